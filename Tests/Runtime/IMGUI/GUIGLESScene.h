@@ -52,14 +52,14 @@ public:
         m_Harness = nullptr;
     }
 
-    // A repaint with the mouse away from everything and the base clip pushed.
-    InputEvent& BeginRepaint()
+    // A repaint with the base clip pushed; the mouse away from everything unless given.
+    InputEvent& BeginRepaint(const Vector2f& mouse = Vector2f(-100.0F, -100.0F))
     {
         GUIState& state = GetGUIState();
         InputEvent& event = *state.m_CurrentEvent;
         event.Init();
         event.type = InputEvent::kRepaint;
-        event.mousePosition = Vector2f(-100.0F, -100.0F);
+        event.mousePosition = mouse;
         state.BeginOnGUI(m_Object);
         state.m_ClipState.BeginOnGUI(event);
         return event;

@@ -34,9 +34,9 @@ protected:
     }
 
     // A repaint under one clip whose local coordinates are screen coordinates, visible over `visible`.
-    void BeginRepaintUnder(const Rectf& visible)
+    void BeginRepaintUnder(const Rectf& visible, const Vector2f& mouse = Vector2f(-100.0F, -100.0F))
     {
-        InputEvent& event = m_Scene.BeginRepaint();
+        InputEvent& event = m_Scene.BeginRepaint(mouse);
         GetGUIState().m_ClipState.Push(event, visible, Vector2f(-visible.x, -visible.y), Vector2f(0.0F, 0.0F), false);
     }
     void EndRepaint()
@@ -145,6 +145,51 @@ TEST_P(GUIStyleGLESTests, ALongLabelShowsGlyphsOnlyInsideTheClipAndLeavesTheMatr
     for (int y = 0; y < kTarget; y += 2) { for (int x = 0; x < kTarget; ++x) fprintf(stderr, "%c", GUIPixel(x, y).g > 128 ? '#' : (GUIPixel(x,y).r > 128 ? 'r' : '.')); fprintf(stderr, "\n"); }
     EXPECT_GT(inside, 100);
     EXPECT_EQ(outside, 0);
+}
+
+// The control form works out hover from the mouse, the clip and the hot control, marks the mouse
+// used, and hands the tooltip to the mouse or the keyboard.
+TEST_P(GUIStyleGLESTests, AControlDrawsItsHoverStateAndTakesTheTooltips)
+{
+    Texture2D& red = QuarnTest::SolidTexture(2, 2, 255, 0, 0, 255);
+    Texture2D& green = QuarnTest::SolidTexture(2, 2, 0, 255, 0, 255);
+    GUIStyle button;
+    button.m_Normal.m_Background = &red;
+    button.m_Hover.m_Background = &green;
+    GUIContent content;
+    content.m_Tooltip = UTF16String("tip");
+    const Rectf rect(10.0F, 10.0F, 20.0F, 20.0F);
+    GUIState& state = GetGUIState();
+    struct Case
+    {
+        const char* name;
+        Vector2f mouse;
+        int hotControl, keyboardControl;
+        bool green, mouseUsed, mouseTooltip, keyTooltip;
+    };
+    const int kID = 77;
+    const Case cases[] = {
+        {"mouse inside, nothing hot", {15, 15}, 0, 0, true, true, true, false},
+        {"mouse inside, another control hot", {15, 15}, 5, 0, false, true, true, false},
+        {"mouse outside", {40, 40}, 0, 0, false, false, false, false},
+        {"focused without a focus background", {40, 40}, 0, kID, true, false, false, true},
+        {"hot and pressed outside", {40, 40}, kID, 0, false, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        ClearTo(0, 0, 0, 1);
+        BeginRepaintUnder(Rectf(0.0F, 0.0F, float(kTarget), float(kTarget)), c.mouse);
+        state.m_MouseUsed = false;
+        state.m_ControlRegistry->m_HotControl = c.hotControl;
+        state.m_MultiFrameGUIState.m_KeyboardControl = c.keyboardControl;
+        button.Draw(state, rect, content, kID, false);
+        EXPECT_EQ(GUIPixel(20, 20), c.green ? (RGBA8{0, 255, 0, 255}) : (RGBA8{255, 0, 0, 255})) << c.name;
+        EXPECT_EQ(state.m_MouseUsed, c.mouseUsed) << c.name;
+        EXPECT_EQ(state.m_OnGUIState.m_MouseTooltip != nullptr, c.mouseTooltip) << c.name;
+        EXPECT_EQ(state.m_OnGUIState.m_KeyTooltip != nullptr, c.keyTooltip) << c.name;
+        EndRepaint();
+    }
+    state.m_ControlRegistry->m_HotControl = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(GLES, GUIStyleGLESTests, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
