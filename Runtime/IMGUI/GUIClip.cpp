@@ -169,6 +169,9 @@ void GUIClipState::Apply(InputEvent& event, const GUIClip& clip)
         targetWidth = float(GetScreenManager().GetWidth());
         targetHeight = float(GetScreenManager().GetHeight());
     }
+    // No target to draw on (a screen not sized yet): no projection rather than a NaN one.
+    if (targetWidth <= 0.0f || targetHeight <= 0.0f)
+        return;
     const float kx = sx * float(w) / targetWidth;
     const float ky = sy * float(h) / targetHeight;
 
