@@ -16,14 +16,11 @@
 class Object;
 class Texture2D;
 class Font;
-class Texture;
 struct GUIState;
 struct GUIContent;
-struct InputEvent;
 class TextMeshGenerator2;
 class ITextFont;
 struct UTF16String;
-struct ColorRGBA32;
 template<class T> struct RectT;
 typedef RectT<float> Rectf;
 

@@ -262,11 +262,9 @@ void GUIStyle::Draw(GUIState& state, const Rectf& rect, const GUIContent& conten
 
 GUIStyleState* GUIStyle::GetGUIStyleState(GUIState& state, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
 {
-    GUIStyleState& normal = on ? m_OnNormal : m_Normal;
     GUIStyleState& hover = on ? m_OnHover : m_Hover;
     GUIStyleState& active = on ? m_OnActive : m_Active;
     GUIStyleState& focused = on ? m_OnFocused : m_Focused;
-    (void)normal;
 
     GUIStyleState* candidate = isHover && Usable(hover) ? &hover : nullptr;
     if (hasKeyboardFocus)
