@@ -179,9 +179,13 @@ quarn_module(QuarnSubstance FILES Runtime/Graphics/SubstanceInput.h
 # the cache of text meshes (meshes drawn through the device's dynamic buffer, frames from the time
 # manager, the built-in font from the built-in resources, script strings borrowed through the back
 # end). The vertex record it writes is the canvas's (Runtime/UI/UIVertex.h).
+# The GUI beside it: state, clip stack, styles drawn through the clip texture (textures, materials,
+# pixel matrices, the screen size) and measured. Style backgrounds are drawn by the legacy screen GUI's
+# DrawGUITexture, a library above this one: a declared cycle.
 quarn_module(QuarnIMGUI FOLDERS Runtime/IMGUI FILES Runtime/UI/UIVertex.h
-  USES QuarnFilters QuarnAssets QuarnScripting QuarnGfxDevice QuarnShaders QuarnInput QuarnGeometry QuarnBaseClasses QuarnMath
-       QuarnFoundation)
+  USES QuarnGUIStyle QuarnFilters QuarnAssets QuarnScripting QuarnGfxDevice QuarnShaders QuarnInput QuarnGeometry QuarnBaseClasses
+       QuarnMath QuarnFoundation QuarnCamera QuarnSettings QuarnGraphics QuarnShaderAsset QuarnLumaform
+  CYCLE QuarnGUILayer)
 
 # Fonts (files in Runtime/Filters/Misc, and the system font table of the platform layer's folder):
 # the font asset, dynamic fonts over FreeType and their glyph texture, system fonts, text meshes (a

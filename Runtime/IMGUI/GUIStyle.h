@@ -1,6 +1,7 @@
-// The native GUI style record: eight states, four rectangle offsets, font and text settings. Only the
-// data, its defaults, value copies and the serialized form live here so far; drawing and measuring
-// come with the GUI itself.
+// The native GUI style record: eight states, four rectangle offsets, font and text settings. The
+// record, its defaults, copies and stored form are compiled below the scripting back end (script
+// fields of style type serialize through it); drawing and measuring (GUIStyleDraw.cpp,
+// GUIStyleMeasure.cpp) belong to the GUI library above it.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,33 @@
 #include "Runtime/Serialize/TransferFlags.h"
 
 class Object;
+class Texture2D;
+class Font;
+struct GUIState;
+struct GUIContent;
+class TextMeshGenerator2;
+class ITextFont;
+struct UTF16String;
+template<class T> struct RectT;
+typedef RectT<float> Rectf;
+
+enum ImagePosition
+{
+    kImageLeft = 0,
+    kImageAbove = 1,
+    kImageOnly = 2,
+    kTextOnly = 3,
+};
+
+// The texture and font references are stored under their own type names; the record sits below
+// both classes, so the stored form goes through a reference of the same layout. Reading checks no
+// class: a reference to an object of another class still resolves as null through the typed PPtr.
+template<class TransferFunction, class T>
+void TransferTypedReference(TransferFunction& transfer, PPtr<T>& reference, const char* name, const char* typeName)
+{
+    static_assert(sizeof(PPtr<T>) == sizeof(PPtr<Object>), "references differ only in their class");
+    transfer.TransferWithTypeString(*reinterpret_cast<PPtr<Object>*>(&reference), name, typeName);
+}
 
 struct RectOffset
 {
@@ -35,8 +63,7 @@ struct RectOffset
 
 struct GUIStyleState
 {
-    // A texture; typed as any object until textures exist as a class of their own.
-    PPtr<Object> m_Background;
+    PPtr<Texture2D> m_Background;
     ColorRGBAf m_TextColor = ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f);
 
     static const char* GetTypeString() { return "GUIStyleState"; }
@@ -44,7 +71,7 @@ struct GUIStyleState
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(m_Background, "m_Background");
+        TransferTypedReference(transfer, m_Background, "m_Background", "PPtr<Texture2D>");
         transfer.Transfer(m_TextColor, "m_TextColor");
     }
 };
@@ -57,8 +84,7 @@ public:
     std::string m_Name;
     GUIStyleState m_Normal, m_Hover, m_Active, m_Focused, m_OnNormal, m_OnHover, m_OnActive, m_OnFocused;
     RectOffset m_Border, m_Margin, m_Padding, m_Overflow;
-    // A font; typed as any object until fonts exist as a class of their own.
-    PPtr<Object> m_Font;
+    PPtr<Font> m_Font;
     int32_t m_Alignment = 0;
     bool m_WordWrap = false;
     bool m_RichText = true;
@@ -74,6 +100,40 @@ public:
     bool m_StretchHeight = false;
 
     GUIStyleState& GetState(int index) { return (&m_Normal)[index]; }
+
+    // ---- Drawing (GUIStyleDraw.cpp, the GUI library): only while a repaint paints.
+    // Works out hover, active and focus for the control and draws; sets the tooltips.
+    void Draw(GUIState& state, const Rectf& rect, const GUIContent& content, int controlID, bool on);
+    void Draw(GUIState& state, const Rectf& rect, const GUIContent& content, bool isHover, bool isActive, bool on,
+              bool hasKeyboardFocus);
+    // The state to draw; never null.
+    GUIStyleState* GetGUIStyleState(GUIState& state, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+    void DrawBackground(GUIState& state, const Rectf& rect, GUIStyleState* chosen);
+    void DrawContent(GUIState& state, const Rectf& rect, const GUIContent& content, GUIStyleState* chosen);
+    static void CalcContentRects(const Rectf& contentRect, const Vector2f& imageSize, const Vector2f& textSize,
+                                 Rectf& imageRect, Rectf& textRect, float& contentWidth, float& contentHeight,
+                                 int imagePosition, int alignment, const Vector2f& contentOffset);
+    void RenderText(const Rectf& textRect, TextMeshGenerator2& generator);
+    // The cached layout of the content's text in the padded rectangle, or null.
+    TextMeshGenerator2* GetGenerator(const Rectf& rect, const GUIContent& content, ColorRGBA32 color);
+    // The same in the normal state's tinted colour (measuring).
+    TextMeshGenerator2* GetGenerator(const Rectf& rect, const GUIContent& content);
+    // The font to use: the style's own, the default GUI font, else the built-in one (null: none).
+    ITextFont* GetCurrentFont();
+
+    // ---- Measuring (GUIStyleMeasure.cpp).
+    Vector2f CalcSize(const GUIContent& content);
+    float CalcHeight(const GUIContent& content, float width);
+    void CalcMinMaxWidth(const GUIContent& content, float* minWidth, float* maxWidth);
+    Vector2f GetCursorPixelPosition(const Rectf& rect, const GUIContent& content, int cursorStringIndex);
+    float GetLineHeight();
+
+    // A font object; null takes the built-in "Arial.ttf".
+    static void SetDefaultFont(Object* font);
+    static ITextFont* GetBuiltinFont();
+    // Loads the clip-texture matrix that cuts drawing at the rectangle.
+    static void SetGUIClipRect(const Rectf& rect);
+    static void SetMouseTooltip(GUIState& state, const UTF16String& tooltip, const Rectf& rect);
 
     static const char* GetTypeString() { return "GUIStyle"; }
     static constexpr bool kMightContainPPtr = true;
@@ -94,7 +154,7 @@ public:
         transfer.Transfer(m_Margin, "m_Margin");
         transfer.Transfer(m_Padding, "m_Padding");
         transfer.Transfer(m_Overflow, "m_Overflow");
-        transfer.Transfer(m_Font, "m_Font");
+        TransferTypedReference(transfer, m_Font, "m_Font", "PPtr<Font>");
         transfer.Transfer(m_FontSize, "m_FontSize");
         transfer.Transfer(m_FontStyle, "m_FontStyle");
         transfer.Transfer(m_Alignment, "m_Alignment");
@@ -103,7 +163,7 @@ public:
         transfer.Align();
         transfer.Transfer(m_TextClipping, "m_TextClipping");
         transfer.Transfer(m_ImagePosition, "m_ImagePosition");
-        transfer.Transfer(m_ContentOffset, "m_ContentOffset");
+        transfer.Transfer(m_ContentOffset, "m_ContentOffset", kTransferUsingFlowMappingStyle);
         transfer.Transfer(m_FixedWidth, "m_FixedWidth");
         transfer.Transfer(m_FixedHeight, "m_FixedHeight");
         transfer.Transfer(m_StretchWidth, "m_StretchWidth");

@@ -7,6 +7,7 @@
 #include "Runtime/Utilities/UTF8.h"
 
 struct TextFormatChange;
+class Texture;
 
 class ITextFont
 {
@@ -37,6 +38,9 @@ public:
     // font texture; a rebuilt texture flushes the text-mesh cache.
     virtual void CacheFontForText(const UTF16* text, int length, int size, int style, const TextFormatChange* formats,
                                   int formatCount) = 0;
+
+    // The texture the glyphs are drawn from (the GUI's text material takes it); null when none.
+    virtual Texture* GetGlyphTexture() { return nullptr; }
 
 protected:
     ~ITextFont() = default;

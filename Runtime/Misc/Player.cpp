@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IAudio.h"
@@ -139,7 +140,7 @@ bool PlayerInitEngineGraphics()
         printf_console("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
-    PlayerGUI::SetDefaultFont();
+    GUIStyle::SetDefaultFont(nullptr);
     return true;
 }
 

@@ -11,4 +11,3 @@ bool PlayerGUI::GetMouseUsed()
 }
 void PlayerGUI::Repaint() {}
 void PlayerGUI::ClearEvents() {}
-void PlayerGUI::SetDefaultFont() {}

@@ -12,7 +12,6 @@ void SendQueuedEvents();
 bool GetMouseUsed();
 void Repaint();
 void ClearEvents();
-void SetDefaultFont();
 }
 
 // The platform layer's input operations (PlatformDependent/iPhonePlayer), which the engine may not

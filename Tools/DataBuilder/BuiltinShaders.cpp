@@ -340,6 +340,67 @@ const char kGUITextureShader[] = R"shader(Shader "Hidden/Internal-GUITexture" {
 }
 )shader";
 
+// The immediate-mode GUI: backgrounds and images ("_MainTex" times the vertex colour) and text (the
+// vertex colour times "_Color", the glyph texture's alpha as coverage), both cut by the global clip
+// texture at "_GUIClipTextureMatrix" times the eye-space position, so a translated view (text) still
+// clips where the style's clip rectangle lies.
+#define QUARN_GUI_CLIP_GLSL(uniforms, combine) \
+    "#ifdef VERTEX\n" \
+    "attribute vec4 _glesVertex;\n" \
+    "attribute vec4 _glesColor;\n" \
+    "attribute vec4 _glesMultiTexCoord0;\n" \
+    "uniform mat4 glstate_matrix_mvp;\n" \
+    "uniform mat4 glstate_matrix_modelview0;\n" \
+    "uniform mat4 _GUIClipTextureMatrix;\n" \
+    "varying lowp vec4 xlv_COLOR;\n" \
+    "varying mediump vec2 xlv_TEXCOORD0;\n" \
+    "varying mediump vec2 xlv_TEXCOORD1;\n" \
+    "void main() {\n" \
+    "  gl_Position = glstate_matrix_mvp * _glesVertex;\n" \
+    "  xlv_COLOR = _glesColor;\n" \
+    "  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;\n" \
+    "  xlv_TEXCOORD1 = (_GUIClipTextureMatrix * (glstate_matrix_modelview0 * _glesVertex)).xy;\n" \
+    "}\n" \
+    "#endif\n" \
+    "#ifdef FRAGMENT\n" \
+    "uniform sampler2D _MainTex;\n" \
+    "uniform sampler2D _GUIClipTexture;\n" \
+    uniforms \
+    "varying lowp vec4 xlv_COLOR;\n" \
+    "varying mediump vec2 xlv_TEXCOORD0;\n" \
+    "varying mediump vec2 xlv_TEXCOORD1;\n" \
+    "void main() {\n" \
+    "  lowp vec4 t = texture2D(_MainTex, xlv_TEXCOORD0);\n" \
+    "  lowp float clip = texture2D(_GUIClipTexture, xlv_TEXCOORD1).a;\n" \
+    "  gl_FragColor = " combine ";\n" \
+    "}\n" \
+    "#endif\n"
+#define QUARN_GUI_CLIP_SHADER(name, properties, uniforms, combine) \
+    "Shader \"" name "\" {\n" \
+    "    Properties {\n" \
+    "        _MainTex (\"Texture\", 2D) = \"white\" {}\n" \
+    properties \
+    "    }\n" \
+    "    SubShader {\n" \
+    "        Tags { \"ForceSupported\"=\"True\" }\n" \
+    "        Pass {\n" \
+    "            Lighting Off Cull Off ZTest Always ZWrite Off Fog { Mode Off }\n" \
+    "            Blend SrcAlpha OneMinusSrcAlpha\n" \
+    "            Program \"vp\" {\n" \
+    "SubProgram \"gles \" { \"!!GLES\n" QUARN_GUI_CLIP_GLSL(uniforms, combine) "\" }\n" \
+    "SubProgram \"gles3 \" { \"!!GLES3\n" QUARN_GUI_CLIP_GLSL(uniforms, combine) "\" }\n" \
+    "            }\n" \
+    "        }\n" \
+    "    }\n" \
+    "}\n"
+const char kGUITextureClipShader[] =
+    QUARN_GUI_CLIP_SHADER("Hidden/Internal-GUITextureClip", "", "", "vec4(t.rgb * xlv_COLOR.rgb, t.a * xlv_COLOR.a * clip)");
+const char kGUITextureClipTextShader[] = QUARN_GUI_CLIP_SHADER(
+    "Hidden/Internal-GUITextureClipText", "        _Color (\"Text Color\", Color) = (1,1,1,1)\n", "uniform lowp vec4 _Color;\n",
+    "vec4(xlv_COLOR.rgb * _Color.rgb, xlv_COLOR.a * _Color.a * t.a * clip)");
+#undef QUARN_GUI_CLIP_SHADER
+#undef QUARN_GUI_CLIP_GLSL
+
 // The full-screen copy of image filters and Graphics.Blit: _MainTex as it is, over everything.
 const char kBlitCopyShader[] = R"shader(Shader "Hidden/BlitCopy" {
     Properties {
@@ -552,6 +613,10 @@ const char* GetBuiltinShaderText(const char* resourceName)
         return kFontShader;
     if (std::strcmp(resourceName, "Internal-GUITexture.shader") == 0)
         return kGUITextureShader;
+    if (std::strcmp(resourceName, "Internal-GUITextureClip.shader") == 0)
+        return kGUITextureClipShader;
+    if (std::strcmp(resourceName, "Internal-GUITextureClipText.shader") == 0)
+        return kGUITextureClipTextShader;
     if (std::strcmp(resourceName, "UI-Default.shader") == 0)
         return kUIDefaultShader;
     if (std::strcmp(resourceName, "UI-DefaultFont.shader") == 0)
@@ -576,6 +641,8 @@ bool WriteBuiltinResources(const std::string& folder)
     } shaders[] = {
         {17, "Internal-ErrorShader.shader", "Internal-ErrorShader"},
         {68, "Internal-Clear.shader", "Internal-Clear"},
+        {9000, "Internal-GUITextureClip.shader", "Hidden/Internal-GUITextureClip"},
+        {9001, "Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText"},
         {9002, "Internal-GUITexture.shader", "Hidden/Internal-GUITexture"},
         {10101, "Font.shader", "GUI/Text Shader"},
         {10753, "Sprites-Default.shader", "Sprites/Default"},

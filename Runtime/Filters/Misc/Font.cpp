@@ -195,14 +195,7 @@ void Font::AwakeFromLoad(AwakeFromLoadMode mode)
     if (m_PixelScale < 0.0F)
     {
         // Legacy assets stored the scale negated, relative to the texture's width.
-        Texture* texture = m_Texture;
-        if (texture == nullptr)
-            if (Quarn::Material* material = m_DefaultMaterial)
-            {
-                Lumaform::FastPropertyName mainTex;
-                mainTex.Init("_MainTex");
-                texture = material->GetTexture(mainTex);
-            }
+        Texture* texture = GetGlyphTexture();
         const float scale = texture != nullptr ? -m_PixelScale / float(texture->GetDataWidth()) : 1.0F;
         m_PixelScale = scale;
         for (CharacterInfo& info : m_CharacterRects)
@@ -316,6 +309,19 @@ float Font::GetCharacterWidth(unsigned ch, int size, int requestStyle)
     NormaliseRequest(size, style);
     const CharacterInfo* info = FindEntry(ch, size, style, true);
     return info != nullptr ? info->width * m_Kerning : 0.0F;
+}
+
+Texture* Font::GetGlyphTexture()
+{
+    if (Texture* texture = m_Texture)
+        return texture;
+    if (Quarn::Material* material = m_DefaultMaterial)
+    {
+        Lumaform::FastPropertyName mainTex;
+        mainTex.Init("_MainTex");
+        return material->GetTexture(mainTex);
+    }
+    return nullptr;
 }
 
 float Font::GetLineSpacing(int size) const

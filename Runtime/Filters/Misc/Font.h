@@ -176,6 +176,9 @@ class Font : public NamedObject, public ITextFont
         CacheFontForText(text, length, size, unsigned(style), formats, formatCount);
     }
 
+    // The font texture, else its material's "_MainTex".
+    Texture* GetGlyphTexture() override;
+
     // ---- Fields others read and write ----
     int GetConvertCase() const { return m_ConvertCase; }
     void SetConvertCase(int convertCase) { m_ConvertCase = convertCase; }

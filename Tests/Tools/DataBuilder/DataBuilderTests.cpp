@@ -275,6 +275,8 @@ TEST_F(DataBuilderTest, TheBuiltinResourcesHoldTheInternalShaders)
     EXPECT_EQ(ObjectsOf("Library/quarn default resources"),
               (std::vector<std::pair<int, int> >{{17, ClassID_Shader},
                                                   {68, ClassID_Shader},
+                                                  {9000, ClassID_Shader},
+                                                  {9001, ClassID_Shader},
                                                   {9002, ClassID_Shader},
                                                   {10001, ClassID_Texture2D},
                                                   {10100, ClassID_Material},

@@ -1,0 +1,52 @@
+#pragma once
+// Fonts and textures made in code for the GUI tests: a bitmap font whose every printable glyph is a
+// box 10 wide with line spacing 20 (font size 16), drawn from the whole of a white texture.
+
+#include <cstdint>
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Graphics/Texture2D.h"
+
+namespace QuarnTest
+{
+// A texture of one colour, uploaded when a device exists.
+inline Texture2D& SolidTexture(int width, int height, uint8_t r = 255, uint8_t g = 255, uint8_t b = 255, uint8_t a = 255)
+{
+    Texture2D& texture = *CreateObjectFromCode<Texture2D>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+    texture.InitTexture(width, height, kTexFormatRGBA32, 0, 1, 0);
+    uint8_t* texel = texture.GetRawImageData();
+    for (int i = 0; i < width * height; ++i, texel += 4)
+    {
+        texel[0] = r;
+        texel[1] = g;
+        texel[2] = b;
+        texel[3] = a;
+    }
+    texture.UpdateImageDataDontTouchMipmap();
+    return texture;
+}
+
+inline Font& BitmapFont(Texture2D* glyphs = nullptr)
+{
+    Font& font = *static_cast<Font*>(Object::Produce(ClassID_Font, 0, kMemBaseObject, kObjectCreateLocked));
+    font.Reset();
+    font.SetFontSize(16);
+    font.SetLineSpacing(20.0F);
+    font.SetAscent(16.0F);
+    for (unsigned ch = 32; ch < 127; ++ch)
+    {
+        Font::CharacterInfo info;
+        info.index = ch;
+        info.uv = Rectf(0.0F, 0.0F, 1.0F, 1.0F);
+        info.vert = Rectf(0.0F, 0.0F, 10.0F, -16.0F);
+        info.width = 10.0F;
+        font.GetCharacterRects().push_back(info);
+    }
+    font.CacheRects();
+    if (glyphs != nullptr)
+        font.SetTexture(glyphs);
+    return font;
+}
+} // namespace QuarnTest
