@@ -128,10 +128,12 @@ TEST_F(CanvasScripts, RectLayoutCanvasValuesVertexLimitAndTheFramesNotification)
         "worldPositionStays argument set to false. This will retain local orientation and scale rather than world orientation and "
         "scale, which can prevent common UI scaling issues.";
     const std::string overLimit = "Number of vertices set exceeds 65535, rendering of this element will be skipped";
-    // After the data folder's own complaints (no built-in resources here).
+    // After the data folder's own complaints (no built-in resources here, so the GUI's default font
+    // cannot be loaded at start-up either).
     const std::vector<std::string> log = LogMessages();
-    ASSERT_GE(log.size(), 2U);
-    EXPECT_THAT(std::vector<std::string>(log.begin() + 2, log.end()), ElementsAre("Calling GetLocalCorners with an array that is null or has less than 4 elements.",
+    ASSERT_GE(log.size(), 3U);
+    EXPECT_EQ(log[2], "The resource Arial.ttf could not be loaded from the resource file!");
+    EXPECT_THAT(std::vector<std::string>(log.begin() + 3, log.end()), ElementsAre("Calling GetLocalCorners with an array that is null or has less than 4 elements.",
                                            "Calling GetWorldCorners with an array that is null or has less than 4 elements.", overLimit,
                                            overLimit, rectParent, rectParent));
     // 65,535 vertices pass; over it nothing is drawn; an array hands over at most its length.

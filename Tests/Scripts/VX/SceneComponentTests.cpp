@@ -149,7 +149,9 @@ TEST_F(SceneScripts, ASortingLayerAwokenDuringAPauseLeavesItsRendererAlone)
     }
     // No renderer: nothing to set, nothing thrown.
     Oxbind::New<GameObject>("Bare"_s)->AddComponent<SortingLayer>();
-    EXPECT_TRUE(std::none_of(LogMessages().begin(), LogMessages().end(), [](const std::string& m) { return m.find("Exception") != std::string::npos; }));
+    // One copy of the messages: the two ends must belong to the same list.
+    const std::vector<std::string> messages = LogMessages();
+    EXPECT_TRUE(std::none_of(messages.begin(), messages.end(), [](const std::string& m) { return m.find("Exception") != std::string::npos; }));
 }
 
 // A material of the build's resources; without a shader its queue is the geometry queue, 2000.
