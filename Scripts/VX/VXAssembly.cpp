@@ -20,6 +20,7 @@
 #include "Scripts/VX/TextMesh/vxTextMeshSize.h"
 #include "Scripts/VX/TextMesh/vxTextMeshUtility.h"
 #include "Scripts/VX/Time/vxTime.h"
+#include "Scripts/VX/Transition/vxAnimationTransitions.h"
 #include "Scripts/VX/Utilities/vxComponentBuilderUtility.h"
 
 void RegisterVXAssembly(Oxbind::AssemblyBuilder& assembly)
@@ -59,5 +60,22 @@ void RegisterVXAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<vx::vxTextMeshColor>()
         .Class<vx::vxTextMeshHeight>()
         .Class<vx::vxTextMeshSize>()
-        .Class<vx::vxTextMeshUtility>();
+        .Class<vx::vxTextMeshUtility>()
+        .Class<vx::vxInterpolate>()
+        .Class<vx::vxInterpolate::EaseType>()
+        .Class<vx::vxInterpolate::EaseFunction>()
+        .Class<vx::vxInterpolate::TransformToPositionFunction>()
+        .Class<vx::vxInterpolate::PositionToPositionFunction>()
+        .Class<vx::vxTransition>()
+        .Class<vx::vxTransitionTemplate>()
+        .Class<vx::vxInterpolator>()
+        .Class<vx::vxFloatInterpolator>()
+        .Class<vx::vxInterpolatorTemplate>()
+        .Class(vx::vxInterpolationDefinition())
+        .Class<vx::vxInterpolation<vx::vxFloatInterpolator>>()
+        .Class<vx::vxFloatInterpolation>()
+        .Class<vx::vxFloatInterpolationTemplate>()
+        .Class<vx::vxAnimationTransition>()
+        .Class<vx::vxAnimatorTransition>()
+        .Class<vx::vxVolumeTransition_AudioSource>();
 }
