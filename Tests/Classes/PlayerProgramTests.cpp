@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -525,10 +526,25 @@ bool DarkPixel(unsigned long pixel)
     return ((pixel >> 16) & 0xFF) < 80 && ((pixel >> 8) & 0xFF) < 80 && (pixel & 0xFF) < 80;
 }
 
+// The captures a run left under its home, by frame.
+std::map<int, fs::path> CapturedFrames(const fs::path& home)
+{
+    std::map<int, fs::path> captures;
+    for (const auto& entry : fs::recursive_directory_iterator(home))
+    {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.rfind("frame-", 0) == 0 && name.size() > 10)
+            captures[std::atoi(name.c_str() + 6)] = entry.path();
+    }
+    return captures;
+}
+
 // Presses of the left button sent to the player's window as the X server would deliver them play the
 // game: the first launches the ball, the second, while the first-run tutorial holds the game frozen,
-// raises the bar, which the ball rebounds from for the first point. The window's pixels show each
-// step; the player is paced by its display link, so each check waits for its frame in bounded passes.
+// raises the bar, which the ball rebounds from for the first point. The player is paced by its
+// display link, so each check on the window waits for its frame in bounded passes. The bar shows for
+// only a few frames, so the player captures every frame at a fixed step: whichever frame takes the
+// press, the bar is in the captures that follow.
 TEST(PlayerProgram, UnderAnXServerLeftButtonPressesLaunchTheBallAndRaiseTheBar)
 {
     QuarnTest::XvfbServer server;
@@ -538,7 +554,11 @@ TEST(PlayerProgram, UnderAnXServerLeftButtonPressesLaunchTheBallAndRaiseTheBar)
     XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
     XSync(x, False);
 
-    PlayerProcess player({"--seed", "7"}, server.Display());
+    // Far more frames than the round takes to the point (about 150): only those run are written.
+    std::string everyFrame = "1";
+    for (int frame = 2; frame <= 5000; ++frame)
+        everyFrame += "," + std::to_string(frame);
+    PlayerProcess player({"--seed", "7", "--frame-time", "0.0166667", "--capture", everyFrame}, server.Display());
     ASSERT_TRUE(player.Started());
     Window shown = 0;
     bool ended = false;
@@ -597,6 +617,13 @@ TEST(PlayerProgram, UnderAnXServerLeftButtonPressesLaunchTheBallAndRaiseTheBar)
     press();
     // "1" has its stem where "0" has its hole: the bar rebound scored.
     EXPECT_TRUE(until([&] { return WindowPixel(x, shown, 320, 200) == 0xFFFFFF; })) << "the raised bar's point";
+    // The bar's frames are captured up to its end whatever order the point and the bar show in.
+    const auto lastCaptured = [&] {
+        const std::map<int, fs::path> captures = CapturedFrames(player.Home());
+        return captures.empty() ? 0 : captures.rbegin()->first;
+    };
+    const int seen = lastCaptured();
+    EXPECT_TRUE(until([&] { return lastCaptured() >= seen + 30; })) << "captures go on";
 
     XEvent close{};
     close.xclient.type = ClientMessage;
@@ -610,5 +637,32 @@ TEST(PlayerProgram, UnderAnXServerLeftButtonPressesLaunchTheBallAndRaiseTheBar)
     EXPECT_EQ(player.Wait(), 0) << player.Text();
     ExpectLinesInOrder(player.Text(), {"OnTutorialStateChange : Frozen", "OnTutorialStateChange : WaitForPlayerToUnderstand"});
     XCloseDisplay(x);
+
+    // The captures in frame order: the ball waits at its start, leaves it, and later the bar strip is
+    // dark across the zone (at both sides and the middle: wider than the ball, which flies that low).
+    const std::map<int, fs::path> captures = CapturedFrames(player.Home());
+    ASSERT_FALSE(captures.empty()) << player.Text();
+    const int barY = 1008;
+    int waited = 0, launched = 0, raised = 0;
+    for (const auto& [frame, path] : captures)
+    {
+        const Capture capture = DecodePng(FileBytes(path));
+        ASSERT_EQ(capture.width, 640) << frame;
+        ASSERT_EQ(capture.height, 1136) << frame;
+        const bool atStart = Dark(capture.At(320, ballY));
+        if (!waited && atStart)
+            waited = frame;
+        else if (waited && !launched && !atStart)
+            launched = frame;
+        else if (launched && Dark(capture.At(60, barY)) && Dark(capture.At(320, barY)) && Dark(capture.At(580, barY)))
+        {
+            raised = frame;
+            break;
+        }
+    }
+    EXPECT_NE(waited, 0) << "no capture of the ball at its start";
+    EXPECT_NE(launched, 0) << "no capture of the ball away from its start";
+    EXPECT_NE(raised, 0) << "no capture of the raised bar after the launch; captures of frames " << captures.begin()->first << " to "
+                         << captures.rbegin()->first;
 }
 } // namespace
