@@ -2,13 +2,18 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/ConsoleLogger.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/Coroutines.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/EpochTime.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/FileStore.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/FileSystem.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/JSONHelper.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/PlatformWrapper.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/Json.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/QuarnAnalyticsVersion.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnLogger.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/Rest.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/SessionValues.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/Simulation.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/VirtualFileSystem.h"
 
 void RegisterQuarnEngineCloudAnalyticsAssembly(Oxbind::AssemblyBuilder& assembly)
@@ -37,5 +42,26 @@ void RegisterQuarnEngineCloudAnalyticsAssembly(Oxbind::AssemblyBuilder& assembly
         .Class<IFileStore>()
         .Class<FileStore>()
         .Class<ISessionValues>()
-        .Class<SessionValues>();
+        .Class<SessionValues>()
+        .Class<CoroutineState>()
+        .Class<ICoroutine>()
+        .Class<ICoroutineManager>()
+        .Class<Coroutine>()
+        .Class<CoroutineManager>()
+        .Class<IWWW>()
+        .Class<IWWWFactory>()
+        .Class<BaseWWW>()
+        .Class<RestVerb>()
+        .Class<RestParams>()
+        .Class<RestParams::ResultCallback>()
+        .Class<IRest>()
+        .Class<Rest>()
+        .Class<IApplication>()
+        .Class<ISystem>()
+        .Class<ISystemInfo>()
+        .Class<IPlatformWrapper>()
+        .Class<TestWaitForSeconds>()
+        .Class<TestWWW>()
+        .Class<TestCoroutineManager>()
+        .Class<QuarnAnalyticsVersion>();
 }
