@@ -12,6 +12,7 @@
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnAnalyticsVersion.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnLogger.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/Rest.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/SessionConfig.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/SessionValues.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/Simulation.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/VirtualFileSystem.h"
@@ -63,5 +64,8 @@ void RegisterQuarnEngineCloudAnalyticsAssembly(Oxbind::AssemblyBuilder& assembly
         .Class<TestWaitForSeconds>()
         .Class<TestWWW>()
         .Class<TestCoroutineManager>()
-        .Class<QuarnAnalyticsVersion>();
+        .Class<QuarnAnalyticsVersion>()
+        .Class<ISessionConfig>()
+        .Class<ISessionConfigListener>()
+        .Class<SessionConfig>();
 }
