@@ -10,6 +10,7 @@
 #include "Scripts/QuarnEngine.Cloud.Analytics/PlatformWrapper.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/Json.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnAnalyticsVersion.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/QuarnCoroutineManager.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnLogger.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/Rest.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/SessionConfig.h"
@@ -67,5 +68,7 @@ void RegisterQuarnEngineCloudAnalyticsAssembly(Oxbind::AssemblyBuilder& assembly
         .Class<QuarnAnalyticsVersion>()
         .Class<ISessionConfig>()
         .Class<ISessionConfigListener>()
-        .Class<SessionConfig>();
+        .Class<SessionConfig>()
+        .Class<CoroutineHost>()
+        .Class<QuarnCoroutineManager>();
 }
