@@ -12,6 +12,7 @@
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnAnalyticsVersion.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnCoroutineManager.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnLogger.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/QuarnWWW.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/Rest.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/SessionConfig.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/SessionValues.h"
@@ -70,5 +71,6 @@ void RegisterQuarnEngineCloudAnalyticsAssembly(Oxbind::AssemblyBuilder& assembly
         .Class<ISessionConfigListener>()
         .Class<SessionConfig>()
         .Class<CoroutineHost>()
-        .Class<QuarnCoroutineManager>();
+        .Class<QuarnCoroutineManager>()
+        .Class<QuarnWWW>();
 }

@@ -18,7 +18,6 @@ OXBIND_DEFINE_CLASS(QuarnEngine, WWW)
 
 void QuarnEngine::WWW::Bind(ClassBuilder<WWW>& c)
 {
-    c.Implements<System::IDisposable>();
     c.Field("m_Ptr", &WWW::m_Ptr, Access::Internal).NotSerialized().Attribute<NotRenamedAttribute>();
     c.Method("Dispose", &WWW::Dispose);
     c.Override("Finalize", &WWW::Finalize, Access::Protected);

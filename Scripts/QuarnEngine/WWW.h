@@ -12,7 +12,8 @@ namespace QuarnEngine
 {
 using Oxbind::Ref;
 
-class WWW : public System::Object, public System::IDisposable
+// Not an IDisposable subobject in C++: the engine reads m_Ptr right after the object header.
+class WWW : public System::Object
 {
     OXBIND_CLASS(WWW, System::Object)
 public:
@@ -24,7 +25,7 @@ public:
 
     void* m_Ptr = nullptr;
 
-    void Dispose() override;
+    void Dispose();
     void Finalize() override;
     // Each raises "WWW class has already been disposed." after Dispose.
     bool get_isDone();

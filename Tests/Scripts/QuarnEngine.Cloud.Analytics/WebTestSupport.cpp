@@ -44,8 +44,11 @@ Ref<IWWW> RecordingWWWFactory::newWWW(Ref<String> url, Ref<Array<uint8_t>> body,
 
 void ResponseRecorder::Record(Ref<IWWW> response)
 {
-    received->Add(String::New(std::to_string(response->get_statusCode()) + "|" + Utf8(response->get_error()) + "|" +
-                              BytesText(response->get_bytes())));
+    std::string record =
+        std::to_string(response->get_statusCode()) + "|" + Utf8(response->get_error()) + "|" + BytesText(response->get_bytes());
+    if (alsoHeader != nullptr)
+        record += "|" + Utf8(response->GetHeader(alsoHeader));
+    received->Add(String::New(record));
     if (failAfterRecording)
         ThrowNew<System::InvalidOperationException>("callback failed");
 }

@@ -40,6 +40,8 @@ class ResponseRecorder final : public System::Object
 public:
     Oxbind::Ref<Oxbind::List<System::String>> received = Oxbind::New<Oxbind::List<System::String>>();
     bool failAfterRecording = false;
+    // When set, "|" and that response header's value (GetHeader) end each record.
+    Oxbind::Ref<System::String> alsoHeader;
 
     void Record(Oxbind::Ref<QuarnEngine::Cloud::Analytics::IWWW> response);
     Oxbind::Ref<QuarnEngine::Cloud::Analytics::RestParams::ResultCallback> Callback();
