@@ -58,6 +58,8 @@ void RegisterQuarnEngineCloudAnalyticsAssembly(Oxbind::AssemblyBuilder& assembly
         .Class<RestParams>()
         .Class<RestParams::ResultCallback>()
         .Class<IRest>()
+        .Class<RestRequest>()
+        .Class<TimedOutWWW>()
         .Class<Rest>()
         .Class<IApplication>()
         .Class<ISystem>()

@@ -128,6 +128,35 @@ Ref<String> RestParams::ToString()
     return text->ToString();
 }
 
+OXBIND_DEFINE_CLASS(QuarnEngine::Cloud::Analytics, RestRequest)
+void RestRequest::Bind(ClassBuilder<RestRequest>& c)
+{
+    c.Sealed();
+    c.Field("www", &RestRequest::www);
+    c.Field("calledBack", &RestRequest::calledBack);
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngine::Cloud::Analytics, TimedOutWWW)
+void TimedOutWWW::Bind(ClassBuilder<TimedOutWWW>& c)
+{
+    c.Sealed();
+    c.Field("m_Headers", &TimedOutWWW::m_Headers, Access::Private);
+    c.Override("get_bytes", &TimedOutWWW::get_bytes);
+    c.Override("get_error", &TimedOutWWW::get_error);
+    c.Override("get_responseHeaders", &TimedOutWWW::get_responseHeaders);
+    c.Override("get_WWW", &TimedOutWWW::get_WWW);
+    c.Override("Dispose", &TimedOutWWW::Dispose);
+}
+
+TimedOutWWW::TimedOutWWW() : m_Headers(New<HeaderDictionary>())
+{
+}
+
+Ref<String> TimedOutWWW::get_error()
+{
+    return "Request timed out"_s;
+}
+
 OXBIND_DEFINE_INTERFACE(QuarnEngine::Cloud::Analytics, IRest)
 
 void IRest::Bind(ClassBuilder<IRest>& c)
@@ -142,8 +171,12 @@ void Rest::Bind(ClassBuilder<Rest>& c)
     c.Implements<IRest>();
     c.Field("m_CoroutineManager", &Rest::m_CoroutineManager, Access::Private);
     c.Field("m_wwwFactory", &Rest::m_wwwFactory, Access::Private);
+    c.Field("m_TimeoutInSeconds", &Rest::m_TimeoutInSeconds, Access::Private);
+    c.Property("timeoutInSeconds", &Rest::get_timeoutInSeconds, &Rest::set_timeoutInSeconds);
     c.Virtual("Execute", &Rest::Execute);
-    c.Method("Do", &Rest::Do);
+    c.Method("Do", static_cast<Ref<IEnumerator> (Rest::*)(Ref<String>, Ref<Array<uint8_t>>, Ref<HeaderDictionary>,
+                                                           Ref<RestParams::ResultCallback>)>(&Rest::Do));
+    c.Method("Deadline", &Rest::Deadline);
     c.Method("LogError", &Rest::LogError);
 }
 
@@ -171,15 +204,39 @@ void Rest::Execute(Ref<RestParams> restParams)
         bytes = System::Text::UTF8Encoding::GetBytes(body);
     Ref<RestParams::ResultCallback> callback =
         NewDelegate<RestParams::ResultCallback>(New<RecordCallback>(restParams), &RecordCallback::Call);
-    m_CoroutineManager->StartCoroutine(Do(restParams->get_url(), bytes, headers, callback));
+    Ref<RestRequest> request = New<RestRequest>();
+    m_CoroutineManager->StartCoroutine(Do(restParams->get_url(), bytes, headers, callback, request));
+    // A server that never answers must not hold the caller's callback for ever.
+    m_CoroutineManager->StartCoroutine(Deadline(request, callback));
 }
 
 Ref<IEnumerator> Rest::Do(Ref<String> url, Ref<Array<uint8_t>> body, Ref<HeaderDictionary> headers,
                           Ref<RestParams::ResultCallback> resultCallback)
 {
+    return Do(url, body, headers, resultCallback, New<RestRequest>());
+}
+
+Ref<IEnumerator> Rest::Do(Ref<String> url, Ref<Array<uint8_t>> body, Ref<HeaderDictionary> headers,
+                          Ref<RestParams::ResultCallback> resultCallback, Ref<RestRequest> state)
+{
     DisposeOnExit request{m_wwwFactory->newWWW(url, body, headers)};
+    state->www = request.www;
     co_yield request.www->get_WWW();
+    if (state->calledBack)
+        co_return;
+    state->calledBack = true;
     resultCallback->Invoke(request.www);
+}
+
+Ref<IEnumerator> Rest::Deadline(Ref<RestRequest> request, Ref<RestParams::ResultCallback> resultCallback)
+{
+    co_yield m_CoroutineManager->newWaitForSeconds(m_TimeoutInSeconds);
+    if (request->calledBack)
+        co_return;
+    request->calledBack = true;
+    if (request->www != nullptr)
+        request->www->Dispose();
+    resultCallback->Invoke(New<TimedOutWWW>());
 }
 
 void Rest::LogError(Ref<RestParams> restParams, Ref<IWWW> www, Ref<String> reason)

@@ -62,22 +62,57 @@ public:
     virtual void Execute(Ref<RestParams> restParams) = 0;
 };
 
+// One request between Execute and its callback: whichever of its end and its deadline comes first
+// calls back.
+class RestRequest final : public System::Object
+{
+    OXBIND_CLASS(RestRequest, System::Object)
+public:
+    Ref<IWWW> www;
+    bool calledBack = false;
+};
+
+// What a request that outlived its deadline hands to the callback: the error "Request timed out".
+class TimedOutWWW final : public BaseWWW
+{
+    OXBIND_CLASS(TimedOutWWW, BaseWWW)
+public:
+    TimedOutWWW();
+    Ref<Array<uint8_t>> get_bytes() override { return nullptr; }
+    Ref<System::String> get_error() override;
+    Ref<HeaderDictionary> get_responseHeaders() override { return m_Headers; }
+    Ref<System::Object> get_WWW() override { return nullptr; }
+    void Dispose() override {}
+
+private:
+    Ref<HeaderDictionary> m_Headers;
+};
+
 class Rest : public System::Object, public IRest
 {
     OXBIND_CLASS(Rest, System::Object)
 public:
     Rest(Ref<ICoroutineManager> coroutineManager, Ref<IWWWFactory> wwwFactory);
 
+    // A request not finished this long after its start is disposed and calls back "Request timed out".
+    int64_t get_timeoutInSeconds() { return m_TimeoutInSeconds; }
+    void set_timeoutInSeconds(int64_t value) { m_TimeoutInSeconds = value; }
+
     void Execute(Ref<RestParams> restParams) override;
     // Asks for the request, yields it until finished, calls back and disposes it (also when the
     // callback fails or the coroutine is disposed while it waits).
     Ref<System::Collections::IEnumerator> Do(Ref<System::String> url, Ref<Array<uint8_t>> body, Ref<HeaderDictionary> headers,
                                              Ref<RestParams::ResultCallback> resultCallback);
+    // The same with a deadline watched by a second coroutine.
+    Ref<System::Collections::IEnumerator> Do(Ref<System::String> url, Ref<Array<uint8_t>> body, Ref<HeaderDictionary> headers,
+                                             Ref<RestParams::ResultCallback> resultCallback, Ref<RestRequest> request);
+    Ref<System::Collections::IEnumerator> Deadline(Ref<RestRequest> request, Ref<RestParams::ResultCallback> resultCallback);
     static void LogError(Ref<RestParams> restParams, Ref<IWWW> www, Ref<System::String> reason);
 
 private:
     Ref<ICoroutineManager> m_CoroutineManager;
     Ref<IWWWFactory> m_wwwFactory;
+    int64_t m_TimeoutInSeconds = 60;
 };
 } // namespace QuarnEngine::Cloud::Analytics
 

@@ -174,5 +174,18 @@ TEST_F(RestOverLoopback, RequestsReachTheServerAndEveryEndReachesTheCallback)
     EXPECT_EQ("0|Empty reply from server||<null>", received[3]) << "a connection closed without an answer";
     for (int32_t i = 0; i < factory->made->get_Count(); ++i)
         EXPECT_EQ(nullptr, factory->made->get_Item(i)->m_Ptr) << "disposed after its callback";
+
+    // A server that never answers: the deadline (1 s of game time here) disposes the request.
+    m_Server.Script("/silent", {ScriptedReply::Kind::Silence, "", "", ""});
+    rest->set_timeoutInSeconds(1);
+    rest->Execute(Request(RestVerb::Get, m_Server.URL("/silent"), nullptr, nullptr, recorder));
+    for (int frame = 0; frame < 120 && recorder->received->get_Count() < 5; ++frame)
+    {
+        RunMainQueueOnce();
+        RunFrames(1);
+    }
+    ASSERT_EQ(5, recorder->received->get_Count());
+    EXPECT_EQ("0|Request timed out|<null>|<null>", recorder->received->get_Item(4)->ToUTF8());
+    EXPECT_EQ(nullptr, factory->made->get_Item(4)->m_Ptr) << "disposed";
 }
 } // namespace

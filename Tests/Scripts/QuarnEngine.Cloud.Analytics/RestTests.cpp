@@ -94,6 +94,46 @@ TEST_F(RestTest, TheCallbackGetsEveryFinishedRequestWhichIsThenDisposed)
     EXPECT_EQ(3, recorder->received->get_Count());
 }
 
+TEST_F(RestTest, ARequestNotFinishedByItsDeadlineIsDisposedAndCallsBackOnce)
+{
+    Ref<TestCoroutineManager> manager = New<TestCoroutineManager>();
+    Ref<RecordingWWWFactory> factory = New<RecordingWWWFactory>();
+    Ref<Rest> rest = New<Rest>(manager, factory);
+    Ref<ResponseRecorder> recorder = New<ResponseRecorder>();
+    EXPECT_EQ(60, rest->get_timeoutInSeconds());
+    manager->AddSecondsAndMoveNext(0);
+    Ref<RestParams> silent = Params(RestVerb::Get, "a", nullptr, nullptr);
+    silent->set_resultCallback(recorder->Callback());
+    rest->Execute(silent);
+    Ref<RestParams> answered = Params(RestVerb::Get, "b", nullptr, nullptr);
+    answered->set_resultCallback(recorder->Callback());
+    rest->Execute(answered);
+    manager->AddSecondsAndMoveNext(30);
+    factory->made->get_Item(1)->setResponse("in time"_s);
+    manager->AddSecondsAndMoveNext(29);
+    ASSERT_EQ(1, recorder->received->get_Count());
+    EXPECT_EQ("200|<null>|in time", Utf8(recorder->received->get_Item(0)));
+    EXPECT_EQ(0, factory->made->get_Item(0)->disposals);
+
+    manager->AddSecondsAndMoveNext(1);
+    ASSERT_EQ(2, recorder->received->get_Count()) << "the answered request's deadline calls nothing";
+    EXPECT_EQ("0|Request timed out|<null>", Utf8(recorder->received->get_Item(1)));
+    EXPECT_EQ(1, factory->made->get_Item(0)->disposals);
+
+    // A late answer reaches nobody.
+    factory->made->get_Item(0)->setResponse("late"_s);
+    manager->AddMinutesAndMoveNext(5);
+    EXPECT_EQ(2, recorder->received->get_Count());
+
+    // The deadline is a setting.
+    rest->set_timeoutInSeconds(5);
+    Ref<RestParams> shortOne = Params(RestVerb::Get, "c", nullptr, nullptr);
+    shortOne->set_resultCallback(recorder->Callback());
+    rest->Execute(shortOne);
+    manager->AddSecondsAndMoveNext(5);
+    EXPECT_EQ(3, recorder->received->get_Count());
+}
+
 TEST_F(RestTest, StatusCodeAndHeadersOfAResponse)
 {
     struct Case

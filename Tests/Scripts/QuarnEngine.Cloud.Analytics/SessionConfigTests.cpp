@@ -321,7 +321,10 @@ TEST_F(SessionConfigTest, AConditionalFetchReplacesTheStoredDocumentOnlyWithANew
         EXPECT_EQ("on", Settings(config).substr(0, 2)) << c.what;
         EXPECT_EQ(7, config->get_customEventMaxEventPerHour()) << c.what;
         const bool invalid = c.body != nullptr && c.body[0] != '\0' && c.status == 200 && std::string(c.what) != "the same ETag with a body";
-        EXPECT_EQ(invalid, !EngineLog().empty() && EngineLog().back().level == 1) << c.what << ": warned";
+        bool warned = false;
+        for (const LoggedLine& line : EngineLog())
+            warned |= line.level == 1 && line.message.find("downloaded configuration") != std::string::npos;
+        EXPECT_EQ(invalid, warned) << c.what;
     }
 
     // No ETag: applied over the current settings (nothing reset to its default) and the stored ETag kept.
