@@ -10,6 +10,8 @@
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnCoroutineManager.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnEngineCloudAnalyticsAssembly.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnWWW.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/VirtualFileSystem.h"
+#include "Tests/Scripts/QuarnEngine.Cloud.Analytics/StorageTestSupport.h"
 #include "Scripts/QuarnEngine/Application.h"
 #include "Tests/Scripts/QuarnEngine.Cloud.Analytics/WebTestSupport.h"
 #include "Tests/Support/LoopbackHTTPServer.h"
@@ -187,5 +189,77 @@ TEST_F(RestOverLoopback, RequestsReachTheServerAndEveryEndReachesTheCallback)
     ASSERT_EQ(5, recorder->received->get_Count());
     EXPECT_EQ("0|Request timed out|<null>|<null>", recorder->received->get_Item(4)->ToUTF8());
     EXPECT_EQ(nullptr, factory->made->get_Item(4)->m_Ptr) << "disposed";
+}
+
+TEST_F(RestOverLoopback, TheConfigurationIsFetchedConditionallyAcrossStarts)
+{
+    RunFrames(1);
+    RegisterIPhoneWWW();
+    const std::string host = "127.0.0.1:" + std::to_string(m_Server.Port());
+    SessionConfig::SetServiceHostsForTests(String::New(host), String::New(host));
+    Ref<QuarnCoroutineManager> manager = New<QuarnCoroutineManager>();
+    Ref<EngineWWWFactory> factory = New<EngineWWWFactory>();
+    Ref<AnalyticsTests::ConfigTestPlatform> platform = New<AnalyticsTests::ConfigTestPlatform>();
+    Ref<AnalyticsTests::CountingConfigListener> listener = New<AnalyticsTests::CountingConfigListener>();
+    AnalyticsTests::TempFolder folder;
+    Ref<FileStore> store = New<FileStore>(New<FileSystem>(), folder.Text());
+    auto start = [&] {
+        Ref<SessionValues> values = New<SessionValues>(store, "values"_s);
+        return New<SessionConfig>(platform, "app1"_s, values, store, "config"_s, New<Rest>(manager, factory), "user-7"_s, platform,
+                                  listener);
+    };
+    auto runUntilEnded = [&] {
+        for (int frame = 0; frame < 600; ++frame)
+        {
+            if (!factory->AllTransfersEnded() && PendingMainQueueBlocks() == 0)
+                WaitForMainQueueBlocks();
+            RunMainQueueOnce();
+            RunFrames(1);
+            if (factory->AllTransfersEnded() && frame > 2)
+                break;
+        }
+    };
+    auto storedEtag = [&] { return AnalyticsTests::Describe(New<SessionValues>(store, "values"_s)->GetItem("config_etag"_s)); };
+    const std::string v1 = "{\"analytics\":{\"limits\":{\"max_currency_size\":3}},\"note\":\"caf\xc3\xa9\"}";
+
+    m_Server.Script("/app1.json", {ScriptedReply::Kind::Answer, "200 OK", "ETag: \"v1\"\r\n", v1});
+    Ref<SessionConfig> first = start();
+    runUntilEnded();
+    std::vector<QuarnTest::RecordedRequest> requests = m_Server.Requests();
+    ASSERT_EQ(1u, requests.size());
+    EXPECT_EQ("GET", requests[0].method);
+    EXPECT_EQ("/app1.json", requests[0].target);
+    EXPECT_EQ("*/*", requests[0].Header("Accept"));
+    EXPECT_EQ("IPhonePlayer", requests[0].Header("platform"));
+    EXPECT_EQ("1.8.2", requests[0].Header("sdk_ver"));
+    EXPECT_EQ("user-7", requests[0].Header("userid"));
+    EXPECT_EQ("", requests[0].Header("If-None-Match"));
+    EXPECT_EQ(v1, AnalyticsTests::FileBytes(folder.Path() + "/config")) << "byte for byte";
+    EXPECT_EQ("s:\"v1\"", storedEtag());
+    EXPECT_EQ(1, listener->downloads);
+    EXPECT_EQ(3, first->get_maxCurrencySize());
+
+    // The second start asks with the stored ETag; a 304 arrives as an error and changes nothing.
+    m_Server.Script("/app1.json", {ScriptedReply::Kind::Answer, "304 Not Modified", "ETag: \"v1\"\r\n", ""});
+    Ref<SessionConfig> second = start();
+    EXPECT_EQ(3, second->get_maxCurrencySize()) << "from the stored document";
+    runUntilEnded();
+    requests = m_Server.Requests();
+    ASSERT_EQ(2u, requests.size());
+    EXPECT_EQ("\"v1\"", requests[1].Header("If-None-Match"));
+    EXPECT_EQ(v1, AnalyticsTests::FileBytes(folder.Path() + "/config"));
+    EXPECT_EQ(1, listener->downloads);
+
+    // A newer document without an ETag applies; the stored ETag stays.
+    const std::string v2 = "{\"analytics\":{\"limits\":{\"max_user_id_size\":9}}}";
+    m_Server.Script("/app1.json", {ScriptedReply::Kind::Answer, "200 OK", "", v2});
+    Ref<SessionConfig> third = start();
+    runUntilEnded();
+    EXPECT_EQ(v2, AnalyticsTests::FileBytes(folder.Path() + "/config"));
+    EXPECT_EQ("s:\"v1\"", storedEtag());
+    EXPECT_EQ(2, listener->downloads);
+    EXPECT_EQ(9, third->get_maxUserIdSize());
+    EXPECT_EQ(3, third->get_maxCurrencySize());
+    SessionConfig::SetServiceHostsForTests(nullptr, nullptr);
 }
 } // namespace
