@@ -60,6 +60,15 @@ std::u16string_view HostOf(std::u16string_view location)
     return location.substr(0, location.find_first_of(u":/?#"));
 }
 
+// Line breaks and other controls, which must never reach a request line or header.
+bool HasControl(std::u16string_view text)
+{
+    for (char16_t unit : text)
+        if (unit < u' ' || unit == 0x7f)
+            return true;
+    return false;
+}
+
 bool IsLoopback(std::u16string_view host)
 {
     return host == u"127.0.0.1" || host == u"localhost" || host == u"[::1]";
@@ -209,9 +218,8 @@ void SessionConfig::SetDefaultEndpoints()
 bool SessionConfig::AcceptsEventsEndPoint(Ref<String> url)
 {
     std::u16string_view text = url->View();
-    for (char16_t unit : text)
-        if (unit <= u' ' || unit == 0x7f)
-            return false;
+    if (HasControl(text) || text.find(u' ') != std::u16string_view::npos)
+        return false;
     const bool secure = text.starts_with(u"https://");
     if (!secure && !text.starts_with(u"http://"))
         return false;
@@ -415,13 +423,8 @@ void SessionConfig::RestResultCallback(Ref<IWWW> response)
     Ref<String> storedEtag = StoredEtag();
     Ref<String> etag = response->GetHeader("ETag"_s);
     // A header value goes back on the wire as If-None-Match: line breaks and controls are refused.
-    if (etag != nullptr)
-        for (char16_t unit : etag->View())
-            if (unit < u' ' || unit == 0x7f)
-            {
-                etag = nullptr;
-                break;
-            }
+    if (etag != nullptr && HasControl(etag->View()))
+        etag = nullptr;
     if (!String::IsNullOrEmpty(storedEtag) && !String::IsNullOrEmpty(etag) && String::Equals(storedEtag, etag))
         return;
     if (response->get_error() != nullptr)
