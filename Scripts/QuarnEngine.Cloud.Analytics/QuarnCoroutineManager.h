@@ -31,8 +31,6 @@ public:
     Ref<System::Object> newWaitForSeconds(int64_t timeout) override;
     void onStopped(Ref<ICoroutine> coroutine) override { CoroutineManager::onStopped(coroutine); }
 
-    Ref<QuarnEngine::GameObject> get_hostForTests() { return m_GameObject; }
-
 private:
     Ref<QuarnEngine::GameObject> m_GameObject;
     Ref<QuarnEngine::MonoBehaviour> m_CoroutineHost;
