@@ -15,6 +15,9 @@ option(QUARN_ENABLE_ASSERTS "Keep engine invariant assertions" ON)
 option(QUARN_PCH "Precompile the standard and test framework headers (cmake/QuarnPch.cmake)" ON)
 option(QUARN_BATCH_TESTS "Compile the sources of a test program together, up to 8 in one translation unit" ON)
 option(QUARN_TEST_EACH_CASE "Register every test case as its own CTest entry (one process per case)" OFF)
+# The analytics client's services ("host" or "host:port", no scheme); empty: the client contacts none.
+set(QUARN_ANALYTICS_EVENTS_HOST "" CACHE STRING "Host of the analytics events service (empty: none)")
+set(QUARN_ANALYTICS_CONFIG_HOST "" CACHE STRING "Host of the analytics configuration service (empty: none)")
 # Benchmarks measure the optimised build; the sanitizer builds skip them unless asked.
 if(QUARN_SANITIZE)
   option(QUARN_BUILD_BENCHMARKS "Build the Google Benchmark programs under Benchmarks/" OFF)

@@ -2,13 +2,21 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/ConsoleLogger.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/Coroutines.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/EpochTime.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/FileStore.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/FileSystem.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/JSONHelper.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/PlatformWrapper.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/Json.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/QuarnAnalyticsVersion.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/QuarnCoroutineManager.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnLogger.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/QuarnWWW.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/Rest.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/SessionConfig.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/SessionValues.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/Simulation.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/VirtualFileSystem.h"
 
 void RegisterQuarnEngineCloudAnalyticsAssembly(Oxbind::AssemblyBuilder& assembly)
@@ -37,5 +45,34 @@ void RegisterQuarnEngineCloudAnalyticsAssembly(Oxbind::AssemblyBuilder& assembly
         .Class<IFileStore>()
         .Class<FileStore>()
         .Class<ISessionValues>()
-        .Class<SessionValues>();
+        .Class<SessionValues>()
+        .Class<CoroutineState>()
+        .Class<ICoroutine>()
+        .Class<ICoroutineManager>()
+        .Class<Coroutine>()
+        .Class<CoroutineManager>()
+        .Class<IWWW>()
+        .Class<IWWWFactory>()
+        .Class<BaseWWW>()
+        .Class<RestVerb>()
+        .Class<RestParams>()
+        .Class<RestParams::ResultCallback>()
+        .Class<IRest>()
+        .Class<RestRequest>()
+        .Class<TimedOutWWW>()
+        .Class<Rest>()
+        .Class<IApplication>()
+        .Class<ISystem>()
+        .Class<ISystemInfo>()
+        .Class<IPlatformWrapper>()
+        .Class<TestWaitForSeconds>()
+        .Class<TestWWW>()
+        .Class<TestCoroutineManager>()
+        .Class<QuarnAnalyticsVersion>()
+        .Class<ISessionConfig>()
+        .Class<ISessionConfigListener>()
+        .Class<SessionConfig>()
+        .Class<CoroutineHost>()
+        .Class<QuarnCoroutineManager>()
+        .Class<QuarnWWW>();
 }

@@ -57,6 +57,7 @@
 #include "Scripts/QuarnEngine/Vector2.h"
 #include "Scripts/QuarnEngine/Vector3.h"
 #include "Scripts/QuarnEngine/Vector4.h"
+#include "Scripts/QuarnEngine/WWW.h"
 
 void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
 {
@@ -113,6 +114,7 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<ResourceRequest>()
         .Class<AssetBundleRequest>()
         .Class<AssetBundleCreateRequest>()
+        .Class<WWW>()
         .Class<Resources>()
         .Class<AssetBundle>()
         .Class<TextAsset>();

@@ -153,6 +153,18 @@ void LoopbackHTTPServer::ReleaseSlowChunk()
     m_Changed.notify_all();
 }
 
+void LoopbackHTTPServer::Script(const std::string& path, ScriptedReply reply)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    for (auto& entry : m_Scripted)
+        if (entry.first == path)
+        {
+            entry.second = std::move(reply);
+            return;
+        }
+    m_Scripted.emplace_back(path, std::move(reply));
+}
+
 std::vector<RecordedRequest> LoopbackHTTPServer::Requests()
 {
     std::lock_guard<std::mutex> lock(m_Lock);
@@ -201,9 +213,28 @@ void LoopbackHTTPServer::Serve(int socket)
     RecordedRequest request;
     if (!ReadRequest(socket, request))
         return;
+    const ScriptedReply* scripted = nullptr;
+    ScriptedReply reply;
     {
         std::lock_guard<std::mutex> lock(m_Lock);
         m_Requests.push_back(request);
+        for (const auto& entry : m_Scripted)
+            if (entry.first == request.target)
+            {
+                reply = entry.second;
+                scripted = &reply;
+            }
+    }
+    if (scripted != nullptr)
+    {
+        if (reply.kind == ScriptedReply::Kind::Answer)
+            SendAll(socket, Response(reply.status.c_str(), reply.fields, reply.body));
+        else if (reply.kind == ScriptedReply::Kind::Silence)
+        {
+            std::unique_lock<std::mutex> lock(m_Lock);
+            m_Changed.wait(lock, [&] { return m_Stopping; });
+        }
+        return;
     }
     const std::string& target = request.target;
     const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";

@@ -11,6 +11,7 @@
 //   /missing       404 "no such page"
 //   /redirect-to/<port>/<path>   302 to http://127.0.0.1:<port>/<path>
 //   /big           200, BigBody() with Content-Length
+// A path given a scripted reply (Script) is answered with it instead, every time it is asked for.
 
 #include <condition_variable>
 #include <mutex>
@@ -30,6 +31,22 @@ struct RecordedRequest
     std::string Header(const char* name) const; // "" when absent
 };
 
+// What a scripted path answers: a status line and fields ("Name: value\r\n" each) with the body and
+// its Content-Length, or closing the connection without a word, or nothing until the server stops.
+struct ScriptedReply
+{
+    enum class Kind
+    {
+        Answer,
+        Close,
+        Silence,
+    };
+    Kind kind = Kind::Answer;
+    std::string status = "200 OK";
+    std::string fields;
+    std::string body;
+};
+
 class LoopbackHTTPServer
 {
 public:
@@ -39,6 +56,8 @@ public:
     int Port() const { return m_Port; }
     std::string URL(const std::string& path) const; // http://127.0.0.1:<port><path>
     void ReleaseSlowChunk();
+    // The reply to `path` (the request target, query included) from now on.
+    void Script(const std::string& path, ScriptedReply reply);
     std::vector<RecordedRequest> Requests();
 
     static const std::string& BigBody(); // 16 MiB
@@ -56,6 +75,7 @@ private:
     std::condition_variable m_Changed;
     std::vector<std::thread> m_Workers;
     std::vector<RecordedRequest> m_Requests;
+    std::vector<std::pair<std::string, ScriptedReply>> m_Scripted;
     int m_SlowReleased = 0;
     bool m_Stopping = false;
 };

@@ -102,8 +102,6 @@ void QuarnEngine::Display::Bind(ClassBuilder<Display>& c)
     c.Method("RecreateDisplayList", &Display::RecreateDisplayList);
     c.Method("FireDisplaysUpdated", &Display::FireDisplaysUpdated);
 }
-OXBIND_DEFINE_CLASS(QuarnEngine, WWW)
-void QuarnEngine::WWW::Bind(ClassBuilder<WWW>& c) { c.Field("m_Ptr", &WWW::m_Ptr); }
 
 // Classes that only need to exist by name.
 #define QUARN_FIXTURE_EMPTY(Namespace, Name) \
@@ -424,7 +422,7 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
     AddAll<ImageEffectOpaque, ImageEffectTransformsToLDR>(assembly);
     AddAll<TracedException, UnreadableException>(assembly);
     AddAll<GUIUtility, GUI, Event, Display, ADBannerView, ADInterstitialAd>(assembly);
-    AddAll<QuarnEngine::RectOffset, QuarnEngine::GUIStyle, WWW>(assembly);
+    AddAll<QuarnEngine::RectOffset, QuarnEngine::GUIStyle>(assembly);
     AddAll<GameCenterPlatform, GcLeaderboard, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
 }
 

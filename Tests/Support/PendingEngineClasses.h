@@ -27,6 +27,7 @@
 #include "Scripts/QuarnEngine/LayerMask.h"
 #include "Scripts/QuarnEngine/Matrix4x4.h"
 #include "Scripts/QuarnEngine/MonoBehaviour.h"
+#include "Scripts/QuarnEngine/WWW.h"
 #include "Scripts/QuarnEngine/QuarnException.h"
 #include "Scripts/QuarnEngine/Quaternion.h"
 #include "Scripts/QuarnEngine/Rect.h"
@@ -82,14 +83,6 @@ public:
     void Cleanup();
     void Finalize() override { Cleanup(); }
     void InternalOnAfterDeserialize() { ++m_AfterDeserializeCalls; }
-};
-
-// A download object (m_Ptr is the native download).
-class WWW : public System::Object
-{
-    OXBIND_CLASS(WWW, System::Object)
-public:
-    void* m_Ptr = nullptr;
 };
 
 // An exception that carries a stack trace text of its own.

@@ -122,7 +122,6 @@ TEST_F(ScriptManagerTest, StoredScriptsAreASetByInstanceID)
 TEST_F(ScriptManagerTest, MissingRequiredClassesAreReportedOnceOptionalOnesNever)
 {
     OmitFixtureEngineClass("RectOffset");
-    OmitFixtureEngineClass("WWW");
     OmitFixtureEngineClass("ADBannerView");
     MonoManager& manager = NewMonoManager({"QuarnEngine.dll"});
     LogCapture capture;
@@ -131,7 +130,6 @@ TEST_F(ScriptManagerTest, MissingRequiredClassesAreReportedOnceOptionalOnesNever
     EXPECT_EQ(capture.Entries()[0].mode, int(kError));
     const CommonScriptingClasses& common = manager.GetCommonClasses();
     EXPECT_EQ(common.rectOffset, nullptr);
-    EXPECT_EQ(common.www, nullptr);
     EXPECT_NE(common.monoBehaviour, nullptr);
     // A method found on the interface, the core library's classes and the float array class.
     EXPECT_FALSE(common.iSerializationCallbackReceiver_OnAfterDeserialize.IsNull());
