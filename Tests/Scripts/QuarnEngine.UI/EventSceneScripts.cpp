@@ -1,5 +1,7 @@
 #include "Tests/Scripts/QuarnEngine.UI/EventSceneScripts.h"
 
+#include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "Platform/Oxbind/ClassBuilder.h"
@@ -7,11 +9,20 @@
 #include "Scripts/QuarnEngine.UI/EventSystems/EventSystem.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/PointerEventData.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/StandaloneInputModule.h"
+#include "Platform/Oxbind/Exception.h"
+#include "Scripts/QuarnEngine.UI/EventSystems/ExecuteEvents.h"
+#include "Scripts/QuarnEngine.UI/UI/GraphicRaycaster.h"
+#include "Scripts/QuarnEngine/Camera.h"
 #include "Scripts/QuarnEngine/GameObject.h"
+#include "Scripts/QuarnEngine/Quaternion.h"
+#include "Scripts/QuarnEngine/Screen.h"
+#include "Scripts/QuarnEngine/Transform.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
 
 using Oxbind::Ref;
 using EventSceneScripts::Dragger;
+using EventSceneScripts::FixedRaycaster;
+using EventSceneScripts::RaycastProbe;
 using EventSceneScripts::MouseEnabler;
 using EventSceneScripts::Recorder;
 using EventSceneScripts::SelectionDriver;
@@ -137,6 +148,84 @@ void SystemWatcher::Update()
               : system->get_currentInputModule()->GetType()->get_Name()->ToUTF8()));
 }
 
+Ref<QuarnEngine::Camera> FixedRaycaster::get_eventCamera()
+{
+    return GetComponent<Camera>();
+}
+
+void FixedRaycaster::Raycast(Ref<PointerEventData>, Ref<System::Collections::Generic::List<RaycastResult>> resultAppendList)
+{
+    const std::string name = NameOf(get_gameObject());
+    if (name == "Thrower")
+        Oxbind::ThrowNew<System::InvalidOperationException>("no hits here");
+    std::istringstream words(name);
+    std::string word;
+    words >> word;
+    float distance = 0.0f;
+    while (words >> distance)
+    {
+        RaycastResult hit;
+        hit.set_gameObject(get_gameObject());
+        hit.module = this;
+        hit.distance = distance;
+        hit.index = static_cast<float>(resultAppendList->get_Count());
+        resultAppendList->Add(hit);
+    }
+}
+
+namespace
+{
+using QuarnEngine::EventSystems::RaycastResult;
+std::string Hits(Ref<System::Collections::Generic::List<RaycastResult>> hits)
+{
+    std::string text;
+    for (int32_t i = 0; i < hits->get_Count(); ++i)
+    {
+        const RaycastResult& hit = (*hits)[i];
+        char line[128];
+        const std::string name = NameOf(hit.get_gameObject());
+        std::snprintf(line, sizeof(line), "%s%s %.0f #%.0f", i ? ", " : "", name.substr(0, name.find(' ')).c_str(), hit.distance, hit.index);
+        text += line;
+    }
+    return text;
+}
+} // namespace
+
+void RaycastProbe::Update()
+{
+    if (ScriptFrame() != 3)
+        return;
+    using Results = System::Collections::Generic::List<RaycastResult>;
+    Ref<EventSystem> system = EventSystem::get_current();
+    Ref<PointerEventData> pointer = Oxbind::New<PointerEventData>(system);
+    const QuarnEngine::Vector2 centre(static_cast<float>(Screen::get_width()) * 0.5f, static_cast<float>(Screen::get_height()) * 0.5f);
+    pointer->set_position(centre);
+    Ref<Results> all = Oxbind::New<Results>();
+    system->RaycastAll(pointer, all);
+    Note("all: " + Hits(all));
+
+    Ref<UI::GraphicRaycaster> canvas = GameObject::Find(System::String::New("Canvas"))->GetComponent<UI::GraphicRaycaster>();
+    canvas->set_blockingObjects(UI::GraphicRaycaster::BlockingObjects::All);
+    pointer->set_position(centre + QuarnEngine::Vector2(45.0f, 0.0f));
+    Ref<Results> hits = Oxbind::New<Results>();
+    canvas->Raycast(pointer, hits);
+    const bool inFront = hits->get_Count() == 2 && (*hits)[0].depth > (*hits)[1].depth;
+    Note("canvas: " + std::string(inFront ? "deeper first " : "") + Hits(hits));
+
+    GameObject::Find(System::String::New("R"))->get_transform()->set_rotation(Quaternion::Euler(0.0f, 180.0f, 0.0f));
+    pointer->set_position(centre + QuarnEngine::Vector2(-150.0f, 0.0f));
+    hits->Clear();
+    canvas->Raycast(pointer, hits);
+    Note("turned: [" + Hits(hits) + "]");
+    canvas->set_ignoreReversedGraphics(false);
+    canvas->Raycast(pointer, hits);
+    Note("reversed allowed: [" + Hits(hits) + "]");
+
+    Ref<BaseEventData> plain = Oxbind::New<BaseEventData>(system);
+    Note(std::string("plain click handled ") +
+         (ExecuteEvents::Execute(GameObject::Find(System::String::New("Twice")), plain, ExecuteEvents::get_pointerClickHandler()) ? "yes" : "no"));
+}
+
 #define EVENT_SCRIPT_CLASS(Name) OXBIND_DEFINE_CLASS(EventSceneScripts, Name)
 EVENT_SCRIPT_CLASS(Recorder)
 void Recorder::Bind(Oxbind::ClassBuilder<Recorder>& c)
@@ -192,10 +281,21 @@ void SystemWatcher::Bind(Oxbind::ClassBuilder<SystemWatcher>& c)
 {
     c.Method("Update", &SystemWatcher::Update);
 }
+EVENT_SCRIPT_CLASS(FixedRaycaster)
+void FixedRaycaster::Bind(Oxbind::ClassBuilder<FixedRaycaster>& c)
+{
+    c.Override("get_eventCamera", &FixedRaycaster::get_eventCamera);
+    c.Override("Raycast", &FixedRaycaster::Raycast);
+}
+EVENT_SCRIPT_CLASS(RaycastProbe)
+void RaycastProbe::Bind(Oxbind::ClassBuilder<RaycastProbe>& c)
+{
+    c.Method("Update", &RaycastProbe::Update);
+}
 #undef EVENT_SCRIPT_CLASS
 
 void RegisterEventSceneScripts(Oxbind::AssemblyBuilder& assembly)
 {
     assembly.Class<Recorder>().Class<Watcher>().Class<Dragger>().Class<Selector>().Class<MouseEnabler>();
-    assembly.Class<SelectionDriver>().Class<SystemWatcher>();
+    assembly.Class<SelectionDriver>().Class<SystemWatcher>().Class<FixedRaycaster>().Class<RaycastProbe>();
 }

@@ -2,7 +2,9 @@
 // every event they receive ("<frame> <object> <event> ..."), and drivers of the selection.
 #pragma once
 
+#include "Scripts/QuarnEngine.UI/EventSystems/BaseRaycaster.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/EventInterfaces.h"
+#include "Scripts/QuarnEngine.UI/EventSystems/RaycastResult.h"
 #include "Scripts/QuarnEngine/MonoBehaviour.h"
 
 namespace Oxbind
@@ -95,6 +97,25 @@ public:
 class SystemWatcher : public MonoBehaviour
 {
     OXBIND_CLASS(SystemWatcher, MonoBehaviour)
+public:
+    void Update();
+};
+// A raycaster of its camera (or none) that appends one fixed hit of its own object per distance
+// listed in its name ("Far 9", "Near 2 7"); one named "Thrower" throws.
+class FixedRaycaster : public BaseRaycaster
+{
+    OXBIND_CLASS(FixedRaycaster, BaseRaycaster)
+public:
+    Ref<Camera> get_eventCamera() override;
+    void Raycast(Ref<PointerEventData> eventData, Ref<System::Collections::Generic::List<RaycastResult>> resultAppendList) override;
+};
+
+// Frame 3: the event system's sorted results at the screen's centre; the canvas raycaster's own hits
+// at "centre + 45" (A behind B), with R turned 180 degrees about y and then with reversed graphics
+// allowed; and the click function with a plain record on the object "Twice".
+class RaycastProbe : public MonoBehaviour
+{
+    OXBIND_CLASS(RaycastProbe, MonoBehaviour)
 public:
     void Update();
 };

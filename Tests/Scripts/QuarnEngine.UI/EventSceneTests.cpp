@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
@@ -347,5 +348,48 @@ TEST_F(Selection, SelectionChangesKeyRepeatAndSubmitBeforeCancel)
     Key("escape", true);
     Frame(0.04);
     EXPECT_THAT(ScriptNotes(), ElementsAre("5 S2 move 2", "8 S2 move 2", "11 S2 move 2", "17 S2 submit", "17 S2 cancel"));
+}
+// Canvas A behind B and R, an object with two click handlers, raycasters of cameras of depth 0 and
+// 1 with fixed hits, and one that throws.
+class Raycasts : public EventScene
+{
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        auto camera = [](float depth) {
+            return [depth](Quarn::GameObject& gameObject) { static_cast<Camera&>(AddComponentOfClass(gameObject, ClassID_Camera)).SetDepth(depth); };
+        };
+        return {{"Events", "", true, {kEventSystem, kTouchModule}},
+                {"Canvas", "", true, {kRaycaster}, {}, AddOverlayCanvas},
+                {"A", "Canvas", true, {kImage}, {}, Drawn(Vector2f(200, 200), Vector2f(0, 0))},
+                {"B", "Canvas", true, {kImage}, {}, Drawn(Vector2f(100, 100), Vector2f(80, 0))},
+                {"R", "Canvas", true, {kImage}, {}, Drawn(Vector2f(60, 60), Vector2f(-150, 0))},
+                {"Twice", "", true, {S("Recorder"), S("Recorder")}},
+                {"Cam0 1", "", true, {S("FixedRaycaster")}, {}, camera(0.0F)},
+                {"Cam1 20 3", "", true, {S("FixedRaycaster")}, {}, camera(1.0F)},
+                {"Thrower", "", true, {S("FixedRaycaster")}},
+                {"Probe", "", true, {S("RaycastProbe")}}};
+    }
+};
+
+// The event system orders by camera depth before distance and then nearest first, over a raycaster
+// that throws (logged, skipped). On the overlay canvas the deeper graphic comes first with index 0,
+// all at distance 0 whatever the blocking setting; a graphic turned 180 degrees about y is skipped
+// until reversed graphics are allowed. The click function given a plain record logs per handler.
+TEST_F(Raycasts, OrderDepthsReversedGraphicsAndAPlainRecord)
+{
+    Begin();
+    Frames(3);
+    EXPECT_THAT(ScriptNotes(), ElementsAre("all: A 0 #0, Cam1 3 #3, Cam1 20 #2, Cam0 1 #1", "canvas: deeper first B 0 #0, A 0 #1",
+                                           "turned: []", "reversed allowed: [R 0 #0]", "plain click handled yes"));
+    int invalid = 0;
+    int thrown = 0;
+    for (const std::string& message : LogMessages())
+    {
+        invalid += message.find("Invalid type: QuarnEngine.EventSystems.BaseEventData passed to event expecting "
+                                "QuarnEngine.EventSystems.PointerEventData") != std::string::npos;
+        thrown += message.find("no hits here") != std::string::npos;
+    }
+    EXPECT_EQ(2, invalid);
+    EXPECT_EQ(1, thrown);
 }
 } // namespace
