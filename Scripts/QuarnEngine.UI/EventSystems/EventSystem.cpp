@@ -1,6 +1,7 @@
 #include "Scripts/QuarnEngine.UI/EventSystems/EventSystem.h"
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Platform/Oxbind/Equality.h"
 #include "Platform/Oxbind/String.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/BaseEventData.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/BaseRaycaster.h"
@@ -68,19 +69,13 @@ namespace
 {
 int32_t CompareInts(int32_t a, int32_t b)
 {
-    return a < b ? -1 : (a > b ? 1 : 0);
+    return Oxbind::DefaultCompare<int32_t>(a, b);
 }
 
+// The run time's float comparison (NaN first).
 int32_t CompareFloats(float a, float b)
 {
-    if (a < b)
-        return -1;
-    if (a > b)
-        return 1;
-    if (a == b)
-        return 0;
-    // NaN sorts first, as the run time's float comparison puts it.
-    return a != a ? (b != b ? 0 : -1) : 1;
+    return Oxbind::DefaultCompare<float>(a, b);
 }
 } // namespace
 

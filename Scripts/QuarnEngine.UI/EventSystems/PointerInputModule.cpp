@@ -246,6 +246,16 @@ Ref<System::String> PointerInputModule::ToString()
     return text->ToString();
 }
 
+void PointerPressProcessing::Begin(Ref<PointerEventData> pointerEvent)
+{
+    pointerEvent->set_eligibleForClick(true);
+    pointerEvent->set_delta(QuarnEngine::Vector2::get_zero());
+    pointerEvent->set_dragging(false);
+    pointerEvent->set_useDragThreshold(true);
+    pointerEvent->set_pressPosition(pointerEvent->get_position());
+    pointerEvent->set_pointerPressRaycast(pointerEvent->get_pointerCurrentRaycast());
+}
+
 void PointerPressProcessing::Press(Ref<PointerEventData> pointerEvent, Ref<GameObject> currentOverGo)
 {
     Ref<GameObject> newPressed = ExecuteEvents::ExecuteHierarchy(currentOverGo, pointerEvent, ExecuteEvents::get_pointerDownHandler());

@@ -92,9 +92,12 @@ private:
 class PointerPressProcessing
 {
 public:
-    // Press steps 1 and 3 to 6 of a press once DeselectIfSelectionChanged (and, for touches, the
-    // enter) ran; the release steps 1 to 6.
+    // The record's press state reset for a new press.
+    static void Begin(Ref<PointerEventData> pointerEvent);
+    // The delivery of a press once the selection (and, for touches, the enter) was handled: down
+    // through the hierarchy, the pressed object, the click series, the potential drag.
     static void Press(Ref<PointerEventData> pointerEvent, Ref<GameObject> currentOverGo);
+    // Up, then click or drop, then the end of a drag.
     static void Release(Ref<PointerEventData> pointerEvent, Ref<GameObject> currentOverGo);
 };
 } // namespace QuarnEngine::EventSystems

@@ -182,12 +182,7 @@ void StandaloneInputModule::ProcessMousePress(Ref<MouseButtonEventData> data)
     Ref<GameObject> currentOverGo = pointerEvent->get_pointerCurrentRaycast().get_gameObject();
     if (data->PressedThisFrame())
     {
-        pointerEvent->set_eligibleForClick(true);
-        pointerEvent->set_delta(Vector2::get_zero());
-        pointerEvent->set_dragging(false);
-        pointerEvent->set_useDragThreshold(true);
-        pointerEvent->set_pressPosition(pointerEvent->get_position());
-        pointerEvent->set_pointerPressRaycast(pointerEvent->get_pointerCurrentRaycast());
+        PointerPressProcessing::Begin(pointerEvent);
         DeselectIfSelectionChanged(currentOverGo, pointerEvent);
         PointerPressProcessing::Press(pointerEvent, currentOverGo);
     }

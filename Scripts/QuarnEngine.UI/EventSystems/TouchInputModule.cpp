@@ -91,12 +91,7 @@ void TouchInputModule::ProcessTouchPress(Ref<PointerEventData> pointerEvent, boo
     Ref<GameObject> currentOverGo = pointerEvent->get_pointerCurrentRaycast().get_gameObject();
     if (pressed)
     {
-        pointerEvent->set_eligibleForClick(true);
-        pointerEvent->set_delta(Vector2::get_zero());
-        pointerEvent->set_dragging(false);
-        pointerEvent->set_useDragThreshold(true);
-        pointerEvent->set_pressPosition(pointerEvent->get_position());
-        pointerEvent->set_pointerPressRaycast(pointerEvent->get_pointerCurrentRaycast());
+        PointerPressProcessing::Begin(pointerEvent);
         DeselectIfSelectionChanged(currentOverGo, pointerEvent);
         if (Object::op_Inequality(pointerEvent->get_pointerEnter(), currentOverGo))
         {
