@@ -26,6 +26,7 @@ using QuarnEngine::EventSystems::RaycastResult;
 using QuarnEngine::UI::GraphicRaycaster;
 
 Ref<GraphicRaycaster::GraphicList> GraphicRaycaster::s_SortedGraphics;
+Ref<System::Collections::Generic::List<int64_t>> GraphicRaycaster::s_SortKeys;
 
 GraphicRaycaster::GraphicRaycaster() : m_RaycastResults(Oxbind::New<GraphicList>())
 {
@@ -68,27 +69,29 @@ void GraphicRaycaster::Raycast(Ref<Canvas> canvas, Ref<Camera> eventCamera, Vect
 {
     if (s_SortedGraphics == nullptr)
         s_SortedGraphics = Oxbind::New<GraphicList>();
+    if (s_SortKeys == nullptr)
+        s_SortKeys = Oxbind::New<System::Collections::Generic::List<int64_t>>();
     s_SortedGraphics->Clear();
+    s_SortKeys->Clear();
     Ref<GraphicRegistry::Graphics> foundGraphics = GraphicRegistry::GetGraphicsForCanvas(canvas);
     for (int32_t i = 0; i < foundGraphics->get_Count(); ++i)
     {
         Ref<Graphic> graphic = foundGraphics->get_Item(i);
-        if (graphic->get_depth() == -1)
+        const int32_t depth = graphic->get_depth();
+        if (depth == -1)
             continue;
         if (!RectTransformUtility::RectangleContainsScreenPoint(graphic->get_rectTransform(), pointerPosition, eventCamera))
             continue;
-        if (graphic->Raycast(pointerPosition, eventCamera))
-            s_SortedGraphics->Add(graphic);
+        if (!graphic->Raycast(pointerPosition, eventCamera))
+            continue;
+        // Highest depth first, equal depths in registry order: the key is the negated depth, then
+        // the candidate's place, so each depth is read once and the order is total.
+        s_SortKeys->Add((-static_cast<int64_t>(depth) << 32) | s_SortedGraphics->get_Count());
+        s_SortedGraphics->Add(graphic);
     }
-    // Highest depth first. Depths read once per graphic; the stable merge sort keeps equal depths in
-    // registry order and never reads out of range.
-    s_SortedGraphics->Sort([](const Ref<Graphic>& g1, const Ref<Graphic>& g2) {
-        const int32_t d1 = g1->get_depth();
-        const int32_t d2 = g2->get_depth();
-        return d2 < d1 ? -1 : (d2 > d1 ? 1 : 0);
-    });
-    for (int32_t i = 0; i < s_SortedGraphics->get_Count(); ++i)
-        results->Add((*s_SortedGraphics)[i]);
+    s_SortKeys->Sort();
+    for (int32_t i = 0; i < s_SortKeys->get_Count(); ++i)
+        results->Add((*s_SortedGraphics)[static_cast<int32_t>((*s_SortKeys)[i] & 0xFFFFFFFF)]);
 }
 
 void GraphicRaycaster::Raycast(Ref<PointerEventData> eventData, Ref<System::Collections::Generic::List<RaycastResult>> resultAppendList)
@@ -200,6 +203,7 @@ void GraphicRaycaster::Bind(ClassBuilder<GraphicRaycaster>& c)
     c.Field("m_Canvas", &GraphicRaycaster::m_Canvas, Access::Private);
     c.Field("m_RaycastResults", &GraphicRaycaster::m_RaycastResults, Access::Private);
     c.StaticField("s_SortedGraphics", &GraphicRaycaster::s_SortedGraphics, Access::Private);
+    c.StaticField("s_SortKeys", &GraphicRaycaster::s_SortKeys, Access::Private);
     c.Property("ignoreReversedGraphics", &GraphicRaycaster::get_ignoreReversedGraphics, &GraphicRaycaster::set_ignoreReversedGraphics);
     c.Property("blockingObjects", &GraphicRaycaster::get_blockingObjects, &GraphicRaycaster::set_blockingObjects);
     c.Property("canvas", &GraphicRaycaster::get_canvas);

@@ -56,6 +56,7 @@ private:
     Ref<Canvas> m_Canvas;
     Ref<GraphicList> m_RaycastResults;
     static Ref<GraphicList> s_SortedGraphics;
+    static Ref<System::Collections::Generic::List<int64_t>> s_SortKeys;
 };
 } // namespace QuarnEngine::UI
 OXBIND_ENUM(QuarnEngine::UI::GraphicRaycaster::BlockingObjects)
