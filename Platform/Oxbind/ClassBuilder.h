@@ -786,7 +786,9 @@ TypeInfo* DeclareSharedGeneric(const char* namespaze, const char* name, int arit
 template <class T>
 TypeInfo* DeclareInterface(const char* namespaze, const char* name)
 {
-    static_assert(kIsInterface<T> && std::is_abstract_v<T>, "OXBIND_DEFINE_INTERFACE: T must be an abstract Oxbind::Interface");
+    // A marker interface without members (C#'s empty interface) is the one non-abstract kind.
+    static_assert(kIsInterface<T> && (std::is_abstract_v<T> || std::is_empty_v<T>),
+                  "OXBIND_DEFINE_INTERFACE: T must be an abstract Oxbind::Interface or an empty marker");
     ClassDecl d;
     d.namespaze = namespaze;
     d.name = name;

@@ -2,9 +2,17 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/AxisEventData.h"
+#include "Scripts/QuarnEngine.UI/EventSystems/EventSystem.h"
+#include "Scripts/QuarnEngine.UI/EventSystems/ExecuteEvents.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/MoveDirection.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/PointerEventData.h"
+#include "Scripts/QuarnEngine.UI/EventSystems/StandaloneInputModule.h"
+#include "Scripts/QuarnEngine.UI/EventSystems/TouchInputModule.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/UIBehaviour.h"
+#include "Scripts/QuarnEngine.UI/UI/AnimationTriggers.h"
+#include "Scripts/QuarnEngine.UI/UI/ColorBlock.h"
+#include "Scripts/QuarnEngine.UI/UI/GraphicRaycaster.h"
+#include "Scripts/QuarnEngine.UI/UI/Navigation.h"
 #include "Scripts/QuarnEngine.UI/UI/CanvasUpdateRegistry.h"
 #include "Scripts/QuarnEngine.UI/UI/Graphic.h"
 #include "Scripts/QuarnEngine.UI/UI/GraphicModifiers.h"
@@ -36,8 +44,14 @@ void RegisterQuarnEngineUIAssembly(Oxbind::AssemblyBuilder& assembly)
     assembly.Class<UIBehaviour>().Class<MoveDirection>().Class<EventHandle>();
     assembly.Class<BaseEventData>().Class<AxisEventData>().Class<PointerEventData>().Class<PointerEventData::InputButton>();
     assembly.Class<PointerEventData::FramePressState>().Class<RaycastResult>();
-    // Stand-ins until issue 146.
-    assembly.Class<EventSystem>().Class<BaseInputModule>().Class<BaseRaycaster>();
+    assembly.Class<IEventSystemHandler>().Class<IPointerEnterHandler>().Class<IPointerExitHandler>().Class<IPointerDownHandler>();
+    assembly.Class<IPointerUpHandler>().Class<IPointerClickHandler>().Class<IInitializePotentialDragHandler>().Class<IBeginDragHandler>();
+    assembly.Class<IDragHandler>().Class<IEndDragHandler>().Class<IDropHandler>().Class<IScrollHandler>().Class<IUpdateSelectedHandler>();
+    assembly.Class<ISelectHandler>().Class<IDeselectHandler>().Class<IMoveHandler>().Class<ISubmitHandler>().Class<ICancelHandler>();
+    assembly.Class(EventFunction1Body::Definition()).Class<ExecuteEvents>();
+    assembly.Class<EventSystem>().Class<BaseRaycaster>().Class<RaycasterManager>().Class<BaseInputModule>().Class<PointerInputModule>();
+    assembly.Class<PointerInputModule::MouseButtonEventData>().Class<PointerInputModule::ButtonState>().Class<PointerInputModule::MouseState>();
+    assembly.Class<StandaloneInputModule>().Class<StandaloneInputModule::InputMode>().Class<TouchInputModule>();
     using namespace QuarnEngine::UI;
     assembly.Class<CanvasUpdate>().Class<ICanvasElement>().Class<CanvasUpdateRegistry>();
     assembly.Class(Collections::IndexedSetDefinition()).Class(ObjectPoolDefinition());
@@ -54,4 +68,6 @@ void RegisterQuarnEngineUIAssembly(Oxbind::AssemblyBuilder& assembly)
     assembly.Class<CoroutineTween::ColorTween::ColorTweenCallback>().Class(CoroutineTween::TweenRunnerDefinition());
     assembly.Class<ILayoutElement>().Class<ILayoutController>().Class<ILayoutGroup>().Class<ILayoutSelfController>().Class<ILayoutIgnorer>();
     assembly.Class<LayoutRebuilder>().Class<LayoutUtility>().Class<LayoutElement>();
+    assembly.Class<GraphicRaycaster>().Class<GraphicRaycaster::BlockingObjects>();
+    assembly.Class<ColorBlock>().Class<AnimationTriggers>().Class<Navigation>().Class<Navigation::Mode>().Class<Selectable>();
 }

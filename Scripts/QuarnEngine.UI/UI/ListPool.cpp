@@ -11,18 +11,7 @@ using QuarnEngine::UI::ComponentListPool;
 Ref<QuarnEngine::UI::ObjectPool<CanvasListPool::Items>> CanvasListPool::s_CanvasListPool;
 Ref<QuarnEngine::UI::ObjectPool<ComponentListPool::Items>> ComponentListPool::s_ComponentListPool;
 
-namespace
-{
-// A pool whose release action clears the list, made on first use, as the class's static constructor would.
-template <class Items>
-Ref<QuarnEngine::UI::ObjectPool<Items>> ClearingPool(Ref<QuarnEngine::UI::ObjectPool<Items>>& pool, void (*clear)(Ref<Items>))
-{
-    using Pool = QuarnEngine::UI::ObjectPool<Items>;
-    if (pool == nullptr)
-        pool = Oxbind::New<Pool>(nullptr, Oxbind::NewDelegate<typename Pool::Action>(clear));
-    return pool;
-}
-} // namespace
+using QuarnEngine::UI::ClearingPool;
 
 Ref<QuarnEngine::UI::ObjectPool<CanvasListPool::Items>> CanvasListPool::Pool()
 {

@@ -31,6 +31,16 @@ TEST_F(UIAssemblyTest, ClassesAreFoundByTheirNames)
         {"QuarnEngine.EventSystems", "AxisEventData"},   {"QuarnEngine.EventSystems", "PointerEventData"},
         {"QuarnEngine.EventSystems", "RaycastResult"},   {"QuarnEngine.EventSystems.PointerEventData", "InputButton"},
         {"QuarnEngine.EventSystems.PointerEventData", "FramePressState"},
+        {"QuarnEngine.EventSystems", "IEventSystemHandler"}, {"QuarnEngine.EventSystems", "ICancelHandler"},
+        {"QuarnEngine.EventSystems", "ExecuteEvents"},   {"QuarnEngine.EventSystems.ExecuteEvents", "EventFunction`1"},
+        {"QuarnEngine.EventSystems", "EventSystem"},     {"QuarnEngine.EventSystems", "RaycasterManager"},
+        {"QuarnEngine.EventSystems", "BaseRaycaster"},   {"QuarnEngine.EventSystems", "BaseInputModule"},
+        {"QuarnEngine.EventSystems", "PointerInputModule"}, {"QuarnEngine.EventSystems.PointerInputModule", "MouseState"},
+        {"QuarnEngine.EventSystems", "StandaloneInputModule"}, {"QuarnEngine.EventSystems", "TouchInputModule"},
+        {"QuarnEngine.UI", "GraphicRaycaster"},          {"QuarnEngine.UI.GraphicRaycaster", "BlockingObjects"},
+        {"QuarnEngine.UI", "ColorBlock"},                {"QuarnEngine.UI", "AnimationTriggers"},
+        {"QuarnEngine.UI", "Navigation"},                {"QuarnEngine.UI.Navigation", "Mode"},
+        {"QuarnEngine.UI", "Selectable"},
     };
     for (const auto& c : classes)
         EXPECT_NE(nullptr, oxbind_class_from_name(UIImage(), c.nameSpace, c.name)) << c.nameSpace << "." << c.name;

@@ -433,6 +433,7 @@ OXBIND_DEFINE_CLASS(QuarnEngineUITests, ProbeRaycaster)
 void QuarnEngineUITests::ProbeRaycaster::Bind(Oxbind::ClassBuilder<ProbeRaycaster>& c)
 {
     c.Override("get_eventCamera", &ProbeRaycaster::get_eventCamera);
+    c.Override("Raycast", &ProbeRaycaster::Raycast);
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngineUITests, EventDataProbe)

@@ -143,6 +143,7 @@ class ProbeRaycaster : public EventSystems::BaseRaycaster
     OXBIND_CLASS(ProbeRaycaster, EventSystems::BaseRaycaster)
 public:
     Ref<Camera> get_eventCamera() override { return nullptr; }
+    void Raycast(Ref<EventSystems::PointerEventData>, Ref<System::Collections::Generic::List<EventSystems::RaycastResult>>) override {}
 };
 
 // Start: the event data records against the scene's event system, raycaster and objects A and B.
