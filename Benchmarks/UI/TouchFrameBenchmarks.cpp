@@ -3,7 +3,9 @@
 // of the canvas's registered graphics with a depth read, the rectangle test and the raycast filter's
 // call for each, the sort, the enter/exit walk), paired in one run with the simplest loop doing the
 // same tests: 500 native PointInRectangle calls on the same rect transforms. "x_native" is the median
-// of the iterations' ratios of the frame's time over the native loop's (goal at most 5x).
+// of the iterations' ratios of the frame's time over the native loop's (goal at most 5x). The same
+// pair with the touch inside one image of a grid shows what the walk costs without 500 hits to filter
+// and sort.
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +42,7 @@ const int kScreenHeight = 960;
 // The bare engine has no platform input and no screen: one finger held at the screen's centre
 // (down in the first frame) and a phone's screen stand in for them.
 QuarnEngine::TouchPhase s_Phase = QuarnEngine::TouchPhase::Began;
+Vector2f s_Point(kScreenWidth * 0.5F, kScreenHeight * 0.5F);
 int32_t OneTouch()
 {
     return 1;
@@ -47,7 +50,7 @@ int32_t OneTouch()
 QuarnEngine::Touch HeldTouch(int32_t)
 {
     QuarnEngine::Touch touch;
-    touch.m_Position = QuarnEngine::Vector2(kScreenWidth * 0.5F, kScreenHeight * 0.5F);
+    touch.m_Position = QuarnEngine::Vector2(s_Point.x, s_Point.y);
     touch.m_RawPosition = touch.m_Position;
     touch.m_Phase = s_Phase;
     return touch;
@@ -99,7 +102,6 @@ struct Scene
         {
             Quarn::GameObject& element = NewGameObject("Image", &root.GetComponentTransform());
             auto& rect = *static_cast<::UI::RectTransform*>(AddComponent(element, ClassID_RectTransform, nullptr));
-            // Large enough to hold the centre wherever the canvas is placed.
             rect.SetSizeDelta(Vector2f(4000 + float(i), 4000 + float(i)));
             rects.push_back(&rect);
             renderers.push_back(static_cast<::UI::CanvasRenderer*>(AddComponent(element, ClassID_CanvasRenderer, nullptr)));
@@ -116,23 +118,37 @@ struct Scene
                 std::fprintf(stderr, "a renderer has no depth\n");
                 std::abort();
             }
-        if (NativePass() != kGraphics)
-        {
-            std::fprintf(stderr, "the touch is not inside every image\n");
-            std::abort();
-        }
         // The first update makes the touch module current, the second presses; later ones hold.
         ScriptPass();
         ScriptPass();
         s_Phase = QuarnEngine::TouchPhase::Stationary;
         ScriptPass();
+    }
+    // Every image holding the touch (large enough to hold it wherever the canvas is placed), or 8 x 8
+    // images in a grid with the touch on the first; both sides checked to find the same images.
+    void Layout(bool allHit)
+    {
+        hits = allHit ? kGraphics : 1;
+        for (int i = 0; i < kGraphics; ++i)
+        {
+            rects[size_t(i)]->SetSizeDelta(allHit ? Vector2f(4000 + float(i), 4000 + float(i)) : Vector2f(8, 8));
+            rects[size_t(i)]->SetAnchoredPosition(allHit ? Vector2f(0, 0) : Vector2f(float(i % 25) * 10, float(i / 25) * 10));
+        }
+        const Vector3f first = rects.front()->GetPosition();
+        s_Point = allHit ? Vector2f(kScreenWidth * 0.5F, kScreenHeight * 0.5F) : Vector2f(first.x, first.y);
+        if (NativePass() != hits)
+        {
+            std::fprintf(stderr, "the touch is not inside the expected images\n");
+            std::abort();
+        }
+        namespace Events = QuarnEngine::EventSystems;
         auto results = Oxbind::New<QuarnEngine::EventSystems::EventSystem::RaycastResults>();
         auto pointer = Oxbind::New<QuarnEngine::EventSystems::PointerEventData>(ScriptOf<Events::EventSystem>(*system));
         pointer->set_position(HeldTouch(0).m_Position);
         ScriptOf<Events::EventSystem>(*system)->RaycastAll(pointer, results);
-        if (results->get_Count() != kGraphics)
+        if (results->get_Count() != hits)
         {
-            std::fprintf(stderr, "the raycaster found %d of %d images\n", int(results->get_Count()), kGraphics);
+            std::fprintf(stderr, "the raycaster found %d of %d images\n", int(results->get_Count()), hits);
             std::abort();
         }
     }
@@ -147,21 +163,23 @@ struct Scene
     }
     int NativePass()
     {
-        const Vector2f point(kScreenWidth * 0.5F, kScreenHeight * 0.5F);
         int inside = 0;
         for (::UI::RectTransform* rect : rects)
-            inside += ::UI::PointInRectangle(point, rect, nullptr) ? 1 : 0;
+            inside += ::UI::PointInRectangle(s_Point, rect, nullptr) ? 1 : 0;
         benchmark::DoNotOptimize(inside);
         return inside;
     }
+    int hits = 0;
     MonoBehaviour* system = nullptr;
     std::vector<::UI::RectTransform*> rects;
     std::vector<::UI::CanvasRenderer*> renderers;
 };
 
-void BM_TouchFrame(benchmark::State& state)
+// One scene per process: the event system and the stand-ins are the process's.
+void RunTouchFrame(benchmark::State& state, bool allHit)
 {
     static Scene* scene = new Scene();
+    scene->Layout(allHit);
     std::vector<double> ratios;
     BenchmarkReport::PairedSides sides([&] { return SecondsOf([&] { scene->ScriptPass(); }); },
                                        [&] { return SecondsOf([&] { scene->NativePass(); }); });
@@ -173,6 +191,15 @@ void BM_TouchFrame(benchmark::State& state)
     state.counters["x_native"] = BenchmarkReport::Median(ratios);
     state.counters["goal"] = 5;
 }
+void BM_TouchFrame(benchmark::State& state)
+{
+    RunTouchFrame(state, true);
+}
+void BM_TouchFrameOneHit(benchmark::State& state)
+{
+    RunTouchFrame(state, false);
+}
+BENCHMARK(BM_TouchFrameOneHit)->UseManualTime()->Iterations(300)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TouchFrame)->UseManualTime()->Iterations(300)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 } // namespace
 
@@ -180,6 +207,8 @@ int main(int argc, char** argv)
 {
     BenchmarkReport::Recorder recorder;
     const int code = BenchmarkReport::Run(argc, argv, recorder);
+    BenchmarkReport::PrintGoal("the same with the touch inside one image of 500",
+                               recorder.Counter("BM_TouchFrameOneHit/manual_time", "x_native"), 5, true);
     BenchmarkReport::PrintGoal("a touch-module frame over 500 images / 500 native PointInRectangle calls",
                                recorder.Counter("BM_TouchFrame/manual_time", "x_native"), 5, true);
     benchmark::Shutdown();
