@@ -20,6 +20,7 @@
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
 
 using Oxbind::Ref;
+using EventSceneScripts::BlockingProbe;
 using EventSceneScripts::Dragger;
 using EventSceneScripts::FixedRaycaster;
 using EventSceneScripts::RaycastProbe;
@@ -226,6 +227,29 @@ void RaycastProbe::Update()
          (ExecuteEvents::Execute(GameObject::Find(System::String::New("Twice")), plain, ExecuteEvents::get_pointerClickHandler()) ? "yes" : "no"));
 }
 
+void BlockingProbe::Update()
+{
+    if (ScriptFrame() != 3)
+        return;
+    using Blocking = UI::GraphicRaycaster::BlockingObjects;
+    Ref<PointerEventData> pointer = Oxbind::New<PointerEventData>(EventSystem::get_current());
+    Ref<UI::GraphicRaycaster> canvas = GameObject::Find(System::String::New("Canvas"))->GetComponent<UI::GraphicRaycaster>();
+    // At (0.9375, 0.5) of the camera's view, off the axis so that the ray also travels across the 2D
+    // plane; the camera's pixels are the player's render surface, not the screen.
+    const QuarnEngine::Vector3 pixel = canvas->get_eventCamera()->ScreenToViewportPoint(QuarnEngine::Vector3(1.0f, 1.0f, 0.0f));
+    pointer->set_position(QuarnEngine::Vector2(0.9375f / pixel.x, 0.5f / pixel.y));
+    Ref<System::Collections::Generic::List<RaycastResult>> hits = Oxbind::New<System::Collections::Generic::List<RaycastResult>>();
+    const std::pair<Blocking, const char*> settings[] = {
+        {Blocking::None, "none"}, {Blocking::ThreeD, "3D"}, {Blocking::TwoD, "2D"}, {Blocking::All, "all"}};
+    for (const auto& [setting, name] : settings)
+    {
+        canvas->set_blockingObjects(setting);
+        hits->Clear();
+        canvas->Raycast(pointer, hits);
+        Note(std::string(name) + ": [" + Hits(hits) + "]");
+    }
+}
+
 #define EVENT_SCRIPT_CLASS(Name) OXBIND_DEFINE_CLASS(EventSceneScripts, Name)
 EVENT_SCRIPT_CLASS(Recorder)
 void Recorder::Bind(Oxbind::ClassBuilder<Recorder>& c)
@@ -292,10 +316,15 @@ void RaycastProbe::Bind(Oxbind::ClassBuilder<RaycastProbe>& c)
 {
     c.Method("Update", &RaycastProbe::Update);
 }
+EVENT_SCRIPT_CLASS(BlockingProbe)
+void BlockingProbe::Bind(Oxbind::ClassBuilder<BlockingProbe>& c)
+{
+    c.Method("Update", &BlockingProbe::Update);
+}
 #undef EVENT_SCRIPT_CLASS
 
 void RegisterEventSceneScripts(Oxbind::AssemblyBuilder& assembly)
 {
     assembly.Class<Recorder>().Class<Watcher>().Class<Dragger>().Class<Selector>().Class<MouseEnabler>();
-    assembly.Class<SelectionDriver>().Class<SystemWatcher>().Class<FixedRaycaster>().Class<RaycastProbe>();
+    assembly.Class<SelectionDriver>().Class<SystemWatcher>().Class<FixedRaycaster>().Class<RaycastProbe>().Class<BlockingProbe>();
 }

@@ -119,4 +119,12 @@ class RaycastProbe : public MonoBehaviour
 public:
     void Update();
 };
+
+// Frame 3: the canvas raycaster's hits at "right of centre" under each blocking setting.
+class BlockingProbe : public MonoBehaviour
+{
+    OXBIND_CLASS(BlockingProbe, MonoBehaviour)
+public:
+    void Update();
+};
 } // namespace EventSceneScripts

@@ -10,13 +10,20 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Classes/Native/InternalCallRegistration.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Modules/ModuleRegistration.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
+#include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/RectTransform.h"
 #include "Tests/Scripts/QuarnEngine.UI/EventSceneScripts.h"
 #include "Tests/Scripts/QuarnEngine.UI/Scene/UISceneFixture.h"
@@ -391,5 +398,60 @@ TEST_F(Raycasts, OrderDepthsReversedGraphicsAndAPlainRecord)
     }
     EXPECT_EQ(2, invalid);
     EXPECT_EQ(1, thrown);
+}
+
+// A canvas drawn by a camera at z = -10 looking down z, 10 in front of it: one large image G at
+// z = 0, a 3D wall across the view at z = -5, and a 2D box at x 20 to 30 the ray crosses farther
+// than G.
+class Blocking : public EventScene
+{
+protected:
+    void SetUp() override
+    {
+        RegisterPhysicsInternalCalls();
+        AddModuleClassRegistration(&RegisterPhysicsClasses);
+        AddModuleClassRegistration(&RegisterPhysics2DClasses);
+        EventScene::SetUp();
+    }
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        // The builder makes the objects in order: the canvas refers to the camera made before it.
+        static Camera* s_Camera = nullptr;
+        auto camera = [](Quarn::GameObject& gameObject) {
+            gameObject.GetComponentTransform().SetPosition(Vector3f(0, 0, -10));
+            s_Camera = &static_cast<Camera&>(AddComponentOfClass(gameObject, ClassID_Camera));
+        };
+        auto canvas = [](Quarn::GameObject& gameObject) {
+            AddComponent(gameObject, ClassID_RectTransform, nullptr);
+            auto& drawn = static_cast<UI::Canvas&>(AddComponentOfClass(gameObject, ClassID_Canvas));
+            drawn.SetRenderMode(UI::kScreenSpaceCamera);
+            drawn.SetCamera(s_Camera);
+            drawn.SetPlaneDistance(10);
+        };
+        auto wall = [](Quarn::GameObject& gameObject) {
+            gameObject.GetComponentTransform().SetPosition(Vector3f(0, 0, -5));
+            AddComponentOfClass<BoxCollider>(gameObject, ClassID_BoxCollider).SetSize(Vector3f(200, 200, 1));
+        };
+        auto box2D = [](Quarn::GameObject& gameObject) {
+            gameObject.GetComponentTransform().SetPosition(Vector3f(25, 0, 0));
+            AddComponentOfClass<BoxCollider2D>(gameObject, ClassID_BoxCollider2D).SetSize(Vector2f(10, 10));
+        };
+        return {{"Events", "", true, {kEventSystem, kTouchModule}},
+                {"Camera", "", true, {}, {}, camera},
+                {"Canvas", "", true, {kRaycaster}, {}, canvas},
+                {"G", "Canvas", true, {kImage}, {}, Drawn(Vector2f(5000, 5000), Vector2f(0, 0))},
+                {"Wall", "", true, {}, {}, wall},
+                {"Box2D", "", true, {}, {}, box2D},
+                {"Probe", "", true, {S("BlockingProbe")}}};
+    }
+};
+
+// The wall alone hides G; the 2D box lies beyond G and hides nothing; with both, the 2D hit replaces
+// the nearer 3D one, so G is hit again.
+TEST_F(Blocking, ATwoDHitReplacesANearerThreeDHitOnACameraCanvas)
+{
+    Begin();
+    Frames(3);
+    EXPECT_THAT(ScriptNotes(), ElementsAre("none: [G 11 #0]", "3D: []", "2D: [G 11 #0]", "all: [G 11 #0]"));
 }
 } // namespace
