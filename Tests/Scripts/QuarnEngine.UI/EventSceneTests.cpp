@@ -210,6 +210,30 @@ TEST_F(TwoSystems, OnlyTheFirstIsCurrentAndTheChangingFrameDeliversNothing)
                             "3 Canvas exit 0 (enter A)", "3 current Events module TouchInputModule", "3 after up: enter null"));
 }
 
+// With no module asking (no touches yet), the first supported one becomes current: the standalone
+// module comes first but the player has no mouse, so the touch module, which then processes the
+// press of the next frame.
+class NoneAsking : public TouchRoad
+{
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        std::vector<SceneObject> objects = TouchRoad::SceneObjects();
+        objects[0] = SceneObject{"Events", "", true, {kEventSystem, kStandaloneModule, kTouchModule}};
+        objects.push_back({"Systems", "", true, {S("SystemWatcher")}});
+        return objects;
+    }
+};
+
+TEST_F(NoneAsking, TheFirstSupportedModuleBecomesCurrentAndProcessesNextFrame)
+{
+    Begin();
+    Frame();
+    Touch(0, UITouchPhaseBegan, kOnlyA);
+    Frame();
+    EXPECT_THAT(ScriptNotes(), ElementsAre("1 current Events module TouchInputModule", "2 A enter 0", "2 Canvas enter 0", "2 A down 0",
+                                           "2 current Events module TouchInputModule"));
+}
+
 // The mouse through the standalone module: P holds A and B side by side, A holds C.
 class MouseHover : public EventScene
 {
