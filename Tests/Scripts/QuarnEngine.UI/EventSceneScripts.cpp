@@ -25,6 +25,7 @@ using EventSceneScripts::Dragger;
 using EventSceneScripts::FixedRaycaster;
 using EventSceneScripts::RaycastProbe;
 using EventSceneScripts::MouseEnabler;
+using EventSceneScripts::Nester;
 using EventSceneScripts::Recorder;
 using EventSceneScripts::SelectionDriver;
 using EventSceneScripts::Selector;
@@ -227,6 +228,22 @@ void RaycastProbe::Update()
          (ExecuteEvents::Execute(GameObject::Find(System::String::New("Twice")), plain, ExecuteEvents::get_pointerClickHandler()) ? "yes" : "no"));
 }
 
+void Nester::OnPointerClick(Ref<PointerEventData> e)
+{
+    NoteEvent(this, "nests");
+    Ref<GameObject> inner = ExecuteEvents::ExecuteHierarchy(GameObject::Find(System::String::New("Y")), e, ExecuteEvents::get_pointerDownHandler());
+    Note("inner handled " + NameOf(inner));
+}
+
+void Nester::Update()
+{
+    if (ScriptFrame() != 3 || NameOf(get_gameObject()) != "Driver")
+        return;
+    Ref<PointerEventData> pointer = Oxbind::New<PointerEventData>(EventSystem::get_current());
+    Ref<GameObject> outer = ExecuteEvents::ExecuteHierarchy(GameObject::Find(System::String::New("C")), pointer, ExecuteEvents::get_pointerClickHandler());
+    Note("outer handled " + NameOf(outer));
+}
+
 void BlockingProbe::Update()
 {
     if (ScriptFrame() != 3)
@@ -316,6 +333,13 @@ void RaycastProbe::Bind(Oxbind::ClassBuilder<RaycastProbe>& c)
 {
     c.Method("Update", &RaycastProbe::Update);
 }
+EVENT_SCRIPT_CLASS(Nester)
+void Nester::Bind(Oxbind::ClassBuilder<Nester>& c)
+{
+    c.Implements<IPointerClickHandler>();
+    c.Method("OnPointerClick", &Nester::OnPointerClick);
+    c.Method("Update", &Nester::Update);
+}
 EVENT_SCRIPT_CLASS(BlockingProbe)
 void BlockingProbe::Bind(Oxbind::ClassBuilder<BlockingProbe>& c)
 {
@@ -327,4 +351,5 @@ void RegisterEventSceneScripts(Oxbind::AssemblyBuilder& assembly)
 {
     assembly.Class<Recorder>().Class<Watcher>().Class<Dragger>().Class<Selector>().Class<MouseEnabler>();
     assembly.Class<SelectionDriver>().Class<SystemWatcher>().Class<FixedRaycaster>().Class<RaycastProbe>().Class<BlockingProbe>();
+    assembly.Class<Nester>();
 }

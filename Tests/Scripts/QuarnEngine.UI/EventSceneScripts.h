@@ -120,6 +120,16 @@ public:
     void Update();
 };
 
+// A click handler that, while the click walk is at it, walks the unrelated hierarchy under "Y" with
+// a pointer-down; frame 3 starts the click walk at "C" and notes what each walk handled.
+class Nester : public MonoBehaviour, public IPointerClickHandler
+{
+    OXBIND_CLASS(Nester, MonoBehaviour)
+public:
+    void OnPointerClick(Ref<PointerEventData> eventData) override;
+    void Update();
+};
+
 // Frame 3: the canvas raycaster's hits at "right of centre" under each blocking setting.
 class BlockingProbe : public MonoBehaviour
 {

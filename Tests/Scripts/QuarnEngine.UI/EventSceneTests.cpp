@@ -380,6 +380,33 @@ TEST_F(Selection, SelectionChangesKeyRepeatAndSubmitBeforeCancel)
     Frame(0.04);
     EXPECT_THAT(ScriptNotes(), ElementsAre("5 S2 move 2", "8 S2 move 2", "11 S2 move 2", "17 S2 submit", "17 S2 cancel"));
 }
+// Two unrelated hierarchies: G over P (which nests) over C; W over X over Y. Only P and G handle
+// clicks (P twice: the nester, then a recorder), only X and W pointer-downs.
+class NestedHierarchy : public EventScene
+{
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        return {{"Events", "", true, {kEventSystem, kTouchModule}},
+                {"G", "", true, {S("Recorder")}},
+                {"P", "G", true, {S("Nester"), S("Recorder")}},
+                {"C", "P", true, {}},
+                {"W", "", true, {S("Recorder")}},
+                {"X", "W", true, {S("Recorder")}},
+                {"Y", "X", true, {}},
+                {"Driver", "", true, {S("Nester")}}};
+    }
+};
+
+// A click walk from C stops at P, whose first handler walks from Y with a pointer-down: that walk
+// stops at X; then P's second handler gets the click and the click walk ends at P, neither walk
+// reaching the other's objects nor going past its own stop.
+TEST_F(NestedHierarchy, ADeliveryInsideAHandlerLeavesTheOuterOneWhole)
+{
+    Begin();
+    Frames(3);
+    EXPECT_THAT(ScriptNotes(), ElementsAre("3 P nests", "3 X down -1", "inner handled X", "3 P click -1 count 0", "outer handled P"));
+}
+
 // Canvas A behind B and R, an object with two click handlers, raycasters of cameras of depth 0 and
 // 1 with fixed hits, and one that throws.
 class Raycasts : public EventScene
