@@ -56,7 +56,7 @@ unsigned FfpGpuProgramGLES::Create()
     // Generated samplers are named by their unit.
     for (int unit = 0; unit < kMaxSamplerUnits; ++unit)
     {
-        char name[16];
+        char name[24];
         snprintf(name, sizeof(name), "u_sampler%d", unit);
         GLint location = -1;
         GLES_CHK(location = glGetUniformLocation(program, name));

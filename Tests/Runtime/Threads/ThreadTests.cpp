@@ -274,7 +274,7 @@ void* NeverRuns(void*)
 }
 
 // Runs in a child process: the limit makes a 1 GiB stack impossible.
-void CreateUnderTightAddressSpace()
+[[maybe_unused]] void CreateUnderTightAddressSpace()
 {
     rlimit limit = {256u << 20, 256u << 20};
     setrlimit(RLIMIT_AS, &limit);
