@@ -365,6 +365,19 @@ void Renderer::UpdateTransformInfo()
     }
 }
 
+void Renderer::UpdateTransformInfoWithFullMatrix()
+{
+    if (m_TransformDirty)
+    {
+        const TransformType type = GetTransform().CalculateTransformMatrix(m_TransformInfo.worldMatrix);
+        m_TransformInfo.invScale = 1.0F;
+        m_TransformInfo.transformType = TransformType((type & ~3) | kNonUniformScaleTransform);
+    }
+    if (m_BoundsDirty)
+        UpdateLocalAABB();
+    TransformAABBSlow(m_TransformInfo.localAABB, m_TransformInfo.worldMatrix, m_TransformInfo.worldAABB);
+}
+
 // ---- Materials and sub-meshes ------------------------------------------------------------------
 
 int Renderer::GetSubsetIndex(int index) const

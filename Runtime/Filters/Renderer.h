@@ -50,6 +50,9 @@ class Renderer : public Quarn::Component, public BaseRenderer
     void UpdateTransformInfo() override;
     // Subclasses compute their local bounds into the transform information.
     virtual void UpdateLocalAABB() {}
+    // For renderers that draw with the whole matrix, non-uniform scale included (sprites,
+    // particles): no scale is baked into the local bounds.
+    void UpdateTransformInfoWithFullMatrix();
     int GetMaterialCount() const override { return int(m_Materials.size()); }
     PPtr<Quarn::Material> GetMaterial(int index) const override { return m_Materials[size_t(index)]; }
     int GetSubsetIndex(int index) const override;

@@ -442,15 +442,7 @@ void SpriteRenderer::UpdateLocalAABB()
 
 void SpriteRenderer::UpdateTransformInfo()
 {
-    if (m_TransformDirty)
-    {
-        const TransformType type = GetTransform().CalculateTransformMatrix(m_TransformInfo.worldMatrix);
-        m_TransformInfo.invScale = 1.0F;
-        m_TransformInfo.transformType = TransformType((type & ~3) | kNonUniformScaleTransform);
-    }
-    if (m_BoundsDirty)
-        UpdateLocalAABB();
-    TransformAABBSlow(m_TransformInfo.localAABB, m_TransformInfo.worldMatrix, m_TransformInfo.worldAABB);
+    UpdateTransformInfoWithFullMatrix();
 }
 
 void SpriteRenderer::GetGeometrySize(uint32_t& indexCount, uint32_t& vertexCount) const

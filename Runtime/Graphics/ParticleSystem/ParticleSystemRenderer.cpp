@@ -133,15 +133,7 @@ void ParticleSystemRenderer::UpdateLocalAABB()
 
 void ParticleSystemRenderer::UpdateTransformInfo()
 {
-    if (m_TransformDirty)
-    {
-        const TransformType type = GetTransform().CalculateTransformMatrix(m_TransformInfo.worldMatrix);
-        m_TransformInfo.invScale = 1.0F;
-        m_TransformInfo.transformType = TransformType((type & ~3) | kNonUniformScaleTransform);
-    }
-    if (m_BoundsDirty)
-        UpdateLocalAABB();
-    TransformAABBSlow(m_TransformInfo.localAABB, m_TransformInfo.worldMatrix, m_TransformInfo.worldAABB);
+    UpdateTransformInfoWithFullMatrix();
 }
 
 void ParticleSystemRenderer::Update(const AABB& bounds)
