@@ -460,6 +460,20 @@ TEST(DataBuilderProgram, TwoRunsWriteTheSameFiles)
     fs::remove_all(base);
 }
 
+// Asks the window to close as a window manager's close button does.
+void CloseWindow(::Display* x, Window window)
+{
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, window, False, NoEventMask, &close);
+    XFlush(x);
+}
+
 // The window opens at the device's pixel size on our own X server; the window manager's close
 // message ends the process normally.
 TEST(PlayerProgram, UnderAnXServerTheWindowShowsAndClosingItTerminates)
@@ -497,15 +511,7 @@ TEST(PlayerProgram, UnderAnXServerTheWindowShowsAndClosingItTerminates)
     }
     ASSERT_NE(shown, 0ul) << "the player ended before its window showed:\n" << player.Text();
 
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = shown;
-    close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x, shown, False, NoEventMask, &close);
-    XFlush(x);
+    CloseWindow(x, shown);
     EXPECT_EQ(player.Wait(), 0) << player.Text();
     ExpectLinesInOrder(player.Text(), {"-> applicationDidBecomeActive()", "-> applicationWillTerminate()"});
     XCloseDisplay(x);
@@ -625,15 +631,7 @@ TEST(PlayerProgram, UnderAnXServerLeftButtonPressesLaunchTheBallAndRaiseTheBar)
     const int seen = lastCaptured();
     EXPECT_TRUE(until([&] { return lastCaptured() >= seen + 30; })) << "captures go on";
 
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = shown;
-    close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x, shown, False, NoEventMask, &close);
-    XFlush(x);
+    CloseWindow(x, shown);
     EXPECT_EQ(player.Wait(), 0) << player.Text();
     ExpectLinesInOrder(player.Text(), {"OnTutorialStateChange : Frozen", "OnTutorialStateChange : WaitForPlayerToUnderstand"});
     XCloseDisplay(x);
