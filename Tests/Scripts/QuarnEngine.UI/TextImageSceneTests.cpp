@@ -203,6 +203,25 @@ protected:
     {
         return Oxbind::As<QuarnEngine::Font>(QuarnEngine::Resources::Load(String::New(path), Oxbind::TypeOf<QuarnEngine::Font>()));
     }
+
+    struct TextsOnFont
+    {
+        Ref<CountingText> score, label;
+        Ref<QuarnEngine::Font> font;
+    };
+    // Score ("0") and Label ("Score" at 14) on the dynamic font, laid out once.
+    TextsOnFont BothTextsOnTheDynamicFont()
+    {
+        RunFrames(1);
+        TextsOnFont texts{ScriptOf<CountingText>("Score"), ScriptOf<CountingText>("Label"), LoadFont("Fonts/Dynamic")};
+        texts.label->set_fontSize(14);
+        texts.score->set_font(texts.font);
+        texts.label->set_font(texts.font);
+        texts.score->set_text(String::New("0"));
+        texts.label->set_text(String::New("Score"));
+        RunFrames(1);
+        return texts;
+    }
 };
 
 TEST_F(TextScene, GeneratesAtTheCanvasScaleAndScalesTheQuadsBack)
@@ -287,16 +306,7 @@ TEST_F(TextScene, TextSettersMarkOnlyWhatChanged)
 // every enabled text on the font lays out again; a disabled one is no longer tracked.
 TEST_F(TextScene, AFontTextureRebuildReachesItsEnabledTexts)
 {
-    RunFrames(1);
-    Ref<CountingText> score = ScriptOf<CountingText>("Score");
-    Ref<CountingText> label = ScriptOf<CountingText>("Label");
-    Ref<QuarnEngine::Font> dynamic = LoadFont("Fonts/Dynamic");
-    label->set_fontSize(14);
-    score->set_font(dynamic);
-    label->set_font(dynamic);
-    score->set_text(String::New("0"));
-    label->set_text(String::New("Score"));
-    RunFrames(1);
+    const auto [score, label, dynamic] = BothTextsOnTheDynamicFont();
     const int32_t scoreBefore = score->geometryUpdates;
     const int32_t labelBefore = label->geometryUpdates;
     ::Font& native = *static_cast<::Font*>(dynamic->GetCachedPtr());
@@ -319,16 +329,7 @@ TEST_F(TextScene, AFontTextureRebuildReachesItsEnabledTexts)
 // takes it out while it runs and still reaches the text that moved into its place.
 TEST_F(TextScene, ADestroyedTextLeftOnTheFontsListStepsAsideForTheNext)
 {
-    RunFrames(1);
-    Ref<CountingText> score = ScriptOf<CountingText>("Score");
-    Ref<CountingText> label = ScriptOf<CountingText>("Label");
-    Ref<QuarnEngine::Font> dynamic = LoadFont("Fonts/Dynamic");
-    label->set_fontSize(14);
-    score->set_font(dynamic);
-    label->set_font(dynamic);
-    score->set_text(String::New("0"));
-    label->set_text(String::New("Score"));
-    RunFrames(1);
+    const auto [score, label, dynamic] = BothTextsOnTheDynamicFont();
     score->set_enabled(false);
     label->set_enabled(false);
     QuarnEngine::UI::FontUpdateTracker::TrackText(score);
@@ -351,16 +352,7 @@ TEST_F(TextScene, ADestroyedTextLeftOnTheFontsListStepsAsideForTheNext)
 // from inside its own layout; the other lays out again over the new texture.
 TEST_F(TextScene, GrowingTheGlyphTextureRebuildsTheOtherText)
 {
-    RunFrames(1);
-    Ref<CountingText> score = ScriptOf<CountingText>("Score");
-    Ref<CountingText> label = ScriptOf<CountingText>("Label");
-    Ref<QuarnEngine::Font> dynamic = LoadFont("Fonts/Dynamic");
-    label->set_fontSize(14);
-    score->set_font(dynamic);
-    label->set_font(dynamic);
-    score->set_text(String::New("0"));
-    label->set_text(String::New("Score"));
-    RunFrames(1);
+    const auto [score, label, dynamic] = BothTextsOnTheDynamicFont();
     const ::Font& native = *static_cast<::Font*>(dynamic->GetCachedPtr());
     const unsigned area = native.GetTexWidth() * native.GetTexHeight();
     const int32_t scoreBefore = score->geometryUpdates;
