@@ -26,9 +26,13 @@ float NormalizedTime(float time, float duration)
         return time < 0.0F ? 0.0F : 1.0F;
     return time / duration;
 }
-float Sign(float value)
+// The speed that plays a clip of `length` over the transition at its play speed; with no duration
+// the clip runs at the play's sign.
+float PlaySpeed(float length, float speed, float duration)
 {
-    return value > 0.0F ? 1.0F : (value < 0.0F ? -1.0F : 0.0F);
+    if (duration != 0.0F)
+        return length * speed / duration;
+    return speed > 0.0F ? 1.0F : (speed < 0.0F ? -1.0F : 0.0F);
 }
 } // namespace
 
@@ -142,9 +146,7 @@ void vxAnimationTransition::OnPlayTransition()
         Ref<AnimationState> state = GetTargetState(i, component);
         if (state == nullptr)
             continue;
-        // With no duration the clip runs at the play's sign, as the animator kind does.
-        state->set_speed(transitionDuration != 0.0F ? state->get_length() * get_TransitionSpeed() / transitionDuration
-                                                    : Sign(get_TransitionSpeed()));
+        state->set_speed(PlaySpeed(state->get_length(), get_TransitionSpeed(), transitionDuration));
         component->Play(state->get_name());
     }
     SetTransitionTime(m_fTransitionTime);
@@ -333,8 +335,7 @@ void vxAnimatorTransition::OnPlayTransition()
             continue;
         if (manageActivation)
             animator->set_enabled(true);
-        animator->set_speed(transitionDuration != 0.0F ? animationLength * get_TransitionSpeed() / transitionDuration
-                                                       : Sign(get_TransitionSpeed()));
+        animator->set_speed(PlaySpeed(animationLength, get_TransitionSpeed(), transitionDuration));
         PlayState(animator, clip);
     }
     SetTransitionTime(m_fTransitionTime);
