@@ -210,12 +210,7 @@ Ref<Array<T>> SessionValues::ConvertToArray(Ref<ValueList> list)
     {
         Ref<Array<T>> array = Array<T>::New(list->get_Count());
         for (int32_t i = 0; i < list->get_Count(); ++i)
-        {
-            if constexpr (std::is_same_v<T, String>)
-                (*array)[i] = ConvertValue<Ref<String>>(list->get_Item(i));
-            else
-                (*array)[i] = ConvertValue<T>(list->get_Item(i));
-        }
+            (*array)[i] = ConvertValue<ElementOf<T>>(list->get_Item(i));
         return array;
     }
     catch (const ScriptException&)

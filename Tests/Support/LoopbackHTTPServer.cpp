@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace QuarnTest
 {
@@ -156,13 +157,7 @@ void LoopbackHTTPServer::ReleaseSlowChunk()
 void LoopbackHTTPServer::Script(const std::string& path, ScriptedReply reply)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
-    for (auto& entry : m_Scripted)
-        if (entry.first == path)
-        {
-            entry.second = std::move(reply);
-            return;
-        }
-    m_Scripted.emplace_back(path, std::move(reply));
+    m_Scripted[path] = std::move(reply);
 }
 
 std::vector<RecordedRequest> LoopbackHTTPServer::Requests()
@@ -213,20 +208,16 @@ void LoopbackHTTPServer::Serve(int socket)
     RecordedRequest request;
     if (!ReadRequest(socket, request))
         return;
-    const ScriptedReply* scripted = nullptr;
-    ScriptedReply reply;
+    std::optional<ScriptedReply> scripted;
     {
         std::lock_guard<std::mutex> lock(m_Lock);
         m_Requests.push_back(request);
-        for (const auto& entry : m_Scripted)
-            if (entry.first == request.target)
-            {
-                reply = entry.second;
-                scripted = &reply;
-            }
+        if (auto found = m_Scripted.find(request.target); found != m_Scripted.end())
+            scripted = found->second;
     }
-    if (scripted != nullptr)
+    if (scripted)
     {
+        const ScriptedReply& reply = *scripted;
         if (reply.kind == ScriptedReply::Kind::Answer)
             SendAll(socket, Response(reply.status.c_str(), reply.fields, reply.body));
         else if (reply.kind == ScriptedReply::Kind::Silence)

@@ -14,6 +14,7 @@
 // A path given a scripted reply (Script) is answered with it instead, every time it is asked for.
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -75,7 +76,7 @@ private:
     std::condition_variable m_Changed;
     std::vector<std::thread> m_Workers;
     std::vector<RecordedRequest> m_Requests;
-    std::vector<std::pair<std::string, ScriptedReply>> m_Scripted;
+    std::map<std::string, ScriptedReply> m_Scripted;
     int m_SlowReleased = 0;
     bool m_Stopping = false;
 };

@@ -31,7 +31,7 @@ protected:
     {
         return New<FileStore>(New<FileSystem>(), String::New(m_Folder.Path() + "/" + name));
     }
-    TempFolder m_Folder;
+    StoreFolder m_Folder;
 };
 
 

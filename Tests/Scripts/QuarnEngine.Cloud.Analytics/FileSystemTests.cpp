@@ -17,7 +17,7 @@ namespace
 class FileSystemTest : public AnalyticsTest
 {
 protected:
-    TempFolder m_Folder;
+    StoreFolder m_Folder;
 };
 
 Ref<Array<String>> Lines(std::initializer_list<const char*> lines)

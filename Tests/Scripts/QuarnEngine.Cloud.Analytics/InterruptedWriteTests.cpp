@@ -82,7 +82,7 @@ TEST_F(InterruptedWriteTest, AKillDuringAnyWriteLeavesEveryItemOldOrNewAndNoLeft
     const int writes = static_cast<int>(std::size(kInterruptedWriteScenario));
     for (int killAt = 1; killAt <= writes + 1; ++killAt)
     {
-        TempFolder folder;
+        StoreFolder folder;
         const std::string root = folder.Path() + "/Analytics";
         const bool killed = killAt <= writes;
         ASSERT_EQ(killed ? "signal " + std::to_string(SIGKILL) : "exit 0", RunChild(root, killAt)) << "kill at " << killAt;

@@ -201,7 +201,7 @@ TEST_F(RestOverLoopback, TheConfigurationIsFetchedConditionallyAcrossStarts)
     Ref<EngineWWWFactory> factory = New<EngineWWWFactory>();
     Ref<AnalyticsTests::ConfigTestPlatform> platform = New<AnalyticsTests::ConfigTestPlatform>();
     Ref<AnalyticsTests::CountingConfigListener> listener = New<AnalyticsTests::CountingConfigListener>();
-    AnalyticsTests::TempFolder folder;
+    AnalyticsTests::StoreFolder folder;
     Ref<FileStore> store = New<FileStore>(New<FileSystem>(), folder.Text());
     auto start = [&] {
         Ref<SessionValues> values = New<SessionValues>(store, "values"_s);

@@ -35,7 +35,7 @@ protected:
     std::string Stored() { return FileBytes(m_Folder.Path() + "/values"); }
     RecordingFileSystem& Files() { return *m_FilesHandle.Get(); }
 
-    TempFolder m_Folder;
+    StoreFolder m_Folder;
     // The fixture lives in the C++ heap: its script objects are held by handles.
     Handle<RecordingFileSystem> m_FilesHandle;
     Handle<FileStore> m_StoreHandle;

@@ -1,7 +1,5 @@
 #include "Tests/Scripts/QuarnEngine.Cloud.Analytics/StorageTestSupport.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -33,18 +31,10 @@ void AnalyticsTests::RecordingFileSystem::Bind(ClassBuilder<RecordingFileSystem>
 
 namespace AnalyticsTests
 {
-TempFolder::TempFolder()
+StoreFolder::StoreFolder()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "analytics-store-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
+    if (Path().empty())
         ADD_FAILURE() << "mkdtemp failed";
-    m_Path = pattern;
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(m_Path, ignored);
 }
 
 std::string FileBytes(const std::string& path)

@@ -7,22 +7,17 @@
 
 #include "Platform/Oxbind/List.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/FileSystem.h"
+#include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Scripts/QuarnEngine.Cloud.Analytics/AnalyticsTestSupport.h"
 
 namespace AnalyticsTests
 {
-class TempFolder
+// The shared test folder, failing the test when it cannot be made, its path also as a script string.
+class StoreFolder : public ::TempFolder
 {
 public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& Path() const { return m_Path; }
-    Oxbind::Ref<System::String> Text() const { return System::String::New(m_Path); }
-
-private:
-    std::string m_Path;
+    StoreFolder();
+    Oxbind::Ref<System::String> Text() const { return System::String::New(Path()); }
 };
 
 std::string FileBytes(const std::string& path);
