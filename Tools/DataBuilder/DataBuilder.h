@@ -63,12 +63,19 @@ inline constexpr const char kGameCameraName[] = "Main Camera";
 void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles& files);
 // The script manager in "mainData": the script assemblies, the engine's own first.
 MonoManager& AddScriptManager(SerializedFileWriter& writer, const DataFolderFiles& files);
-// An object of the class made from code, reset and named, as the builder writes it.
+// An object of the class made from code and reset, as the builder writes it.
 template<class T>
-T& NewBuilderObject(int classID, const char* name)
+T& NewBuilderObject(int classID)
 {
     T& object = *static_cast<T*>(Object::Produce(classID, 0, kMemBaseObject, kObjectCreateLocked));
     object.Reset();
+    return object;
+}
+// The same, named.
+template<class T>
+T& NewBuilderObject(int classID, const char* name)
+{
+    T& object = NewBuilderObject<T>(classID);
     object.SetName(name);
     return object;
 }
