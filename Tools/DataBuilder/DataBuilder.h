@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 
 class MonoManager;
+class MonoScript;
 class SerializedFileWriter;
 class Transform;
 namespace Quarn { class Component; class GameObject; }
@@ -79,6 +80,9 @@ T& NewBuilderObject(int classID, const char* name)
     object.SetName(name);
     return object;
 }
+// A script asset of the class, built against the running assembly (so components naming it get their
+// script object), written into the file.
+MonoScript& AddScriptAsset(SerializedFileWriter& writer, int file, const char* className, const char* nameSpace, const char* assembly);
 // A game object with its transform and the given components, activated once it has them all.
 Quarn::GameObject& NewBuilderGameObject(const char* name, Transform* parent, std::initializer_list<Quarn::Component*> components = {});
 // Deletes every object the builder made.

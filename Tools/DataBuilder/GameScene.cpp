@@ -141,13 +141,7 @@ public:
     {
         MonoScript*& script = m_Scripts[std::string(assembly) + "|" + nameSpace + "." + className];
         if (script == nullptr)
-        {
-            script = &NewBuilderObject<MonoScript>(ClassID_MonoScript);
-            script->Init(std::string(), className, nameSpace, assembly, false);
-            script->SetName(className);
-            script->RebuildFromAwake();
-            m_Writer.AddObject(m_Files.mainData, *script);
-        }
+            script = &AddScriptAsset(m_Writer, m_Files.mainData, className, nameSpace, assembly);
         MonoBehaviour& behaviour = NewBuilderObject<MonoBehaviour>(ClassID_MonoBehaviour);
         behaviour.SetScript(PPtr<MonoScript>(script));
         GameObject::AddComponentInternal(gameObject, behaviour);
