@@ -70,6 +70,16 @@ Object& NewManager(int classID)
 
 } // namespace
 
+MonoScript& AddScriptAsset(SerializedFileWriter& writer, int file, const char* className, const char* nameSpace, const char* assembly)
+{
+    MonoScript& script = NewBuilderObject<MonoScript>(ClassID_MonoScript);
+    script.Init(std::string(), className, nameSpace, assembly, false);
+    script.SetName(className);
+    script.RebuildFromAwake();
+    writer.AddObject(file, script);
+    return script;
+}
+
 GameObject& NewBuilderGameObject(const char* name, Transform* parent, std::initializer_list<Quarn::Component*> components)
 {
     GameObject* gameObject = static_cast<GameObject*>(Object::Produce(ClassID_GameObject, 0, kMemBaseObject, kObjectCreateLocked));

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 
 class MonoManager;
+class MonoScript;
 class SerializedFileWriter;
 class Transform;
 namespace Quarn { class Component; class GameObject; }
@@ -63,15 +64,25 @@ inline constexpr const char kGameCameraName[] = "Main Camera";
 void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles& files);
 // The script manager in "mainData": the script assemblies, the engine's own first.
 MonoManager& AddScriptManager(SerializedFileWriter& writer, const DataFolderFiles& files);
-// An object of the class made from code, reset and named, as the builder writes it.
+// An object of the class made from code and reset, as the builder writes it.
 template<class T>
-T& NewBuilderObject(int classID, const char* name)
+T& NewBuilderObject(int classID)
 {
     T& object = *static_cast<T*>(Object::Produce(classID, 0, kMemBaseObject, kObjectCreateLocked));
     object.Reset();
+    return object;
+}
+// The same, named.
+template<class T>
+T& NewBuilderObject(int classID, const char* name)
+{
+    T& object = NewBuilderObject<T>(classID);
     object.SetName(name);
     return object;
 }
+// A script asset of the class, built against the running assembly (so components naming it get their
+// script object), written into the file.
+MonoScript& AddScriptAsset(SerializedFileWriter& writer, int file, const char* className, const char* nameSpace, const char* assembly);
 // A game object with its transform and the given components, activated once it has them all.
 Quarn::GameObject& NewBuilderGameObject(const char* name, Transform* parent, std::initializer_list<Quarn::Component*> components = {});
 // Deletes every object the builder made.

@@ -316,16 +316,6 @@ GameAnimation NewAnimation(SerializedFileWriter& writer, int file, const char* n
     return {&clip, &controller};
 }
 
-MonoScript& NewGameScriptAsset(SerializedFileWriter& writer, int file, const char* className)
-{
-    MonoScript& script = *static_cast<MonoScript*>(Object::Produce(ClassID_MonoScript, 0, kMemBaseObject, kObjectCreateLocked));
-    script.Init(std::string(), className, "Tandrel", kTandrelAssemblyName, false);
-    script.SetName(className);
-    script.RebuildFromAwake();
-    writer.AddObject(file, script);
-    return script;
-}
-
 void AddAnimations(SerializedFileWriter& writer, const DataFolderFiles& files, GameAssets& assets)
 {
     const int file = files.sharedAssets;
@@ -342,7 +332,7 @@ void AddAnimations(SerializedFileWriter& writer, const DataFolderFiles& files, G
                                       FloatFieldBinding(ClassID_AudioSource, "m_Volume", nullptr, kMusicPlayVolume,
                                                         kMusicGameOverVolume, kMusicFadeLength),
                                       kMusicFadeLength);
-    MonoScript& script = NewGameScriptAsset(writer, files.mainData, "BackgroundColorController");
+    MonoScript& script = AddScriptAsset(writer, files.mainData, "BackgroundColorController", "Tandrel", kTandrelAssemblyName);
     assets.backgroundColorScript = &script;
     assets.backgroundBlend = NewAnimation(writer, file, "Background Blend",
                                           FloatFieldBinding(ClassID_MonoBehaviour, "gameOverPercent", &script, 0.0f, 1.0f,

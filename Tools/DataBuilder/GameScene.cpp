@@ -69,14 +69,6 @@ constexpr float kZoneHeight = 8.0F;
 constexpr float kBarHeight = 0.25F;
 constexpr float kWallThickness = 0.1F;
 
-template <class T>
-T& NewEngineObject(int classID)
-{
-    T* object = static_cast<T*>(Object::Produce(classID, 0, kMemBaseObject, kObjectCreateLocked));
-    object->Reset();
-    return *object;
-}
-
 // The script object of an engine object (a script component's own, or the wrapper the scripts see);
 // null for none.
 template <class T>
@@ -110,10 +102,10 @@ public:
     GameObject& Make(const char* name, GameObject* parent, std::initializer_list<Component*> components, bool active = true,
                      int transformClass = ClassID_Transform)
     {
-        GameObject& gameObject = NewEngineObject<GameObject>(ClassID_GameObject);
+        GameObject& gameObject = NewBuilderObject<GameObject>(ClassID_GameObject);
         gameObject.SetName(name);
         gameObject.AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        Transform& transform = NewEngineObject<Transform>(transformClass);
+        Transform& transform = NewBuilderObject<Transform>(transformClass);
         gameObject.AddComponentInternal(&transform);
         if (parent != nullptr)
             transform.SetParent(&parent->GetComponentTransform(), Transform::kSetParentLocalValuesStay);
@@ -149,14 +141,8 @@ public:
     {
         MonoScript*& script = m_Scripts[std::string(assembly) + "|" + nameSpace + "." + className];
         if (script == nullptr)
-        {
-            script = &NewEngineObject<MonoScript>(ClassID_MonoScript);
-            script->Init(std::string(), className, nameSpace, assembly, false);
-            script->SetName(className);
-            script->RebuildFromAwake();
-            m_Writer.AddObject(m_Files.mainData, *script);
-        }
-        MonoBehaviour& behaviour = NewEngineObject<MonoBehaviour>(ClassID_MonoBehaviour);
+            script = &AddScriptAsset(m_Writer, m_Files.mainData, className, nameSpace, assembly);
+        MonoBehaviour& behaviour = NewBuilderObject<MonoBehaviour>(ClassID_MonoBehaviour);
         behaviour.SetScript(PPtr<MonoScript>(script));
         GameObject::AddComponentInternal(gameObject, behaviour);
         return Ref<T>::FromObject(static_cast<System::Object*>(behaviour.GetInstance()));
@@ -194,7 +180,7 @@ private:
 // resources, referenced there by its file id as a scene made in an editor references it.
 SpriteRenderer& NewSpriteRenderer(Sprite* sprite, Quarn::Material* material = nullptr)
 {
-    SpriteRenderer& renderer = NewEngineObject<SpriteRenderer>(ClassID_SpriteRenderer);
+    SpriteRenderer& renderer = NewBuilderObject<SpriteRenderer>(ClassID_SpriteRenderer);
     renderer.SetSprite(sprite);
     renderer.SetMaterialCount(1);
     if (material != nullptr)
@@ -206,7 +192,7 @@ SpriteRenderer& NewSpriteRenderer(Sprite* sprite, Quarn::Material* material = nu
 
 AudioSource& NewAudioSource(AudioClip* clip, bool music)
 {
-    AudioSource& source = NewEngineObject<AudioSource>(ClassID_AudioSource);
+    AudioSource& source = NewBuilderObject<AudioSource>(ClassID_AudioSource);
     source.SetAudioClip(clip);
     source.SetPlayOnAwake(music);
     source.SetLoop(music);
@@ -217,7 +203,7 @@ AudioSource& NewAudioSource(AudioClip* clip, bool music)
 // mesh keeps the defaults and no text.
 TextMesh& NewTextMesh(const GameAssets& assets, const char* text, float characterSize)
 {
-    TextMesh& mesh = NewEngineObject<TextMesh>(ClassID_TextMesh);
+    TextMesh& mesh = NewBuilderObject<TextMesh>(ClassID_TextMesh);
     mesh.SetFontSize(64);
     // Centred on its object.
     mesh.SetAnchor(4);
@@ -234,7 +220,7 @@ TextMesh& NewTextMesh(const GameAssets& assets, const char* text, float characte
 
 MeshRenderer& NewTextRenderer(const GameAssets& assets)
 {
-    MeshRenderer& renderer = NewEngineObject<MeshRenderer>(ClassID_MeshRenderer);
+    MeshRenderer& renderer = NewBuilderObject<MeshRenderer>(ClassID_MeshRenderer);
     if (assets.fontMaterial != nullptr)
     {
         renderer.SetMaterialCount(1);
@@ -383,13 +369,13 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
     // own object by its digits), the game-over screen (hidden until the first game over) with the
     // round's score and the best. Each text's rectangle is taller than its line: a line that does
     // not fit is cut.
-    UI::Canvas& canvas = NewEngineObject<UI::Canvas>(ClassID_Canvas);
+    UI::Canvas& canvas = NewBuilderObject<UI::Canvas>(ClassID_Canvas);
     canvas.SetRenderMode(UI::kScreenSpaceOverlay);
     GameObject& canvasObject = scene.Make("Canvas", nullptr, {&canvas}, true, ClassID_RectTransform);
     Ref<GameOverScreenController> gameOverController = scene.Add<GameOverScreenController>(canvasObject, "GameOverScreenController");
     Behaviour& popAnimator = NewSceneAnimator(assets.scorePop.controller);
     GameObject& popObject = scene.MakeRect("Score Pop", &canvasObject, {&popAnimator}, Vector2f(0.5F, 1.0F), Vector2f(0, -200), Vector2f(600, 300));
-    UI::CanvasRenderer& counterRenderer = NewEngineObject<UI::CanvasRenderer>(ClassID_CanvasRenderer);
+    UI::CanvasRenderer& counterRenderer = NewBuilderObject<UI::CanvasRenderer>(ClassID_CanvasRenderer);
     GameObject& counterObject = scene.MakeRect("Score Counter", &popObject, {&counterRenderer}, Vector2f(0.5F, 0.5F), Vector2f(0, 0), Vector2f(600, 300));
     Ref<QuarnEngine::UI::Text> counterText = scene.AddText(counterObject, assets, "0", 200);
     Ref<ScoreCounterDisplay> counter = scene.Add<ScoreCounterDisplay>(counterObject, "ScoreCounterDisplay");
@@ -410,15 +396,15 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
     } labels[] = {{"Score Label", "SCORE", 260, 60}, {"Best Label", "BEST", -60, 60}};
     for (const auto& label : labels)
     {
-        GameObject& labelObject = scene.MakeRect(label.name, &screenObject, {&NewEngineObject<UI::CanvasRenderer>(ClassID_CanvasRenderer)},
+        GameObject& labelObject = scene.MakeRect(label.name, &screenObject, {&NewBuilderObject<UI::CanvasRenderer>(ClassID_CanvasRenderer)},
                                                  Vector2f(0.5F, 0.5F), Vector2f(0, label.y), Vector2f(600, 100));
         scene.AddText(labelObject, assets, label.text, label.size, kScreenTextColor);
     }
-    GameObject& scoreObject = scene.MakeRect("Score", &screenObject, {&NewEngineObject<UI::CanvasRenderer>(ClassID_CanvasRenderer)},
+    GameObject& scoreObject = scene.MakeRect("Score", &screenObject, {&NewBuilderObject<UI::CanvasRenderer>(ClassID_CanvasRenderer)},
                                              Vector2f(0.5F, 0.5F), Vector2f(0, 140), Vector2f(600, 240));
     Ref<QuarnEngine::UI::Text> scoreText = scene.AddText(scoreObject, assets, "0", 140, kScreenTextColor);
     scene.Add<GameOverScreenScoreCounterDisplay>(scoreObject, "GameOverScreenScoreCounterDisplay")->uiText = scoreText;
-    GameObject& bestObject = scene.MakeRect("Best", &screenObject, {&NewEngineObject<UI::CanvasRenderer>(ClassID_CanvasRenderer)},
+    GameObject& bestObject = scene.MakeRect("Best", &screenObject, {&NewBuilderObject<UI::CanvasRenderer>(ClassID_CanvasRenderer)},
                                             Vector2f(0.5F, 0.5F), Vector2f(0, -180), Vector2f(600, 240));
     Ref<QuarnEngine::UI::Text> bestText = scene.AddText(bestObject, assets, "0", 140, kScreenTextColor);
     scene.Add<GameOverScreenBestScoreCounterDisplay>(bestObject, "GameOverScreenBestScoreCounterDisplay")->uiText = bestText;

@@ -3,12 +3,12 @@
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/GameScene.h"
 
 Behaviour& NewSceneAnimator(AnimatorController* controller, bool unscaledTime)
 {
-    Animator& animator = *static_cast<Animator*>(Object::Produce(ClassID_Animator, 0, kMemBaseObject, kObjectCreateLocked));
-    animator.Reset();
+    Animator& animator = NewBuilderObject<Animator>(ClassID_Animator);
     animator.SetRuntimeAnimatorController(controller);
     animator.SetUpdateMode(unscaledTime ? Animator::kUpdateUnscaledTime : Animator::kUpdateNormal);
     return animator;
