@@ -170,7 +170,10 @@ bool BindVProgAttrbutes(const std::string& vertexText, ChannelAssigns& channels,
     {
         for (int component = kFirstTangentComponent; component <= kLastTangentComponent; ++component)
         {
-            if (channels.GetSourceForTarget(VertexComponent(component)) != kShaderChannelNone)
+            // A second pass over the same program (a cached binary the driver refused, then the
+            // source) keeps the slot the first one took.
+            const ShaderChannel source = channels.GetSourceForTarget(VertexComponent(component));
+            if (source != kShaderChannelNone && source != kShaderChannelTangent)
                 continue;
             channels.Bind(kShaderChannelTangent, VertexComponent(component));
             GLES_CHK(glBindAttribLocation(program, GLuint(component - 2), "_glesTANGENT"));

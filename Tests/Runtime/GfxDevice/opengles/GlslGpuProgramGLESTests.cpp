@@ -507,6 +507,34 @@ TEST_P(BinaryProgramCacheTests, ADamagedFileIsCompiledAgainAndReplaced)
     }
 }
 
+// A refused binary has the attributes bound once before the source is compiled: the tangent keeps
+// the slot it took then instead of moving on to the next one.
+TEST_P(BinaryProgramCacheTests, ARefusedBinaryLeavesTheTangentInItsSlot)
+{
+    const std::string text = VertexOnly("attribute vec4 _glesVertex;\nattribute vec4 _glesTANGENT;\n",
+                                        "_glesVertex + _glesTANGENT");
+    {
+        auto program = Make(text);
+        ASSERT_TRUE(program->IsSupported());
+    }
+    const std::string path = OnlyFile();
+    ASSERT_FALSE(path.empty());
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(4);
+        file.write("\xAB\xCD\xEF\x01\x23\x45\x67\x89", 8);
+    }
+    CreateGpuProgramOutput output;
+    GLCallRecorder calls;
+    GlslGpuProgramGLES program(text, output);
+    ASSERT_TRUE(program.IsSupported());
+    ASSERT_EQ(calls.Count("glProgramBinary"), 1);
+    EXPECT_EQ(AttributeLocation(program.GetGLProgramName(0), "_glesTANGENT"), 5);
+    EXPECT_EQ(output.GetChannelAssigns()->GetSourceForTarget(kVertexCompTexCoord2), kShaderChannelTangent);
+    EXPECT_EQ(output.GetChannelAssigns()->GetSourceForTarget(VertexComponent(kVertexCompTexCoord0 + 3)),
+              kShaderChannelNone);
+}
+
 TEST_P(BinaryProgramCacheTests, FogVariantsAndDriversNeverShareAFile)
 {
     auto program = Make(kProgram);
