@@ -59,9 +59,7 @@ NavMeshAgent::NavMeshAgent(MemLabelId label, ObjectCreationMode mode)
 NavMeshAgent::~NavMeshAgent()
 {
     // A component deleted without being disabled first must not stay in the registry.
-    RemoveFromCrowdSystem();
-    if (NavMeshManager* manager = GetNavMeshManager(); manager != nullptr && m_ManagerHandle != -1)
-        manager->UnregisterAgent(m_ManagerHandle);
+    NavMeshAgent::RemoveFromManager();
 }
 
 void NavMeshAgent::Reset()

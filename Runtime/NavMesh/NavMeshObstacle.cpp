@@ -67,11 +67,7 @@ NavMeshObstacle::NavMeshObstacle(MemLabelId label, ObjectCreationMode mode)
 NavMeshObstacle::~NavMeshObstacle()
 {
     // Deleted without being disabled first: neither system may keep a pointer to it.
-    RemoveFromCrowdSystem();
-    if (NavMeshManager* manager = GetNavMeshManager(); manager != nullptr && m_ManagerHandle != -1)
-        manager->UnregisterObstacle(m_ManagerHandle);
-    if (NavMeshCarving* carving = CarvingSystem(); carving != nullptr && m_CarveHandle != -1)
-        carving->RemoveObstacle(m_CarveHandle);
+    NavMeshObstacle::RemoveFromManager();
 }
 
 template<class TransferFunction>

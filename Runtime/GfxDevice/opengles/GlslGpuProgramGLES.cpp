@@ -170,7 +170,10 @@ bool BindVProgAttrbutes(const std::string& vertexText, ChannelAssigns& channels,
     {
         for (int component = kFirstTangentComponent; component <= kLastTangentComponent; ++component)
         {
-            if (channels.GetSourceForTarget(VertexComponent(component)) != kShaderChannelNone)
+            // A second pass over the same program (a cached binary the driver refused, then the
+            // source) keeps the slot the first one took.
+            const ShaderChannel source = channels.GetSourceForTarget(VertexComponent(component));
+            if (source != kShaderChannelNone && source != kShaderChannelTangent)
                 continue;
             channels.Bind(kShaderChannelTangent, VertexComponent(component));
             GLES_CHK(glBindAttribLocation(program, GLuint(component - 2), "_glesTANGENT"));
@@ -298,6 +301,45 @@ void GlslGpuProgramGLES::FillParams(unsigned program, GpuProgramParameters& para
         GetRealGfxDevice().SetConstantBufferInfo(buffer.m_Name, buffer.m_Size);
 }
 
+namespace
+{
+// Where this run binds the named attribute; -1 for a name it binds nowhere.
+int BoundLocation(const char* name, const ChannelAssigns& channels)
+{
+    for (const GLSLESAttribute& attribute : g_GLSLESAttributes)
+        if (std::strcmp(attribute.name, name) == 0)
+            return attribute.location;
+    if (std::strcmp(name, "_glesTANGENT") == 0)
+        for (int component = kFirstTangentComponent; component <= kLastTangentComponent; ++component)
+            if (channels.GetSourceForTarget(VertexComponent(component)) == kShaderChannelTangent)
+                return component - 2;
+    return -1;
+}
+
+// A loaded binary keeps the attribute locations of the run that linked it, whatever was bound
+// before it loaded: true when each active attribute sits where expected(name) says (-1: anywhere).
+template<class Expected>
+bool ActiveAttributesAt(unsigned program, Expected expected)
+{
+    GLint count = 0;
+    GLES_CHK(glGetProgramiv(program, GL_ACTIVE_ATTRIBUTES, &count));
+    for (GLint i = 0; i < count; ++i)
+    {
+        char name[kMaxAttributeNameLength] = {};
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        GLES_CHK(glGetActiveAttrib(program, GLuint(i), kMaxAttributeNameLength, &length, &size, &type, name));
+        GLint location = -1;
+        GLES_CHK(location = glGetAttribLocation(program, name));
+        const int wanted = expected(name);
+        if (wanted != -1 && location != wanted)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 bool GlslGpuProgramGLES::LoadBinary(int fogIndex, const std::string& path, const std::string& vertexText,
                                     ChannelAssigns& channels)
 {
@@ -310,9 +352,20 @@ bool GlslGpuProgramGLES::LoadBinary(int fogIndex, const std::string& path, const
     else if (!BindVProgAttrbutes(vertexText, channels, Program(0)))
         return false;
     GLES_CHK(gExtFuncGLES->glProgramBinary(Program(fogIndex), GLenum(format), binary.data(), GLsizei(binary.size())));
-    if (IsLinked(Program(fogIndex)))
+    const bool matches =
+        IsLinked(Program(fogIndex)) &&
+        (fogIndex > 0 ? ActiveAttributesAt(Program(fogIndex),
+                                           [this](const char* name) {
+                                               GLint location = -1;
+                                               GLES_CHK(location = glGetAttribLocation(Program(0), name));
+                                               return int(location);
+                                           })
+                      : ActiveAttributesAt(Program(0),
+                                           [&channels](const char* name) { return BoundLocation(name, channels); }));
+    if (matches)
         return true;
-    // A binary the driver no longer takes is of no use to any later run either.
+    // A binary the driver no longer takes, or one linked with other locations, is of no use to any
+    // later run either.
     DeleteBinaryProgramGLES(path);
     return false;
 }

@@ -195,9 +195,6 @@ TEST_P(ParticleRendererGLES, SheetIndexShowsTheCellItPicks)
     };
     // Frame = value x 4: 0 top left, 1 top right, 2 bottom left, 3 bottom right; frame 0.5 is half
     // way from the first cell to the next, through the tangent stream.
-    // The blend half way between two cells (0.125: frame 0.5, expected 100, 100, 100) reads back as the
-    // first cell alone on some runs of this machine and not on others; it waits in
-    // DISABLED_SheetBlendMixesTwoCells until issue 126 finds why the blend stream is lost.
     for (const Case& c : {Case{0.0f, texels[2]}, Case{0.25f, texels[3]}, Case{0.5f, texels[0]}, Case{0.75f, texels[1]}})
     {
         ParticleSystem& system = System(Vector3f(0, 0, 5), 2.0f, ColorRGBA32(255, 255, 255, 255));
@@ -212,7 +209,7 @@ TEST_P(ParticleRendererGLES, SheetIndexShowsTheCellItPicks)
     }
 }
 
-TEST_P(ParticleRendererGLES, DISABLED_SheetBlendMixesTwoCells)
+TEST_P(ParticleRendererGLES, SheetBlendMixesTwoCells)
 {
     const RGBA8 texels[4] = {{200, 0, 0, 255}, {0, 200, 0, 255}, {0, 0, 200, 255}, {200, 200, 0, 255}};
     Quarn::Material& material = ParticleMaterial(&NewTexture(texels, 2, 2));

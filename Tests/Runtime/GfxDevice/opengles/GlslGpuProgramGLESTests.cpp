@@ -507,6 +507,68 @@ TEST_P(BinaryProgramCacheTests, ADamagedFileIsCompiledAgainAndReplaced)
     }
 }
 
+// A refused binary has the attributes bound once before the source is compiled: the tangent keeps
+// the slot it took then instead of moving on to the next one.
+TEST_P(BinaryProgramCacheTests, ARefusedBinaryLeavesTheTangentInItsSlot)
+{
+    const std::string text = VertexOnly("attribute vec4 _glesVertex;\nattribute vec4 _glesTANGENT;\n",
+                                        "_glesVertex + _glesTANGENT");
+    {
+        auto program = Make(text);
+        ASSERT_TRUE(program->IsSupported());
+    }
+    const std::string path = OnlyFile();
+    ASSERT_FALSE(path.empty());
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(4);
+        file.write("\xAB\xCD\xEF\x01\x23\x45\x67\x89", 8);
+    }
+    CreateGpuProgramOutput output;
+    GLCallRecorder calls;
+    GlslGpuProgramGLES program(text, output);
+    ASSERT_TRUE(program.IsSupported());
+    ASSERT_EQ(calls.Count("glProgramBinary"), 1);
+    EXPECT_EQ(AttributeLocation(program.GetGLProgramName(0), "_glesTANGENT"), 5);
+    EXPECT_EQ(output.GetChannelAssigns()->GetSourceForTarget(kVertexCompTexCoord2), kShaderChannelTangent);
+    EXPECT_EQ(output.GetChannelAssigns()->GetSourceForTarget(VertexComponent(kVertexCompTexCoord0 + 3)),
+              kShaderChannelNone);
+}
+
+// A binary an older run linked with the tangent in another slot than this run binds it is compiled
+// again rather than fed the tangent through an input it does not read.
+TEST_P(BinaryProgramCacheTests, ABinaryWithOtherLocationsIsCompiledAgain)
+{
+    const std::string text = VertexOnly("attribute vec4 _glesVertex;\nattribute vec4 _glesTANGENT;\n",
+                                        "_glesVertex + _glesTANGENT");
+    {
+        auto program = Make(text);
+        ASSERT_TRUE(program->IsSupported());
+        const std::string path = GetBinaryProgramPathGLES(program->GetVertexText(), program->GetFragmentText(), 0);
+        // The same program linked again with the tangent one slot on, stored as the cache would.
+        const GLuint name = program->GetGLProgramName(0);
+        glBindAttribLocation(name, 6, "_glesTANGENT");
+        glLinkProgram(name);
+        ASSERT_EQ(AttributeLocation(name, "_glesTANGENT"), 6);
+        GLint length = 0;
+        glGetProgramiv(name, GL_PROGRAM_BINARY_LENGTH_OES, &length);
+        ASSERT_GT(length, 0);
+        std::vector<uint8_t> binary(static_cast<size_t>(length));
+        GLsizei written = 0;
+        GLenum format = 0;
+        gExtFuncGLES->glGetProgramBinary(name, length, &written, &format, binary.data());
+        WriteBinaryProgramGLES(path, uint32_t(format), binary.data(), size_t(written));
+    }
+
+    CreateGpuProgramOutput output;
+    GLCallRecorder calls;
+    GlslGpuProgramGLES program(text, output);
+    ASSERT_TRUE(program.IsSupported());
+    EXPECT_EQ(calls.Count("glProgramBinary"), 1);
+    EXPECT_EQ(calls.Count("glCompileShader"), 2);
+    EXPECT_EQ(AttributeLocation(program.GetGLProgramName(0), "_glesTANGENT"), 5);
+}
+
 TEST_P(BinaryProgramCacheTests, FogVariantsAndDriversNeverShareAFile)
 {
     auto program = Make(kProgram);
