@@ -59,7 +59,11 @@ void SetTestClock(double curTime, int frameCount)
     TimeManager& time = GetTimeManager();
     if (frameCount < time.GetFrameCount())
         time.ResetTime();
+    // Update reads the real clock; going back to the last set time keeps that out of the delta,
+    // which would otherwise shrink by however long the machine took since the last call.
+    const double previous = time.GetCurTime();
     while (time.GetFrameCount() < frameCount)
         time.Update();
+    time.SetTime(previous);
     time.SetTime(curTime);
 }

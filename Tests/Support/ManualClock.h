@@ -21,5 +21,6 @@ void EnsureTestManager(int slot, int classID);
 // The TimeManager's.
 void EnsureTestTimeManager();
 // Brings the time manager to that game time and frame count: frames run through Update (after a
-// reset when the count must go back), then the time is set.
+// reset when the count must go back), then the time is set, so the delta is the step from the
+// last set time whatever the real clock did meanwhile.
 void SetTestClock(double curTime, int frameCount);
