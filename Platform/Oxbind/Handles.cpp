@@ -57,8 +57,10 @@ struct HandleTable
     }
 };
 
-HandleTable g_Strong(false);
-HandleTable g_Weak(true);
+// Never destroyed: attached threads (pool workers among them) may still take and free handles
+// while the process runs its exit destructors.
+HandleTable& g_Strong = *new HandleTable(false);
+HandleTable& g_Weak = *new HandleTable(true);
 
 HandleTable& TableOf(HandleType type)
 {

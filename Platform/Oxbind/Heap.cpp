@@ -69,7 +69,9 @@ struct AddressRange
     uintptr_t begin;
     uintptr_t end;
 };
-std::vector<AddressRange> g_StaticRanges; // writable segments of the loaded program and libraries
+// Writable segments of the loaded program and libraries; never destroyed, as attached threads
+// check reference stores against it until the process is gone.
+std::vector<AddressRange>& g_StaticRanges = *new std::vector<AddressRange>();
 
 int CollectWritableSegments(dl_phdr_info* info, size_t, void*)
 {

@@ -1,8 +1,11 @@
 // The asynchronous pair of delegates: the call runs on an attached worker, EndInvoke gives its result
 // or raises its exception once, the callback follows completion, and a call that waits for another
 // does not wait behind it.
+#include <atomic>
+#include <cstdlib>
 #include <future>
 #include <string>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -166,6 +169,30 @@ TEST_F(AsyncDelegateTest, AWorkerCollectsWhileTheMainThreadWaitsInEndInvoke)
     Ref<Worker> worker = New<Worker>();
     Ref<Work> collect = NewDelegate<Work>(worker, &Worker::Collect);
     EXPECT_EQ(collect->EndInvoke(collect->BeginInvoke(7, nullptr, nullptr)), 7);
+}
+// Pool workers never end, and one started for a call may attach only once the process is ending:
+// handles must still be taken and freed while the exit destructors run.
+TEST_F(AsyncDelegateTest, AnAttachedThreadTakesHandlesWhileTheProcessEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Ref<Worker> worker = New<Worker>();
+            OxbindObject* object = reinterpret_cast<OxbindObject*>(worker.GetObject());
+            static std::atomic<bool> running{false};
+            std::thread([object] {
+                oxbind_thread_attach(oxbind_domain_get());
+                for (;;)
+                {
+                    oxbind_gchandle_free(oxbind_gchandle_new(object, false));
+                    running = true;
+                }
+            }).detach();
+            while (!running)
+                std::this_thread::yield();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 } // namespace
 } // namespace OxbindTests
