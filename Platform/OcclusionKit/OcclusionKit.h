@@ -193,6 +193,13 @@ public:
     // Indices into the box array (minimum and maximum corners per box) of the boxes that cast into view.
     int queryDynamicShadowCasters(const ShadowCullerExt& culler, IndexList& out, const float* boxes, int count);
 
+    // Narrows `lights` (indices into the spheres: centre x, y, z and radius per light) in place to
+    // the lights whose sphere reaches one of the visible clusters. This kit bakes one cluster that
+    // spans the world, so a light is dropped only for an index outside the spheres or when the
+    // camera's query listed clusters and cluster 0 is not among them.
+    int queryLocalLights(IndexList& lights, uint32_t flags, const float* spheres, int sphereCount,
+                         const IndexList& visibleClusters) const;
+
     // Test switch: every portal query answers this error code instead (0 turns it off).
     static void setForcedPortalResult(int code);
 
