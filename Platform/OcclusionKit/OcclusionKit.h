@@ -1,9 +1,10 @@
 #pragma once
 
 // A small occlusion-culling kit of our own: a tome (baked occlusion data) loaded from a byte image,
-// queries that answer which of its objects a camera sees, gate (portal) states and index lists
-// written into caller-owned arrays. This kit has no occluders: a query answers from the camera's
-// frustum and user clip planes, and an object baked behind a gate is hidden while that gate is closed.
+// queries that answer which of its objects a camera sees (and which local lights reach its visible
+// clusters), gate (portal) states and index lists written into caller-owned arrays. This kit has no
+// occluders and one cluster: a query answers from the camera's frustum and user clip planes, and an
+// object baked behind a gate is hidden while that gate is closed.
 //
 // Tome image, little-endian:
 //   "QTOM", UInt32 status (0 = usable), UInt32 byte size of the whole image, UInt32 object count,
