@@ -212,7 +212,7 @@ quarn_module(QuarnRenderScene USES QuarnFilters QuarnBaseClasses QuarnGeometry Q
 
 # Cameras, the render manager and the graphics settings (files in Runtime/Camera beside the declared
 # graphics module's headers). Render textures are called through their declared operations.
-quarn_module(QuarnCamera USES QuarnRenderScene QuarnGameCode QuarnFilters QuarnSettings QuarnGfxDevice QuarnShaders QuarnGeometry QuarnMath
+quarn_module(QuarnCamera USES QuarnRenderScene PlatformOcclusionKit QuarnGameCode QuarnFilters QuarnSettings QuarnGfxDevice QuarnShaders QuarnGeometry QuarnMath
     QuarnShaderAsset QuarnLumaform QuarnInput QuarnGraphics)
 
 # The legacy screen GUI (Runtime/Camera/RenderLayers): the GUI layer and its text and texture

@@ -266,6 +266,23 @@ int QueryExt::queryPortalVisibility(uint32_t, Visibility& visibility, const Came
     return ERROR_OK;
 }
 
+int QueryExt::queryLocalLights(IndexList& lights, uint32_t, const float* spheres, int sphereCount,
+                               const IndexList& visibleClusters) const
+{
+    bool clusterVisible = visibleClusters.getSize() == 0;
+    for (int i = 0; i < visibleClusters.getSize(); ++i)
+        clusterVisible = clusterVisible || visibleClusters.getPtr()[i] == 0;
+    int kept = 0;
+    for (int i = 0; i < lights.getSize(); ++i)
+    {
+        const int light = lights.getPtr()[i];
+        if (clusterVisible && spheres != nullptr && light >= 0 && light < sphereCount)
+            lights.getPtr()[kept++] = light;
+    }
+    lights.setSize(kept);
+    return ERROR_OK;
+}
+
 ShadowCullerExt::ShadowCullerExt(const Tome* tome, const Visibility* visibility, const float* towardsLight, const float*,
                                  int, const IndexList*, const void*)
     : m_Tome(tome), m_Buffer(visibility != nullptr ? visibility->getOutputBuffer() : nullptr)

@@ -1,9 +1,10 @@
 #pragma once
 
 // A small occlusion-culling kit of our own: a tome (baked occlusion data) loaded from a byte image,
-// queries that answer which of its objects a camera sees, gate (portal) states and index lists
-// written into caller-owned arrays. This kit has no occluders: a query answers from the camera's
-// frustum and user clip planes, and an object baked behind a gate is hidden while that gate is closed.
+// queries that answer which of its objects a camera sees (and which local lights reach its visible
+// clusters), gate (portal) states and index lists written into caller-owned arrays. This kit has no
+// occluders and one cluster: a query answers from the camera's frustum and user clip planes, and an
+// object baked behind a gate is hidden while that gate is closed.
 //
 // Tome image, little-endian:
 //   "QTOM", UInt32 status (0 = usable), UInt32 byte size of the whole image, UInt32 object count,
@@ -192,6 +193,13 @@ public:
     int queryStaticShadowCasters(const ShadowCullerExt& culler, IndexList& out, int, int);
     // Indices into the box array (minimum and maximum corners per box) of the boxes that cast into view.
     int queryDynamicShadowCasters(const ShadowCullerExt& culler, IndexList& out, const float* boxes, int count);
+
+    // Narrows `lights` (indices into the spheres: centre x, y, z and radius per light) in place to
+    // the lights whose sphere reaches one of the visible clusters. This kit bakes one cluster that
+    // spans the world, so a light is dropped only for an index outside the spheres or when the
+    // camera's query listed clusters and cluster 0 is not among them.
+    int queryLocalLights(IndexList& lights, uint32_t flags, const float* spheres, int sphereCount,
+                         const IndexList& visibleClusters) const;
 
     // Test switch: every portal query answers this error code instead (0 turns it off).
     static void setForcedPortalResult(int code);

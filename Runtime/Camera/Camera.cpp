@@ -752,6 +752,7 @@ void Camera::CustomCull(const CameraCullingParameters& cameraParameters, CullRes
     parameters.useLightOcclusionCulling = tome != nullptr;
     parameters.umbraTome = tome;
     parameters.umbraQuery = scene.GetUmbraQuery();
+    parameters.umbraVisibility = results.output.umbraVisibility;
     parameters.umbraDebugRenderer = cameraParameters.umbraDebugRenderer;
     parameters.umbraQueryFlags = cameraParameters.umbraQueryFlags;
     parameters.cullLights = (cameraParameters.cullFlags & kCameraCullLights) != 0;

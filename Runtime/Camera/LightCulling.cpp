@@ -15,6 +15,7 @@
 #include "Runtime/Geometry/Sphere.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Platform/OcclusionKit/OcclusionKit.h"
 
 namespace
 {
@@ -31,6 +32,34 @@ struct LightSphere
     Vector3f center;
     float radius;
 };
+// The occlusion kit reads the spheres as four floats each.
+static_assert(sizeof(LightSphere) == 4 * sizeof(float), "light spheres are centre and radius");
+
+// The visible lights whose box the camera's occlusion buffer shows, narrowed again by the kit's
+// local-light query; fading lights are not tested.
+void CullLightsByOcclusion(const Umbra::QueryExt& query, const Umbra::Visibility& visibility,
+                           const dynamic_array<LightSphere>& spheres, IndexList& visible)
+{
+    if (const Umbra::OcclusionBuffer* buffer = visibility.getOutputBuffer())
+    {
+        int kept = 0;
+        for (int i = 0; i < visible.size; ++i)
+        {
+            const LightSphere& s = spheres[size_t(visible.indices[i])];
+            const float min[3] = {s.center.x - s.radius, s.center.y - s.radius, s.center.z - s.radius};
+            const float max[3] = {s.center.x + s.radius, s.center.y + s.radius, s.center.z + s.radius};
+            if (buffer->testAABBVisibility(min, max, 0))
+                visible.indices[kept++] = visible.indices[i];
+        }
+        visible.size = kept;
+    }
+    if (const Umbra::IndexList* clusters = visibility.getOutputClusters())
+    {
+        Umbra::IndexList lights(visible.indices, visible.reserved, visible.size);
+        query.queryLocalLights(lights, 0, reinterpret_cast<const float*>(spheres.data()), int(spheres.size()), *clusters);
+        visible.size = lights.getSize();
+    }
+}
 
 int LightmappingForRender(const Light& light)
 {
@@ -315,7 +344,8 @@ void FindAndCullActiveLights(const SceneCullingParameters& parameters, const Sha
             fades.push_back(1.0f - (d - s.radius) / s.radius);
         }
     }
-    // Lights are not tested against occlusion data: the occlusion kit answers no local-light query.
+    if (parameters.useLightOcclusionCulling && parameters.umbraQuery != nullptr && parameters.umbraVisibility != nullptr)
+        CullLightsByOcclusion(*parameters.umbraQuery, *parameters.umbraVisibility, spheres, visible);
 
     out.lights.reserve(size_t(visible.size + fading.size) + directional.size());
     int mainIndex = -1;

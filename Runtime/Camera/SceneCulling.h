@@ -117,6 +117,8 @@ struct SceneCullingParameters : CullingParameters
     // Occlusion data in use and its query.
     const Umbra::Tome* umbraTome = nullptr;
     Umbra::QueryExt* umbraQuery = nullptr;
+    // The camera's query result (its occlusion buffer and visible clusters), read by light culling.
+    const Umbra::Visibility* umbraVisibility = nullptr;
     void* umbraDebugRenderer = nullptr;
     uint32_t umbraQueryFlags = 0;
 };

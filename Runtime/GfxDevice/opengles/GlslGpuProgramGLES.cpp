@@ -151,6 +151,9 @@ void ExtractDefineBock(std::string& block, const char* name, const std::string& 
 
 bool BindVProgAttrbutes(const std::string& vertexText, ChannelAssigns& channels, unsigned program)
 {
+    // Texture coordinates 2 to 7 have no shader channel, so the channel assigns alone would offer
+    // their locations to the tangent as well.
+    uint32_t boundLocations = 0;
     for (const GLSLESAttribute& attribute : g_GLSLESAttributes)
     {
         if (attribute.location < 0 || vertexText.find(attribute.name) == std::string::npos)
@@ -161,6 +164,7 @@ bool BindVProgAttrbutes(const std::string& vertexText, ChannelAssigns& channels,
             return false;
         }
         GLES_CHK(glBindAttribLocation(program, GLuint(attribute.location), attribute.name));
+        boundLocations |= 1u << attribute.location;
         const ShaderChannel channel = GetShaderChannelFromName(attribute.channelName);
         if (channel != kShaderChannelNone)
             channels.Bind(channel, attribute.component);
@@ -174,6 +178,8 @@ bool BindVProgAttrbutes(const std::string& vertexText, ChannelAssigns& channels,
             // source) keeps the slot the first one took.
             const ShaderChannel source = channels.GetSourceForTarget(VertexComponent(component));
             if (source != kShaderChannelNone && source != kShaderChannelTangent)
+                continue;
+            if (source == kShaderChannelNone && (boundLocations & (1u << (component - 2))))
                 continue;
             channels.Bind(kShaderChannelTangent, VertexComponent(component));
             GLES_CHK(glBindAttribLocation(program, GLuint(component - 2), "_glesTANGENT"));

@@ -132,6 +132,34 @@ TEST(OcclusionKit, PortalQueryAnswersFromTheFrustumAndCanBeForcedToFail)
     Umbra::TomeLoader::freeTome(tome);
 }
 
+// One cluster spans the world: a listed cluster 0 keeps every light with a sphere; no listed
+// cluster (no query ran) keeps them too; a list without cluster 0 keeps none.
+TEST(OcclusionKit, LocalLightQueryNarrowsTheListInPlace)
+{
+    const std::vector<uint8_t> bytes = Image(kObjects, {});
+    const Umbra::Tome* tome = Umbra::TomeLoader::loadFromBuffer(bytes.data(), bytes.size());
+    ASSERT_NE(tome, nullptr);
+    const Umbra::QueryExt query(tome);
+    const float spheres[3][4] = {{0, 0, 5, 1}, {3, 0, 5, 1}, {-3, 0, 5, 1}};
+    struct Case
+    {
+        std::vector<int> clusters;
+        std::vector<int> kept;
+    };
+    const Case cases[] = {{{0}, {2, 0}}, {{}, {2, 0}}, {{7}, {}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.clusters.size());
+        int lights[4] = {2, 5, 0, -1};
+        std::vector<int> clusterArray = c.clusters;
+        Umbra::IndexList list(lights, 4, 4);
+        Umbra::IndexList clusters(clusterArray.data(), int(clusterArray.size()), int(clusterArray.size()));
+        EXPECT_EQ(query.queryLocalLights(list, 0, &spheres[0][0], 3, clusters), 0);
+        EXPECT_EQ(std::vector<int>(lights, lights + list.getSize()), c.kept);
+    }
+    Umbra::TomeLoader::freeTome(tome);
+}
+
 TEST(OcclusionKit, AClosedGateHidesTheObjectsBehindIt)
 {
     // Object 1 lies behind gate 1, object 2 behind gate 0.

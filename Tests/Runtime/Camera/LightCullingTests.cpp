@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Tests/Runtime/Camera/LightTestSupport.h"
+#include "Platform/OcclusionKit/OcclusionKit.h"
 
 namespace
 {
@@ -186,6 +188,58 @@ TEST_F(LightCulling, LocalLightsOnAndOffScreen)
         EXPECT_EQ(m_Active.lights[2].light, &p);
         EXPECT_EQ(m_Active.lights[3].light, &offPoint);
     }
+}
+
+// With occlusion for lights, a visible light whose box the camera's occlusion buffer hides is
+// dropped; fading lights are not tested. Here the buffer's camera has a user plane x <= 0.
+TEST_F(LightCulling, OcclusionForLightsDropsVisibleLightsTheOcclusionBufferHides)
+{
+    Camera& camera = NewCamera();
+    Cull(camera);
+    Light& left = NewLight(kLightPoint, Vector3f(-5, 0, 20));
+    Light& right = NewLight(kLightPoint, Vector3f(5, 0, 20));
+    Light& fading = NewLight(kLightPoint, OutsideRightPlane(50, 3));
+    for (Light* light : {&left, &right, &fading})
+        light->SetRange(2);
+
+    std::vector<uint8_t> image(Umbra::WriteTomeImage(nullptr, 0, 0, nullptr, 0, nullptr, 0));
+    Umbra::WriteTomeImage(image.data(), image.size(), 0, nullptr, 0, nullptr, 0);
+    const Umbra::Tome* tome = Umbra::TomeLoader::loadFromBuffer(image.data(), image.size());
+    ASSERT_NE(tome, nullptr);
+    Umbra::QueryExt query(tome);
+    int object = 0, cluster = -1;
+    Umbra::IndexList objects(&object, 1);
+    Umbra::IndexList clusters(&cluster, 1);
+    Umbra::OcclusionBuffer buffer;
+    Umbra::Visibility visibility(&objects, &buffer);
+    visibility.setOutputClusters(&clusters);
+    camera.CalculateCullingParameters(m_Parameters);
+    Umbra::CameraTransform transform;
+    const float leftHalf[4] = {-1, 0, 0, 0};
+    transform.setUserClipPlanes(leftHalf, 1);
+    const float position[3] = {0, 0, 0};
+    transform.set(m_Parameters.worldToClipMatrix.GetPtr(), position, 0, 0);
+    ASSERT_EQ(query.queryPortalVisibility(2, visibility, transform, 0.0F, -1.0F, nullptr, 0, 1), 0);
+
+    for (bool occlusion : {false, true})
+    {
+        SCOPED_TRACE(occlusion);
+        m_Active = ActiveLights();
+        camera.CalculateCullingParameters(m_Parameters);
+        m_Parameters.useLightOcclusionCulling = occlusion;
+        m_Parameters.umbraQuery = &query;
+        m_Parameters.umbraVisibility = &visibility;
+        SetupShadowCullData(camera, camera.GetPosition(), ShaderReplaceData(), &m_Parameters, m_Shadow);
+        FindAndCullActiveLights(m_Parameters, m_Shadow, m_Active);
+        std::vector<const Light*> lights;
+        for (const ActiveLight& active : m_Active.lights)
+            lights.push_back(active.light);
+        EXPECT_EQ(lights, occlusion ? (std::vector<const Light*>{&left, &fading})
+                                    : (std::vector<const Light*>{&left, &right, &fading}));
+    }
+    m_Parameters.umbraQuery = nullptr;
+    m_Parameters.umbraVisibility = nullptr;
+    Umbra::TomeLoader::freeTome(tome);
 }
 
 TEST_F(LightCulling, PerObjectLightsByMaskLightmapsAndVolume)

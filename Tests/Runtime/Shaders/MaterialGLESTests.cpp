@@ -69,6 +69,30 @@ TEST_P(MaterialGLESTests, TheAuthoredColourReachesPixelsInGammaAndLinearSpace)
     EXPECT_NEAR(linear.GetColor(InternName("_Color")).r, 0.5F, 0.0005F);
 }
 
+// Fixed-function passes take the sheet's colour as it is: in linear space it was converted once,
+// when the material set it.
+TEST_P(MaterialGLESTests, AFixedFunctionPassDrawsTheLinearColourConvertedOnce)
+{
+    SetValidatedColorSpaceSource([] { return int(kLinearColorSpace); });
+    const char* passes[] = {
+        "Color [_Color]",
+        "Lighting On Material { Emission [_Color] }",
+        "SetTexture [_MainTex] { ConstantColor [_Color] Combine constant }",
+    };
+    for (const char* pass : passes)
+    {
+        SCOPED_TRACE(pass);
+        Material& material = m_Scene.NewMaterial(
+            "Shader \"Test/FixedColor\" { Properties { _Color (\"Colour\", Color) = (0, 1, 0, 1)"
+            " _MainTex (\"Texture\", 2D) = \"white\" {} } SubShader { Pass { Cull Off ZTest Always ZWrite Off " +
+            std::string(pass) + " } } }");
+        material.SetColor(InternName("_Color"), ColorRGBAf(0.5F, 0.25F, 1, 1));
+        ClearTo(0, 0, 0, 1);
+        Draw(material, -1, 1);
+        EXPECT_PRED2(Near, ReadPixel(16, 16), (RGBA8{55, 13, 255, 255}));
+    }
+}
+
 TEST_P(MaterialGLESTests, TwoMaterialsOfOneShaderBlendByTheirOwnFactorsInOneFrame)
 {
     const std::string text = MaterialGLESScene::ColorShaderText("Blend [_Src] [_Dst]");

@@ -25,6 +25,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace
@@ -186,6 +188,41 @@ TEST_P(GlslGpuProgramGLESTests, TangentTakesAFreeTextureCoordinateSlotWhenUsed)
     GlslGpuProgramGLES once(VertexOnly("attribute vec4 _glesVertex; // TANGENT\n", "_glesVertex"), output);
     ASSERT_TRUE(once.IsSupported());
     EXPECT_EQ(output.GetChannelAssigns()->GetSourceForTarget(kVertexCompTexCoord2), kShaderChannelNone);
+}
+
+// Texture coordinates 2 and up have no shader channel: their locations are still taken.
+TEST_P(GlslGpuProgramGLESTests, TangentSkipsTheLocationsOfUsedTextureCoordinates)
+{
+    struct Case
+    {
+        std::vector<std::string> coordinates;
+        int tangentLocation;
+    };
+    const Case cases[] = {
+        {{"_glesMultiTexCoord2"}, 6},
+        {{"_glesMultiTexCoord2", "_glesMultiTexCoord3"}, 7},
+        {{"_glesMultiTexCoord3"}, 5},
+    };
+    for (const Case& c : cases)
+    {
+        std::string declarations = "attribute vec4 _glesVertex;\nattribute vec4 _glesTANGENT;\n";
+        std::string body = "_glesVertex + _glesTANGENT";
+        for (const std::string& name : c.coordinates)
+        {
+            declarations += "attribute vec4 " + name + ";\n";
+            body += " + " + name;
+        }
+        SCOPED_TRACE(body);
+        CreateGpuProgramOutput output;
+        GlslGpuProgramGLES program(VertexOnly(declarations, body), output);
+        ASSERT_TRUE(program.IsSupported());
+        const unsigned name = program.GetGLProgramName(0);
+        EXPECT_EQ(AttributeLocation(name, "_glesTANGENT"), c.tangentLocation);
+        for (const std::string& coordinates : c.coordinates)
+            EXPECT_NE(AttributeLocation(name, coordinates.c_str()), c.tangentLocation);
+        EXPECT_EQ(output.GetChannelAssigns()->GetSourceForTarget(VertexComponent(c.tangentLocation + 2)),
+                  kShaderChannelTangent);
+    }
 }
 
 TEST_P(GlslGpuProgramGLESTests, TooManyAttributesIsReportedAndStillLinks)
