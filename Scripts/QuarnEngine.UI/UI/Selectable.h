@@ -104,9 +104,10 @@ public:
     // Where a direction from the rect's centre leaves it, in the rect's local space; the origin for null.
     static Vector3 GetPointOnRectEdge(Ref<RectTransform> rect, Vector2 dir);
 
-protected:
+    // Public: the run time constructs a scene's components through it.
     Selectable();
 
+protected:
     SelectionState get_currentSelectionState() { return m_CurrentSelectionState; }
     virtual void InstantClearState();
     virtual void DoStateTransition(SelectionState state, bool instant);

@@ -127,6 +127,7 @@ OXBIND_DEFINE_CLASS(QuarnEngine::UI::Toggle, ToggleEvent)
 
 void Toggle::ToggleEvent::Bind(ClassBuilder<ToggleEvent>& c)
 {
+    c.Serializable();
     c.Sealed();
 }
 

@@ -58,6 +58,7 @@ OXBIND_DEFINE_STRUCT(QuarnEngine::UI, ColorBlock)
 
 void ColorBlock::Bind(ClassBuilder<ColorBlock>& c)
 {
+    c.Serializable();
     c.Field("m_NormalColor", &ColorBlock::m_NormalColor, Access::Private)
         .Attribute<QuarnEngine::SerializeField>()
         .Attribute<FormerlySerializedAsAttribute>("normalColor");
@@ -90,6 +91,7 @@ OXBIND_DEFINE_CLASS(QuarnEngine::UI, AnimationTriggers)
 
 void AnimationTriggers::Bind(ClassBuilder<AnimationTriggers>& c)
 {
+    c.Serializable();
     c.Field("m_NormalTrigger", &AnimationTriggers::m_NormalTrigger, Access::Private)
         .Attribute<QuarnEngine::SerializeField>()
         .Attribute<FormerlySerializedAsAttribute>("normalTrigger");
@@ -122,6 +124,7 @@ OXBIND_DEFINE_STRUCT(QuarnEngine::UI, Navigation)
 
 void Navigation::Bind(ClassBuilder<Navigation>& c)
 {
+    c.Serializable();
     c.Field("m_Mode", &Navigation::m_Mode, Access::Private)
         .Attribute<QuarnEngine::SerializeField>()
         .Attribute<FormerlySerializedAsAttribute>("mode");
@@ -155,6 +158,7 @@ OXBIND_DEFINE_STRUCT(QuarnEngine::UI, SpriteState)
 
 void SpriteState::Bind(ClassBuilder<SpriteState>& c)
 {
+    c.Serializable();
     c.Field("m_HighlightedSprite", &SpriteState::m_HighlightedSprite, Access::Private)
         .Attribute<QuarnEngine::SerializeField>()
         .Attribute<FormerlySerializedAsAttribute>("highlightedSprite")
