@@ -12,11 +12,14 @@
 
 #include "Platform/Oxbind/Exception.h"
 #include "Platform/Oxbind/OxbindApi.h"
+#include "Classes/Native/InternalCallRegistration.h"
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
@@ -27,6 +30,7 @@
 #include "Scripts/QuarnEngine.UI/UI/Image.h"
 #include "Scripts/QuarnEngine.UI/UI/Toggle.h"
 #include "Scripts/QuarnEngine.UI/UI/ToggleGroup.h"
+#include "Scripts/QuarnEngine/Animator.h"
 #include "Scripts/QuarnEngine/Attributes.h"
 #include "Scripts/QuarnEngine/RectTransform.h"
 #include "Scripts/QuarnEngine/Serialization/FormerlySerializedAsAttribute.h"
@@ -35,6 +39,7 @@
 #include "Tests/Scripts/QuarnEngine.UI/ControlSceneScripts.h"
 #include "Tests/Scripts/QuarnEngine.UI/Scene/UISceneFixture.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
+#include "Tests/Scripts/VX/TransitionAnimations.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/SettingsSeams.h"
 #include "Tests/Support/TouchFeed.h"
@@ -300,6 +305,54 @@ TEST_F(States, SpriteSwapSetsTheOverrideSprite)
     EXPECT_TRUE(sprite == b->get_image()->get_overrideSprite());
     b->OnPointerExit(Pointer());
     EXPECT_TRUE(b->get_image()->get_overrideSprite() == nullptr);
+}
+
+
+// The animation kind: an animator beside the control, given a controller of one state and no
+// parameters, so that each trigger the control resets or sets is named by the animator's warning.
+class Animated : public ControlScene
+{
+protected:
+    void SetUp() override
+    {
+        AddModuleClassRegistration(&RegisterAnimationClasses);
+        RegisterAnimationInternalCalls();
+        ControlScene::SetUp();
+    }
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        return {{"Canvas", "", true, {}, {}, AddOverlayCanvas},
+                {"Anim", "Canvas", true, {kImage, kSelectable}, {}, Drawn(Vector2f(40, 40), Vector2f(0, 0), [](Quarn::GameObject& g) {
+                     AddComponentOfClass(g, ClassID_Animator);
+                 })}};
+    }
+    std::vector<std::string> Triggers() const
+    {
+        std::vector<std::string> names;
+        for (const std::string& message : LogMessages())
+            if (message.rfind("Parameter '", 0) == 0)
+                names.push_back(message.substr(11, message.find('\'', 11) - 11));
+        return names;
+    }
+};
+
+// Without a controller nothing is reset or set. With one, the exit resets normal, pressed,
+// highlighted and disabled, then sets normal; with the pressed name emptied, the highlight resets it
+// as "" and sets highlighted, and the press, whose name is empty, resets and sets nothing.
+TEST_F(Animated, TheFourTriggersAreResetThenOneIsSet)
+{
+    Begin();
+    Ref<Selectable> control = Control<Selectable>("Anim");
+    control->set_transition(Selectable::Transition::Animation);
+    control->OnPointerEnter(Pointer());
+    EXPECT_TRUE(Triggers().empty());
+    GiveOneStateController(control->get_animator()->GetInstanceID(), "Idle", 1.0F);
+    control->OnPointerExit(Pointer());
+    control->get_animationTriggers()->set_pressedTrigger(System::String::get_Empty());
+    control->OnPointerEnter(Pointer());
+    control->OnPointerDown(Pointer());
+    EXPECT_EQ(nullptr, EventSystem::get_current().Get());
+    EXPECT_THAT(Triggers(), ElementsAre("Normal", "Pressed", "Highlighted", "Disabled", "Normal", "Normal", "", "Highlighted", "Disabled", "Highlighted"));
 }
 
 // ---- Navigation ---------------------------------------------------------------------------------
@@ -590,5 +643,20 @@ TEST_F(StoredControls, FieldsWithFormerNamesLoadTheirValues)
     EXPECT_EQ("1.000 0.000 0.000 1.000", ColourOf("Other"));
     EXPECT_EQ(kWhite, ColourOf("Stored"));
     EXPECT_TRUE(Control<Toggle>("On")->get_isOn());
+}
+
+// Without an event system a press and Select() select nothing and raise nothing; the press still
+// counts, so the target graphic takes the pressed tint.
+TEST_F(StoredControls, APressWithoutAnEventSystem)
+{
+    Begin();
+    Ref<Selectable> stored = Control<Selectable>("Stored");
+    EXPECT_EQ("no exception", Outcome([&] {
+                  stored->OnPointerEnter(Pointer());
+                  stored->OnPointerDown(Pointer());
+                  stored->Select();
+              }));
+    Frames(10);
+    EXPECT_EQ(kPressed, ColourOf("Other"));
 }
 } // namespace
