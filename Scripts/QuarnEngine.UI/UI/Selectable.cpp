@@ -351,7 +351,8 @@ Ref<Selectable> Selectable::FindSelectable(Vector3 dir)
         Ref<Selectable> sel = (*list)[i];
         if (sel.Get() == this || IsNone(sel))
             continue;
-        if (!sel->IsInteractable() || sel->get_navigation().get_mode() == Navigation::Mode::None)
+        // The mode alone: a copy of the whole navigation per candidate costs its four references.
+        if (!sel->IsInteractable() || sel->m_Navigation.get_mode() == Navigation::Mode::None)
             continue;
         Ref<Transform> selTransform = sel->get_transform();
         Ref<RectTransform> selRect = Oxbind::As<RectTransform>(selTransform);
