@@ -37,12 +37,11 @@
 #include "Scripts/QuarnEngine/Sprite.h"
 #include "Scripts/QuarnEngine/Texture.h"
 #include "Tests/Scripts/QuarnEngine.UI/ControlSceneScripts.h"
-#include "Tests/Scripts/QuarnEngine.UI/Scene/UISceneFixture.h"
+#include "Tests/Scripts/QuarnEngine.UI/Scene/TouchSceneFixture.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
 #include "Tests/Scripts/VX/TransitionAnimations.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/SettingsSeams.h"
-#include "Tests/Support/TouchFeed.h"
 
 using ::testing::ElementsAre;
 using Oxbind::Ref;
@@ -78,22 +77,6 @@ const char kWhite[] = "1.000 1.000 1.000 1.000";
 const char kHighlighted[] = "0.961 0.961 0.961 1.000";
 const char kPressed[] = "0.784 0.784 0.784 1.000";
 const char kDisabled[] = "0.784 0.784 0.784 0.502";
-
-// A drawn rect of this size with its centre at `offset` from the parent's centre, and more engine
-// components after the canvas renderer.
-SceneObject::Setup Drawn(Vector2f size, Vector2f offset, std::function<void(Quarn::GameObject&)> more = {})
-{
-    return [=](Quarn::GameObject& gameObject) {
-        auto& rect = *static_cast<UI::RectTransform*>(AddComponent(gameObject, ClassID_RectTransform, nullptr));
-        rect.SetAnchorMin(Vector2f(0.5F, 0.5F));
-        rect.SetAnchorMax(Vector2f(0.5F, 0.5F));
-        rect.SetSizeDelta(size);
-        rect.SetAnchoredPosition(offset);
-        AddComponentOfClass(gameObject, ClassID_CanvasRenderer);
-        if (more)
-            more(gameObject);
-    };
-}
 
 void AddIgnoringGroup(Quarn::GameObject& gameObject)
 {
@@ -139,43 +122,16 @@ std::string Outcome(F call)
     }
 }
 
-class ControlScene : public UISceneFixture
+class ControlScene : public TouchSceneFixture
 {
 protected:
     TestAssembly SceneScripts() const override { return {kControlSceneScriptsAssemblyName, &RegisterControlSceneScripts}; }
-    // The builder runs the scripts: the stored fields are the constructed defaults.
-    std::function<void()> ScriptFields() const override
-    {
-        return [] {};
-    }
-    void TearDown() override
-    {
-        m_Touches.Stop();
-        UISceneFixture::TearDown();
-    }
-    // The player on a small phone's screen, then one frame.
+    // The player and its first frame.
     void Begin()
     {
-        ASSERT_TRUE(StartPlayer());
-        GetRecordingScreenManager()->SetScreen(640, 960, true);
-        m_Touches.Start();
-        m_Centre = Vector2f(GetScreenManager().GetWidth() * 0.5F, GetScreenManager().GetHeight() * 0.5F);
+        TouchSceneFixture::Begin();
         Frame();
     }
-    void Frame(double seconds = 1.0 / 60.0)
-    {
-        ++ScriptFrame();
-        m_Clock.Advance(seconds);
-        m_Touches.Process();
-        ASSERT_TRUE(PlayerLoop());
-    }
-    void Frames(int count, double seconds = 1.0 / 60.0)
-    {
-        for (int i = 0; i < count; ++i)
-            Frame(seconds);
-    }
-    // Finger events at a point given from the screen's centre.
-    void Touch(int finger, int phase, Vector2f fromCentre) { m_Touches.Send(finger, phase, m_Centre.x + fromCentre.x, m_Centre.y + fromCentre.y); }
     void Tap(Vector2f fromCentre)
     {
         Touch(0, UITouchPhaseBegan, fromCentre);
@@ -191,9 +147,6 @@ protected:
         return data;
     }
     static std::string Selected() { return NameOf(EventSystem::get_current()->get_currentSelectedGameObject()); }
-
-    TouchFeed m_Touches;
-    Vector2f m_Centre;
 };
 
 // ---- Selectable states and transitions ------------------------------------------------------------
