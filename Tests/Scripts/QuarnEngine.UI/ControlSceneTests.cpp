@@ -37,6 +37,7 @@
 #include "Scripts/QuarnEngine/Sprite.h"
 #include "Scripts/QuarnEngine/Texture.h"
 #include "Tests/Scripts/QuarnEngine.UI/ControlSceneScripts.h"
+#include "Tests/Scripts/QuarnEngine.UI/ScriptOutcome.h"
 #include "Tests/Scripts/QuarnEngine.UI/Scene/TouchSceneFixture.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
 #include "Tests/Scripts/VX/TransitionAnimations.h"
@@ -108,19 +109,7 @@ std::string NameOf(Ref<QuarnEngine::Object> object)
     return QuarnEngine::Object::op_Equality(object, nullptr) ? "null" : object->get_name()->ToUTF8();
 }
 
-template <class F>
-std::string Outcome(F call)
-{
-    try
-    {
-        call();
-        return "no exception";
-    }
-    catch (const Oxbind::ScriptException& exception)
-    {
-        return exception.Describe();
-    }
-}
+using UITestSupport::Outcome;
 
 class ControlScene : public TouchSceneFixture
 {
