@@ -37,6 +37,10 @@
 #include "Scripts/QuarnEngine.UI/UI/Image.h"
 #include "Scripts/QuarnEngine.UI/UI/Mask.h"
 #include "Scripts/QuarnEngine.UI/UI/Text.h"
+#include "Scripts/QuarnEngine.UI/UI/Selectable.h"
+#include "Scripts/QuarnEngine.UI/UI/SpriteState.h"
+#include "Scripts/QuarnEngine.UI/UI/Toggle.h"
+#include "Scripts/QuarnEngine.UI/UI/ToggleGroup.h"
 
 void RegisterQuarnEngineUIAssembly(Oxbind::AssemblyBuilder& assembly)
 {
@@ -69,5 +73,7 @@ void RegisterQuarnEngineUIAssembly(Oxbind::AssemblyBuilder& assembly)
     assembly.Class<ILayoutElement>().Class<ILayoutController>().Class<ILayoutGroup>().Class<ILayoutSelfController>().Class<ILayoutIgnorer>();
     assembly.Class<LayoutRebuilder>().Class<LayoutUtility>().Class<LayoutElement>();
     assembly.Class<GraphicRaycaster>().Class<GraphicRaycaster::BlockingObjects>();
-    assembly.Class<ColorBlock>().Class<AnimationTriggers>().Class<Navigation>().Class<Navigation::Mode>().Class<Selectable>();
+    assembly.Class<ColorBlock>().Class<AnimationTriggers>().Class<Navigation>().Class<Navigation::Mode>().Class<SpriteState>();
+    assembly.Class<Selectable>().Class<Selectable::Transition>().Class<Selectable::SelectionState>();
+    assembly.Class<Toggle>().Class<Toggle::ToggleTransition>().Class<Toggle::ToggleEvent>().Class<ToggleGroup>();
 }

@@ -2,10 +2,13 @@
 // targets count only in the Explicit mode. A value type with field-by-field equality.
 #pragma once
 
-#include "Scripts/QuarnEngine.UI/UI/Selectable.h"
+#include "Platform/Oxbind/Object.h"
 
 namespace QuarnEngine::UI
 {
+using Oxbind::Ref;
+class Selectable;
+
 struct Navigation
 {
     enum class Mode : int32_t

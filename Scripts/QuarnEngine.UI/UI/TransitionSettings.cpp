@@ -1,10 +1,11 @@
-// The records of the transition settings: ColorBlock, AnimationTriggers, Navigation (and the
-// Selectable they name).
+// The records of the transition settings: ColorBlock, AnimationTriggers, Navigation, SpriteState.
 #include "Platform/Oxbind/Attribute.h"
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/QuarnEngine.UI/UI/AnimationTriggers.h"
 #include "Scripts/QuarnEngine.UI/UI/ColorBlock.h"
 #include "Scripts/QuarnEngine.UI/UI/Navigation.h"
+#include "Scripts/QuarnEngine.UI/UI/Selectable.h"
+#include "Scripts/QuarnEngine.UI/UI/SpriteState.h"
 #include "Scripts/QuarnEngine/Attributes.h"
 #include "Scripts/QuarnEngine/Color32.h"
 #include "Scripts/QuarnEngine/Serialization/FormerlySerializedAsAttribute.h"
@@ -57,6 +58,7 @@ OXBIND_DEFINE_STRUCT(QuarnEngine::UI, ColorBlock)
 
 void ColorBlock::Bind(ClassBuilder<ColorBlock>& c)
 {
+    c.Serializable();
     c.Field("m_NormalColor", &ColorBlock::m_NormalColor, Access::Private)
         .Attribute<QuarnEngine::SerializeField>()
         .Attribute<FormerlySerializedAsAttribute>("normalColor");
@@ -89,6 +91,7 @@ OXBIND_DEFINE_CLASS(QuarnEngine::UI, AnimationTriggers)
 
 void AnimationTriggers::Bind(ClassBuilder<AnimationTriggers>& c)
 {
+    c.Serializable();
     c.Field("m_NormalTrigger", &AnimationTriggers::m_NormalTrigger, Access::Private)
         .Attribute<QuarnEngine::SerializeField>()
         .Attribute<FormerlySerializedAsAttribute>("normalTrigger");
@@ -121,6 +124,7 @@ OXBIND_DEFINE_STRUCT(QuarnEngine::UI, Navigation)
 
 void Navigation::Bind(ClassBuilder<Navigation>& c)
 {
+    c.Serializable();
     c.Field("m_Mode", &Navigation::m_Mode, Access::Private)
         .Attribute<QuarnEngine::SerializeField>()
         .Attribute<FormerlySerializedAsAttribute>("mode");
@@ -144,8 +148,28 @@ void Navigation::Bind(ClassBuilder<Navigation>& c)
     c.Property("defaultNavigation", &Navigation::get_defaultNavigation);
 }
 
-OXBIND_DEFINE_CLASS(QuarnEngine::UI, Selectable)
-
-void Selectable::Bind(ClassBuilder<Selectable>&)
+bool SpriteState::Equals(const SpriteState& other) const
 {
+    return m_HighlightedSprite == other.m_HighlightedSprite && m_PressedSprite == other.m_PressedSprite &&
+           m_DisabledSprite == other.m_DisabledSprite;
+}
+
+OXBIND_DEFINE_STRUCT(QuarnEngine::UI, SpriteState)
+
+void SpriteState::Bind(ClassBuilder<SpriteState>& c)
+{
+    c.Serializable();
+    c.Field("m_HighlightedSprite", &SpriteState::m_HighlightedSprite, Access::Private)
+        .Attribute<QuarnEngine::SerializeField>()
+        .Attribute<FormerlySerializedAsAttribute>("highlightedSprite")
+        .Attribute<FormerlySerializedAsAttribute>("m_SelectedSprite");
+    c.Field("m_PressedSprite", &SpriteState::m_PressedSprite, Access::Private)
+        .Attribute<QuarnEngine::SerializeField>()
+        .Attribute<FormerlySerializedAsAttribute>("pressedSprite");
+    c.Field("m_DisabledSprite", &SpriteState::m_DisabledSprite, Access::Private)
+        .Attribute<QuarnEngine::SerializeField>()
+        .Attribute<FormerlySerializedAsAttribute>("disabledSprite");
+    c.Property("highlightedSprite", &SpriteState::get_highlightedSprite, &SpriteState::set_highlightedSprite);
+    c.Property("pressedSprite", &SpriteState::get_pressedSprite, &SpriteState::set_pressedSprite);
+    c.Property("disabledSprite", &SpriteState::get_disabledSprite, &SpriteState::set_disabledSprite);
 }

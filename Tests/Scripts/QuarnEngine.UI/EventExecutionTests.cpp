@@ -15,6 +15,7 @@
 #include "Scripts/QuarnEngine/Attributes.h"
 #include "Scripts/QuarnEngine/Serialization/FormerlySerializedAsAttribute.h"
 #include "Tests/Scripts/QuarnEngine.UI/UIScriptTestSupport.h"
+#include "Tests/Scripts/QuarnEngine.UI/ScriptOutcome.h"
 
 namespace UIScriptTests
 {
@@ -45,19 +46,7 @@ private:
     static void Note(const char* what, System::Object* e) { Received().push_back(std::string(what) + " " + e->GetType()->ToString()->ToUTF8()); }
 };
 
-template <class F>
-std::string Outcome(F call)
-{
-    try
-    {
-        call();
-        return "no exception";
-    }
-    catch (const Oxbind::ScriptException& exception)
-    {
-        return exception.Describe();
-    }
-}
+using UITestSupport::Outcome;
 
 TEST_F(EventFunctionTest, EachPropertyHandsOutOneDelegate)
 {

@@ -26,11 +26,10 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/RectTransform.h"
 #include "Tests/Scripts/QuarnEngine.UI/EventSceneScripts.h"
-#include "Tests/Scripts/QuarnEngine.UI/Scene/UISceneFixture.h"
+#include "Tests/Scripts/QuarnEngine.UI/Scene/TouchSceneFixture.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/SettingsSeams.h"
-#include "Tests/Support/TouchFeed.h"
 
 using ::testing::ElementsAre;
 
@@ -46,61 +45,12 @@ const char kStandaloneModule[] = "[QuarnEngine.UI.dll]QuarnEngine.EventSystems.S
 const char kRaycaster[] = "[QuarnEngine.UI.dll]QuarnEngine.UI.GraphicRaycaster";
 const char kImage[] = "[QuarnEngine.UI.dll]QuarnEngine.UI.Image";
 
-// A drawn rect of this size with its centre at `offset` from the parent's centre.
-SceneObject::Setup Drawn(Vector2f size, Vector2f offset)
-{
-    return [=](Quarn::GameObject& gameObject) {
-        auto& rect = *static_cast<UI::RectTransform*>(AddComponent(gameObject, ClassID_RectTransform, nullptr));
-        rect.SetAnchorMin(Vector2f(0.5F, 0.5F));
-        rect.SetAnchorMax(Vector2f(0.5F, 0.5F));
-        rect.SetSizeDelta(size);
-        rect.SetAnchoredPosition(offset);
-        AddComponentOfClass(gameObject, ClassID_CanvasRenderer);
-    };
-}
-
-class EventScene : public UISceneFixture
+class EventScene : public TouchSceneFixture
 {
 protected:
     TestAssembly SceneScripts() const override { return {kEventSceneScriptsAssemblyName, &RegisterEventSceneScripts}; }
-    // The components' fields as their constructors set them (drag threshold 5, the axis names).
-    std::function<void()> ScriptFields() const override
-    {
-        return [] {};
-    }
-    void TearDown() override
-    {
-        m_Touches.Stop();
-        UISceneFixture::TearDown();
-    }
-    // The player, then the fingers: nothing has run yet.
-    void Begin()
-    {
-        ASSERT_TRUE(StartPlayer());
-        // The player here has no window: a screen of a small phone's pixels.
-        GetRecordingScreenManager()->SetScreen(640, 960, true);
-        m_Touches.Start();
-        m_Centre = Vector2f(GetScreenManager().GetWidth() * 0.5F, GetScreenManager().GetHeight() * 0.5F);
-    }
-    void Frame(double seconds = 1.0 / 60.0)
-    {
-        ++ScriptFrame();
-        m_Clock.Advance(seconds);
-        m_Touches.Process();
-        ASSERT_TRUE(PlayerLoop());
-    }
-    void Frames(int count, double seconds = 1.0 / 60.0)
-    {
-        for (int i = 0; i < count; ++i)
-            Frame(seconds);
-    }
-    // Finger events at a point given from the screen's centre.
-    void Touch(int finger, int phase, Vector2f fromCentre) { m_Touches.Send(finger, phase, m_Centre.x + fromCentre.x, m_Centre.y + fromCentre.y); }
     void Mouse(Vector2f fromCentre) { GetInputManager().GetMousePosition() = m_Centre + fromCentre; }
     static void Key(const char* name, bool down) { GetInputManager().SetKeyState(StringToKey(name), down); }
-
-    TouchFeed m_Touches;
-    Vector2f m_Centre;
 };
 
 // A (200 × 200) behind B (100 × 100, its right part outside A), B's child C without handlers; the

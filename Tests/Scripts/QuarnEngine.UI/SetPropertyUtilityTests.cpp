@@ -1,9 +1,13 @@
-// The property setters' store-and-compare: what counts as a change for colours, plain values and
-// references.
+// The property setters' store-and-compare: what counts as a change for colours, plain values,
+// structures and references, and what is left in the field.
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
 
+#include "Scripts/QuarnEngine.UI/UI/ColorBlock.h"
 #include "Scripts/QuarnEngine.UI/UI/SetPropertyUtility.h"
+#include "Scripts/QuarnEngine/Sprite.h"
 #include "Scripts/QuarnEngine/Vector2.h"
 #include "Tests/Scripts/QuarnEngine.UI/UIScriptTestSupport.h"
 
@@ -13,63 +17,111 @@ namespace
 {
 using Oxbind::Ref;
 using QuarnEngine::Color;
+using QuarnEngine::UI::ColorBlock;
 using QuarnEngine::UI::SetPropertyUtility;
 using SetPropertyUtilityTest = UIScriptTest;
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-TEST_F(SetPropertyUtilityTest, ColoursCompareChannelsExactlyAndANaNIsAlwaysAChange)
+std::string Results(std::initializer_list<bool> results)
+{
+    std::string text;
+    for (bool result : results)
+        text += text.empty() ? (result ? "true" : "false") : (result ? " true" : " false");
+    return text;
+}
+
+// Each row stores values into one field and answers what each call returned, then what the field
+// holds where that matters.
+TEST_F(SetPropertyUtilityTest, WhatCountsAsAChangeAndWhatIsStored)
 {
     const struct
     {
-        Color stored;
-        Color set;
-        bool changed;
-    } cases[] = {
-        {{1, 1, 1, 1}, {1, 1, 1, 1}, false},
-        {{1, 1, 1, 1}, {1, 1, 1, 0.99999f}, true}, // the engine's approximate Color == would call this equal
-        {{0, 0, 0, 0}, {-0.0f, 0, 0, 0}, false},
-        {{kNaN, 0, 0, 1}, {kNaN, 0, 0, 1}, true},
+        const char* what;
+        std::function<std::string()> run;
+        const char* expected;
+    } rows[] = {
+        {"the same colour twice",
+         [] {
+             Color field(0, 0, 0, 1);
+             return Results({SetPropertyUtility::SetColor(field, Color(1, 0.5f, 0, 1)), SetPropertyUtility::SetColor(field, Color(1, 0.5f, 0, 1))});
+         },
+         "true false"},
+        // The engine's approximate Color == would call these equal.
+        {"a colour differing in the fifth digit",
+         [] {
+             Color field(1, 1, 1, 1);
+             return Results({SetPropertyUtility::SetColor(field, Color(1, 1, 1, 0.99999f))});
+         },
+         "true"},
+        {"-0 over +0 in a colour, +0 kept",
+         [] {
+             Color field(0, 0, 0, 0);
+             return Results({SetPropertyUtility::SetColor(field, Color(-0.0f, 0, 0, 0)), std::signbit(field.r)});
+         },
+         "false false"},
+        {"a NaN channel every time",
+         [] {
+             Color field(kNaN, 0, 0, 1);
+             return Results({SetPropertyUtility::SetColor(field, Color(kNaN, 0, 0, 1)), SetPropertyUtility::SetColor(field, Color(kNaN, 0, 0, 1))});
+         },
+         "true true"},
+        {"a float NaN over NaN",
+         [] {
+             float field = 0.0f;
+             return Results({SetPropertyUtility::SetStruct(field, kNaN), SetPropertyUtility::SetStruct(field, kNaN)});
+         },
+         "true false"},
+        {"a float -0 over +0, +0 kept",
+         [] {
+             float field = 0.0f;
+             return Results({SetPropertyUtility::SetStruct(field, -0.0f), std::signbit(field)});
+         },
+         "false false"},
+        {"an integer",
+         [] {
+             int32_t field = 3;
+             return Results({SetPropertyUtility::SetStruct(field, 3), SetPropertyUtility::SetStruct(field, 4), field == 4});
+         },
+         "false true true"},
+        {"a structure with one field differing, all fields stored",
+         [] {
+             QuarnEngine::Vector2 field(1, 2);
+             return Results({SetPropertyUtility::SetStruct(field, QuarnEngine::Vector2(1, 2)),
+                             SetPropertyUtility::SetStruct(field, QuarnEngine::Vector2(1, 5)), field.y == 5.0f});
+         },
+         "false true true"},
+        {"a colour block with only the fade differing, all fields stored",
+         [] {
+             ColorBlock field = ColorBlock::get_defaultColorBlock();
+             ColorBlock next = ColorBlock::get_defaultColorBlock();
+             const bool same = SetPropertyUtility::SetStruct(field, next);
+             next.set_fadeDuration(0.25f);
+             next.set_normalColor(Color(1, 1, 1, 1)); // equal to the default: not a difference
+             const bool changed = SetPropertyUtility::SetStruct(field, next);
+             return Results({same, changed, field.get_fadeDuration() == 0.25f, field.Equals(next)});
+         },
+         "false true true true"},
+        {"a reference: none over none, an object over none, the same again, none over it",
+         [] {
+             Ref<System::Object> field;
+             Ref<System::Object> first = Oxbind::New<System::Object>();
+             return Results({SetPropertyUtility::SetClass(field, Ref<System::Object>()), SetPropertyUtility::SetClass(field, first),
+                             SetPropertyUtility::SetClass(field, first), SetPropertyUtility::SetClass(field, Ref<System::Object>()),
+                             field == nullptr});
+         },
+         "false true false true true"},
+        {"none over a destroyed sprite, which stays",
+         [] {
+             Ref<QuarnEngine::Sprite> sprite = Oxbind::New<QuarnEngine::Sprite>();
+             Ref<QuarnEngine::Sprite> field = sprite;
+             UIScriptTest::Destroyed().push_back(sprite.Get());
+             return Results({SetPropertyUtility::SetClass(field, Ref<QuarnEngine::Sprite>()), field == sprite});
+         },
+         "false true"},
     };
-    for (const auto& c : cases)
-    {
-        Color field = c.stored;
-        EXPECT_EQ(c.changed, SetPropertyUtility::SetColor(field, c.set)) << c.set.r << " " << c.set.a;
-        // Stored only on a change: the kept +0 shows no store happened.
-        const Color expected = c.changed ? c.set : c.stored;
-        EXPECT_EQ(std::signbit(field.r), std::signbit(expected.r));
-        EXPECT_EQ(field.a, expected.a);
-    }
-}
-
-TEST_F(SetPropertyUtilityTest, ValuesUseTheirTypesEquality)
-{
-    float value = 0.0f;
-    EXPECT_FALSE(SetPropertyUtility::SetStruct(value, -0.0f));
-    EXPECT_FALSE(std::signbit(value)) << "-0 over +0 is no change and keeps +0";
-    EXPECT_TRUE(SetPropertyUtility::SetStruct(value, kNaN));
-    EXPECT_FALSE(SetPropertyUtility::SetStruct(value, kNaN)) << "NaN over NaN is no change for a float";
-    int32_t count = 3;
-    EXPECT_FALSE(SetPropertyUtility::SetStruct(count, 3));
-    EXPECT_TRUE(SetPropertyUtility::SetStruct(count, 4));
-    EXPECT_EQ(count, 4);
-    // A structure: any field differing replaces the whole value.
-    QuarnEngine::Vector2 point(1, 2);
-    EXPECT_FALSE(SetPropertyUtility::SetStruct(point, QuarnEngine::Vector2(1, 2)));
-    EXPECT_TRUE(SetPropertyUtility::SetStruct(point, QuarnEngine::Vector2(1, 5)));
-    EXPECT_EQ(point.y, 5.0f);
-}
-
-TEST_F(SetPropertyUtilityTest, ReferencesUseTheStoredObjectsEquality)
-{
-    Ref<System::Object> field;
-    EXPECT_FALSE(SetPropertyUtility::SetClass(field, Ref<System::Object>())) << "none over none";
-    Ref<System::Object> first = Oxbind::New<System::Object>();
-    EXPECT_TRUE(SetPropertyUtility::SetClass(field, first));
-    EXPECT_EQ(field, first);
-    EXPECT_FALSE(SetPropertyUtility::SetClass(field, first));
-    EXPECT_TRUE(SetPropertyUtility::SetClass(field, Ref<System::Object>()));
-    EXPECT_EQ(field, nullptr);
+    for (const auto& row : rows)
+        EXPECT_EQ(row.expected, row.run()) << row.what;
 }
 } // namespace
 } // namespace UIScriptTests

@@ -117,19 +117,6 @@ void RegisterTextImageScripts(Oxbind::AssemblyBuilder& assembly)
     assembly.Class<CountingText>().Class<DirtyCounter>();
 }
 
-template<class T>
-Ref<T> ScriptOf(const char* gameObject, int index = 0)
-{
-    Quarn::GameObject& object = *FindGameObject(gameObject);
-    for (int i = 0; i < object.GetComponentCount(); ++i)
-    {
-        if (object.GetComponentAtIndex(i).GetClassID() != ClassID_MonoBehaviour || index-- > 0)
-            continue;
-        return Ref<T>::FromObject(static_cast<System::Object*>(static_cast<MonoBehaviour&>(object.GetComponentAtIndex(i)).GetInstance()));
-    }
-    return nullptr;
-}
-
 const UI::CanvasRenderer& RendererOf(const char* gameObject)
 {
     return *FindGameObject(gameObject)->QueryComponent<UI::CanvasRenderer>();

@@ -1,5 +1,7 @@
 #include "Tests/Scripts/QuarnEngine.UI/UIScriptTestSupport.h"
 
+#include <algorithm>
+
 #include "Platform/Oxbind/Exception.h"
 #include "Platform/Oxbind/String.h"
 #include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
@@ -20,10 +22,15 @@ void RecordException(System::Exception* exception, QuarnEngine::Object*)
     UIScriptTest::Logged().push_back({kLoggedException, Oxbind::ScriptException(Oxbind::Ref<System::Exception>(exception)).Describe()});
 }
 
-// No engine objects exist here: only null compares equal to null.
+// No engine objects exist here: an object equals itself, and null equals null or one the test
+// counts as destroyed.
 bool CompareBaseObjects(QuarnEngine::Object* lhs, QuarnEngine::Object* rhs)
 {
-    return lhs == rhs;
+    auto none = [](QuarnEngine::Object* object) {
+        const std::vector<const void*>& destroyed = UIScriptTest::Destroyed();
+        return object == nullptr || std::find(destroyed.begin(), destroyed.end(), object) != destroyed.end();
+    };
+    return lhs == rhs || (none(lhs) && none(rhs));
 }
 } // namespace
 
@@ -31,6 +38,12 @@ std::vector<LoggedLine>& UIScriptTest::Logged()
 {
     static std::vector<LoggedLine> s_Lines;
     return s_Lines;
+}
+
+std::vector<const void*>& UIScriptTest::Destroyed()
+{
+    static std::vector<const void*> s_Objects;
+    return s_Objects;
 }
 
 void UIScriptTest::SetUp()
@@ -49,6 +62,7 @@ void UIScriptTest::SetUp()
 void UIScriptTest::TearDown()
 {
     Logged().clear();
+    Destroyed().clear();
 }
 
 OxbindImage* UIScriptTest::UIImage()

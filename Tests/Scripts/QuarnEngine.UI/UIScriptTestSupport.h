@@ -24,6 +24,8 @@ class UIScriptTest : public ::testing::Test
 public:
     // What the scripts logged since the test started.
     static std::vector<LoggedLine>& Logged();
+    // Engine objects the test counts as destroyed: they compare equal to null.
+    static std::vector<const void*>& Destroyed();
 
 protected:
     void SetUp() override;

@@ -3,6 +3,7 @@
 #include "Classes/Native/InternalCallRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/RectTransform.h"
@@ -52,4 +53,16 @@ SceneObject::Setup SizedRect(Vector2f size, std::vector<int> components, Vector2
                 static_cast<UI::Canvas&>(added).SetRenderMode(UI::kScreenSpaceOverlay);
         }
     };
+}
+
+System::Object* ScriptObjectOf(const char* gameObject, int index)
+{
+    Quarn::GameObject& object = *FindGameObject(gameObject);
+    for (int i = 0; i < object.GetComponentCount(); ++i)
+    {
+        if (object.GetComponentAtIndex(i).GetClassID() != ClassID_MonoBehaviour || index-- > 0)
+            continue;
+        return static_cast<System::Object*>(static_cast<MonoBehaviour&>(object.GetComponentAtIndex(i)).GetInstance());
+    }
+    return nullptr;
 }

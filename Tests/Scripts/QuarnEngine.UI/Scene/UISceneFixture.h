@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "Platform/Oxbind/Object.h"
 #include "Runtime/Math/Vector2.h"
 #include "Tests/Support/ScriptSceneFixture.h"
 
@@ -24,3 +25,11 @@ void AddOverlayCanvas(Quarn::GameObject& gameObject);
 // A rect transform of this size around its pivot at the parent's centre, then these engine components
 // (a canvas among them draws as an overlay).
 SceneObject::Setup SizedRect(Vector2f size, std::vector<int> components, Vector2f pivot = Vector2f(0.5F, 0.5F));
+
+// The script object of the game object's script component at that index among its script components.
+System::Object* ScriptObjectOf(const char* gameObject, int index = 0);
+template <class T>
+Oxbind::Ref<T> ScriptOf(const char* gameObject, int index = 0)
+{
+    return Oxbind::Ref<T>::FromObject(ScriptObjectOf(gameObject, index));
+}

@@ -17,6 +17,7 @@
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/RectTransform.h"
 #include "Scripts/QuarnEngine/Time.h"
+#include "Tests/Scripts/QuarnEngine.UI/ScriptOutcome.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
 
 using Oxbind::New;
@@ -65,20 +66,7 @@ const char* StageName(QuarnEngine::UI::CanvasUpdate stage)
     return names[static_cast<int>(stage)];
 }
 
-// Runs the call and names the script exception it raised, or "no exception".
-template <class F>
-std::string Outcome(F call)
-{
-    try
-    {
-        call();
-        return "no exception";
-    }
-    catch (const Oxbind::ScriptException& exception)
-    {
-        return exception.Describe();
-    }
-}
+using UITestSupport::Outcome;
 
 // ---- Tweens ---------------------------------------------------------------------------------------
 void NoteInactive(QuarnEngine::Color c)
