@@ -139,6 +139,17 @@ Vector3 SmoothDampAngles(const Vector3& current, const Vector3& target, Vector3&
                    QuarnEngine::Mathf::SmoothDampAngle(current.z, target.z, velocity.z, smoothTime));
 }
 
+QuarnEngine::Color Ease(daRuzuv::EasingFunction& ease, const QuarnEngine::Color& start, const QuarnEngine::Color& end, float value)
+{
+    return QuarnEngine::Color(ease.Invoke(start.r, end.r, value), ease.Invoke(start.g, end.g, value), ease.Invoke(start.b, end.b, value),
+                              ease.Invoke(start.a, end.a, value));
+}
+
+float UpdateTime(const Ref<Hashtable>& table)
+{
+    return Has(table, "time") ? GetFloat(table, "time") * daRuzuv::Defaults::updateTimePercentage : daRuzuv::Defaults::updateTime;
+}
+
 namespace
 {
 float ShortestWayAxis(float s, float e)
@@ -292,8 +303,16 @@ void daRuzuv::GenerateTargets()
         void (daRuzuv::*generate)();
         void (daRuzuv::*apply)();
     };
-    // The value, colour, audio, move and path rows come with their families (issues 153, 158).
+    // The move and path rows come with their families (issue 158). A stab matches whatever its method.
     static const Row rows[] = {
+        {"value", "float", &daRuzuv::GenerateFloatTargets, &daRuzuv::ApplyFloatTargets},
+        {"value", "vector2", &daRuzuv::GenerateVector2Targets, &daRuzuv::ApplyVector2Targets},
+        {"value", "vector3", &daRuzuv::GenerateVector3Targets, &daRuzuv::ApplyVector3Targets},
+        {"value", "color", &daRuzuv::GenerateColorTargets, &daRuzuv::ApplyColorTargets},
+        {"value", "rect", &daRuzuv::GenerateRectTargets, &daRuzuv::ApplyRectTargets},
+        {"color", "to", &daRuzuv::GenerateColorToTargets, &daRuzuv::ApplyColorToTargets},
+        {"audio", "to", &daRuzuv::GenerateAudioToTargets, &daRuzuv::ApplyAudioToTargets},
+        {"stab", nullptr, &daRuzuv::GenerateStabTargets, &daRuzuv::ApplyStabTargets},
         {"scale", "to", &daRuzuv::GenerateScaleToTargets, &daRuzuv::ApplyScaleToTargets},
         {"scale", "by", &daRuzuv::GenerateScaleByTargets, &daRuzuv::ApplyScaleToTargets},
         {"scale", "add", &daRuzuv::GenerateScaleAddTargets, &daRuzuv::ApplyScaleToTargets},
@@ -311,7 +330,7 @@ void daRuzuv::GenerateTargets()
     if (!type)
         return;
     for (const Row& row : rows)
-        if (String::Equals(type, String::New(row.type)) && String::Equals(method, String::New(row.method)))
+        if (String::Equals(type, String::New(row.type)) && (!row.method || String::Equals(method, String::New(row.method))))
         {
             // A bad value stops the generation before the apply step is installed.
             (this->*row.generate)();
@@ -418,7 +437,9 @@ void daRuzuv::TweenStart()
     CallBack("onstart"_s);
     ConflictCheck();
     GenerateTargets();
-    // "stab" plays its clip here; it comes with the audio family (issue 153).
+    // A stab whose generation found nothing to play has no source.
+    if (String::Equals(type, "stab"_s) && audioSource)
+        audioSource->PlayOneShot(audioSource->get_clip());
     isRunning = true;
 }
 
@@ -704,6 +725,10 @@ void daRuzuv::Bind(ClassBuilder<daRuzuv>& c)
     c.Method("ApplyPunchRotationTargets", &daRuzuv::ApplyPunchRotationTargets, Access::Private);
     c.Method("ApplyPunchScaleTargets", &daRuzuv::ApplyPunchScaleTargets, Access::Private);
     c.Method("punch", &daRuzuv::punch);
+    BindValueFamily(c);
+    BindColorFamily(c);
+    BindAudioFamily(c);
+    BindCameraFade(c);
 
     BindEasingCurves(c);
 }

@@ -7,7 +7,9 @@
 //
 // Files: daRuzuv.cpp (table, registry, life cycle, records), daRuzuvEasing.cpp (curves),
 // daRuzuvControl.cpp (pause, resume, count, stop), and one file per family: daRuzuvScale.cpp,
-// daRuzuvRotate.cpp, daRuzuvLook.cpp, daRuzuvShake.cpp, daRuzuvPunch.cpp, daRuzuvMove.cpp.
+// daRuzuvRotate.cpp, daRuzuvLook.cpp, daRuzuvShake.cpp, daRuzuvPunch.cpp, daRuzuvMove.cpp,
+// daRuzuvValue.cpp, daRuzuvColor.cpp (with the fades), daRuzuvAudio.cpp (with the stab) and
+// daRuzuvCameraFade.cpp.
 #pragma once
 
 #include "Platform/Oxbind/Array.h"
@@ -22,6 +24,11 @@
 #include "Scripts/QuarnEngine/Transform.h"
 #include "Scripts/QuarnEngine/Vector2.h"
 #include "Scripts/QuarnEngine/Vector3.h"
+
+namespace QuarnEngine
+{
+class Texture2D;
+}
 
 namespace System::Collections
 {
@@ -130,8 +137,9 @@ public:
     Ref<QuarnEngine::AudioSource> audioSource;
     Ref<Oxbind::Array<Vector3>> vector3s;
     Ref<Oxbind::Array<QuarnEngine::Vector2>> vector2s;
-    // A Color[,]; the colour families (issue 153) give it its shape.
-    Ref<System::Array> colors;
+    // The run time has no Color[,]: rows of three (start, end, current) one after the other, so
+    // column c of row r is entry 3 r + c.
+    Ref<Oxbind::Array<QuarnEngine::Color>> colors;
     Ref<Oxbind::Array<float>> floats;
     Ref<Oxbind::Array<QuarnEngine::Rect>> rects;
     Ref<CRSpline> path;
@@ -254,6 +262,50 @@ public:
     static Ref<daRuzuv> MoveBy(Ref<GameObject> target, Ref<Hashtable> args);
     static void MoveBy(Ref<GameObject> target, Vector3 amount, float time);
 
+    // --- Value family ---
+    static void ValueTo(Ref<GameObject> target, Ref<Hashtable> args);
+    static float FloatUpdate(float currentValue, float targetValue, float speed);
+    static QuarnEngine::Vector2 Vector2Update(QuarnEngine::Vector2 currentValue, QuarnEngine::Vector2 targetValue, float speed);
+    static Vector3 Vector3Update(Vector3 currentValue, Vector3 targetValue, float speed);
+    static QuarnEngine::Rect RectUpdate(QuarnEngine::Rect currentValue, QuarnEngine::Rect targetValue, float speed);
+
+    // --- Colour family (fades are colour tweens of the alpha) ---
+    static void ColorTo(Ref<GameObject> target, Ref<Hashtable> args);
+    static void ColorTo(Ref<GameObject> target, QuarnEngine::Color color, float time);
+    static void ColorFrom(Ref<GameObject> target, Ref<Hashtable> args);
+    static void ColorFrom(Ref<GameObject> target, QuarnEngine::Color color, float time);
+    static void FadeTo(Ref<GameObject> target, Ref<Hashtable> args);
+    static void FadeTo(Ref<GameObject> target, float alpha, float time);
+    static void FadeFrom(Ref<GameObject> target, Ref<Hashtable> args);
+    static void FadeFrom(Ref<GameObject> target, float alpha, float time);
+    static void ColorUpdate(Ref<GameObject> target, Ref<Hashtable> args);
+    static void ColorUpdate(Ref<GameObject> target, QuarnEngine::Color color, float time);
+    static void FadeUpdate(Ref<GameObject> target, Ref<Hashtable> args);
+    static void FadeUpdate(Ref<GameObject> target, float alpha, float time);
+
+    // --- Audio family and stab ---
+    static void AudioTo(Ref<GameObject> target, Ref<Hashtable> args);
+    static void AudioTo(Ref<GameObject> target, float volume, float pitch, float time);
+    static void AudioFrom(Ref<GameObject> target, Ref<Hashtable> args);
+    static void AudioFrom(Ref<GameObject> target, float volume, float pitch, float time);
+    static void AudioUpdate(Ref<GameObject> target, Ref<Hashtable> args);
+    static void AudioUpdate(Ref<GameObject> target, float volume, float pitch, float time);
+    static void Stab(Ref<GameObject> target, Ref<Hashtable> args);
+    static void Stab(Ref<GameObject> target, Ref<QuarnEngine::AudioClip> audioclip, float delay);
+
+    // --- Camera fade ---
+    static Ref<QuarnEngine::Texture2D> CameraTexture(QuarnEngine::Color color);
+    static Ref<GameObject> CameraFadeAdd(Ref<QuarnEngine::Texture2D> texture, int32_t depth);
+    static Ref<GameObject> CameraFadeAdd(Ref<QuarnEngine::Texture2D> texture);
+    static Ref<GameObject> CameraFadeAdd();
+    static void CameraFadeDepth(int32_t depth);
+    static void CameraFadeSwap(Ref<QuarnEngine::Texture2D> texture);
+    static void CameraFadeDestroy();
+    static void CameraFadeTo(Ref<Hashtable> args);
+    static void CameraFadeTo(float amount, float time);
+    static void CameraFadeFrom(Ref<Hashtable> args);
+    static void CameraFadeFrom(float amount, float time);
+
     // --- Curves (pure; bound into `ease`) ---
     float linear(float start, float end, float value);
     float spring(float start, float end, float value);
@@ -325,6 +377,26 @@ private:
     void ApplyPunchPositionTargets();
     void ApplyPunchRotationTargets();
     void ApplyPunchScaleTargets();
+    void GenerateFloatTargets();
+    void GenerateVector2Targets();
+    void GenerateVector3Targets();
+    void GenerateColorTargets();
+    void GenerateRectTargets();
+    void ApplyFloatTargets();
+    void ApplyVector2Targets();
+    void ApplyVector3Targets();
+    void ApplyColorTargets();
+    void ApplyRectTargets();
+    void GenerateColorToTargets();
+    void ApplyColorToTargets();
+    void GenerateAudioToTargets();
+    void ApplyAudioToTargets();
+    void GenerateStabTargets();
+    void ApplyStabTargets();
+    // The family files list their methods' records (daRuzuv.cpp lists the rest).
+    friend void BindValueFamily(Oxbind::ClassBuilder<daRuzuv>& c);
+    friend void BindColorFamily(Oxbind::ClassBuilder<daRuzuv>& c);
+    friend void BindAudioFamily(Oxbind::ClassBuilder<daRuzuv>& c);
     // "speed": the time becomes the distance from entry 0 to entry 1 over it.
     void ApplySpeed();
     // With a rigid body the physics engine makes the move: the transform goes back to preUpdate

@@ -40,6 +40,21 @@ Vector3 SmoothDampAngles(const Vector3& current, const Vector3& target, Vector3&
 // Per axis, an end more than 180 degrees from the start comes 360 nearer, once.
 void ShortestWay(const Vector3& start, Vector3& end);
 
+// Per channel r, g, b, a.
+QuarnEngine::Color Ease(daRuzuv::EasingFunction& ease, const QuarnEngine::Color& start, const QuarnEngine::Color& end, float value);
+// The smoothing time of the immediate steps: "time" x Defaults.updateTimePercentage, else
+// Defaults.updateTime.
+float UpdateTime(const Ref<Hashtable>& table);
+
 // The curves' method records, listed by the class's Bind.
 void BindEasingCurves(Oxbind::ClassBuilder<daRuzuv>& c);
 } // namespace vx::daRuzuvArgs
+
+namespace vx
+{
+// The families' method records, listed by the class's Bind.
+void BindValueFamily(Oxbind::ClassBuilder<daRuzuv>& c);
+void BindColorFamily(Oxbind::ClassBuilder<daRuzuv>& c);
+void BindAudioFamily(Oxbind::ClassBuilder<daRuzuv>& c);
+void BindCameraFade(Oxbind::ClassBuilder<daRuzuv>& c);
+} // namespace vx

@@ -51,6 +51,8 @@ protected:
         RegisterPlayerInternalCalls();
         // Rigid bodies.
         RegisterPhysicsInternalCalls();
+        // Screen textures and texts.
+        RegisterUIInternalCalls();
         AddPhysicsClasses();
         ScriptSceneFixture::SetUp();
         DARuzuvTests::TweenReceiver::Calls().clear();
