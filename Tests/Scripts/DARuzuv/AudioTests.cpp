@@ -12,7 +12,6 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
-#include "Scripts/QuarnEngine/Mathf.h"
 #include "Scripts/QuarnEngine/Time.h"
 #include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
 #include "Tests/Scripts/DARuzuv/TweenScene.h"
@@ -167,8 +166,7 @@ TEST_F(AudioTweens, AudioUpdateStepsLikeSmoothDamp)
 {
     Ref<AudioSource> source = Speaker("Rising", 0, 1);
     daRuzuv::AudioUpdate(source->get_gameObject(), daRuzuv::Hash("volume", 1, "time", 1));
-    float velocity = 0.0F;
-    EXPECT_EQ(source->get_volume(), QuarnEngine::Mathf::SmoothDamp(0, 1, velocity, 0.05F));
+    EXPECT_EQ(source->get_volume(), DampStep(0, 1, 0.05F));
     EXPECT_GT(source->get_volume(), 0.0F);
     EXPECT_LT(source->get_volume(), 1.0F);
     EXPECT_EQ(source->get_pitch(), 1.0F);

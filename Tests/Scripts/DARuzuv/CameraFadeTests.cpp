@@ -132,10 +132,7 @@ class CameraFadeDrawing : public PlayerGLESFixtureOn<ScriptSceneFixture>
 protected:
     void SetUp() override
     {
-        RegisterPlayerInternalCalls();
-        RegisterPhysicsInternalCalls();
-        RegisterUIInternalCalls();
-        AddPhysicsClasses();
+        RegisterTweenEngineCalls();
         PlayerGLESFixtureOn<ScriptSceneFixture>::SetUp();
     }
     std::vector<TestAssembly> TestAssemblies() const override { return {{kDARuzuvAssemblyName, &RegisterDARuzuvAssembly}}; }

@@ -11,7 +11,6 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Scripts/QuarnEngine/Camera.h"
 #include "Scripts/QuarnEngine/GUIElement.h"
-#include "Scripts/QuarnEngine/Mathf.h"
 #include "Scripts/QuarnEngine/Renderer.h"
 #include "Scripts/QuarnEngine/Time.h"
 #include "Tests/Scripts/DARuzuv/TweenScene.h"
@@ -203,10 +202,7 @@ TEST_F(ColorTweens, ColorUpdateAndFadeUpdateTakeOneDampedStep)
 {
     const float dt = QuarnEngine::Time::get_deltaTime();
     ASSERT_GT(dt, 0.0F);
-    auto step = [](float from, float to, float smoothTime) {
-        float velocity = 0.0F;
-        return QuarnEngine::Mathf::SmoothDamp(from, to, velocity, smoothTime);
-    };
+    const auto step = &DampStep;
     Ref<QuarnEngine::GameObject> timed = Lamp("Timed", Color(0, 0, 0, 1));
     daRuzuv::ColorUpdate(timed, daRuzuv::Hash("color", Color(1, 1, 1, 1), "time", 2));
     EXPECT_EQ(timed->get_light()->get_color().r, step(0, 1, 0.1F));

@@ -9,6 +9,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 #include "Scripts/QuarnEngine/Collider.h"
+#include "Scripts/QuarnEngine/Mathf.h"
 #include "Scripts/QuarnEngine/Transform.h"
 
 using Oxbind::Ref;
@@ -136,6 +137,12 @@ Ref<vx::daRuzuv> Started(TweenLauncher launch, const Ref<QuarnEngine::GameObject
     Ref<vx::daRuzuv> tween = NewestTween(object);
     tween->Initialize();
     return tween;
+}
+
+float DampStep(float from, float to, float smoothTime)
+{
+    float velocity = 0.0F;
+    return QuarnEngine::Mathf::SmoothDamp(from, to, velocity, smoothTime);
 }
 
 void ExpectNear(QuarnEngine::Vector3 actual, QuarnEngine::Vector3 expected, float tolerance)
