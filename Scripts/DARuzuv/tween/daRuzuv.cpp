@@ -302,9 +302,15 @@ void daRuzuv::GenerateTargets()
         const char* method;
         void (daRuzuv::*generate)();
         void (daRuzuv::*apply)();
+        // 1: only with "path" in the table, -1: only without, 0: either.
+        int path = 0;
     };
-    // The move and path rows come with their families (issue 158). A stab matches whatever its method.
+    // A stab matches whatever its method.
     static const Row rows[] = {
+        {"move", "to", &daRuzuv::GenerateMoveToPathTargets, &daRuzuv::ApplyMoveToPathTargets, 1},
+        {"move", "to", &daRuzuv::GenerateMoveToTargets, &daRuzuv::ApplyMoveToTargets, -1},
+        {"move", "by", &daRuzuv::GenerateMoveByTargets, &daRuzuv::ApplyMoveByTargets},
+        {"move", "add", &daRuzuv::GenerateMoveByTargets, &daRuzuv::ApplyMoveByTargets},
         {"value", "float", &daRuzuv::GenerateFloatTargets, &daRuzuv::ApplyFloatTargets},
         {"value", "vector2", &daRuzuv::GenerateVector2Targets, &daRuzuv::ApplyVector2Targets},
         {"value", "vector3", &daRuzuv::GenerateVector3Targets, &daRuzuv::ApplyVector3Targets},
@@ -329,8 +335,10 @@ void daRuzuv::GenerateTargets()
     };
     if (!type)
         return;
+    const int path = Has(tweenArguments, "path") ? 1 : -1;
     for (const Row& row : rows)
-        if (String::Equals(type, String::New(row.type)) && (!row.method || String::Equals(method, String::New(row.method))))
+        if (String::Equals(type, String::New(row.type)) && (!row.method || String::Equals(method, String::New(row.method))) &&
+            (row.path == 0 || row.path == path))
         {
             // A bad value stops the generation before the apply step is installed.
             (this->*row.generate)();
@@ -575,6 +583,8 @@ OXBIND_DEFINE_CLASS(vx::daRuzuv, CRSpline)
 void daRuzuv::CRSpline::Bind(ClassBuilder<CRSpline>& c)
 {
     c.Field("pts", &CRSpline::pts);
+    c.Constructor<Ref<Array<Vector3>>>();
+    c.Method("Interp", &CRSpline::Interp);
 }
 
 OXBIND_DEFINE_CLASS(vx, daRuzuv)
@@ -661,6 +671,7 @@ void daRuzuv::Bind(ClassBuilder<daRuzuv>& c)
     c.Method("StopByName", static_cast<void (*)(G, S, bool)>(&daRuzuv::StopByName));
 
     c.Method("Init", &daRuzuv::Init);
+    BindMoveFamily(c);
     c.Method("MoveBy", static_cast<Ref<daRuzuv> (*)(G, Ref<Hashtable>)>(&daRuzuv::MoveBy));
     c.Method("MoveBy", static_cast<void (*)(G, Vector3, float)>(&daRuzuv::MoveBy));
     c.Method("ScaleTo", static_cast<Ref<daRuzuv> (*)(G, Ref<Hashtable>)>(&daRuzuv::ScaleTo));

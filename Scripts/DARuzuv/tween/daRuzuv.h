@@ -8,8 +8,8 @@
 // Files: daRuzuv.cpp (table, registry, life cycle, records), daRuzuvEasing.cpp (curves),
 // daRuzuvControl.cpp (pause, resume, count, stop), and one file per family: daRuzuvScale.cpp,
 // daRuzuvRotate.cpp, daRuzuvLook.cpp, daRuzuvShake.cpp, daRuzuvPunch.cpp, daRuzuvMove.cpp,
-// daRuzuvValue.cpp, daRuzuvColor.cpp (with the fades), daRuzuvAudio.cpp (with the stab) and
-// daRuzuvCameraFade.cpp.
+// daRuzuvPath.cpp, daRuzuvDraw.cpp, daRuzuvValue.cpp, daRuzuvColor.cpp (with the fades),
+// daRuzuvAudio.cpp (with the stab) and daRuzuvCameraFade.cpp.
 #pragma once
 
 #include "Platform/Oxbind/Array.h"
@@ -101,11 +101,14 @@ public:
         static Vector3 up;
     };
 
-    // The spline of a path move; its points and interpolation come with the path family (issue 158).
+    // The spline of a path move over its control points (a copy of those given).
     class CRSpline : public System::Object
     {
         OXBIND_CLASS(CRSpline, System::Object)
     public:
+        explicit CRSpline(Ref<Oxbind::Array<Vector3>> pts);
+        Vector3 Interp(float t);
+
         Ref<Oxbind::Array<Vector3>> pts;
     };
 
@@ -258,9 +261,55 @@ public:
     // The kick: a sine of period 0.3 under 2^(-10 value), 0 at both ends.
     float punch(float amplitude, float value);
 
-    // --- Move family (the launchers only; its generators and apply come with issue 158) ---
+    // --- Move family ---
+    static Ref<daRuzuv> MoveTo(Ref<GameObject> target, Ref<Hashtable> args);
+    static Ref<daRuzuv> MoveTo(Ref<GameObject> target, Vector3 position, float time);
+    static void MoveFrom(Ref<GameObject> target, Ref<Hashtable> args);
+    static void MoveFrom(Ref<GameObject> target, Vector3 position, float time);
+    static void MoveAdd(Ref<GameObject> target, Ref<Hashtable> args);
+    static void MoveAdd(Ref<GameObject> target, Vector3 amount, float time);
     static Ref<daRuzuv> MoveBy(Ref<GameObject> target, Ref<Hashtable> args);
     static void MoveBy(Ref<GameObject> target, Vector3 amount, float time);
+    static void MoveUpdate(Ref<GameObject> target, Ref<Hashtable> args);
+    static void MoveUpdate(Ref<GameObject> target, Vector3 position, float time);
+
+    // --- Paths (a transform stands for its world position when read) ---
+    static Ref<Oxbind::Array<Vector3>> PathControlPointGenerator(Ref<Oxbind::Array<Vector3>> path);
+    static Vector3 Interp(Ref<Oxbind::Array<Vector3>> pts, float t);
+    static float PathLength(Ref<Oxbind::Array<Vector3>> path);
+    static float PathLength(Ref<Oxbind::Array<QuarnEngine::Transform>> path);
+    static void PutOnPath(Ref<GameObject> target, Ref<Oxbind::Array<Vector3>> path, float percent);
+    static void PutOnPath(Ref<QuarnEngine::Transform> target, Ref<Oxbind::Array<Vector3>> path, float percent);
+    static void PutOnPath(Ref<GameObject> target, Ref<Oxbind::Array<QuarnEngine::Transform>> path, float percent);
+    static void PutOnPath(Ref<QuarnEngine::Transform> target, Ref<Oxbind::Array<QuarnEngine::Transform>> path, float percent);
+    static Vector3 PointOnPath(Ref<Oxbind::Array<Vector3>> path, float percent);
+    static Vector3 PointOnPath(Ref<Oxbind::Array<QuarnEngine::Transform>> path, float percent);
+
+    // --- Path and line drawing (gizmo lines; "handles" only logs) ---
+    static void DrawLine(Ref<Oxbind::Array<Vector3>> line);
+    static void DrawLine(Ref<Oxbind::Array<Vector3>> line, QuarnEngine::Color color);
+    static void DrawLine(Ref<Oxbind::Array<QuarnEngine::Transform>> line);
+    static void DrawLine(Ref<Oxbind::Array<QuarnEngine::Transform>> line, QuarnEngine::Color color);
+    static void DrawLineGizmos(Ref<Oxbind::Array<Vector3>> line);
+    static void DrawLineGizmos(Ref<Oxbind::Array<Vector3>> line, QuarnEngine::Color color);
+    static void DrawLineGizmos(Ref<Oxbind::Array<QuarnEngine::Transform>> line);
+    static void DrawLineGizmos(Ref<Oxbind::Array<QuarnEngine::Transform>> line, QuarnEngine::Color color);
+    static void DrawLineHandles(Ref<Oxbind::Array<Vector3>> line);
+    static void DrawLineHandles(Ref<Oxbind::Array<Vector3>> line, QuarnEngine::Color color);
+    static void DrawLineHandles(Ref<Oxbind::Array<QuarnEngine::Transform>> line);
+    static void DrawLineHandles(Ref<Oxbind::Array<QuarnEngine::Transform>> line, QuarnEngine::Color color);
+    static void DrawPath(Ref<Oxbind::Array<Vector3>> path);
+    static void DrawPath(Ref<Oxbind::Array<Vector3>> path, QuarnEngine::Color color);
+    static void DrawPath(Ref<Oxbind::Array<QuarnEngine::Transform>> path);
+    static void DrawPath(Ref<Oxbind::Array<QuarnEngine::Transform>> path, QuarnEngine::Color color);
+    static void DrawPathGizmos(Ref<Oxbind::Array<Vector3>> path);
+    static void DrawPathGizmos(Ref<Oxbind::Array<Vector3>> path, QuarnEngine::Color color);
+    static void DrawPathGizmos(Ref<Oxbind::Array<QuarnEngine::Transform>> path);
+    static void DrawPathGizmos(Ref<Oxbind::Array<QuarnEngine::Transform>> path, QuarnEngine::Color color);
+    static void DrawPathHandles(Ref<Oxbind::Array<Vector3>> path);
+    static void DrawPathHandles(Ref<Oxbind::Array<Vector3>> path, QuarnEngine::Color color);
+    static void DrawPathHandles(Ref<Oxbind::Array<QuarnEngine::Transform>> path);
+    static void DrawPathHandles(Ref<Oxbind::Array<QuarnEngine::Transform>> path, QuarnEngine::Color color);
 
     // --- Value family ---
     static void ValueTo(Ref<GameObject> target, Ref<Hashtable> args);
@@ -377,6 +426,14 @@ private:
     void ApplyPunchPositionTargets();
     void ApplyPunchRotationTargets();
     void ApplyPunchScaleTargets();
+    void GenerateMoveToTargets();
+    void ApplyMoveToTargets();
+    void GenerateMoveByTargets();
+    void ApplyMoveByTargets();
+    void GenerateMoveToPathTargets();
+    void ApplyMoveToPathTargets();
+    static void DrawLineHelper(Ref<Oxbind::Array<Vector3>> line, QuarnEngine::Color color, Ref<System::String> method);
+    static void DrawPathHelper(Ref<Oxbind::Array<Vector3>> path, QuarnEngine::Color color, Ref<System::String> method);
     void GenerateFloatTargets();
     void GenerateVector2Targets();
     void GenerateVector3Targets();
@@ -397,6 +454,7 @@ private:
     friend void BindValueFamily(Oxbind::ClassBuilder<daRuzuv>& c);
     friend void BindColorFamily(Oxbind::ClassBuilder<daRuzuv>& c);
     friend void BindAudioFamily(Oxbind::ClassBuilder<daRuzuv>& c);
+    friend void BindMoveFamily(Oxbind::ClassBuilder<daRuzuv>& c);
     // "speed": the time becomes the distance from entry 0 to entry 1 over it.
     void ApplySpeed();
     // With a rigid body the physics engine makes the move: the transform goes back to preUpdate

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -43,12 +44,20 @@ void DARuzuvTests::TweenReceiver::OnTweenPing()
     Calls().push_back("ping");
 }
 
+void DARuzuvTests::TweenReceiver::OnTweenPercent()
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "percent %.9g", NewestTween(get_gameObject())->percentage);
+    Calls().push_back(text);
+}
+
 OXBIND_DEFINE_CLASS(DARuzuvTests, TweenReceiver)
 void DARuzuvTests::TweenReceiver::Bind(Oxbind::ClassBuilder<TweenReceiver>& c)
 {
     c.Method("OnTweenStart", &TweenReceiver::OnTweenStart);
     c.Method("OnTweenUpdate", &TweenReceiver::OnTweenUpdate);
     c.Method("OnTweenPing", &TweenReceiver::OnTweenPing);
+    c.Method("OnTweenPercent", &TweenReceiver::OnTweenPercent);
 }
 
 void DARuzuvTests::RegisterTweenTestAssembly(Oxbind::AssemblyBuilder& assembly)

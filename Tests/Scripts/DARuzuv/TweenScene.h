@@ -35,6 +35,8 @@ public:
     void OnTweenUpdate(Oxbind::Ref<System::Object> value);
     // For callbacks without "...params".
     void OnTweenPing();
+    // Records the percentage of the object's newest tween.
+    void OnTweenPercent();
 };
 
 void RegisterTweenTestAssembly(Oxbind::AssemblyBuilder& assembly);
