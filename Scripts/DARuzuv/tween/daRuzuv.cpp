@@ -453,21 +453,24 @@ void daRuzuv::TweenStart()
 
 void daRuzuv::SetTweenPercent(float a_fPercent)
 {
-    // Shakes and punches never call the curve; every other family moves along it.
-    const bool curveFree = String::Equals(type, "shake"_s) || String::Equals(type, "punch"_s);
-    if (!apply || (!ease && !curveFree))
+    // Shakes and punches never call the curve; every other family moves along it. Tested only
+    // without a curve: this runs for every tween every frame.
+    if (!apply || (!ease && !String::Equals(type, "shake"_s) && !String::Equals(type, "punch"_s)))
     {
         Debug::LogError(String::Format("daRuzuv Error: No apply operation for type '{0}' and method '{1}'!", type, method));
         return;
     }
     percentage = a_fPercent;
     apply->Invoke();
-    CallBack("onupdate"_s);
+    static const Ref<String> onUpdate = "onupdate"_s;
+    CallBack(onUpdate);
 }
 
 void daRuzuv::CallBack(Ref<String> callbackType)
 {
-    if (!tweenArguments->Contains(callbackType) || tweenArguments->Contains("ischild"_s))
+    if (!tweenArguments->Contains(callbackType))
+        return;
+    if (tweenArguments->Contains("ischild"_s))
         return;
     Ref<String> targetKey = String::Concat(callbackType, "target"_s);
     Ref<GameObject> target =

@@ -209,7 +209,9 @@ void daRuzuv::ApplyMoveByTargets()
 {
     preUpdate = thisTransform->get_position();
     Vector3 currentRotation(0.0F, 0.0F, 0.0F);
-    const bool looks = Has(tweenArguments, "looktarget");
+    // Read for every tween every frame: one string for all of them.
+    static const Ref<System::String> lookTarget = "looktarget"_s;
+    const bool looks = tweenArguments->Contains(lookTarget);
     // The offset goes in the orientation the object had at the start.
     if (looks)
     {
