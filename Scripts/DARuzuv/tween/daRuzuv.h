@@ -9,7 +9,8 @@
 // daRuzuvControl.cpp (pause, resume, count, stop), and one file per family: daRuzuvScale.cpp,
 // daRuzuvRotate.cpp, daRuzuvLook.cpp, daRuzuvShake.cpp, daRuzuvPunch.cpp, daRuzuvMove.cpp,
 // daRuzuvPath.cpp, daRuzuvDraw.cpp, daRuzuvValue.cpp, daRuzuvColor.cpp (with the fades),
-// daRuzuvAudio.cpp (with the stab) and daRuzuvCameraFade.cpp.
+// daRuzuvAudio.cpp (with the stab) and daRuzuvCameraFade.cpp. The transition that drives tweens
+// in the game is daRuzuvTransition.h.
 #pragma once
 
 #include "Platform/Oxbind/Array.h"

@@ -74,6 +74,13 @@ TEST_F(MoveTweens, MoveFromJumpsAndGoesBack)
     Ref<daRuzuv> walk = walker->GetComponent<daRuzuv>();
     walk->Initialize();
     EXPECT_EQ(Oxbind::Cast<Oxbind::Array<Vector3>>(walk->tweenArguments->get_Item("path"_s))->get_Length(), 2);
+
+    // No path to come back along: refused, nothing moves or launches.
+    Ref<QuarnEngine::GameObject> stay = MakePosed("Stay", Vector3(1, 1, 1), Vector3(0, 0, 0));
+    daRuzuv::MoveFrom(stay, daRuzuv::Hash("path", Oxbind::Array<Vector3>::New(0)));
+    EXPECT_EQ(Components(PositionOf(stay)), (std::array<float, 3>{1, 1, 1}));
+    EXPECT_EQ(stay->GetComponent<daRuzuv>(), nullptr);
+    EXPECT_EQ(LogStartingWith("daRuzuv Error: A path needs at least two points!").size(), 1u);
 }
 
 TEST_F(MoveTweens, MoveByMovesInItsSpaceByTheChangeOfTheEasedOffset)
