@@ -2,6 +2,7 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/DARuzuv/tween/daRuzuv.h"
+#include "Scripts/DARuzuv/tween/daRuzuvTransition.h"
 
 void RegisterDARuzuvAssembly(Oxbind::AssemblyBuilder& assembly)
 {
@@ -12,5 +13,7 @@ void RegisterDARuzuvAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<vx::daRuzuv::EasingFunction>()
         .Class<vx::daRuzuv::ApplyTween>()
         .Class<vx::daRuzuv::Defaults>()
-        .Class<vx::daRuzuv::CRSpline>();
+        .Class<vx::daRuzuv::CRSpline>()
+        .Class<vx::ETweenTransition>()
+        .Class<vx::daRuzuvTransition>();
 }

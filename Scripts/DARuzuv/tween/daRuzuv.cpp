@@ -139,6 +139,17 @@ Vector3 SmoothDampAngles(const Vector3& current, const Vector3& target, Vector3&
                    QuarnEngine::Mathf::SmoothDampAngle(current.z, target.z, velocity.z, smoothTime));
 }
 
+QuarnEngine::Color Ease(daRuzuv::EasingFunction& ease, const QuarnEngine::Color& start, const QuarnEngine::Color& end, float value)
+{
+    return QuarnEngine::Color(ease.Invoke(start.r, end.r, value), ease.Invoke(start.g, end.g, value), ease.Invoke(start.b, end.b, value),
+                              ease.Invoke(start.a, end.a, value));
+}
+
+float UpdateTime(const Ref<Hashtable>& table)
+{
+    return Has(table, "time") ? GetFloat(table, "time") * daRuzuv::Defaults::updateTimePercentage : daRuzuv::Defaults::updateTime;
+}
+
 namespace
 {
 float ShortestWayAxis(float s, float e)
@@ -291,9 +302,23 @@ void daRuzuv::GenerateTargets()
         const char* method;
         void (daRuzuv::*generate)();
         void (daRuzuv::*apply)();
+        // 1: only with "path" in the table, -1: only without, 0: either.
+        int path = 0;
     };
-    // The value, colour, audio, move and path rows come with their families (issues 153, 158).
+    // A stab matches whatever its method.
     static const Row rows[] = {
+        {"move", "to", &daRuzuv::GenerateMoveToPathTargets, &daRuzuv::ApplyMoveToPathTargets, 1},
+        {"move", "to", &daRuzuv::GenerateMoveToTargets, &daRuzuv::ApplyMoveToTargets, -1},
+        {"move", "by", &daRuzuv::GenerateMoveByTargets, &daRuzuv::ApplyMoveByTargets},
+        {"move", "add", &daRuzuv::GenerateMoveByTargets, &daRuzuv::ApplyMoveByTargets},
+        {"value", "float", &daRuzuv::GenerateFloatTargets, &daRuzuv::ApplyFloatTargets},
+        {"value", "vector2", &daRuzuv::GenerateVector2Targets, &daRuzuv::ApplyVector2Targets},
+        {"value", "vector3", &daRuzuv::GenerateVector3Targets, &daRuzuv::ApplyVector3Targets},
+        {"value", "color", &daRuzuv::GenerateColorTargets, &daRuzuv::ApplyColorTargets},
+        {"value", "rect", &daRuzuv::GenerateRectTargets, &daRuzuv::ApplyRectTargets},
+        {"color", "to", &daRuzuv::GenerateColorToTargets, &daRuzuv::ApplyColorToTargets},
+        {"audio", "to", &daRuzuv::GenerateAudioToTargets, &daRuzuv::ApplyAudioToTargets},
+        {"stab", nullptr, &daRuzuv::GenerateStabTargets, &daRuzuv::ApplyStabTargets},
         {"scale", "to", &daRuzuv::GenerateScaleToTargets, &daRuzuv::ApplyScaleToTargets},
         {"scale", "by", &daRuzuv::GenerateScaleByTargets, &daRuzuv::ApplyScaleToTargets},
         {"scale", "add", &daRuzuv::GenerateScaleAddTargets, &daRuzuv::ApplyScaleToTargets},
@@ -310,8 +335,10 @@ void daRuzuv::GenerateTargets()
     };
     if (!type)
         return;
+    const int path = Has(tweenArguments, "path") ? 1 : -1;
     for (const Row& row : rows)
-        if (String::Equals(type, String::New(row.type)) && String::Equals(method, String::New(row.method)))
+        if (String::Equals(type, String::New(row.type)) && (!row.method || String::Equals(method, String::New(row.method))) &&
+            (row.path == 0 || row.path == path))
         {
             // A bad value stops the generation before the apply step is installed.
             (this->*row.generate)();
@@ -418,27 +445,32 @@ void daRuzuv::TweenStart()
     CallBack("onstart"_s);
     ConflictCheck();
     GenerateTargets();
-    // "stab" plays its clip here; it comes with the audio family (issue 153).
+    // A stab whose generation found nothing to play has no source.
+    if (String::Equals(type, "stab"_s) && audioSource)
+        audioSource->PlayOneShot(audioSource->get_clip());
     isRunning = true;
 }
 
 void daRuzuv::SetTweenPercent(float a_fPercent)
 {
-    // Shakes and punches never call the curve; every other family moves along it.
-    const bool curveFree = String::Equals(type, "shake"_s) || String::Equals(type, "punch"_s);
-    if (!apply || (!ease && !curveFree))
+    // Shakes and punches never call the curve; every other family moves along it. Tested only
+    // without a curve: this runs for every tween every frame.
+    if (!apply || (!ease && !String::Equals(type, "shake"_s) && !String::Equals(type, "punch"_s)))
     {
         Debug::LogError(String::Format("daRuzuv Error: No apply operation for type '{0}' and method '{1}'!", type, method));
         return;
     }
     percentage = a_fPercent;
     apply->Invoke();
-    CallBack("onupdate"_s);
+    static const Ref<String> onUpdate = "onupdate"_s;
+    CallBack(onUpdate);
 }
 
 void daRuzuv::CallBack(Ref<String> callbackType)
 {
-    if (!tweenArguments->Contains(callbackType) || tweenArguments->Contains("ischild"_s))
+    if (!tweenArguments->Contains(callbackType))
+        return;
+    if (tweenArguments->Contains("ischild"_s))
         return;
     Ref<String> targetKey = String::Concat(callbackType, "target"_s);
     Ref<GameObject> target =
@@ -554,6 +586,8 @@ OXBIND_DEFINE_CLASS(vx::daRuzuv, CRSpline)
 void daRuzuv::CRSpline::Bind(ClassBuilder<CRSpline>& c)
 {
     c.Field("pts", &CRSpline::pts);
+    c.Constructor<Ref<Array<Vector3>>>();
+    c.Method("Interp", &CRSpline::Interp);
 }
 
 OXBIND_DEFINE_CLASS(vx, daRuzuv)
@@ -640,6 +674,7 @@ void daRuzuv::Bind(ClassBuilder<daRuzuv>& c)
     c.Method("StopByName", static_cast<void (*)(G, S, bool)>(&daRuzuv::StopByName));
 
     c.Method("Init", &daRuzuv::Init);
+    BindMoveFamily(c);
     c.Method("MoveBy", static_cast<Ref<daRuzuv> (*)(G, Ref<Hashtable>)>(&daRuzuv::MoveBy));
     c.Method("MoveBy", static_cast<void (*)(G, Vector3, float)>(&daRuzuv::MoveBy));
     c.Method("ScaleTo", static_cast<Ref<daRuzuv> (*)(G, Ref<Hashtable>)>(&daRuzuv::ScaleTo));
@@ -704,6 +739,10 @@ void daRuzuv::Bind(ClassBuilder<daRuzuv>& c)
     c.Method("ApplyPunchRotationTargets", &daRuzuv::ApplyPunchRotationTargets, Access::Private);
     c.Method("ApplyPunchScaleTargets", &daRuzuv::ApplyPunchScaleTargets, Access::Private);
     c.Method("punch", &daRuzuv::punch);
+    BindValueFamily(c);
+    BindColorFamily(c);
+    BindAudioFamily(c);
+    BindCameraFade(c);
 
     BindEasingCurves(c);
 }

@@ -7,7 +7,10 @@
 //
 // Files: daRuzuv.cpp (table, registry, life cycle, records), daRuzuvEasing.cpp (curves),
 // daRuzuvControl.cpp (pause, resume, count, stop), and one file per family: daRuzuvScale.cpp,
-// daRuzuvRotate.cpp, daRuzuvLook.cpp, daRuzuvShake.cpp, daRuzuvPunch.cpp, daRuzuvMove.cpp.
+// daRuzuvRotate.cpp, daRuzuvLook.cpp, daRuzuvShake.cpp, daRuzuvPunch.cpp, daRuzuvMove.cpp,
+// daRuzuvPath.cpp, daRuzuvDraw.cpp, daRuzuvValue.cpp, daRuzuvColor.cpp (with the fades),
+// daRuzuvAudio.cpp (with the stab) and daRuzuvCameraFade.cpp. The transition that drives tweens
+// in the game is daRuzuvTransition.h.
 #pragma once
 
 #include "Platform/Oxbind/Array.h"
@@ -22,6 +25,11 @@
 #include "Scripts/QuarnEngine/Transform.h"
 #include "Scripts/QuarnEngine/Vector2.h"
 #include "Scripts/QuarnEngine/Vector3.h"
+
+namespace QuarnEngine
+{
+class Texture2D;
+}
 
 namespace System::Collections
 {
@@ -94,11 +102,14 @@ public:
         static Vector3 up;
     };
 
-    // The spline of a path move; its points and interpolation come with the path family (issue 158).
+    // The spline of a path move over its control points (a copy of those given).
     class CRSpline : public System::Object
     {
         OXBIND_CLASS(CRSpline, System::Object)
     public:
+        explicit CRSpline(Ref<Oxbind::Array<Vector3>> pts);
+        Vector3 Interp(float t);
+
         Ref<Oxbind::Array<Vector3>> pts;
     };
 
@@ -130,8 +141,9 @@ public:
     Ref<QuarnEngine::AudioSource> audioSource;
     Ref<Oxbind::Array<Vector3>> vector3s;
     Ref<Oxbind::Array<QuarnEngine::Vector2>> vector2s;
-    // A Color[,]; the colour families (issue 153) give it its shape.
-    Ref<System::Array> colors;
+    // The run time has no Color[,]: rows of three (start, end, current) one after the other, so
+    // column c of row r is entry 3 r + c.
+    Ref<Oxbind::Array<QuarnEngine::Color>> colors;
     Ref<Oxbind::Array<float>> floats;
     Ref<Oxbind::Array<QuarnEngine::Rect>> rects;
     Ref<CRSpline> path;
@@ -250,9 +262,99 @@ public:
     // The kick: a sine of period 0.3 under 2^(-10 value), 0 at both ends.
     float punch(float amplitude, float value);
 
-    // --- Move family (the launchers only; its generators and apply come with issue 158) ---
+    // --- Move family ---
+    static Ref<daRuzuv> MoveTo(Ref<GameObject> target, Ref<Hashtable> args);
+    static Ref<daRuzuv> MoveTo(Ref<GameObject> target, Vector3 position, float time);
+    static void MoveFrom(Ref<GameObject> target, Ref<Hashtable> args);
+    static void MoveFrom(Ref<GameObject> target, Vector3 position, float time);
+    static void MoveAdd(Ref<GameObject> target, Ref<Hashtable> args);
+    static void MoveAdd(Ref<GameObject> target, Vector3 amount, float time);
     static Ref<daRuzuv> MoveBy(Ref<GameObject> target, Ref<Hashtable> args);
     static void MoveBy(Ref<GameObject> target, Vector3 amount, float time);
+    static void MoveUpdate(Ref<GameObject> target, Ref<Hashtable> args);
+    static void MoveUpdate(Ref<GameObject> target, Vector3 position, float time);
+
+    // --- Paths (a transform stands for its world position when read) ---
+    static Ref<Oxbind::Array<Vector3>> PathControlPointGenerator(Ref<Oxbind::Array<Vector3>> path);
+    static Vector3 Interp(Ref<Oxbind::Array<Vector3>> pts, float t);
+    static float PathLength(Ref<Oxbind::Array<Vector3>> path);
+    static float PathLength(Ref<Oxbind::Array<QuarnEngine::Transform>> path);
+    static void PutOnPath(Ref<GameObject> target, Ref<Oxbind::Array<Vector3>> path, float percent);
+    static void PutOnPath(Ref<QuarnEngine::Transform> target, Ref<Oxbind::Array<Vector3>> path, float percent);
+    static void PutOnPath(Ref<GameObject> target, Ref<Oxbind::Array<QuarnEngine::Transform>> path, float percent);
+    static void PutOnPath(Ref<QuarnEngine::Transform> target, Ref<Oxbind::Array<QuarnEngine::Transform>> path, float percent);
+    static Vector3 PointOnPath(Ref<Oxbind::Array<Vector3>> path, float percent);
+    static Vector3 PointOnPath(Ref<Oxbind::Array<QuarnEngine::Transform>> path, float percent);
+
+    // --- Path and line drawing (gizmo lines; "handles" only logs) ---
+    static void DrawLine(Ref<Oxbind::Array<Vector3>> line);
+    static void DrawLine(Ref<Oxbind::Array<Vector3>> line, QuarnEngine::Color color);
+    static void DrawLine(Ref<Oxbind::Array<QuarnEngine::Transform>> line);
+    static void DrawLine(Ref<Oxbind::Array<QuarnEngine::Transform>> line, QuarnEngine::Color color);
+    static void DrawLineGizmos(Ref<Oxbind::Array<Vector3>> line);
+    static void DrawLineGizmos(Ref<Oxbind::Array<Vector3>> line, QuarnEngine::Color color);
+    static void DrawLineGizmos(Ref<Oxbind::Array<QuarnEngine::Transform>> line);
+    static void DrawLineGizmos(Ref<Oxbind::Array<QuarnEngine::Transform>> line, QuarnEngine::Color color);
+    static void DrawLineHandles(Ref<Oxbind::Array<Vector3>> line);
+    static void DrawLineHandles(Ref<Oxbind::Array<Vector3>> line, QuarnEngine::Color color);
+    static void DrawLineHandles(Ref<Oxbind::Array<QuarnEngine::Transform>> line);
+    static void DrawLineHandles(Ref<Oxbind::Array<QuarnEngine::Transform>> line, QuarnEngine::Color color);
+    static void DrawPath(Ref<Oxbind::Array<Vector3>> path);
+    static void DrawPath(Ref<Oxbind::Array<Vector3>> path, QuarnEngine::Color color);
+    static void DrawPath(Ref<Oxbind::Array<QuarnEngine::Transform>> path);
+    static void DrawPath(Ref<Oxbind::Array<QuarnEngine::Transform>> path, QuarnEngine::Color color);
+    static void DrawPathGizmos(Ref<Oxbind::Array<Vector3>> path);
+    static void DrawPathGizmos(Ref<Oxbind::Array<Vector3>> path, QuarnEngine::Color color);
+    static void DrawPathGizmos(Ref<Oxbind::Array<QuarnEngine::Transform>> path);
+    static void DrawPathGizmos(Ref<Oxbind::Array<QuarnEngine::Transform>> path, QuarnEngine::Color color);
+    static void DrawPathHandles(Ref<Oxbind::Array<Vector3>> path);
+    static void DrawPathHandles(Ref<Oxbind::Array<Vector3>> path, QuarnEngine::Color color);
+    static void DrawPathHandles(Ref<Oxbind::Array<QuarnEngine::Transform>> path);
+    static void DrawPathHandles(Ref<Oxbind::Array<QuarnEngine::Transform>> path, QuarnEngine::Color color);
+
+    // --- Value family ---
+    static void ValueTo(Ref<GameObject> target, Ref<Hashtable> args);
+    static float FloatUpdate(float currentValue, float targetValue, float speed);
+    static QuarnEngine::Vector2 Vector2Update(QuarnEngine::Vector2 currentValue, QuarnEngine::Vector2 targetValue, float speed);
+    static Vector3 Vector3Update(Vector3 currentValue, Vector3 targetValue, float speed);
+    static QuarnEngine::Rect RectUpdate(QuarnEngine::Rect currentValue, QuarnEngine::Rect targetValue, float speed);
+
+    // --- Colour family (fades are colour tweens of the alpha) ---
+    static void ColorTo(Ref<GameObject> target, Ref<Hashtable> args);
+    static void ColorTo(Ref<GameObject> target, QuarnEngine::Color color, float time);
+    static void ColorFrom(Ref<GameObject> target, Ref<Hashtable> args);
+    static void ColorFrom(Ref<GameObject> target, QuarnEngine::Color color, float time);
+    static void FadeTo(Ref<GameObject> target, Ref<Hashtable> args);
+    static void FadeTo(Ref<GameObject> target, float alpha, float time);
+    static void FadeFrom(Ref<GameObject> target, Ref<Hashtable> args);
+    static void FadeFrom(Ref<GameObject> target, float alpha, float time);
+    static void ColorUpdate(Ref<GameObject> target, Ref<Hashtable> args);
+    static void ColorUpdate(Ref<GameObject> target, QuarnEngine::Color color, float time);
+    static void FadeUpdate(Ref<GameObject> target, Ref<Hashtable> args);
+    static void FadeUpdate(Ref<GameObject> target, float alpha, float time);
+
+    // --- Audio family and stab ---
+    static void AudioTo(Ref<GameObject> target, Ref<Hashtable> args);
+    static void AudioTo(Ref<GameObject> target, float volume, float pitch, float time);
+    static void AudioFrom(Ref<GameObject> target, Ref<Hashtable> args);
+    static void AudioFrom(Ref<GameObject> target, float volume, float pitch, float time);
+    static void AudioUpdate(Ref<GameObject> target, Ref<Hashtable> args);
+    static void AudioUpdate(Ref<GameObject> target, float volume, float pitch, float time);
+    static void Stab(Ref<GameObject> target, Ref<Hashtable> args);
+    static void Stab(Ref<GameObject> target, Ref<QuarnEngine::AudioClip> audioclip, float delay);
+
+    // --- Camera fade ---
+    static Ref<QuarnEngine::Texture2D> CameraTexture(QuarnEngine::Color color);
+    static Ref<GameObject> CameraFadeAdd(Ref<QuarnEngine::Texture2D> texture, int32_t depth);
+    static Ref<GameObject> CameraFadeAdd(Ref<QuarnEngine::Texture2D> texture);
+    static Ref<GameObject> CameraFadeAdd();
+    static void CameraFadeDepth(int32_t depth);
+    static void CameraFadeSwap(Ref<QuarnEngine::Texture2D> texture);
+    static void CameraFadeDestroy();
+    static void CameraFadeTo(Ref<Hashtable> args);
+    static void CameraFadeTo(float amount, float time);
+    static void CameraFadeFrom(Ref<Hashtable> args);
+    static void CameraFadeFrom(float amount, float time);
 
     // --- Curves (pure; bound into `ease`) ---
     float linear(float start, float end, float value);
@@ -325,6 +427,35 @@ private:
     void ApplyPunchPositionTargets();
     void ApplyPunchRotationTargets();
     void ApplyPunchScaleTargets();
+    void GenerateMoveToTargets();
+    void ApplyMoveToTargets();
+    void GenerateMoveByTargets();
+    void ApplyMoveByTargets();
+    void GenerateMoveToPathTargets();
+    void ApplyMoveToPathTargets();
+    static void DrawLineHelper(Ref<Oxbind::Array<Vector3>> line, QuarnEngine::Color color, Ref<System::String> method);
+    static void DrawPathHelper(Ref<Oxbind::Array<Vector3>> path, QuarnEngine::Color color, Ref<System::String> method);
+    void GenerateFloatTargets();
+    void GenerateVector2Targets();
+    void GenerateVector3Targets();
+    void GenerateColorTargets();
+    void GenerateRectTargets();
+    void ApplyFloatTargets();
+    void ApplyVector2Targets();
+    void ApplyVector3Targets();
+    void ApplyColorTargets();
+    void ApplyRectTargets();
+    void GenerateColorToTargets();
+    void ApplyColorToTargets();
+    void GenerateAudioToTargets();
+    void ApplyAudioToTargets();
+    void GenerateStabTargets();
+    void ApplyStabTargets();
+    // The family files list their methods' records (daRuzuv.cpp lists the rest).
+    friend void BindValueFamily(Oxbind::ClassBuilder<daRuzuv>& c);
+    friend void BindColorFamily(Oxbind::ClassBuilder<daRuzuv>& c);
+    friend void BindAudioFamily(Oxbind::ClassBuilder<daRuzuv>& c);
+    friend void BindMoveFamily(Oxbind::ClassBuilder<daRuzuv>& c);
     // "speed": the time becomes the distance from entry 0 to entry 1 over it.
     void ApplySpeed();
     // With a rigid body the physics engine makes the move: the transform goes back to preUpdate

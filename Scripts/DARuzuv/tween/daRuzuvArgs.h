@@ -40,6 +40,29 @@ Vector3 SmoothDampAngles(const Vector3& current, const Vector3& target, Vector3&
 // Per axis, an end more than 180 degrees from the start comes 360 nearer, once.
 void ShortestWay(const Vector3& start, Vector3& end);
 
+// Per channel r, g, b, a.
+QuarnEngine::Color Ease(daRuzuv::EasingFunction& ease, const QuarnEngine::Color& start, const QuarnEngine::Color& end, float value);
+// The smoothing time of the immediate steps: "time" x Defaults.updateTimePercentage, else
+// Defaults.updateTime.
+float UpdateTime(const Ref<Hashtable>& table);
+
+// A "path" value as points: a copy of a Vector3 array, else an array of transforms as their world
+// positions now (any other kind fails the cast).
+Ref<Oxbind::Array<Vector3>> PathPoints(const Ref<System::Object>& value);
+Ref<Oxbind::Array<Vector3>> WorldPositions(const Ref<Oxbind::Array<QuarnEngine::Transform>>& transforms);
+// A path of fewer than two points has no curve: logs and answers true.
+bool RefuseShortPath(const Ref<Oxbind::Array<Vector3>>& points);
+
 // The curves' method records, listed by the class's Bind.
 void BindEasingCurves(Oxbind::ClassBuilder<daRuzuv>& c);
 } // namespace vx::daRuzuvArgs
+
+namespace vx
+{
+// The families' method records, listed by the class's Bind.
+void BindValueFamily(Oxbind::ClassBuilder<daRuzuv>& c);
+void BindColorFamily(Oxbind::ClassBuilder<daRuzuv>& c);
+void BindAudioFamily(Oxbind::ClassBuilder<daRuzuv>& c);
+void BindCameraFade(Oxbind::ClassBuilder<daRuzuv>& c);
+void BindMoveFamily(Oxbind::ClassBuilder<daRuzuv>& c);
+} // namespace vx

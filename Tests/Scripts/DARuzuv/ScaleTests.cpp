@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Scripts/QuarnEngine/Mathf.h"
 #include "Scripts/QuarnEngine/Time.h"
 #include "Scripts/QuarnEngine/Transform.h"
 #include "Tests/Scripts/DARuzuv/TweenScene.h"
@@ -100,10 +99,7 @@ TEST_F(ScaleTweens, ScaleUpdateTakesOneDampedStepWithoutCarriedVelocity)
 {
     const float dt = QuarnEngine::Time::get_deltaTime();
     ASSERT_GT(dt, 0.0F);
-    auto step = [](float from, float to, float smoothTime) {
-        float velocity = 0.0F;
-        return QuarnEngine::Mathf::SmoothDamp(from, to, velocity, smoothTime);
-    };
+    const auto step = &DampStep;
     struct Case
     {
         const char* name;

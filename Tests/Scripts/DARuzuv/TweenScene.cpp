@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 #include "Scripts/QuarnEngine/Collider.h"
+#include "Scripts/QuarnEngine/Mathf.h"
 #include "Scripts/QuarnEngine/Transform.h"
 
 using Oxbind::Ref;
@@ -42,12 +44,20 @@ void DARuzuvTests::TweenReceiver::OnTweenPing()
     Calls().push_back("ping");
 }
 
+void DARuzuvTests::TweenReceiver::OnTweenPercent()
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "percent %.9g", NewestTween(get_gameObject())->percentage);
+    Calls().push_back(text);
+}
+
 OXBIND_DEFINE_CLASS(DARuzuvTests, TweenReceiver)
 void DARuzuvTests::TweenReceiver::Bind(Oxbind::ClassBuilder<TweenReceiver>& c)
 {
     c.Method("OnTweenStart", &TweenReceiver::OnTweenStart);
     c.Method("OnTweenUpdate", &TweenReceiver::OnTweenUpdate);
     c.Method("OnTweenPing", &TweenReceiver::OnTweenPing);
+    c.Method("OnTweenPercent", &TweenReceiver::OnTweenPercent);
 }
 
 void DARuzuvTests::RegisterTweenTestAssembly(Oxbind::AssemblyBuilder& assembly)
@@ -136,6 +146,12 @@ Ref<vx::daRuzuv> Started(TweenLauncher launch, const Ref<QuarnEngine::GameObject
     Ref<vx::daRuzuv> tween = NewestTween(object);
     tween->Initialize();
     return tween;
+}
+
+float DampStep(float from, float to, float smoothTime)
+{
+    float velocity = 0.0F;
+    return QuarnEngine::Mathf::SmoothDamp(from, to, velocity, smoothTime);
 }
 
 void ExpectNear(QuarnEngine::Vector3 actual, QuarnEngine::Vector3 expected, float tolerance)

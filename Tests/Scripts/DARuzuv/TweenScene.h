@@ -35,6 +35,8 @@ public:
     void OnTweenUpdate(Oxbind::Ref<System::Object> value);
     // For callbacks without "...params".
     void OnTweenPing();
+    // Records the percentage of the object's newest tween.
+    void OnTweenPercent();
 };
 
 void RegisterTweenTestAssembly(Oxbind::AssemblyBuilder& assembly);
@@ -43,15 +45,22 @@ void RegisterTweenTestAssembly(Oxbind::AssemblyBuilder& assembly);
 // The physics module's classes, as its entry adds them in the player.
 void AddPhysicsClasses();
 
+// What the tweens call in the player: its own internal calls, rigid bodies, screen textures and
+// texts, and the physics module's classes.
+inline void RegisterTweenEngineCalls()
+{
+    RegisterPlayerInternalCalls();
+    RegisterPhysicsInternalCalls();
+    RegisterUIInternalCalls();
+    AddPhysicsClasses();
+}
+
 class TweenScene : public ScriptSceneFixture
 {
 protected:
     void SetUp() override
     {
-        RegisterPlayerInternalCalls();
-        // Rigid bodies.
-        RegisterPhysicsInternalCalls();
-        AddPhysicsClasses();
+        RegisterTweenEngineCalls();
         ScriptSceneFixture::SetUp();
         DARuzuvTests::TweenReceiver::Calls().clear();
         RunFrames(1);
@@ -94,4 +103,6 @@ QuarnEngine::Vector3 BodyPosition(const Oxbind::Ref<QuarnEngine::Rigidbody>& bod
 QuarnEngine::Quaternion BodyRotation(const Oxbind::Ref<QuarnEngine::Rigidbody>& body);
 // Degrees between two rotations, whichever Euler angles stand for them.
 float AngleBetween(QuarnEngine::Quaternion a, QuarnEngine::Quaternion b);
+// One Mathf.SmoothDamp step from rest, as the immediate update operations take it.
+float DampStep(float from, float to, float smoothTime);
 void ExpectNear(QuarnEngine::Vector3 actual, QuarnEngine::Vector3 expected, float tolerance = 1e-3F);
