@@ -1,1 +1,429 @@
+// The collision module: plane collisions and their response, world collision against a raycaster
+// over fixed shapes (high quality rays, the medium-quality ray windows and the plane cache), and the
+// collision messages to both sides at the end of the frame.
 
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Runtime/Graphics/ParticleSystem/Modules/CollisionModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/SubModule.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Misc/BatchDelete.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
+#include "Tests/Support/ProbeComponent.h"
+#include "Tests/Support/TestRaycaster.h"
+
+using Quarn::GameObject;
+
+namespace
+{
+const int kReceiverClass = ClassID_Light;
+const float kDt = 0.02f;
+
+struct Heard
+{
+    GameObject* receiver;
+    GameObject* argument;
+};
+
+std::vector<Heard>& HeardLog()
+{
+    static std::vector<Heard> log;
+    return log;
+}
+
+std::function<void(GameObject&)>& OnHeard()
+{
+    static std::function<void(GameObject&)> action;
+    return action;
+}
+
+void Hear(Object* receiver, int, MessageData& data)
+{
+    GameObject& gameObject = static_cast<Quarn::Component*>(receiver)->GetGameObject();
+    HeardLog().push_back({&gameObject, data.GetPointer<GameObject>()});
+    if (OnHeard())
+        OnHeard()(gameObject);
+}
+
+void InitReceiver()
+{
+    GameObject::RegisterMessageHandler(kReceiverClass, kParticleCollisionEvent, &Hear, ClassID_GameObject);
+}
+
+// Sets particle i of a buffer sized for it; its step of dt ended at position.
+void PutParticle(ParticleSystemParticles& ps, size_t i, const Vector3f& position, const Vector3f& velocity,
+                 float lifetime = 1.0f, float startLifetime = 1.0f)
+{
+    ps.position[i] = position;
+    ps.velocity[i] = velocity;
+    ps.animatedVelocity[i] = Vector3f::zero;
+    ps.rotation[i] = ps.size[i] = 0.0f;
+    ps.color[i] = ColorRGBA32(255, 255, 255, 255);
+    ps.randomSeed[i] = uint32_t(i);
+    ps.lifetime[i] = lifetime;
+    ps.startLifetime[i] = startLifetime;
+}
+
+// Records the particle indices of every ray cast through it, then casts on the scene.
+class RayLog : public IRaycast
+{
+public:
+    explicit RayLog(const TestRaycaster& scene) : m_Scene(scene) { SetRaycastInterface(this); }
+    ~RayLog() override { SetRaycastInterface(nullptr); }
+    size_t BatchIntersect(const dynamic_array<BatchedRaycast>& rays, dynamic_array<BatchedRaycastResult>& results,
+                          unsigned int layerMask, bool staticOnly) const override
+    {
+        batches.emplace_back();
+        for (const BatchedRaycast& ray : rays)
+            batches.back().push_back(ray.userData);
+        return m_Scene.BatchIntersect(rays, results, layerMask, staticOnly);
+    }
+    bool Raycast(const Ray& ray, float maxDistance, int layerMask, HitInfo& hit) const override
+    {
+        return m_Scene.Raycast(ray, maxDistance, layerMask, hit);
+    }
+    mutable std::vector<std::vector<int>> batches;
+
+private:
+    const TestRaycaster& m_Scene;
+};
+} // namespace
+
+class ParticleCollisionTest : public ParticleSystemTest
+{
+protected:
+    void SetUp() override
+    {
+        LeaveProbeClass<kReceiverClass>(ClassID_Component, &InitReceiver);
+        HeardLog().clear();
+        OnHeard() = nullptr;
+        ParticleSystemTest::SetUp();
+    }
+    void TearDown() override
+    {
+        OnHeard() = nullptr;
+        ParticleSystemTest::TearDown();
+    }
+    std::vector<int> ExtraClassIDs() const override { return {kReceiverClass}; }
+
+    static void Listen(GameObject& gameObject)
+    {
+        ProbeComponentBase& probe = AddComponentOfClass<ProbeComponentBase>(gameObject, kReceiverClass);
+        probe.m_SupportedMask = -1;
+        gameObject.SetSupportedMessagesDirty();
+    }
+
+    // A world-space system with the collision module on; its particles come from the tests.
+    static ParticleSystem& NewColliding(int type)
+    {
+        ParticleSystem& system = NewSystem();
+        CollisionModule& collision = system.GetCollisionModule();
+        collision.SetEnabled(true);
+        collision.m_Type = type;
+        return system;
+    }
+    // A plane object: the plane through position with the object's up axis as normal.
+    static Transform& NewPlane(const Vector3f& position, const Vector3f& euler = Vector3f::zero)
+    {
+        Transform& transform = NewGameObject("Plane").GetComponentTransform();
+        transform.SetPosition(position);
+        transform.SetRotation(EulerToQuaternion(euler));
+        return transform;
+    }
+    // One collision step over all particles, with the frame's preparation and completion.
+    static void Step(ParticleSystem& system, int rayBudget = 0, float dt = kDt)
+    {
+        ParticleSystemState& state = system.GetState();
+        const ParticleSystemReadOnlyState& roState = system.GetReadOnlyState();
+        state.recordSubEmits = false;
+        ParticleSystem::SetupSubEmitters(system, state);
+        system.GetCollisionModule().AllocateAndCache(roState, state);
+        state.rayBudget = rayBudget;
+        system.GetCollisionModule().Update(roState, state, system.GetParticles(), 0, dt);
+        CollisionModule::FreeCache(state);
+        state.ClearSubEmitterCommandBuffer();
+    }
+    static void Resize(ParticleSystem& system, size_t n) { system.GetParticles().array_resize(n); }
+};
+
+TEST_F(ParticleCollisionTest, PlaneResponseBouncesDampensAndKills)
+{
+    struct Case
+    {
+        const char* name;
+        float bounce, dampen, minKillSpeed, lifetimeLoss, lifetime;
+        Vector3f position, velocity;
+        bool survives;
+        Vector3f expectedVelocity, expectedPosition;
+    };
+    const Vector3f p(0, 0.05f, 0), v(1, -2, 0);
+    const Case cases[] = {
+        // Contact at (-0.025, 0.1): the rest of the move beyond it is mirrored.
+        {"mirror", 1, 0, 0, 0, 1, p, v, true, Vector3f(1, 2, 0), Vector3f(0, 0.15f, 0)},
+        {"bounce 0", 0, 0, 0, 0, 1, p, v, true, Vector3f(1, 0, 0), Vector3f(0, 0.1f, 0)},
+        {"dampen 1 kills above 0", 1, 1, 0.1f, 0, 1, p, v, false, {}, {}},
+        {"kill speed 0 never kills", 1, 1, 0, 0, 1, p, v, true, Vector3f::zero, Vector3f(-0.025f, 0.1f, 0)},
+        {"lifetime loss", 1, 0, 0, 0.5f, 0.4f, p, v, false, {}, {}},
+        {"lifetime loss leaves some", 1, 0, 0, 0.5f, 0.6f, p, v, true, Vector3f(1, 2, 0), Vector3f(0, 0.15f, 0)},
+        // 0.5 behind, moving away: back along its line to 0.1 in front, then reflected.
+        {"behind, bounce 0", 0, 0, 0, 0, 1, Vector3f(0, -0.5f, 0), Vector3f(1, -1, 0), true, Vector3f(1, 0, 0),
+         Vector3f(0, 0.1f, 0)},
+        {"behind, bounce 1", 1, 0, 0, 0, 1, Vector3f(0, -0.5f, 0), Vector3f(1, -1, 0), true, Vector3f(1, 1, 0),
+         Vector3f(0, 0.7f, 0)},
+        {"parallel", 1, 0, 0, 0, 1, p, Vector3f(1, 0, 0), true, Vector3f(1, 0, 0), p},
+        {"out of reach", 1, 0, 0, 0, 1, Vector3f(0, 0.2f, 0), v, true, v, Vector3f(0, 0.2f, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem& system = NewColliding(kCollisionTypePlanes);
+        CollisionModule& collision = system.GetCollisionModule();
+        collision.m_Bounce = c.bounce;
+        collision.m_Dampen = c.dampen;
+        collision.m_MinKillSpeed = c.minKillSpeed;
+        collision.m_LifetimeLoss = c.lifetimeLoss;
+        collision.m_ParticleRadius = 0.1f;
+        collision.m_Planes[2] = &NewPlane(Vector3f::zero);
+        Resize(system, 1);
+        PutParticle(system.GetParticles(), 0, c.position, c.velocity, c.lifetime);
+        Step(system);
+        ASSERT_EQ(system.GetParticleCount(), c.survives ? 1u : 0u) << c.name;
+        if (!c.survives)
+            continue;
+        ExpectVectorNear(system.GetParticles().velocity[0], c.expectedVelocity, 1e-5f, c.name);
+        ExpectVectorNear(system.GetParticles().position[0], c.expectedPosition, 1e-5f, c.name);
+    }
+}
+
+TEST_F(ParticleCollisionTest, CollisionSubEmittersFireBeforeTheLifetimeLossKills)
+{
+    ParticleSystem& system = NewColliding(kCollisionTypePlanes);
+    CollisionModule& collision = system.GetCollisionModule();
+    collision.m_LifetimeLoss = 0.5f;
+    collision.m_ParticleRadius = 0.1f;
+    collision.m_Planes[0] = &NewPlane(Vector3f::zero);
+    ParticleSystem& target = NewSystem("Target");
+    target.GetInitialModule().m_StartSpeed = ConstantCurve(0.0f);
+    ParticleSystemEmissionData& burst = target.GetEmissionModule().m_EmissionData;
+    burst.burstCount = 1;
+    burst.burstParticleCount[0] = 3;
+    system.GetSubModule().SetEnabled(true);
+    system.GetSubModule().m_SubEmittersCollision[0] = &target;
+    Resize(system, 1);
+    PutParticle(system.GetParticles(), 0, Vector3f(0, 0.05f, 0), Vector3f(1, -2, 0), 0.4f);
+    Step(system);
+    EXPECT_EQ(system.GetParticleCount(), 0u);
+    // Outside the job path the emission goes straight into the target's staging buffer.
+    ASSERT_EQ(target.GetStagingParticles().array_size(), 3u);
+    ExpectVectorNear(target.GetStagingParticles().position[0], Vector3f(0, 0.15f, 0), 1e-5f,
+                     "from the corrected position");
+}
+
+TEST_F(ParticleCollisionTest, FirstPlaneInSlotOrderAnswersAndPlanesRecordNoEvents)
+{
+    ParticleSystem& system = NewColliding(kCollisionTypePlanes);
+    CollisionModule& collision = system.GetCollisionModule();
+    collision.m_ParticleRadius = 0.1f;
+    collision.m_SendCollisionMessages = true;
+    // A wall facing +x in slot 4, the floor in slot 1: the floor answers.
+    collision.m_Planes[4] = &NewPlane(Vector3f::zero, Vector3f(0, 0, -90));
+    collision.m_Planes[1] = &NewPlane(Vector3f::zero);
+    Resize(system, 1);
+    PutParticle(system.GetParticles(), 0, Vector3f(0.05f, 0.05f, 0), Vector3f(-1, -1, 0));
+    Step(system);
+    ExpectVectorNear(system.GetParticles().velocity[0], Vector3f(-1, 1, 0), 1e-5f, "floor only");
+    EXPECT_TRUE(system.GetParticles().GetUsesCollisionEvents());
+    EXPECT_TRUE(system.GetParticles().collisionEvents.GetCurrentArray().empty());
+}
+
+TEST_F(ParticleCollisionTest, LocalSpacePlanesFollowTheEmitter)
+{
+    ParticleSystem& system = NewColliding(kCollisionTypePlanes);
+    system.GetReadOnlyState().useLocalSpace = true;
+    system.GetCollisionModule().m_ParticleRadius = 0.1f;
+    system.GetCollisionModule().m_Planes[0] = &NewPlane(Vector3f::zero);
+    // The emitter 1 above the floor: the floor is at local y = -1.
+    system.GetGameObject().GetComponentTransform().SetPosition(Vector3f(0, 1, 0));
+    ParticleSystem::Update0(system, system.GetReadOnlyState(), system.GetState(), kDt, false);
+    Resize(system, 2);
+    PutParticle(system.GetParticles(), 0, Vector3f(0, -0.95f, 0), Vector3f(0, -1, 0));
+    PutParticle(system.GetParticles(), 1, Vector3f(0, 0.05f, 0), Vector3f(0, -1, 0));
+    Step(system);
+    ExpectVectorNear(system.GetParticles().velocity[0], Vector3f(0, 1, 0), 1e-5f, "at the floor");
+    ExpectVectorNear(system.GetParticles().velocity[1], Vector3f(0, -1, 0), 1e-5f, "at the emitter");
+    ParticleSystem::Update2(system, system.GetReadOnlyState(), system.GetState(), false);
+}
+
+TEST_F(ParticleCollisionTest, HighQualityCastsEachStepExactlyAndHitsDynamicColliders)
+{
+    TestRaycaster scene;
+    scene.AddStaticPlane(Plane(Vector3f(0, 1, 0), 0.0f), {11, 11});
+    scene.SetDynamicBox(MinMaxAABB(Vector3f(4, 0, -1), Vector3f(6, 1, 1)), {12, 13});
+    struct Case
+    {
+        int quality;
+        bool boxHit;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, false}})
+    {
+        ParticleSystem& system = NewColliding(kCollisionTypeWorld);
+        system.GetCollisionModule().m_Quality = c.quality;
+        Resize(system, 3);
+        // Across the floor in this step, above it (no hit) and across the box's top.
+        PutParticle(system.GetParticles(), 0, Vector3f(0, -0.01f, 0), Vector3f(0, -1, 0));
+        PutParticle(system.GetParticles(), 1, Vector3f(2, 0.5f, 0), Vector3f(0, -1, 0));
+        PutParticle(system.GetParticles(), 2, Vector3f(5, 0.99f, 0), Vector3f(0, -1, 0));
+        Step(system, 3);
+        ParticleSystemParticles& ps = system.GetParticles();
+        ExpectVectorNear(ps.velocity[0], Vector3f(0, 1, 0), 1e-5f, "floor");
+        EXPECT_NEAR(ps.position[0].y, 0.01f, 1e-4f);
+        ExpectVectorNear(ps.velocity[1], Vector3f(0, -1, 0), 1e-5f, "miss");
+        ExpectVectorNear(ps.velocity[2], Vector3f(0, c.boxHit ? 1.0f : -1.0f, 0), 1e-5f, "dynamic box");
+    }
+}
+
+TEST_F(ParticleCollisionTest, NothingCollidesWithoutARaycaster)
+{
+    ParticleSystem& system = NewColliding(kCollisionTypeWorld);
+    Resize(system, 1);
+    PutParticle(system.GetParticles(), 0, Vector3f(0, -0.01f, 0), Vector3f(0, -1, 0));
+    Step(system, 1);
+    ExpectVectorNear(system.GetParticles().velocity[0], Vector3f(0, -1, 0), 0.0f, "untouched");
+}
+
+TEST_F(ParticleCollisionTest, MediumQualityWindowsCycleThroughTheBuffer)
+{
+    TestRaycaster scene;
+    scene.AddStaticPlane(Plane(Vector3f(0, 1, 0), 0.0f), {11, 11});
+    RayLog log(scene);
+    ParticleSystem& system = NewColliding(kCollisionTypeWorld);
+    system.GetCollisionModule().m_Quality = 1;
+    Resize(system, 250);
+    for (size_t i = 0; i < 250; ++i)
+        PutParticle(system.GetParticles(), i, Vector3f(float(i), 5, 0), Vector3f(0, -1, 0));
+
+    const std::pair<int, int> windows[] = {{0, 100}, {100, 200}, {200, 250}, {0, 100}};
+    bool first = true;
+    for (const auto& window : windows)
+    {
+        log.batches.clear();
+        ParticleSystemState& state = system.GetState();
+        system.GetCollisionModule().AllocateAndCache(system.GetReadOnlyState(), state);
+        state.rayBudget = 100;
+        system.GetCollisionModule().Update(system.GetReadOnlyState(), state, system.GetParticles(), 0, kDt);
+        if (first)
+        {
+            // A second step of the frame finds the budget spent, and leaves the next window alone.
+            system.GetCollisionModule().Update(system.GetReadOnlyState(), state, system.GetParticles(), 0, kDt);
+            first = false;
+        }
+        CollisionModule::FreeCache(state);
+        ASSERT_EQ(log.batches.size(), 1u) << window.first;
+        std::vector<int> expected;
+        for (int i = window.first; i < window.second; ++i)
+            expected.push_back(i);
+        EXPECT_EQ(log.batches[0], expected);
+    }
+}
+
+TEST_F(ParticleCollisionTest, CachedPlanesServeTheirOwnCellAndDirectionOnly)
+{
+    TestRaycaster scene;
+    scene.AddStaticPlane(Plane(Vector3f(0, 1, 0), 0.0f), {11, 11});
+    ParticleSystem& system = NewColliding(kCollisionTypeWorld);
+    CollisionModule& collision = system.GetCollisionModule();
+    collision.m_Quality = 1;
+    collision.m_VoxelSize = 1.0f;
+    Resize(system, 1);
+    // Starts its step at (0.5, 0.5, 0.5) heading down: its ray of four cells finds the floor.
+    PutParticle(system.GetParticles(), 0, Vector3f(0.5f, 0.48f, 0.5f), Vector3f(0, -1, 0));
+    Step(system, 1);
+    EXPECT_EQ(collision.GetPlaneCache().size(), 1u);
+    ExpectVectorNear(system.GetParticles().velocity[0], Vector3f(0, -1, 0), 0.0f, "floor not reached this step");
+
+    struct Case
+    {
+        const char* name;
+        Vector3f position, velocity;
+        bool collides;
+    };
+    // Steps of 0.02 that end just below the floor, from the cell the ray started in (x and z
+    // 1 wide, y 4 high) or not; the last one heads down and sideways, dominantly sideways.
+    const Case cases[] = {
+        {"same cell", Vector3f(0.9f, -0.01f, 0.1f), Vector3f(0, -1, 0), true},
+        {"same cell, higher", Vector3f(0.2f, 3.0f - 0.02f * 200.0f, 0.2f), Vector3f(0, -200, 0), true},
+        {"next cell in x", Vector3f(1.1f, -0.01f, 0.5f), Vector3f(0, -1, 0), false},
+        {"other direction", Vector3f(0.5f, -0.01f, 0.5f), Vector3f(-5, -1, 0), false},
+        {"moving away", Vector3f(0.5f, 0.03f, 0.5f), Vector3f(0, 1, 0), false},
+    };
+    for (const Case& c : cases)
+    {
+        PutParticle(system.GetParticles(), 0, c.position, c.velocity);
+        Step(system, 0);
+        const bool bounced = system.GetParticles().velocity[0].y != c.velocity.y;
+        EXPECT_EQ(bounced, c.collides) << c.name;
+    }
+    EXPECT_EQ(collision.GetPlaneCache().size(), 1u) << "no rays without a budget";
+}
+
+TEST_F(ParticleCollisionTest, CacheIsEmptiedWhenTheSettingsChangeOrTheSystemRestarts)
+{
+    TestRaycaster scene;
+    scene.AddStaticPlane(Plane(Vector3f(0, 1, 0), 0.0f), {11, 11});
+    ParticleSystem& system = NewColliding(kCollisionTypeWorld);
+    CollisionModule& collision = system.GetCollisionModule();
+    collision.m_Quality = 1;
+    auto fill = [&] {
+        Resize(system, 1);
+        PutParticle(system.GetParticles(), 0, Vector3f(0.1f, 0.5f, 0.1f), Vector3f(0, -1, 0));
+        Step(system, 1);
+        return collision.GetPlaneCache().size();
+    };
+    ASSERT_EQ(fill(), 1u);
+    collision.m_VoxelSize *= 2.0f;
+    Resize(system, 0);
+    Step(system);
+    EXPECT_EQ(collision.GetPlaneCache().size(), 0u) << "cell size changed";
+    ASSERT_EQ(fill(), 1u);
+    system.Play();
+    Resize(system, 0);
+    Step(system);
+    EXPECT_EQ(collision.GetPlaneCache().size(), 0u) << "restarted";
+}
+
+TEST_F(ParticleCollisionTest, LocalSpaceCacheHoldsWorldPlanesSoAMovedEmitterMeetsThemWhereTheyAre)
+{
+    TestRaycaster scene;
+    scene.AddStaticPlane(Plane(Vector3f(0, 1, 0), 0.0f), {11, 11});
+    ParticleSystem& system = NewColliding(kCollisionTypeWorld);
+    system.GetReadOnlyState().useLocalSpace = true;
+    CollisionModule& collision = system.GetCollisionModule();
+    collision.m_Quality = 1;
+    collision.m_VoxelSize = 10.0f;
+    Transform& emitter = system.GetGameObject().GetComponentTransform();
+    auto prepare = [&] {
+        ParticleSystem::Update0(system, system.GetReadOnlyState(), system.GetState(), kDt, false);
+        ParticleSystem::Update2(system, system.GetReadOnlyState(), system.GetState(), false);
+    };
+    emitter.SetPosition(Vector3f(0, 2, 0));
+    prepare();
+    Resize(system, 1);
+    // Local (0, -1.5): world (0, 0.5), heading for the floor at local y = -2.
+    PutParticle(system.GetParticles(), 0, Vector3f(0, -1.5f, 0), Vector3f(0, -1, 0));
+    Step(system, 1);
+    ASSERT_EQ(collision.GetPlaneCache().size(), 1u);
+
+    // The emitter 1 lower: the floor is at local y = -1 now; the particle crosses it there.
+    emitter.SetPosition(Vector3f(0, 1, 0));
+    prepare();
+    PutParticle(system.GetParticles(), 0, Vector3f(0, -1.01f, 0), Vector3f(0, -1, 0));
+    Step(system, 0);
+    ExpectVectorNear(system.GetParticles().velocity[0], Vector3f(0, 1, 0), 1e-5f, "floor where it is");
+    EXPECT_NEAR(system.GetParticles().position[0].y, -0.99f, 1e-4f);
+}
