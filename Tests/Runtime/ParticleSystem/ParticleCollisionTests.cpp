@@ -427,3 +427,170 @@ TEST_F(ParticleCollisionTest, LocalSpaceCacheHoldsWorldPlanesSoAMovedEmitterMeet
     ExpectVectorNear(system.GetParticles().velocity[0], Vector3f(0, 1, 0), 1e-5f, "floor where it is");
     EXPECT_NEAR(system.GetParticles().position[0].y, -0.99f, 1e-4f);
 }
+
+class ParticleCollisionMessageTest : public ParticleCollisionTest
+{
+protected:
+    // A high-quality world-collision system sending messages, listening itself, with n particles
+    // that cross y = 0 in the next step, spread along x from x0.
+    static ParticleSystem& NewSender(size_t n, float x0 = 0.0f, float spacing = 0.01f)
+    {
+        ParticleSystem& system = NewColliding(kCollisionTypeWorld);
+        system.GetCollisionModule().m_SendCollisionMessages = true;
+        system.Play();
+        Listen(system.GetGameObject());
+        ParticleSystemParticles& staging = system.GetStagingParticles();
+        staging.array_resize(n);
+        for (size_t i = 0; i < n; ++i)
+            PutParticle(staging, i, Vector3f(x0 + spacing * float(i), 0.01f, 0), Vector3f(0, -1, 0), 5.0f, 5.0f);
+        return system;
+    }
+    // A listening game object; the id of its receiver component stands for its collider.
+    static int NewListener(GameObject*& gameObject, const char* name)
+    {
+        gameObject = &NewGameObject(name);
+        Listen(*gameObject);
+        return gameObject->GetComponentTransform().GetInstanceID();
+    }
+};
+
+TEST_F(ParticleCollisionMessageTest, OnePairPerHitBodyPerFrameParticleSideFirst)
+{
+    TestRaycaster scene;
+    GameObject* floor = nullptr;
+    const int floorID = NewListener(floor, "Floor");
+    scene.AddStaticPlane(Plane(Vector3f(0, 1, 0), 0.0f), {floorID, floorID});
+    ParticleSystem& system = NewSender(20);
+    Frame(kDt);
+    ASSERT_EQ(HeardLog().size(), 2u);
+    EXPECT_EQ(HeardLog()[0].receiver, &system.GetGameObject());
+    EXPECT_EQ(HeardLog()[0].argument, floor);
+    EXPECT_EQ(HeardLog()[1].receiver, floor);
+    EXPECT_EQ(HeardLog()[1].argument, &system.GetGameObject());
+
+    // The particles fly up and away: a frame without hits sends nothing.
+    HeardLog().clear();
+    Frame(kDt);
+    EXPECT_TRUE(HeardLog().empty());
+}
+
+TEST_F(ParticleCollisionMessageTest, TwoCollidersOfOneBodyGiveOnePairToTheBody)
+{
+    TestRaycaster scene;
+    GameObject* body = nullptr;
+    const int bodyID = NewListener(body, "Body");
+    GameObject* left = nullptr;
+    GameObject* right = nullptr;
+    const int leftID = NewListener(left, "Left");
+    const int rightID = NewListener(right, "Right");
+    scene.AddStaticBox(MinMaxAABB(Vector3f(-1, -1, -1), Vector3f(0.05f, 0, 1)), {leftID, bodyID});
+    scene.AddStaticBox(MinMaxAABB(Vector3f(0.05f, -1, -1), Vector3f(1, 0, 1)), {rightID, bodyID});
+    ParticleSystem& system = NewSender(10);
+    Frame(kDt);
+    ASSERT_EQ(HeardLog().size(), 2u);
+    EXPECT_EQ(HeardLog()[0].argument, body);
+    EXPECT_EQ(HeardLog()[1].receiver, body);
+    EXPECT_EQ(HeardLog()[1].argument, &system.GetGameObject());
+}
+
+TEST_F(ParticleCollisionMessageTest, ObjectDestroyedBeforeDeliveryIsSkipped)
+{
+    TestRaycaster scene;
+    GameObject* gone = nullptr;
+    GameObject* stays = nullptr;
+    const int goneID = NewListener(gone, "Gone");
+    const int staysID = NewListener(stays, "Stays");
+    scene.AddStaticBox(MinMaxAABB(Vector3f(-1, -1, -1), Vector3f(0.05f, 0, 1)), {goneID, goneID});
+    scene.AddStaticBox(MinMaxAABB(Vector3f(0.05f, -1, -1), Vector3f(1, 0, 1)), {staysID, staysID});
+    ParticleSystem& system = NewSender(10);
+    m_Clock.Advance(kDt);
+    GetTimeManager().Update();
+    ParticleSystem::BeginUpdateAll();
+    DestroyObjectHighLevel(gone);
+    ParticleSystem::EndUpdateAll();
+    ASSERT_EQ(HeardLog().size(), 2u);
+    EXPECT_EQ(HeardLog()[0].argument, stays);
+    EXPECT_EQ(HeardLog()[1].receiver, stays);
+    EXPECT_EQ(HeardLog()[1].argument, &system.GetGameObject());
+}
+
+TEST_F(ParticleCollisionMessageTest, HandlerDestroyingTheSystemEndsItsDelivery)
+{
+    TestRaycaster scene;
+    GameObject* first = nullptr;
+    GameObject* second = nullptr;
+    const int firstID = NewListener(first, "First");
+    const int secondID = NewListener(second, "Second");
+    scene.AddStaticBox(MinMaxAABB(Vector3f(-1, -1, -1), Vector3f(0.05f, 0, 1)), {firstID, firstID});
+    scene.AddStaticBox(MinMaxAABB(Vector3f(0.05f, -1, -1), Vector3f(1, 0, 1)), {secondID, secondID});
+    ParticleSystem& system = NewSender(10);
+    // A second system whose events come after the first's, whatever the list order.
+    ParticleSystem& other = NewSender(1, 0.5f);
+    GameObject* victim = &system.GetGameObject();
+    OnHeard() = [victim](GameObject& receiver) {
+        if (&receiver == victim)
+            DestroyObjectHighLevel(victim);
+    };
+    Frame(kDt);
+    std::vector<GameObject*> receivers;
+    for (const Heard& heard : HeardLog())
+        receivers.push_back(heard.receiver);
+    EXPECT_EQ(std::count(receivers.begin(), receivers.end(), victim), 1) << "its first message only";
+    EXPECT_EQ(std::count(receivers.begin(), receivers.end(), &other.GetGameObject()), 1) << "the other system's pair";
+    EXPECT_EQ(std::count(receivers.begin(), receivers.end(), second), 1) << "from the other system";
+}
+
+TEST_F(ParticleCollisionMessageTest, SwitchingMessagesOffDropsTheEvents)
+{
+    TestRaycaster scene;
+    GameObject* floor = nullptr;
+    const int floorID = NewListener(floor, "Floor");
+    scene.AddStaticPlane(Plane(Vector3f(0, 1, 0), 0.0f), {floorID, floorID});
+    ParticleSystem& system = NewSender(5);
+    m_Clock.Advance(kDt);
+    GetTimeManager().Update();
+    ParticleSystem::BeginUpdateAll();
+    ParticleSystem::SyncJobs();
+    EXPECT_FALSE(system.GetParticles().collisionEvents.GetCurrentArray().empty());
+    system.GetParticles().SetUsesCollisionEvents(false);
+    ParticleSystem::EndUpdateAll();
+    EXPECT_TRUE(HeardLog().empty());
+}
+
+TEST_F(ParticleCollisionTest, SystemsCastFromSeveralJobsAtOnce)
+{
+    UseWorkers(4);
+    EnsureTestManager(kQualitySettings, ClassID_QualitySettings);
+    QualitySettings& quality = GetQualitySettings();
+    quality.m_QualitySettings[size_t(quality.m_CurrentQuality)].particleRaycastBudget = 100;
+    TestRaycaster scene;
+    scene.AddStaticPlane(Plane(Vector3f(0, 1, 0), 0.0f), {11, 11});
+    scene.SetDynamicBox(MinMaxAABB(Vector3f(50, -1, -1), Vector3f(60, 0, 1)), {12, 12});
+    std::vector<ParticleSystem*> systems;
+    for (int k = 0; k < 4; ++k)
+    {
+        ParticleSystem& system = NewColliding(kCollisionTypeWorld);
+        system.GetCollisionModule().m_Quality = k % 2;
+        system.GetCollisionModule().m_SendCollisionMessages = true;
+        system.Play();
+        ParticleSystemParticles& staging = system.GetStagingParticles();
+        staging.array_resize(200);
+        for (size_t i = 0; i < 200; ++i)
+            PutParticle(staging, i, Vector3f(float(i) * 0.5f, 0.01f, 0), Vector3f(0, -1, 0), 5.0f, 5.0f);
+        systems.push_back(&system);
+    }
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(kDt);
+    for (ParticleSystem* system : systems)
+    {
+        const int quality = system->GetCollisionModule().m_Quality;
+        const ParticleSystemParticles& ps = system->GetParticles();
+        ASSERT_EQ(ps.array_size(), 200u);
+        size_t bounced = 0;
+        for (size_t i = 0; i < ps.array_size(); ++i)
+            bounced += ps.velocity[i].y > 0.0f ? 1 : 0;
+        // High quality bounces every particle; medium only those its share of the first frame's
+        // rays reached (two sharing systems of 100 rays).
+        EXPECT_EQ(bounced, quality == 0 ? 200u : 50u) << quality;
+    }
+}
