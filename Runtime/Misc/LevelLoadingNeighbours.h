@@ -14,14 +14,9 @@
 
 class AwakeFromLoadQueue;
 
-// Legacy screen GUI and legacy particles: stand-ins until their issues (a later batch).
+// Legacy screen GUI: stand-ins until its issue (a later batch).
 void InitGUIManager();
 void CleanupGUIManager();
-class ParticleEmitter
-{
-public:
-    static void UpdateAllParticleSystems();
-};
 
 // Resets input before a scene completes: the platform layer's (PlatformDependent/iPhonePlayer), which
 // the engine may not include.

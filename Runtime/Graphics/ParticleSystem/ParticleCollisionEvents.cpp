@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Filters/Particles/ParticleCollisionMessage.h"
 
 ParticleCollisionEvent::ParticleCollisionEvent(const Vector3f& intersection_, const Vector3f& normal_,
                                                const Vector3f& velocity_, int colliderID, int rigidBodyOrColliderID)
@@ -32,23 +32,6 @@ bool SortCollisionEventsByGameObject(const ParticleCollisionEvent& a, const Part
     return a.rigidBodyOrColliderInstanceID < b.rigidBodyOrColliderInstanceID;
 }
 
-Quarn::GameObject* FindGameObject(int instanceID)
-{
-    Object* object = Object::IDToPointerNoThreadCheck(instanceID);
-    if (object == nullptr)
-        return nullptr;
-    if (Quarn::GameObject* gameObject = dynamic_pptr_cast<Quarn::GameObject>(object))
-        return gameObject;
-    Quarn::Component* component = dynamic_pptr_cast<Quarn::Component>(object);
-    return component != nullptr ? component->GetGameObjectPtr() : nullptr;
-}
-
-void SendCollisionMessage(Quarn::GameObject& to, Quarn::GameObject& argument)
-{
-    MessageData data;
-    data.SetPointer(&argument, ClassID_GameObject);
-    to.SendMessageAny(kParticleCollisionEvent, data);
-}
 } // namespace
 
 void CollisionEvents::SortCollisionEventThreadArray()
@@ -64,22 +47,6 @@ void CollisionEvents::SwapCollisionEventArrays()
     collisionEvents[currentCollisionEventThreadArray].clear();
 }
 
-bool SendParticleCollisionPair(int senderID, int receiverID)
-{
-    Quarn::GameObject* sender = FindGameObject(senderID);
-    Quarn::GameObject* receiver = FindGameObject(receiverID);
-    if (sender == nullptr)
-        return false;
-    if (receiver == nullptr)
-        return true;
-    SendCollisionMessage(*sender, *receiver);
-    sender = FindGameObject(senderID);
-    receiver = FindGameObject(receiverID);
-    if (sender != nullptr && receiver != nullptr)
-        SendCollisionMessage(*receiver, *sender);
-    return FindGameObject(senderID) != nullptr;
-}
-
 void CollisionEvents::SendCollisionEvents(Quarn::Component& particleSystem) const
 {
     const dynamic_array<ParticleCollisionEvent>& events = GetDeliveryArray();
@@ -92,7 +59,7 @@ void CollisionEvents::SendCollisionEvents(Quarn::Component& particleSystem) cons
     for (const ParticleCollisionEvent& event : events)
     {
         const int id = event.rigidBodyOrColliderInstanceID;
-        if (id == last || FindGameObject(id) == nullptr)
+        if (id == last || FindParticleCollisionGameObject(id) == nullptr)
             continue;
         last = id;
         receivers.push_back(id);

@@ -46,8 +46,3 @@ struct CollisionEvents
     dynamic_array<ParticleCollisionEvent> collisionEvents[2];
     int currentCollisionEventThreadArray = 0;
 };
-
-// Sends "OnParticleCollision" to the sender's game object with the receiver's as argument, then the
-// other way round. Both are looked up again by instance id, so an earlier handler that destroyed
-// either one ends the pair; false when the sender is gone.
-bool SendParticleCollisionPair(int senderID, int receiverID);
