@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/ParticleSystem/ParticleEngineSupport.h"
 #include "Benchmarks/Support/BenchmarkReport.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
@@ -29,16 +30,6 @@ namespace
 const int kParticles = 10000;
 const int kMediumRays = 100;
 const float kDt = 0.02f;
-
-EngineBootstrapOptions EngineWithParticleSystems()
-{
-    RegisterClass_ParticleSystem();
-    EngineBootstrapOptions options;
-    for (int id : GameClassIDs())
-        if (id != ClassID_ParticleSystem)
-            options.classIDs.push_back(id);
-    return options;
-}
 
 struct Scene
 {

@@ -16,46 +16,17 @@
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
-#include "Tests/Support/ProbeComponent.h"
+#include "Tests/Support/ParticleCollisionLog.h"
 #include "Tests/Support/TestRaycaster.h"
 
 using Quarn::GameObject;
+using ParticleCollisionLog::Heard;
+using ParticleCollisionLog::Log;
+using ParticleCollisionLog::OnHeard;
 
 namespace
 {
-const int kReceiverClass = ClassID_Light;
 const float kDt = 0.02f;
-
-struct Heard
-{
-    GameObject* receiver;
-    GameObject* argument;
-};
-
-std::vector<Heard>& HeardLog()
-{
-    static std::vector<Heard> log;
-    return log;
-}
-
-std::function<void(GameObject&)>& OnHeard()
-{
-    static std::function<void(GameObject&)> action;
-    return action;
-}
-
-void Hear(Object* receiver, int, MessageData& data)
-{
-    GameObject& gameObject = static_cast<Quarn::Component*>(receiver)->GetGameObject();
-    HeardLog().push_back({&gameObject, data.GetPointer<GameObject>()});
-    if (OnHeard())
-        OnHeard()(gameObject);
-}
-
-void InitReceiver()
-{
-    GameObject::RegisterMessageHandler(kReceiverClass, kParticleCollisionEvent, &Hear, ClassID_GameObject);
-}
 
 // Sets particle i of a buffer sized for it; its step of dt ended at position.
 void PutParticle(ParticleSystemParticles& ps, size_t i, const Vector3f& position, const Vector3f& velocity,
@@ -101,9 +72,7 @@ class ParticleCollisionTest : public ParticleSystemTest
 protected:
     void SetUp() override
     {
-        LeaveProbeClass<kReceiverClass>(ClassID_Component, &InitReceiver);
-        HeardLog().clear();
-        OnHeard() = nullptr;
+        ParticleCollisionLog::Prepare();
         ParticleSystemTest::SetUp();
     }
     void TearDown() override
@@ -111,14 +80,9 @@ protected:
         OnHeard() = nullptr;
         ParticleSystemTest::TearDown();
     }
-    std::vector<int> ExtraClassIDs() const override { return {kReceiverClass}; }
+    std::vector<int> ExtraClassIDs() const override { return {ParticleCollisionLog::kReceiverClass}; }
 
-    static void Listen(GameObject& gameObject)
-    {
-        ProbeComponentBase& probe = AddComponentOfClass<ProbeComponentBase>(gameObject, kReceiverClass);
-        probe.m_SupportedMask = -1;
-        gameObject.SetSupportedMessagesDirty();
-    }
+    static void Listen(GameObject& gameObject) { ParticleCollisionLog::Listen(gameObject); }
 
     // A world-space system with the collision module on; its particles come from the tests.
     static ParticleSystem& NewColliding(int type)
@@ -462,16 +426,16 @@ TEST_F(ParticleCollisionMessageTest, OnePairPerHitBodyPerFrameParticleSideFirst)
     scene.AddStaticPlane(Plane(Vector3f(0, 1, 0), 0.0f), {floorID, floorID});
     ParticleSystem& system = NewSender(20);
     Frame(kDt);
-    ASSERT_EQ(HeardLog().size(), 2u);
-    EXPECT_EQ(HeardLog()[0].receiver, &system.GetGameObject());
-    EXPECT_EQ(HeardLog()[0].argument, floor);
-    EXPECT_EQ(HeardLog()[1].receiver, floor);
-    EXPECT_EQ(HeardLog()[1].argument, &system.GetGameObject());
+    ASSERT_EQ(Log().size(), 2u);
+    EXPECT_EQ(Log()[0].receiver, &system.GetGameObject());
+    EXPECT_EQ(Log()[0].argument, floor);
+    EXPECT_EQ(Log()[1].receiver, floor);
+    EXPECT_EQ(Log()[1].argument, &system.GetGameObject());
 
     // The particles fly up and away: a frame without hits sends nothing.
-    HeardLog().clear();
+    Log().clear();
     Frame(kDt);
-    EXPECT_TRUE(HeardLog().empty());
+    EXPECT_TRUE(Log().empty());
 }
 
 TEST_F(ParticleCollisionMessageTest, TwoCollidersOfOneBodyGiveOnePairToTheBody)
@@ -487,10 +451,10 @@ TEST_F(ParticleCollisionMessageTest, TwoCollidersOfOneBodyGiveOnePairToTheBody)
     scene.AddStaticBox(MinMaxAABB(Vector3f(0.05f, -1, -1), Vector3f(1, 0, 1)), {rightID, bodyID});
     ParticleSystem& system = NewSender(10);
     Frame(kDt);
-    ASSERT_EQ(HeardLog().size(), 2u);
-    EXPECT_EQ(HeardLog()[0].argument, body);
-    EXPECT_EQ(HeardLog()[1].receiver, body);
-    EXPECT_EQ(HeardLog()[1].argument, &system.GetGameObject());
+    ASSERT_EQ(Log().size(), 2u);
+    EXPECT_EQ(Log()[0].argument, body);
+    EXPECT_EQ(Log()[1].receiver, body);
+    EXPECT_EQ(Log()[1].argument, &system.GetGameObject());
 }
 
 TEST_F(ParticleCollisionMessageTest, ObjectDestroyedBeforeDeliveryIsSkipped)
@@ -508,10 +472,10 @@ TEST_F(ParticleCollisionMessageTest, ObjectDestroyedBeforeDeliveryIsSkipped)
     ParticleSystem::BeginUpdateAll();
     DestroyObjectHighLevel(gone);
     ParticleSystem::EndUpdateAll();
-    ASSERT_EQ(HeardLog().size(), 2u);
-    EXPECT_EQ(HeardLog()[0].argument, stays);
-    EXPECT_EQ(HeardLog()[1].receiver, stays);
-    EXPECT_EQ(HeardLog()[1].argument, &system.GetGameObject());
+    ASSERT_EQ(Log().size(), 2u);
+    EXPECT_EQ(Log()[0].argument, stays);
+    EXPECT_EQ(Log()[1].receiver, stays);
+    EXPECT_EQ(Log()[1].argument, &system.GetGameObject());
 }
 
 TEST_F(ParticleCollisionMessageTest, HandlerDestroyingTheSystemEndsItsDelivery)
@@ -533,7 +497,7 @@ TEST_F(ParticleCollisionMessageTest, HandlerDestroyingTheSystemEndsItsDelivery)
     };
     Frame(kDt);
     std::vector<GameObject*> receivers;
-    for (const Heard& heard : HeardLog())
+    for (const Heard& heard : Log())
         receivers.push_back(heard.receiver);
     EXPECT_EQ(std::count(receivers.begin(), receivers.end(), victim), 1) << "its first message only";
     EXPECT_EQ(std::count(receivers.begin(), receivers.end(), &other.GetGameObject()), 1) << "the other system's pair";
@@ -554,7 +518,7 @@ TEST_F(ParticleCollisionMessageTest, SwitchingMessagesOffDropsTheEvents)
     EXPECT_FALSE(system.GetParticles().collisionEvents.GetCurrentArray().empty());
     system.GetParticles().SetUsesCollisionEvents(false);
     ParticleSystem::EndUpdateAll();
-    EXPECT_TRUE(HeardLog().empty());
+    EXPECT_TRUE(Log().empty());
 }
 
 TEST_F(ParticleCollisionTest, SystemsCastFromSeveralJobsAtOnce)

@@ -17,47 +17,17 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/BatchDelete.h"
 #include "Tests/Support/PlayerLoopFixture.h"
-#include "Tests/Support/ProbeComponent.h"
+#include "Tests/Support/ParticleCollisionLog.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/TestRaycaster.h"
 
 using Quarn::GameObject;
+using ParticleCollisionLog::Heard;
+using ParticleCollisionLog::Log;
+using ParticleCollisionLog::OnHeard;
 
 namespace
 {
-const int kReceiverClass = ClassID_Light;
-
-struct Heard
-{
-    GameObject* receiver;
-    GameObject* argument;
-};
-
-std::vector<Heard>& HeardLog()
-{
-    static std::vector<Heard> log;
-    return log;
-}
-
-std::function<void(GameObject&)>& OnHeard()
-{
-    static std::function<void(GameObject&)> action;
-    return action;
-}
-
-void Hear(Object* receiver, int, MessageData& data)
-{
-    GameObject& gameObject = static_cast<Quarn::Component*>(receiver)->GetGameObject();
-    HeardLog().push_back({&gameObject, data.GetPointer<GameObject>()});
-    if (OnHeard())
-        OnHeard()(gameObject);
-}
-
-void InitReceiver()
-{
-    GameObject::RegisterMessageHandler(kReceiverClass, kParticleCollisionEvent, &Hear, ClassID_GameObject);
-}
-
 void ExpectNear(const Vector3f& actual, const Vector3f& expected, float tolerance, const char* what)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
@@ -82,9 +52,7 @@ class LegacyParticleTest : public PlayerLoopFixture
 protected:
     void SetUp() override
     {
-        LeaveProbeClass<kReceiverClass>(ClassID_Component, &InitReceiver);
-        HeardLog().clear();
-        OnHeard() = nullptr;
+        ParticleCollisionLog::Prepare();
         RegisterClass_ParticleEmitter();
         RegisterClass_EllipsoidParticleEmitter();
         RegisterClass_MeshParticleEmitter();
@@ -100,14 +68,9 @@ protected:
         OnHeard() = nullptr;
         PlayerLoopFixture::TearDown();
     }
-    std::vector<int> ExtraClassIDs() const override { return {kReceiverClass}; }
+    std::vector<int> ExtraClassIDs() const override { return {ParticleCollisionLog::kReceiverClass}; }
 
-    static void Listen(GameObject& gameObject)
-    {
-        ProbeComponentBase& probe = AddComponentOfClass<ProbeComponentBase>(gameObject, kReceiverClass);
-        probe.m_SupportedMask = -1;
-        gameObject.SetSupportedMessagesDirty();
-    }
+    static void Listen(GameObject& gameObject) { ParticleCollisionLog::Listen(gameObject); }
 
     // An ellipsoid emitter of one point (no spread, no random velocity) at `rate` per second.
     static EllipsoidParticleEmitter& NewEmitter(float rate, float energy = 5.0f, const char* name = "Emitter")
@@ -401,13 +364,13 @@ TEST_F(LegacyParticleTest, CollisionMessagesGoParticleSideFirst)
     emitter.GetParticles().push_back(MakeParticle(Vector3f(0, -0.01f, 0), Vector3f(0, -1, 0)));
     emitter.GetParticles().push_back(MakeParticle(Vector3f(1, -0.01f, 0), Vector3f(0, -1, 0)));
     RunFrame(0.02);
-    ASSERT_EQ(HeardLog().size(), 4u) << "a pair per colliding particle";
+    ASSERT_EQ(Log().size(), 4u) << "a pair per colliding particle";
     for (size_t i = 0; i < 4; i += 2)
     {
-        EXPECT_EQ(HeardLog()[i].receiver, &emitter.GetGameObject());
-        EXPECT_EQ(HeardLog()[i].argument, floor);
-        EXPECT_EQ(HeardLog()[i + 1].receiver, floor);
-        EXPECT_EQ(HeardLog()[i + 1].argument, &emitter.GetGameObject());
+        EXPECT_EQ(Log()[i].receiver, &emitter.GetGameObject());
+        EXPECT_EQ(Log()[i].argument, floor);
+        EXPECT_EQ(Log()[i + 1].receiver, floor);
+        EXPECT_EQ(Log()[i + 1].argument, &emitter.GetGameObject());
     }
 }
 
@@ -431,6 +394,6 @@ TEST_F(LegacyParticleTest, HandlerDestroyingTheEmitterMidLoopFreesNothingInUse)
             DestroyObjectHighLevel(victim);
     };
     RunFrame(0.02);
-    ASSERT_EQ(HeardLog().size(), 1u) << "nothing more from the destroyed emitter";
+    ASSERT_EQ(Log().size(), 1u) << "nothing more from the destroyed emitter";
     EXPECT_FALSE(other.GetParticles().empty());
 }
