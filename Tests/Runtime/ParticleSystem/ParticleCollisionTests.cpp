@@ -480,28 +480,58 @@ TEST_F(ParticleCollisionMessageTest, ObjectDestroyedBeforeDeliveryIsSkipped)
 
 TEST_F(ParticleCollisionMessageTest, HandlerDestroyingTheSystemEndsItsDelivery)
 {
-    TestRaycaster scene;
-    GameObject* first = nullptr;
-    GameObject* second = nullptr;
-    const int firstID = NewListener(first, "First");
-    const int secondID = NewListener(second, "Second");
-    scene.AddStaticBox(MinMaxAABB(Vector3f(-1, -1, -1), Vector3f(0.05f, 0, 1)), {firstID, firstID});
-    scene.AddStaticBox(MinMaxAABB(Vector3f(0.05f, -1, -1), Vector3f(1, 0, 1)), {secondID, secondID});
-    ParticleSystem& system = NewSender(10);
-    // A second system whose events come after the first's, whatever the list order.
-    ParticleSystem& other = NewSender(1, 0.5f);
-    GameObject* victim = &system.GetGameObject();
-    OnHeard() = [victim](GameObject& receiver) {
-        if (&receiver == victim)
-            DestroyObjectHighLevel(victim);
+    struct Case
+    {
+        const char* name;
+        // Run in the handler of the system's own game object, or of the object it hit.
+        bool onOwnSide;
+        // What the senders' two hit objects hear in all: the other system's pair, plus the one
+        // message that destroyed the system when it came from that side.
+        long hitSideMessages;
     };
-    Frame(kDt);
-    std::vector<GameObject*> receivers;
-    for (const Heard& heard : Log())
-        receivers.push_back(heard.receiver);
-    EXPECT_EQ(std::count(receivers.begin(), receivers.end(), victim), 1) << "its first message only";
-    EXPECT_EQ(std::count(receivers.begin(), receivers.end(), &other.GetGameObject()), 1) << "the other system's pair";
-    EXPECT_EQ(std::count(receivers.begin(), receivers.end(), second), 1) << "from the other system";
+    for (const Case& c : {Case{"own side destroys the component", true, 1}, Case{"hit side destroys the game object", false, 2}})
+    {
+        Log().clear();
+        TestRaycaster scene;
+        GameObject* first = nullptr;
+        GameObject* second = nullptr;
+        const int firstID = NewListener(first, "First");
+        const int secondID = NewListener(second, "Second");
+        scene.AddStaticBox(MinMaxAABB(Vector3f(-1, -1, -1), Vector3f(0.05f, 0, 1)), {firstID, firstID});
+        scene.AddStaticBox(MinMaxAABB(Vector3f(0.05f, -1, -1), Vector3f(1, 0, 1)), {secondID, secondID});
+        // Hits both boxes: two pairs, the second of which must not be sent.
+        ParticleSystem& system = NewSender(10);
+        ParticleSystem& other = NewSender(1, 0.5f);
+        GameObject* victim = &system.GetGameObject();
+        ParticleSystem* component = &system;
+        const bool onOwnSide = c.onOwnSide;
+        // Pointers compared only: the victim is gone after the first destroying handler.
+        bool destroyed = false;
+        OnHeard() = [=, &destroyed](GameObject& receiver) {
+            if (destroyed)
+                return;
+            if (onOwnSide && &receiver == victim)
+                DestroyObjectHighLevel(component);
+            else if (!onOwnSide && &receiver != victim && Log().back().argument == victim)
+                DestroyObjectHighLevel(victim);
+            else
+                return;
+            destroyed = true;
+        };
+        Frame(kDt);
+        OnHeard() = nullptr;
+        std::vector<GameObject*> receivers;
+        for (const Heard& heard : Log())
+            receivers.push_back(heard.receiver);
+        EXPECT_EQ(std::count(receivers.begin(), receivers.end(), victim), 1) << c.name;
+        EXPECT_EQ(std::count(receivers.begin(), receivers.end(), &other.GetGameObject()), 1) << c.name;
+        EXPECT_EQ(std::count(receivers.begin(), receivers.end(), first) + std::count(receivers.begin(), receivers.end(), second),
+                  c.hitSideMessages)
+            << c.name;
+        DestroyObjectHighLevel(&other.GetGameObject());
+        if (onOwnSide)
+            DestroyObjectHighLevel(victim);
+    }
 }
 
 TEST_F(ParticleCollisionMessageTest, SwitchingMessagesOffDropsTheEvents)

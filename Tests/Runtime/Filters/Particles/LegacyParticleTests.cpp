@@ -376,24 +376,45 @@ TEST_F(LegacyParticleTest, CollisionMessagesGoParticleSideFirst)
 
 TEST_F(LegacyParticleTest, HandlerDestroyingTheEmitterMidLoopFreesNothingInUse)
 {
-    TestRaycaster scene;
-    GameObject* floor = nullptr;
-    AddFloor(scene, floor);
-    EllipsoidParticleEmitter& emitter = NewEmitter(0.0f);
-    emitter.m_Emit = false;
-    AddCollider(emitter).m_SendCollisionMessage = true;
-    AddComponentOfClass<ParticleRenderer>(emitter.GetGameObject(), ClassID_ParticleRenderer);
-    Listen(emitter.GetGameObject());
-    for (int i = 0; i < 3; ++i)
-        emitter.GetParticles().push_back(MakeParticle(Vector3f(float(i), -0.01f, 0), Vector3f(0, -1, 0)));
-    // A second emitter after it in the list still updates.
-    EllipsoidParticleEmitter& other = NewEmitter(100.0f, 5.0f, "Other");
-    GameObject* victim = &emitter.GetGameObject();
-    OnHeard() = [victim](GameObject& receiver) {
-        if (&receiver == victim)
-            DestroyObjectHighLevel(victim);
+    struct Case
+    {
+        const char* name;
+        bool destroyGameObject;
+        size_t messages;
     };
-    RunFrame(0.02);
-    ASSERT_EQ(Log().size(), 1u) << "nothing more from the destroyed emitter";
-    EXPECT_FALSE(other.GetParticles().empty());
+    // The emitter alone, from its own side's handler: its collider goes on sending the pairs of the
+    // hits it copied. The game object, from the floor's handler: the collider goes with it and
+    // nothing more is sent.
+    for (const Case& c : {Case{"emitter", false, 6u}, Case{"game object", true, 2u}})
+    {
+        Log().clear();
+        TestRaycaster scene;
+        GameObject* floor = nullptr;
+        AddFloor(scene, floor);
+        EllipsoidParticleEmitter& emitter = NewEmitter(0.0f);
+        emitter.m_Emit = false;
+        AddCollider(emitter).m_SendCollisionMessage = true;
+        AddComponentOfClass<ParticleRenderer>(emitter.GetGameObject(), ClassID_ParticleRenderer);
+        Listen(emitter.GetGameObject());
+        for (int i = 0; i < 3; ++i)
+            emitter.GetParticles().push_back(MakeParticle(Vector3f(float(i), -0.01f, 0), Vector3f(0, -1, 0)));
+        // A second emitter after it in the list still updates.
+        EllipsoidParticleEmitter& other = NewEmitter(100.0f, 5.0f, "Other");
+        GameObject* victim = &emitter.GetGameObject();
+        ParticleEmitter* component = &emitter;
+        const bool destroyGameObject = c.destroyGameObject;
+        OnHeard() = [=](GameObject& receiver) {
+            if (!destroyGameObject && &receiver == victim && Log().size() == 1)
+                DestroyObjectHighLevel(component);
+            if (destroyGameObject && &receiver == floor && Log().size() == 2)
+                DestroyObjectHighLevel(victim);
+        };
+        RunFrame(0.02);
+        OnHeard() = nullptr;
+        EXPECT_EQ(Log().size(), c.messages) << c.name;
+        EXPECT_FALSE(other.GetParticles().empty()) << c.name;
+        DestroyObjectHighLevel(&other.GetGameObject());
+        if (!destroyGameObject)
+            DestroyObjectHighLevel(victim);
+    }
 }
