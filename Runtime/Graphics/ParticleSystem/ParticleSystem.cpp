@@ -6,6 +6,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Filters/Particles/ParticleCollisionMessage.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ColorBySpeedModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ColorModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ClampVelocityModule.h"
@@ -345,6 +346,33 @@ void ParticleSystem::EndUpdateAll()
             continue;
         }
         ++i;
+    }
+}
+
+// With the system rather than with the events, so that programs using only the buffer link no
+// messaging.
+void CollisionEvents::SendCollisionEvents(Quarn::Component& particleSystem) const
+{
+    const dynamic_array<ParticleCollisionEvent>& events = GetDeliveryArray();
+    if (events.empty())
+        return;
+    // Handlers may destroy the system (and these arrays with it) or add events: walk a copy of the
+    // ids to deliver, with the system looked up again for every pair.
+    dynamic_array<int> receivers(kMemTempAlloc);
+    int last = -1;
+    for (const ParticleCollisionEvent& event : events)
+    {
+        const int id = event.rigidBodyOrColliderInstanceID;
+        if (id == last || FindParticleCollisionGameObject(id) == nullptr)
+            continue;
+        last = id;
+        receivers.push_back(id);
+    }
+    const int ownID = particleSystem.GetInstanceID();
+    for (int id : receivers)
+    {
+        if (!SendParticleCollisionPair(ownID, id))
+            return;
     }
 }
 
