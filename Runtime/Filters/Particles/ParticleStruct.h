@@ -21,7 +21,8 @@ struct Particle
     ColorRGBA32 color;
 };
 
-typedef dynamic_array<Particle> ParticleArray;
+// 16-byte aligned, under the particles label (given by the emitter).
+typedef dynamic_array<Particle, 16> ParticleArray;
 
 struct PrivateParticleInfo
 {
