@@ -167,26 +167,37 @@ TEST_F(ParticleCollisionTest, PlaneResponseBouncesDampensAndKills)
 
 TEST_F(ParticleCollisionTest, CollisionSubEmittersFireBeforeTheLifetimeLossKills)
 {
-    ParticleSystem& system = NewColliding(kCollisionTypePlanes);
-    CollisionModule& collision = system.GetCollisionModule();
-    collision.m_LifetimeLoss = 0.5f;
-    collision.m_ParticleRadius = 0.1f;
-    collision.m_Planes[0] = &NewPlane(Vector3f::zero);
-    ParticleSystem& target = NewSystem("Target");
-    target.GetInitialModule().m_StartSpeed = ConstantCurve(0.0f);
-    ParticleSystemEmissionData& burst = target.GetEmissionModule().m_EmissionData;
-    burst.burstCount = 1;
-    burst.burstParticleCount[0] = 3;
-    system.GetSubModule().SetEnabled(true);
-    system.GetSubModule().m_SubEmittersCollision[0] = &target;
-    Resize(system, 1);
-    PutParticle(system.GetParticles(), 0, Vector3f(0, 0.05f, 0), Vector3f(1, -2, 0), 0.4f);
-    Step(system);
-    EXPECT_EQ(system.GetParticleCount(), 0u);
-    // Outside the job path the emission goes straight into the target's staging buffer.
-    ASSERT_EQ(target.GetStagingParticles().array_size(), 3u);
-    ExpectVectorNear(target.GetStagingParticles().position[0], Vector3f(0, 0.15f, 0), 1e-5f,
-                     "from the corrected position");
+    // Only the target's bursts at time 0 fire for a collision.
+    struct Case
+    {
+        float burstTime;
+        size_t started;
+    };
+    for (const Case& c : {Case{0.0f, 3u}, Case{0.5f, 0u}})
+    {
+        ParticleSystem& system = NewColliding(kCollisionTypePlanes);
+        CollisionModule& collision = system.GetCollisionModule();
+        collision.m_LifetimeLoss = 0.5f;
+        collision.m_ParticleRadius = 0.1f;
+        collision.m_Planes[0] = &NewPlane(Vector3f::zero);
+        ParticleSystem& target = NewSystem("Target");
+        target.GetInitialModule().m_StartSpeed = ConstantCurve(0.0f);
+        ParticleSystemEmissionData& burst = target.GetEmissionModule().m_EmissionData;
+        burst.burstCount = 1;
+        burst.burstTime[0] = c.burstTime;
+        burst.burstParticleCount[0] = 3;
+        system.GetSubModule().SetEnabled(true);
+        system.GetSubModule().m_SubEmittersCollision[0] = &target;
+        Resize(system, 1);
+        PutParticle(system.GetParticles(), 0, Vector3f(0, 0.05f, 0), Vector3f(1, -2, 0), 0.4f);
+        Step(system);
+        EXPECT_EQ(system.GetParticleCount(), 0u);
+        // Outside the job path the emission goes straight into the target's staging buffer.
+        ASSERT_EQ(target.GetStagingParticles().array_size(), c.started) << c.burstTime;
+        if (c.started > 0)
+            ExpectVectorNear(target.GetStagingParticles().position[0], Vector3f(0, 0.15f, 0), 1e-5f,
+                             "from the corrected position");
+    }
 }
 
 TEST_F(ParticleCollisionTest, FirstPlaneInSlotOrderAnswersAndPlanesRecordNoEvents)

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
 #include "Runtime/Filters/Particles/ParticleRenderer.h"
@@ -196,6 +198,41 @@ TEST_F(LegacyParticleTest, NewParticlesAreFilledAndLive)
         EXPECT_EQ(p.velocity.y, 1.0f);
         EXPECT_LE(std::fabs(p.velocity.x), 0.5f);
     }
+}
+
+TEST_F(LegacyParticleTest, MeshEmitterStartsAtTheVerticesOfTheMeshItsFilterHandsIn)
+{
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemBaseObject, kObjectCreateLocked));
+    const Vector3f vertices[] = {Vector3f(1, 0, 0), Vector3f(0, 2, 0), Vector3f(0, 0, 3)};
+    mesh->SetVertices(vertices, 3);
+    GameObject& gameObject = NewGameObject("MeshEmitter");
+    gameObject.GetComponentTransform().SetPosition(Vector3f(0, 10, 0));
+    MeshFilter& filter = AddComponentOfClass<MeshFilter>(gameObject, ClassID_MeshFilter);
+    filter.SetSharedMesh(PPtr<Mesh>(mesh));
+    // Added after the filter: the filter pushes its mesh to the new component.
+    auto& emitter = AddComponentOfClass<MeshParticleEmitter>(gameObject, ClassID_MeshParticleEmitter);
+    EXPECT_EQ(emitter.GetMesh().GetInstanceID(), mesh->GetInstanceID());
+    Mesh* other = static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemBaseObject, kObjectCreateLocked));
+    other->SetVertices(vertices, 1);
+    filter.SetSharedMesh(PPtr<Mesh>(other));
+    EXPECT_EQ(emitter.GetMesh().GetInstanceID(), other->GetInstanceID());
+    filter.SetSharedMesh(PPtr<Mesh>(mesh));
+
+    emitter.m_MinEmission = emitter.m_MaxEmission = 30.0f;
+    emitter.m_EmitterVelocityScale = 0.0f;
+    emitter.TimedEmit(1.0f);
+    ASSERT_EQ(emitter.GetParticles().size(), 30u);
+    bool seen[3] = {false, false, false};
+    for (const Particle& p : emitter.GetParticles())
+    {
+        int which = -1;
+        for (int v = 0; v < 3; ++v)
+            if (p.position == vertices[v] + Vector3f(0, 10, 0))
+                which = v;
+        ASSERT_GE(which, 0) << "at a vertex";
+        seen[which] = true;
+    }
+    EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
 }
 
 TEST_F(LegacyParticleTest, ColourRunsThroughTheKeysOverTheLife)
