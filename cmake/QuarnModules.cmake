@@ -73,6 +73,7 @@ quarn_module(QuarnManagerLoading USES QuarnSerialize QuarnGameCode)
 # mesh batching reads the build settings and sprite renderers take their default material from the
 # built-in resources: upward uses.
 quarn_module(QuarnFilters FOLDERS Runtime/Filters USES QuarnBaseClasses QuarnShaders QuarnGraphics QuarnGfxDevice QuarnSerialize
+  QuarnGameCode QuarnInput
   CYCLE QuarnRenderScene QuarnShaderAsset QuarnSettings QuarnAssets
   HEADERS QuarnAnimation)
 # The graphics capabilities.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "Benchmarks/ParticleSystem/ParticleEngineSupport.h"
 #include "Benchmarks/Support/BenchmarkReport.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemState.h"
@@ -26,16 +27,6 @@
 namespace
 {
 const int kParticles = 10000;
-
-EngineBootstrapOptions EngineWithParticleSystems()
-{
-    RegisterClass_ParticleSystem();
-    EngineBootstrapOptions options;
-    for (int id : GameClassIDs())
-        if (id != ClassID_ParticleSystem)
-            options.classIDs.push_back(id);
-    return options;
-}
 
 double SecondsOf(void (*work)())
 {

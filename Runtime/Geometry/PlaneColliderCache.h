@@ -40,6 +40,7 @@ public:
                  float cellSize);
 
     size_t size() const { return m_Map.size(); }
+    void Clear() { m_Map.clear(); }
 
     static uint64_t ComputeKey(const Vector3f& position, const Vector3f& normal, float cellSize);
     // 0/1: +x/−x, 2/3: +y/−y, 4/5: +z/−z, by the largest absolute component (ties: x, then y).

@@ -3,7 +3,7 @@
 // Operations of subsystems that engine start-up, clean-up, level completion and the preload thread
 // call before those subsystems exist. Each is declared here by its own name until its issue brings
 // the real header (noted per line); tests link recording stand-ins (Tests/Support), the player links
-// their least forms (PendingLevelLoadingModules.cpp). Also the one platform-layer operation they call.
+// their least forms (PlayerNeighbours.cpp). Also the one platform-layer operation they call.
 
 #include <string>
 
@@ -14,14 +14,9 @@
 
 class AwakeFromLoadQueue;
 
-// Legacy screen GUI and legacy particles: stand-ins until their issues (a later batch).
+// Legacy screen GUI: stand-ins until its issue (a later batch).
 void InitGUIManager();
 void CleanupGUIManager();
-class ParticleEmitter
-{
-public:
-    static void UpdateAllParticleSystems();
-};
 
 // Resets input before a scene completes: the platform layer's (PlatformDependent/iPhonePlayer), which
 // the engine may not include.

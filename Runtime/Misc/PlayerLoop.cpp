@@ -19,6 +19,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Filters/Particles/ParticleEmitter.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Misc/LevelLoadingNeighbours.h"
 #include "Runtime/Misc/PlayerNeighbours.h"

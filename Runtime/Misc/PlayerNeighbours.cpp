@@ -4,6 +4,13 @@
 
 #include "Runtime/Misc/PlayerNeighbours.h"
 
+#include "Runtime/Misc/LevelLoadingNeighbours.h"
+
+// Engine start-up and clean-up call these (LevelLoadingNeighbours.h): here, so that the player
+// loop's references pull them in with the rest.
+void InitGUIManager() {}
+void CleanupGUIManager() {}
+
 void PlayerGUI::SendQueuedEvents() {}
 bool PlayerGUI::GetMouseUsed()
 {

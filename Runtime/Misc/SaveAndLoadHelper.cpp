@@ -23,6 +23,7 @@
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "External/lumaform/Library/Pass.h"
 #include "External/lumaform/Library/ShaderLanguage.h"
+#include "Runtime/Filters/Particles/ParticleEmitter.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Misc/LevelLoadingNeighbours.h"
 #include "Runtime/Misc/QualitySettings.h"

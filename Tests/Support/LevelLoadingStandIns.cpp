@@ -74,8 +74,3 @@ void TextMeshGenerator2::Flush()
 {
     RecordEngineCall("TextMeshGenerator2::Flush");
 }
-
-void ParticleEmitter::UpdateAllParticleSystems()
-{
-    RecordEngineCall("ParticleEmitter::UpdateAllParticleSystems");
-}

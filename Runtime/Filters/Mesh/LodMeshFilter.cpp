@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Particles/ParticleEmitter.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Serialize/TransferFlags.h"
@@ -22,6 +23,11 @@ void OnDidAddComponent(Object* receiver, int, MessageData&)
 MeshRenderer* RendererOf(const GameObject& gameObject)
 {
     return static_cast<MeshRenderer*>(gameObject.QueryComponentExactTypeImplementation(ClassID_MeshRenderer));
+}
+
+MeshParticleEmitter* MeshEmitterOf(GameObject& gameObject)
+{
+    return static_cast<MeshParticleEmitter*>(gameObject.QueryComponentImplementation(ClassID_MeshParticleEmitter));
 }
 }
 
@@ -50,7 +56,6 @@ void MeshFilter::AwakeFromLoad(AwakeFromLoadMode mode)
     AssignMeshToRenderer();
 }
 
-// Mesh particle emitters take the mesh too once the particle issues bring them.
 void MeshFilter::SetSharedMesh(PPtr<Mesh> mesh)
 {
     m_Mesh = mesh;
@@ -59,6 +64,8 @@ void MeshFilter::SetSharedMesh(PPtr<Mesh> mesh)
         return;
     if (MeshRenderer* renderer = RendererOf(*gameObject))
         renderer->SetSharedMesh(m_Mesh);
+    if (MeshParticleEmitter* emitter = MeshEmitterOf(*gameObject))
+        emitter->SetMesh(m_Mesh);
 }
 
 Mesh* MeshFilter::GetInstantiatedMesh()
@@ -77,4 +84,7 @@ void MeshFilter::AssignMeshToRenderer()
     MeshRenderer* renderer = RendererOf(*gameObject);
     if (renderer != nullptr && renderer->GetSharedMesh().GetInstanceID() != m_Mesh.GetInstanceID())
         renderer->SetSharedMesh(m_Mesh);
+    MeshParticleEmitter* emitter = MeshEmitterOf(*gameObject);
+    if (emitter != nullptr && emitter->GetMesh().GetInstanceID() != m_Mesh.GetInstanceID())
+        emitter->SetMesh(m_Mesh);
 }

@@ -6,6 +6,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Filters/Particles/ParticleCollisionMessage.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ColorBySpeedModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ColorModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ClampVelocityModule.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Graphics/ParticleSystem/Modules/RotationModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/SizeModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/UVModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/VelocityModule.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
@@ -116,6 +118,7 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
       m_RotationBySpeedModule(new RotationBySpeedModule()),
       m_ColorBySpeedModule(new ColorBySpeedModule()),
       m_CollisionModule(new CollisionModule()),
+      m_SubModule(new SubModule()),
       m_JobDeltaTime(0.0f),
       m_RaycastQuality(-1),
       m_RaycastFrameSkip(0),
@@ -134,6 +137,9 @@ ParticleSystem::~ParticleSystem()
         RemoveFromManager();
     }
     ExternalForcesModule::FreeCache(*m_State);
+    CollisionModule::FreeCache(*m_State);
+    m_State->ClearSubEmitterCommandBuffer();
+    delete m_SubModule;
     delete m_CollisionModule;
     delete m_ColorBySpeedModule;
     delete m_RotationBySpeedModule;
@@ -187,6 +193,7 @@ void ParticleSystem::Play()
     state.stopEmitting = false;
     state.emissionState = ParticleSystemEmissionState();
     state.supportsProcedural = CalculateSupportsProcedural();
+    m_CollisionModule->InvalidatePlaneCache();
     // The first frame measures the emitter's velocity from where it is now.
     if (Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponentTransform() : nullptr)
         state.localToWorld = transform->GetLocalToWorldMatrixNoScale();
@@ -326,7 +333,7 @@ void ParticleSystem::EndUpdateAll()
     if (gParticleSystemManager == nullptr)
         return;
     SyncJobs();
-    // Collision messages to scripts are sent here (stand-in until issue 132).
+    SendCollisionMessages();
     dynamic_array<ParticleSystem*>& list = GetManager().activeEmitters;
     for (size_t i = 0; i < list.size();)
     {
@@ -339,6 +346,51 @@ void ParticleSystem::EndUpdateAll()
             continue;
         }
         ++i;
+    }
+}
+
+// With the system rather than with the events, so that programs using only the buffer link no
+// messaging.
+void CollisionEvents::SendCollisionEvents(Quarn::Component& particleSystem) const
+{
+    const dynamic_array<ParticleCollisionEvent>& events = GetDeliveryArray();
+    if (events.empty())
+        return;
+    // Handlers may destroy the system (and these arrays with it) or add events: walk a copy of the
+    // ids to deliver, with the system looked up again for every pair.
+    dynamic_array<int> receivers(kMemTempAlloc);
+    int last = -1;
+    for (const ParticleCollisionEvent& event : events)
+    {
+        const int id = event.rigidBodyOrColliderInstanceID;
+        if (id == last || FindParticleCollisionGameObject(id) == nullptr)
+            continue;
+        last = id;
+        receivers.push_back(id);
+    }
+    const int ownID = particleSystem.GetInstanceID();
+    for (int id : receivers)
+    {
+        if (!SendParticleCollisionPair(ownID, id))
+            return;
+    }
+}
+
+void ParticleSystem::SendCollisionMessages()
+{
+    // Handlers may destroy systems or list new ones: walk the ids of the systems listed now, each
+    // looked up again before its turn.
+    dynamic_array<int> ids(kMemTempAlloc);
+    for (ParticleSystem* system : GetManager().activeEmitters)
+        ids.push_back(system->GetInstanceID());
+    for (int id : ids)
+    {
+        ParticleSystem* system = dynamic_pptr_cast<ParticleSystem>(Object::IDToPointerNoThreadCheck(id));
+        if (system == nullptr || !IsGameObjectActive(*system) || !system->m_CollisionModule->m_SendCollisionMessages)
+            continue;
+        CollisionEvents& events = system->m_Particles.collisionEvents;
+        events.SwapCollisionEventArrays();
+        events.SendCollisionEvents(*system);
     }
 }
 
@@ -397,7 +449,7 @@ void ParticleSystem::AssignRayBudgets()
 }
 
 void ParticleSystem::Update0(ParticleSystem& system, const ParticleSystemReadOnlyState& roState, ParticleSystemState& state,
-                             float dt, bool)
+                             float dt, bool fixedTimeStep)
 {
     const Vector3f previousPosition = state.localToWorld.GetPosition();
     if (Transform* transform = system.GetGameObject().QueryComponentTransform())
@@ -419,12 +471,28 @@ void ParticleSystem::Update0(ParticleSystem& system, const ParticleSystemReadOnl
     if (system.m_RotationModule->GetEnabled() || system.m_RotationBySpeedModule->GetEnabled())
         system.SetUsesRotationalSpeed();
 
-    // Birth sub-emitters' accumulators, the sub-emitter set-up and the command buffer sized by
-    // CalculateSubEmitterCommandCapacity come with the sub-emitters, as does the collision cache
-    // (stand-ins until issue 132): no commands this frame.
-    state.subEmitterCommands = nullptr;
-    state.commandCount = 0;
-    state.commandCapacity = 0;
+    // Left over when a frame's completion never ran.
+    state.ClearSubEmitterCommandBuffer();
+    const int numBirth = system.m_SubModule->GetSubEmitterTypeCount(kParticleSystemSubTypeBirth);
+    if (system.m_SubModule->GetEnabled() && numBirth > 0)
+    {
+        system.m_Particles.SetUsesEmitAccumulator(numBirth);
+        system.m_StagingParticles.SetUsesEmitAccumulator(numBirth);
+    }
+    const int total = SetupSubEmitters(system, state);
+    if (state.recordSubEmits)
+    {
+        const int capacity = total > 0 ? CalculateSubEmitterCommandCapacity(
+                                             total, CalculateMaximumSubEmitterEmitCount(system, state, dt, fixedTimeStep))
+                                       : 0;
+        if (capacity > 0)
+            state.subEmitterCommands = static_cast<SubEmitterEmitCommand*>(
+                QUARN_MALLOC_ALIGNED(kMemTempAlloc, sizeof(SubEmitterEmitCommand) * size_t(capacity), 16));
+        state.commandCount = 0;
+        state.commandCapacity = capacity;
+    }
+    if (system.m_CollisionModule->GetEnabled())
+        system.m_CollisionModule->AllocateAndCache(roState, state);
     if (system.m_ExternalForcesModule->GetEnabled())
         ExternalForcesModule::AllocateAndCache(roState, state);
 }
@@ -590,7 +658,10 @@ void ParticleSystem::UpdateModulesIncremental(ParticleSystem& system, const Part
 {
     UpdateModulesPreSimulationIncremental(system, roState, state, particles, fromIndex, particles.array_size(), dt);
     SimulateParticles(roState, state, particles, fromIndex, dt);
-    // Birth sub-emitters and collisions follow the particles' move (stand-in until issue 132).
+    if (system.m_SubModule->GetEnabled())
+        system.m_SubModule->Update(roState, state, particles, fromIndex, particles.array_size(), dt);
+    if (system.m_CollisionModule->GetEnabled())
+        system.m_CollisionModule->Update(roState, state, particles, fromIndex, dt);
 }
 
 void ParticleSystem::UpdateModulesNonIncremental(const ParticleSystem& system, const ParticleSystemParticles& particles,
@@ -625,10 +696,13 @@ void ParticleSystem::UpdateModulesNonIncremental(const ParticleSystem& system, c
         std::fill(tempData.sheetIndex + fromIndex, tempData.sheetIndex + toIndex, 0.0f);
 }
 
-void ParticleSystem::Update2(ParticleSystem& system, const ParticleSystemReadOnlyState&, ParticleSystemState& state, bool)
+void ParticleSystem::Update2(ParticleSystem& system, const ParticleSystemReadOnlyState&, ParticleSystemState& state,
+                             bool fixedTimeStep)
 {
-    // Sub-emitter playback, the freeing of the frame's sub-emitter data and the collision cache come
-    // with those modules (stand-ins until issue 132).
+    if (state.commandCount > 0)
+        PlaybackSubEmitterCommandBuffer(system, state, fixedTimeStep);
+    state.ClearSubEmitterCommandBuffer();
+    CollisionModule::FreeCache(state);
     ExternalForcesModule::FreeCache(state);
     system.AddStagingBuffer();
     if (ParticleSystemRenderer* renderer = GetParticleSystemRenderer(system))

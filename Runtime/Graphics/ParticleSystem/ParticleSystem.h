@@ -28,6 +28,8 @@ class SizeBySpeedModule;
 class RotationBySpeedModule;
 class ColorBySpeedModule;
 class CollisionModule;
+class SubModule;
+struct SubEmitterEmitCommand;
 
 class ParticleSystem : public Quarn::Component
 {
@@ -87,6 +89,7 @@ public:
     RotationBySpeedModule& GetRotationBySpeedModule() { return *m_RotationBySpeedModule; }
     ColorBySpeedModule& GetColorBySpeedModule() { return *m_ColorBySpeedModule; }
     CollisionModule& GetCollisionModule() { return *m_CollisionModule; }
+    SubModule& GetSubModule() { return *m_SubModule; }
     int GetRayBudget() const { return m_RayBudget; }
 
     // Stages of the update; public for the closed-form path and for tests that drive them directly.
@@ -116,6 +119,14 @@ public:
                              const Vector3f& emitterVelocity, const Matrix4x4f& matrix, ParticleSystemParticles& particles,
                              size_t fromIndex, float dt, float t, size_t numContinuous, float stepOffset);
 
+    // Sub-emitters: this frame's data (the number of all types), the bound of the emits one
+    // sub-emitter can cause this frame, starting one command's particles in a target, playback.
+    static int SetupSubEmitters(ParticleSystem& system, ParticleSystemState& state);
+    static int CalculateMaximumSubEmitterEmitCount(ParticleSystem& system, ParticleSystemState& state, float dt,
+                                                   bool fixedTimeStep);
+    static void Emit(ParticleSystem& target, const SubEmitterEmitCommand& command, int emitMode);
+    static void PlaybackSubEmitterCommandBuffer(ParticleSystem& system, ParticleSystemState& state, bool flag);
+
     static void UpdateBounds(const ParticleSystem& system, const ParticleSystemParticles& particles,
                              ParticleSystemState& state);
 
@@ -132,6 +143,8 @@ protected:
 private:
     friend struct ParticleSystemManager;
 
+    // The frame's collision events to scripts, for every listed system that sends them.
+    static void SendCollisionMessages();
     // The job of one system.
     static void* UpdateFunction(void* system);
     static void SimulateParticles(const ParticleSystemReadOnlyState& roState, ParticleSystemState& state,
@@ -168,7 +181,7 @@ private:
     RotationBySpeedModule* m_RotationBySpeedModule;
     ColorBySpeedModule* m_ColorBySpeedModule;
     CollisionModule* m_CollisionModule;
-    // The sub module joins here (stand-in until issue 132).
+    SubModule* m_SubModule;
     float m_JobDeltaTime;
     int m_RaycastQuality;
     int m_RaycastFrameSkip;

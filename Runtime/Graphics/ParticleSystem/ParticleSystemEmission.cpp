@@ -5,6 +5,7 @@
 
 #include "Runtime/Graphics/ParticleSystem/Modules/RotationBySpeedModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/RotationModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemState.h"
 
@@ -76,7 +77,8 @@ void ParticleSystem::StartModules(ParticleSystem& system, const ParticleSystemRe
         particles.position[i] += (particles.velocity[i] + particles.animatedVelocity[i]) * pre;
         if (particles.usesRotationalSpeed)
             particles.rotation[i] += particles.rotationalSpeed[i] * pre;
-        // Birth sub-emitters take the pre-simulation step here (stand-in until issue 132).
+        if (system.m_SubModule->GetEnabled())
+            system.m_SubModule->Update(roState, state, particles, i, i + 1, pre);
         ++i;
     }
     particles.array_resize(count);

@@ -142,3 +142,12 @@ void ParticleSystemParticlesTempData::element_swap(size_t i, size_t j)
     if (sheetIndex)
         std::swap(sheetIndex[i], sheetIndex[j]);
 }
+
+void ParticleSystemParticles::SetUsesCollisionEvents(bool uses)
+{
+    if (uses == usesCollisionEvents)
+        return;
+    usesCollisionEvents = uses;
+    if (!uses)
+        collisionEvents.Clear();
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleCollisionEvents.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 inline constexpr int kMaxNumEmitAccumulators = 2;
@@ -33,8 +34,8 @@ public:
 
     void SetUsesAxisOfRotation();
     void SetUsesRotationalSpeed();
-    // The event arrays join with the collision events (stand-in until issue 132).
-    void SetUsesCollisionEvents(bool uses) { usesCollisionEvents = uses; }
+    // Switching recording off drops the events not yet delivered.
+    void SetUsesCollisionEvents(bool uses);
     bool GetUsesCollisionEvents() const { return usesCollisionEvents; }
     void SetUsesEmitAccumulator(int count);
 
@@ -50,6 +51,7 @@ public:
     dynamic_array<float> lifetime; // remaining seconds; the particle dies below 0
     dynamic_array<float> startLifetime;
     dynamic_array<float> emitAccumulator[kMaxNumEmitAccumulators];
+    CollisionEvents collisionEvents;
     bool usesAxisOfRotation = false;
     bool usesRotationalSpeed = false;
     bool usesCollisionEvents = false;

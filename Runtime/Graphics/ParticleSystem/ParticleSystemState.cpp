@@ -1,12 +1,14 @@
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemState.h"
 
 #include <algorithm>
+#include "Runtime/Graphics/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemParticle.h"
 
 void ParticleSystemState::Tick(const ParticleSystemReadOnlyState& roState, float dt)
 {
     t += dt;
-    // Recorded sub-emits age here once they exist (stand-in until issue 132).
+    for (int i = 0; i < commandCount; ++i)
+        subEmitterCommands[i].timeAlive += dt;
     if (roState.looping)
     {
         // A step longer than a whole cycle wraps once only.
@@ -22,10 +24,10 @@ void ParticleSystemState::Tick(const ParticleSystemReadOnlyState& roState, float
     }
 }
 
-void KillParticle(const ParticleSystemReadOnlyState&, ParticleSystemState&, ParticleSystemParticles& particles,
-                  size_t index, size_t& count)
+void KillParticle(const ParticleSystemReadOnlyState& roState, ParticleSystemState& state,
+                  ParticleSystemParticles& particles, size_t index, size_t& count)
 {
-    // Death sub-emitters record their emission here (stand-in until issue 132).
+    RecordSingleEmits(roState, state, particles, kParticleSystemSubTypeDeath, index);
     particles.element_assign(index, count - 1);
     --count;
 }

@@ -47,6 +47,8 @@ struct ParticleSystemState
 {
     // One sub-step of the cycle clock.
     void Tick(const ParticleSystemReadOnlyState& roState, float dt);
+    // Frees this frame's sub-emitter data and command buffer; later emissions are dropped.
+    void ClearSubEmitterCommandBuffer();
 
     float accumulatedDt = 0.0f;
     float delayT = 0.0f;

@@ -323,8 +323,7 @@ TEST_F(LevelLoadingFixture, OnlyAReplacingLoadBringsLevelManagersOtherThanTheLig
         {PreloadLevelOperation::kLoadEditorAdditiveLevel, false, {}},
         {PreloadLevelOperation::kLoadLevel, true,
          {"PlayerLoadLevelFromThread(1, level1)", "TextMeshGenerator2::Flush",
-          "RenderBufferManager::GarbageCollect(0)", "GfxDevice::InvalidateState",
-          "ParticleEmitter::UpdateAllParticleSystems"}},
+          "RenderBufferManager::GarbageCollect(0)", "GfxDevice::InvalidateState"}},
     };
     for (const Case& c : cases)
     {
