@@ -89,12 +89,19 @@ void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& d
 {
     const MessageHandler& handler = *s_MessageHandler;
     const int messageID = message.messageID;
-    // Receivers may add or remove components: the length is read again after every delivery.
+    // Receivers may add or remove components: the length is read again after every delivery. One
+    // may also destroy this game object: once the id table has lost an entry, the walk goes on only
+    // while this object is still the one its id names.
+    const int instanceID = GetInstanceID();
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
         const int classID = m_Component[i].first;
-        if (handler.HasMessageCallback(classID, messageID))
-            handler.HandleMessage(m_Component[i].second, classID, messageID, data);
+        if (!handler.HasMessageCallback(classID, messageID))
+            continue;
+        const uint64_t erasures = Object::GetIDTableErasures();
+        handler.HandleMessage(m_Component[i].second, classID, messageID, data);
+        if (Object::GetIDTableErasures() != erasures && Object::IDToPointerNoThreadCheck(instanceID) != this)
+            return;
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/BatchDelete.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/SceneBuilder.h"
@@ -61,6 +62,16 @@ int Received(const std::string& message, int instanceID)
     return count;
 }
 
+// Set by a test: the light's "OnLevelWasLoaded" destroys its own game object.
+bool g_LightDestroysItsGameObject = false;
+
+void DestroyingCallback(Object* receiver, int messageID, MessageData& data)
+{
+    ProbeMessageCallback(receiver, messageID, data);
+    if (g_LightDestroysItsGameObject)
+        DestroyObjectHighLevel(&static_cast<Quarn::Component*>(receiver)->GetGameObject());
+}
+
 // Behaviour (8) handles "OnLayersChanged"; Light (108) derives from it without a callback of its
 // own; Camera (20) has its own; the script component class (114) has the catch-all pair; AudioSource
 // (82) registers "OnLayersChanged" with a wrong argument kind.
@@ -72,6 +83,7 @@ void RegisterTestMessages()
     GameObject::RegisterMessageHandler(ClassID_Light, kTransformChanged, &ProbeMessageCallback, ClassID_int);
     GameObject::RegisterAllMessagesHandler(ClassID_MonoBehaviour, &ProbeMessageCallback, &ProbeCanHandleMessage);
     GameObject::RegisterMessageHandler(ClassID_AudioSource, kLayerChanged, &ProbeMessageCallback, ClassID_float);
+    GameObject::RegisterMessageHandler(ClassID_Light, kLevelWasLoaded, &DestroyingCallback, ClassID_int);
 }
 
 class MessageDispatch : public ::testing::Test
@@ -210,4 +222,24 @@ TEST_F(MessageDispatch, SendMessageDirectCallsOnlyAHandlingClass)
     Quarn::SendMessageDirect(camera, kBecameVisible, data);
     EXPECT_EQ(ProbeLog().size(), 1u);
     EXPECT_EQ(Received("OnLayersChanged", camera.GetInstanceID()), 1);
+}
+
+// A receiver that destroys the game object mid-walk ends the walk: the components after it are gone
+// with it and nothing of the freed object is read.
+TEST_F(MessageDispatch, AReceiverDestroyingItsGameObjectEndsTheWalk)
+{
+    GameObject& go = NewGameObject("Receiver");
+    const int id = go.GetInstanceID();
+    Object& light = AddComponentOfClass(go, ClassID_Light);
+    const int scriptID = AddComponentOfClass(go, ClassID_MonoBehaviour).GetInstanceID();
+    ProbeLog().clear();
+    g_LightDestroysItsGameObject = true;
+    MessageData data;
+    data.SetInt(1);
+    const int lightID = light.GetInstanceID();
+    go.SendMessageAny(kLevelWasLoaded, data);
+    g_LightDestroysItsGameObject = false;
+    EXPECT_EQ(Received("OnLevelWasLoaded", lightID), 1);
+    EXPECT_EQ(Received("OnLevelWasLoaded", scriptID), 0) << "the script after it went with the game object";
+    EXPECT_EQ(Object::IDToPointerNoThreadCheck(id), nullptr);
 }
