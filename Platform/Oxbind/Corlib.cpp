@@ -23,6 +23,8 @@
 #include "Platform/Oxbind/List.h"
 #include "Platform/Oxbind/Math.h"
 #include "Platform/Oxbind/Reflection.h"
+#include "Platform/Oxbind/Monitor.h"
+#include "Platform/Oxbind/Queue.h"
 #include "Platform/Oxbind/Stack.h"
 #include "Platform/Oxbind/StackTrace.h"
 #include "Platform/Oxbind/StringBuilder.h"
@@ -267,6 +269,7 @@ void RegisterCorlib()
     RegisterClassInImage(CorlibImage(), System::Collections::Generic::ListDefinition());
     RegisterClassInImage(CorlibImage(), System::Collections::Generic::DictionaryDefinition());
     RegisterClassInImage(CorlibImage(), System::Collections::Generic::HashSetDefinition());
+    RegisterClassInImage(CorlibImage(), System::Collections::Generic::QueueDefinition());
     corlib.Class<System::SystemException>()
         .Class<System::NullReferenceException>()
         .Class<System::InvalidOperationException>()
@@ -293,6 +296,8 @@ void RegisterCorlib()
         .Class<System::Collections::IEnumerator>()
         .Class<System::Collections::IEnumerable>()
         .Class<System::Threading::Thread>()
+        .Class<System::Threading::Monitor>()
+        .Class<System::Threading::SynchronizationLockException>()
         .Class<System::Math>()
         .Class<System::GC>()
         .Class<Oxbind::CoroutineIterator>()

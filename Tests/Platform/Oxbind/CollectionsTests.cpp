@@ -10,6 +10,7 @@
 #include "Platform/Oxbind/Hashtable.h"
 #include "Platform/Oxbind/List.h"
 #include "Platform/Oxbind/Math.h"
+#include "Platform/Oxbind/Queue.h"
 #include "Tests/Platform/Oxbind/OxbindTestSupport.h"
 
 namespace OxbindTests
@@ -418,5 +419,64 @@ TEST_F(CollectionsTest, MathFollowsTheClassLibrary)
     EXPECT_EQ(-3, Math::DivRem(-7, 2, remainder));
     EXPECT_EQ(-1, remainder);
     EXPECT_EQ(System::DivideByZeroException::StaticClass(), ThrownClass([&] { Math::DivRem(1, 0, remainder); }));
+}
+TEST_F(CollectionsTest, QueueKeepsFirstInFirstOutAcrossWrapAndGrowth)
+{
+    Ref<Queue<int32_t>> queue = New<Queue<int32_t>>();
+    EXPECT_EQ(InvalidOperationException::StaticClass(), ThrownClass([&] { queue->Dequeue(); }));
+    EXPECT_EQ(InvalidOperationException::StaticClass(), ThrownClass([&] { queue->Peek(); }));
+    // Dequeue between enqueues so the tail wraps before the array grows.
+    int32_t next = 0, expected = 0;
+    std::string taken;
+    for (int round = 0; round < 6; ++round)
+    {
+        for (int i = 0; i < 3 + round; ++i)
+            queue->Enqueue(next++);
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(expected, queue->Peek());
+            EXPECT_EQ(expected++, queue->Dequeue());
+        }
+    }
+    EXPECT_EQ(next - expected, queue->get_Count());
+    std::string walked;
+    for (int32_t v : *queue)
+        walked += std::to_string(v) + " ";
+    std::string copied;
+    Ref<Array<int32_t>> array = queue->ToArray();
+    for (int32_t i = 0; i < array->get_Length(); ++i)
+        copied += std::to_string((*array)[i]) + " ";
+    EXPECT_EQ(walked, copied);
+    std::string wanted;
+    for (int32_t v = expected; v < next; ++v)
+        wanted += std::to_string(v) + " ";
+    EXPECT_EQ(wanted, walked);
+    EXPECT_EQ(InvalidOperationException::StaticClass(), ThrownClass([&] {
+                  for (int32_t v : *queue)
+                      queue->Enqueue(v);
+              }));
+    queue->Clear();
+    EXPECT_EQ(0, queue->get_Count());
+    EXPECT_EQ(0, queue->ToArray()->get_Length());
+    queue->Enqueue(5);
+    EXPECT_EQ(5, queue->Dequeue());
+}
+
+TEST_F(CollectionsTest, QueueOfReferencesKeepsItsElementsAcrossCollections)
+{
+    // The elements are finalised when unreachable: a collection that missed the queue's array
+    // would count them.
+    Tracked::s_Finalized = 0;
+    Ref<Queue<Tracked>> queue = New<Queue<Tracked>>();
+    for (int i = 0; i < 500; ++i)
+        queue->Enqueue(New<Tracked>(i));
+    for (int i = 0; i < 100; ++i)
+        queue->Enqueue(queue->Dequeue()); // wraps the tail
+    CollectGarbage();
+    EXPECT_EQ(0, Tracked::s_Finalized);
+    int32_t expected = 100;
+    for (Ref<Tracked> t : *queue)
+        EXPECT_EQ(expected++ % 500, t->value);
+    EXPECT_EQ(600, expected);
 }
 } // namespace OxbindTests
