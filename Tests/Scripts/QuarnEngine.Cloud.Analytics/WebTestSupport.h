@@ -56,9 +56,10 @@ class ConfigTestPlatform final : public System::Object, public QuarnEngine::Clou
     OXBIND_CLASS(ConfigTestPlatform, System::Object)
 public:
     bool webPlayer = false;
+    bool reachable = true;
 
     Oxbind::Ref<System::String> get_deviceMake() override { return System::String::New("IPhonePlayer"); }
-    bool get_isNetworkReachable() override { return true; }
+    bool get_isNetworkReachable() override { return reachable; }
     bool get_isWebPlayer() override { return webPlayer; }
     bool get_isAndroidPlayer() override { return false; }
     bool get_isIPhonePlayer() override { return true; }

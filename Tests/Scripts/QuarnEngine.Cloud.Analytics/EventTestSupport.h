@@ -1,0 +1,82 @@
+// Event fixtures: settings that a test sets member by member, a REST client that records each request
+// (URL, body, custom headers) and answers it when the test says, and the storage of the event
+// manager over a fresh folder with a listing of its archives.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Scripts/QuarnEngine.Cloud.Analytics/DataDispatcher.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/EventManager.h"
+#include "Tests/Scripts/QuarnEngine.Cloud.Analytics/StorageTestSupport.h"
+#include "Tests/Scripts/QuarnEngine.Cloud.Analytics/WebTestSupport.h"
+
+namespace AnalyticsTests
+{
+class TestSessionConfig final : public System::Object, public QuarnEngine::Cloud::Analytics::ISessionConfig
+{
+    OXBIND_CLASS(TestSessionConfig, System::Object)
+public:
+    Oxbind::Ref<System::String> eventsEndPoint = System::String::New("http://127.0.0.1/v1/events");
+    int64_t requestNumbOfEvents = 1;
+    int64_t maxNumbOfEventInGroup = 30;
+    int64_t maxTimeoutForGrouping = 300;
+    int64_t maxNumbOfEventInQueue = 300;
+    Oxbind::Ref<Oxbind::Array<int64_t>> dispatcherWaitTimeInSeconds = Oxbind::Array<int64_t>::New({1, 2, 2});
+    bool debugDevice = false;
+
+    bool get_analyticsEnabled() override { return true; }
+    Oxbind::Ref<System::String> get_eventsEndPoint() override { return eventsEndPoint; }
+    int64_t get_requestNumbOfEvents() override { return requestNumbOfEvents; }
+    int64_t get_maxNumbOfEventInGroup() override { return maxNumbOfEventInGroup; }
+    int64_t get_maxTimeoutForGrouping() override { return maxTimeoutForGrouping; }
+    int64_t get_maxNumbOfEventInQueue() override { return maxNumbOfEventInQueue; }
+    int64_t get_resumeTimeoutInMillSeconds() override { return 1800000; }
+    Oxbind::Ref<Oxbind::Array<int64_t>> get_dispatcherWaitTimeInSeconds() override { return dispatcherWaitTimeInSeconds; }
+    bool get_debugDevice() override { return debugDevice; }
+    void set_debugDevice(bool value) override { debugDevice = value; }
+};
+
+// Each Execute: "url|body|name=value|name=value" (custom headers in order); replies go to the
+// callback of the request they name.
+class RecordingRest final : public System::Object, public QuarnEngine::Cloud::Analytics::IRest
+{
+    OXBIND_CLASS(RecordingRest, System::Object)
+public:
+    Oxbind::Ref<Oxbind::List<System::String>> requests = Oxbind::New<Oxbind::List<System::String>>();
+    Oxbind::Ref<Oxbind::List<System::String>> bodies = Oxbind::New<Oxbind::List<System::String>>();
+    Oxbind::Ref<Oxbind::List<QuarnEngine::Cloud::Analytics::RestParams::ResultCallback>> callbacks =
+        Oxbind::New<Oxbind::List<QuarnEngine::Cloud::Analytics::RestParams::ResultCallback>>();
+    bool failExecute = false;
+
+    void Execute(Oxbind::Ref<QuarnEngine::Cloud::Analytics::RestParams> restParams) override;
+    int Count() { return requests->get_Count(); }
+    std::string Request(int index) { return requests->get_Item(index)->ToUTF8(); }
+    // The body of request `index`.
+    std::string Body(int index);
+    // Answers request `index`: accepted (null error) or failed.
+    void Reply(int index, const char* error);
+};
+
+// The analytics store in a fresh folder with the event manager's parts over it.
+struct EventStorage
+{
+    StoreFolder folder;
+    Oxbind::Ref<QuarnEngine::Cloud::Analytics::IFileStore> store;
+    Oxbind::Ref<TestSessionConfig> config;
+    Oxbind::Ref<ConfigTestPlatform> platform;
+    Oxbind::Ref<QuarnEngine::Cloud::Analytics::ArchiveManager> archives;
+
+    EventStorage();
+    std::string Root() const { return folder.Path() + "/Analytics"; }
+    // A new event manager over the same store (a fresh process would make one so).
+    Oxbind::Ref<QuarnEngine::Cloud::Analytics::EventManager> NewManager();
+    // "<name>:<lines of e<name>>" for each archive folder, by name; "-" for a missing "e" item, and
+    // "!s" after the count when "s<name>" is missing.
+    std::vector<std::string> Archives() const;
+    std::vector<std::string> EventLines(const std::string& name) const;
+};
+
+// A custom event named "e<n>".
+Oxbind::Ref<QuarnEngine::Cloud::Analytics::CustomEvent> Numbered(int n);
+} // namespace AnalyticsTests
