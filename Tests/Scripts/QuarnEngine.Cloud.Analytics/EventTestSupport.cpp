@@ -12,22 +12,6 @@ using namespace QuarnEngine::Cloud::Analytics;
 using System::String;
 namespace fs = std::filesystem;
 
-OXBIND_DEFINE_CLASS(AnalyticsTests, TestSessionConfig)
-void AnalyticsTests::TestSessionConfig::Bind(ClassBuilder<TestSessionConfig>& c)
-{
-    c.Implements<ISessionConfig>();
-    c.Method("get_analyticsEnabled", &TestSessionConfig::get_analyticsEnabled);
-    c.Method("get_eventsEndPoint", &TestSessionConfig::get_eventsEndPoint);
-    c.Method("get_requestNumbOfEvents", &TestSessionConfig::get_requestNumbOfEvents);
-    c.Method("get_maxNumbOfEventInGroup", &TestSessionConfig::get_maxNumbOfEventInGroup);
-    c.Method("get_maxTimeoutForGrouping", &TestSessionConfig::get_maxTimeoutForGrouping);
-    c.Method("get_maxNumbOfEventInQueue", &TestSessionConfig::get_maxNumbOfEventInQueue);
-    c.Method("get_resumeTimeoutInMillSeconds", &TestSessionConfig::get_resumeTimeoutInMillSeconds);
-    c.Method("get_dispatcherWaitTimeInSeconds", &TestSessionConfig::get_dispatcherWaitTimeInSeconds);
-    c.Method("get_debugDevice", &TestSessionConfig::get_debugDevice);
-    c.Method("set_debugDevice", &TestSessionConfig::set_debugDevice);
-}
-
 OXBIND_DEFINE_CLASS(AnalyticsTests, RecordingRest)
 void AnalyticsTests::RecordingRest::Bind(ClassBuilder<RecordingRest>& c)
 {

@@ -13,30 +13,6 @@
 
 namespace AnalyticsTests
 {
-class TestSessionConfig final : public System::Object, public QuarnEngine::Cloud::Analytics::ISessionConfig
-{
-    OXBIND_CLASS(TestSessionConfig, System::Object)
-public:
-    Oxbind::Ref<System::String> eventsEndPoint = System::String::New("http://127.0.0.1/v1/events");
-    int64_t requestNumbOfEvents = 1;
-    int64_t maxNumbOfEventInGroup = 30;
-    int64_t maxTimeoutForGrouping = 300;
-    int64_t maxNumbOfEventInQueue = 300;
-    Oxbind::Ref<Oxbind::Array<int64_t>> dispatcherWaitTimeInSeconds = Oxbind::Array<int64_t>::New({1, 2, 2});
-    bool debugDevice = false;
-
-    bool get_analyticsEnabled() override { return true; }
-    Oxbind::Ref<System::String> get_eventsEndPoint() override { return eventsEndPoint; }
-    int64_t get_requestNumbOfEvents() override { return requestNumbOfEvents; }
-    int64_t get_maxNumbOfEventInGroup() override { return maxNumbOfEventInGroup; }
-    int64_t get_maxTimeoutForGrouping() override { return maxTimeoutForGrouping; }
-    int64_t get_maxNumbOfEventInQueue() override { return maxNumbOfEventInQueue; }
-    int64_t get_resumeTimeoutInMillSeconds() override { return 1800000; }
-    Oxbind::Ref<Oxbind::Array<int64_t>> get_dispatcherWaitTimeInSeconds() override { return dispatcherWaitTimeInSeconds; }
-    bool get_debugDevice() override { return debugDevice; }
-    void set_debugDevice(bool value) override { debugDevice = value; }
-};
-
 // Each Execute: "url|body|name=value|name=value" (custom headers in order); replies go to the
 // callback of the request they name.
 class RecordingRest final : public System::Object, public QuarnEngine::Cloud::Analytics::IRest
