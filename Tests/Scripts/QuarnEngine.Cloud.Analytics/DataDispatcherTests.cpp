@@ -13,15 +13,7 @@ using System::String;
 
 namespace
 {
-class DataDispatcherTest : public AnalyticsTest
-{
-protected:
-    void SetUp() override
-    {
-        AnalyticsTest::SetUp();
-        EpochTime::set_UtcNow(DateTime(2024, 1, 1, 0, 0, 0, 0, DateTimeKind::Utc));
-    }
-};
+using DataDispatcherTest = PinnedClockTest;
 
 // The storage, manager, loop and recorder of one case; on the stack, where the collector looks.
 struct Rig

@@ -47,14 +47,9 @@ namespace
 constexpr int64_t kT = 1704067200000;
 const std::string kTs = std::to_string(kT);
 
-class EventManagerTest : public AnalyticsTest
+class EventManagerTest : public PinnedClockTest
 {
 protected:
-    void SetUp() override
-    {
-        AnalyticsTest::SetUp();
-        EpochTime::set_UtcNow(DateTime(2024, 1, 1, 0, 0, 0, 0, DateTimeKind::Utc));
-    }
     void LogWarnings()
     {
         Logger::EnableLogging = true;

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Platform/Oxbind/DateTime.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/FileStore.h"
 
 using namespace Oxbind;
@@ -21,6 +22,12 @@ void AnalyticsTests::RecordingRest::Bind(ClassBuilder<RecordingRest>& c)
 
 namespace AnalyticsTests
 {
+void PinnedClockTest::SetUp()
+{
+    AnalyticsTest::SetUp();
+    EpochTime::set_UtcNow(System::DateTime(2024, 1, 1, 0, 0, 0, 0, System::DateTimeKind::Utc));
+}
+
 void RecordingRest::Execute(Ref<RestParams> restParams)
 {
     if (failExecute)

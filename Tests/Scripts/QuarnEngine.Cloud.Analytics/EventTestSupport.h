@@ -13,6 +13,13 @@
 
 namespace AnalyticsTests
 {
+// Each case with the client's clock pinned at 2024-01-01 00:00 UTC (1704067200000).
+class PinnedClockTest : public AnalyticsTest
+{
+protected:
+    void SetUp() override;
+};
+
 // Each Execute: "url|body|name=value|name=value" (custom headers in order); replies go to the
 // callback of the request they name.
 class RecordingRest final : public System::Object, public QuarnEngine::Cloud::Analytics::IRest

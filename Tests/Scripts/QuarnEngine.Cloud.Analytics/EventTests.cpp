@@ -8,7 +8,7 @@
 #include "Scripts/QuarnEngine.Cloud.Analytics/LogRedaction.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/Logger.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnLogger.h"
-#include "Tests/Scripts/QuarnEngine.Cloud.Analytics/AnalyticsTestSupport.h"
+#include "Tests/Scripts/QuarnEngine.Cloud.Analytics/EventTestSupport.h"
 
 using namespace Oxbind;
 using namespace AnalyticsTests;
@@ -34,15 +34,7 @@ void AnalyticsTests::NoText::Bind(ClassBuilder<NoText>&) {}
 
 namespace
 {
-class EventTest : public AnalyticsTest
-{
-protected:
-    void SetUp() override
-    {
-        AnalyticsTest::SetUp();
-        EpochTime::set_UtcNow(DateTime(2024, 1, 1, 0, 0, 0, 0, DateTimeKind::Utc));
-    }
-};
+using EventTest = PinnedClockTest;
 
 TEST_F(EventTest, EachKindWritesItsDataStringExactly)
 {
