@@ -25,6 +25,7 @@
 #include "Platform/Oxbind/Reflection.h"
 #include "Platform/Oxbind/Monitor.h"
 #include "Platform/Oxbind/Queue.h"
+#include "Platform/Oxbind/Random.h"
 #include "Platform/Oxbind/Stack.h"
 #include "Platform/Oxbind/StackTrace.h"
 #include "Platform/Oxbind/StringBuilder.h"
@@ -308,6 +309,7 @@ void RegisterCorlib()
         .Class<System::Collections::Stack>()
         .Class<System::Collections::Hashtable>()
         .Class<System::Guid>()
+        .Class<System::Random>()
         .Class<System::Text::StringBuilder>()
         .Class<System::IO::StringReader>()
         .Class<System::UnauthorizedAccessException>()

@@ -11,6 +11,7 @@
 #include "Platform/Oxbind/List.h"
 #include "Platform/Oxbind/Math.h"
 #include "Platform/Oxbind/Queue.h"
+#include "Platform/Oxbind/Random.h"
 #include "Tests/Platform/Oxbind/OxbindTestSupport.h"
 
 namespace OxbindTests
@@ -478,5 +479,51 @@ TEST_F(CollectionsTest, QueueOfReferencesKeepsItsElementsAcrossCollections)
     for (Ref<Tracked> t : *queue)
         EXPECT_EQ(expected++ % 500, t->value);
     EXPECT_EQ(600, expected);
+}
+TEST_F(CollectionsTest, RandomRepeatsItsSequenceForASeedAndStaysInItsBounds)
+{
+    Ref<System::Random> a = New<System::Random>(12345), b = New<System::Random>(12345), c = New<System::Random>(-12345);
+    Ref<System::Random> other = New<System::Random>(54321);
+    bool differs = false;
+    for (int i = 0; i < 1000; ++i)
+    {
+        const int32_t x = a->Next();
+        EXPECT_EQ(x, b->Next()) << "one seed, one sequence";
+        EXPECT_EQ(x, c->Next()) << "the seed's sign does not count";
+        differs = differs || x != other->Next();
+        EXPECT_GE(x, 0);
+        EXPECT_LT(x, INT32_MAX);
+        const int32_t small = a->Next(-3, 4);
+        b->Next(-3, 4);
+        c->Next(-3, 4);
+        other->Next(-3, 4);
+        EXPECT_TRUE(small >= -3 && small < 4) << small;
+        const double d = a->NextDouble();
+        b->NextDouble();
+        c->NextDouble();
+        other->NextDouble();
+        EXPECT_TRUE(d >= 0.0 && d < 1.0) << d;
+        const int32_t wide = New<System::Random>(i)->Next(INT32_MIN, INT32_MAX);
+        EXPECT_LT(wide, INT32_MAX);
+    }
+    EXPECT_TRUE(differs);
+    EXPECT_EQ(0, a->Next(0));
+    EXPECT_EQ(5, a->Next(5, 5));
+    EXPECT_EQ(ArgumentOutOfRangeException::StaticClass(), ThrownClass([&] { a->Next(-1); }));
+    EXPECT_EQ(ArgumentOutOfRangeException::StaticClass(), ThrownClass([&] { a->Next(2, 1); }));
+    EXPECT_EQ(ArgumentNullException::StaticClass(), ThrownClass([&] { a->NextBytes(nullptr); }));
+
+    // Bytes cover their range; two unseeded generators differ.
+    Ref<Array<uint8_t>> bytes = Array<uint8_t>::New(4096);
+    New<System::Random>()->NextBytes(bytes);
+    bool high = false, low = false;
+    for (int32_t i = 0; i < bytes->get_Length(); ++i)
+        high = high || (*bytes)[i] >= 128, low = low || (*bytes)[i] < 128;
+    EXPECT_TRUE(high && low);
+    Ref<System::Random> u = New<System::Random>(), v = New<System::Random>();
+    bool unseededDiffer = false;
+    for (int i = 0; i < 4; ++i)
+        unseededDiffer = unseededDiffer || u->Next() != v->Next();
+    EXPECT_TRUE(unseededDiffer);
 }
 } // namespace OxbindTests
