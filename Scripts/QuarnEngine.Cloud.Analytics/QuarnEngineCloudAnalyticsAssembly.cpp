@@ -9,6 +9,7 @@
 #include "Scripts/QuarnEngine.Cloud.Analytics/GameSessionInfo.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/LogRedaction.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/SessionEventQueue.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/SessionImpl.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/Coroutines.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/EpochTime.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/FileStore.h"
@@ -107,5 +108,9 @@ void RegisterQuarnEngineCloudAnalyticsAssembly(Oxbind::AssemblyBuilder& assembly
         .Class<IEventManager>()
         .Class<EventManager>()
         .Class<IDataDispatcher>()
-        .Class<DataDispatcher>();
+        .Class<DataDispatcher>()
+        .Class<AnalyticsResultInternal>()
+        .Class<IGameObserverListener>()
+        .Class<SessionImpl>()
+        .Class<SessionImpl::State>();
 }

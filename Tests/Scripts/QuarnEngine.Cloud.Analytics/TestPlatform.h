@@ -14,6 +14,7 @@ class ConfigTestPlatform final : public System::Object, public QuarnEngine::Clou
 public:
     bool webPlayer = false;
     bool reachable = true;
+    Oxbind::Ref<System::String> persistentDataPath = System::String::New("/data");
 
     Oxbind::Ref<System::String> get_deviceMake() override { return System::String::New("IPhonePlayer"); }
     bool get_isNetworkReachable() override { return reachable; }
@@ -25,7 +26,7 @@ public:
     int32_t get_levelCount() override { return 1; }
     int32_t get_loadedLevel() override { return 0; }
     Oxbind::Ref<System::String> get_loadedLevelName() override { return System::String::New("Main"); }
-    Oxbind::Ref<System::String> get_persistentDataPath() override { return System::String::New("/data"); }
+    Oxbind::Ref<System::String> get_persistentDataPath() override { return persistentDataPath; }
     Oxbind::Ref<System::String> get_platformName() override { return System::String::New("IPhonePlayer"); }
     Oxbind::Ref<System::String> get_quarnVersion() override { return System::String::New("4.6.9"); }
     int64_t GetLongRandom() override { return 7; }
