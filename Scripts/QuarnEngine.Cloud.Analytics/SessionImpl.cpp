@@ -42,12 +42,25 @@ void IGameObserverListener::Bind(ClassBuilder<IGameObserverListener>& c)
     c.Abstract("OnLevelWasLoaded", &IGameObserverListener::OnLevelWasLoaded);
 }
 
+OXBIND_DEFINE_INTERFACE(QuarnEngine::Cloud::Analytics, IQuarnAnalyticsSession)
+
+void IQuarnAnalyticsSession::Bind(ClassBuilder<IQuarnAnalyticsSession>& c)
+{
+    c.Abstract("StartWithAppId", &IQuarnAnalyticsSession::StartWithAppId);
+    c.Abstract("SetUserId", &IQuarnAnalyticsSession::SetUserId);
+    c.Abstract("SetUserGender", &IQuarnAnalyticsSession::SetUserGender);
+    c.Abstract("SetUserBirthYear", &IQuarnAnalyticsSession::SetUserBirthYear);
+    c.Abstract("Transaction", &IQuarnAnalyticsSession::Transaction);
+    c.Abstract("CustomEvent", &IQuarnAnalyticsSession::CustomEvent);
+}
+
 OXBIND_DEFINE_CLASS(QuarnEngine::Cloud::Analytics, SessionImpl)
 
 void SessionImpl::Bind(ClassBuilder<SessionImpl>& c)
 {
     c.Implements<IGameObserverListener>();
     c.Implements<ISessionConfigListener>();
+    c.Implements<IQuarnAnalyticsSession>();
     c.Field("m_Application", &SessionImpl::m_Application, Access::Private);
     c.Field("m_CoroutineManager", &SessionImpl::m_CoroutineManager, Access::Private);
     c.Field("m_DataDispatcher", &SessionImpl::m_DataDispatcher, Access::Private);
@@ -79,6 +92,15 @@ void SessionImpl::Bind(ClassBuilder<SessionImpl>& c)
     c.Virtual("OnLevelWasLoaded", &SessionImpl::OnLevelWasLoaded);
     c.Virtual("OnDownloadConfig", &SessionImpl::OnDownloadConfig);
     c.Virtual("StartWithAppId", &SessionImpl::StartWithAppId);
+    c.Virtual("SetUserId", &SessionImpl::SetUserId);
+    c.Virtual("SetUserGender", &SessionImpl::SetUserGender);
+    c.Virtual("SetUserBirthYear", &SessionImpl::SetUserBirthYear);
+    c.Virtual("Transaction", &SessionImpl::Transaction);
+    c.Virtual("CustomEvent", &SessionImpl::CustomEvent);
+    c.Method("isStringWithinLimit", &SessionImpl::isStringWithinLimit);
+    c.Method("GenerateTransactionId", &SessionImpl::GenerateTransactionId);
+    c.Method("isJSONPrimitive", &SessionImpl::isJSONPrimitive);
+    c.Method("HandleCustomEventCount", &SessionImpl::HandleCustomEventCount);
     c.Property("state", &SessionImpl::get_state);
 }
 
@@ -431,7 +453,7 @@ void SessionImpl::OnLevelWasLoaded(int32_t level)
     data->set_Item(String::New(AnalyticsEvent::SceneLevelNumber), Box(level));
     data->set_Item(String::New(AnalyticsEvent::SceneTotalLevels), Box(m_Application->get_levelCount()));
     data->set_Item(String::New(AnalyticsEvent::SceneLevelName), m_Application->get_loadedLevelName());
-    Ref<CustomEvent> sceneLoad = New<CustomEvent>(String::New(AnalyticsEvent::EventSceneLoad));
+    Ref<Analytics::CustomEvent> sceneLoad = New<Analytics::CustomEvent>(String::New(AnalyticsEvent::EventSceneLoad));
     sceneLoad->SetEventData(data);
     QueueEvent(sceneLoad);
     m_DataDispatcher->DispatchNow();
@@ -480,4 +502,188 @@ void SessionImpl::ResetSessionValues()
     m_AppSessionDuration = 0;
     m_KeyStrokes = 0;
     m_ClickCount = 0;
+}
+
+namespace
+{
+constexpr int32_t Result(AnalyticsResultInternal result)
+{
+    return static_cast<int32_t>(result);
+}
+} // namespace
+
+bool SessionImpl::isStringWithinLimit(Ref<String> input, int64_t sizeLimit)
+{
+    return static_cast<int64_t>(input->get_Length()) <= sizeLimit;
+}
+
+int32_t SessionImpl::SendUserAttribute(const char* key, Ref<Object> value, Ref<AnalyticsEvent> event)
+{
+    Ref<Object> stored = m_SessionValues->GetItem(String::New(key));
+    if (stored != nullptr && Object::Equals(stored, value))
+        return Result(AnalyticsResultInternal::Ok);
+    m_SessionValues->PutItem(String::New(key), value, true);
+    QueueEvent(event);
+    return Result(AnalyticsResultInternal::Ok);
+}
+
+int32_t SessionImpl::SetUserId(Ref<String> userId)
+{
+    if (state != State::Running)
+        return Result(AnalyticsResultInternal::NotInitialized);
+    if (String::IsNullOrEmpty(userId))
+        return Result(AnalyticsResultInternal::InvalidData);
+    if (!isStringWithinLimit(userId, m_SessionConfig->get_maxUserIdSize()))
+        return Result(AnalyticsResultInternal::SizeLimitReached);
+    if (!m_SessionConfig->get_analyticsEnabled())
+        return Result(AnalyticsResultInternal::AnalyticsDisabled);
+    Ref<UserInfoEvent> event = New<UserInfoEvent>();
+    event->SetCustomUserId(userId);
+    if (String::Equals(StoredValue<Ref<String>>(AnalyticsEvent::CustomUserId, String::get_Empty()), userId))
+        return Result(AnalyticsResultInternal::Ok);
+    return SendUserAttribute(AnalyticsEvent::CustomUserId, userId, event);
+}
+
+int32_t SessionImpl::SetUserGender(Ref<String> userGender)
+{
+    if (state != State::Running)
+        return Result(AnalyticsResultInternal::NotInitialized);
+    if (!m_SessionConfig->get_analyticsEnabled())
+        return Result(AnalyticsResultInternal::AnalyticsDisabled);
+    Ref<UserInfoEvent> event = New<UserInfoEvent>();
+    event->SetUserGender(userGender);
+    if (String::Equals(StoredValue<Ref<String>>(AnalyticsEvent::Gender, String::get_Empty()), userGender))
+        return Result(AnalyticsResultInternal::Ok);
+    return SendUserAttribute(AnalyticsEvent::Gender, userGender, event);
+}
+
+int32_t SessionImpl::SetUserBirthYear(int32_t birthYear)
+{
+    if (state != State::Running)
+        return Result(AnalyticsResultInternal::NotInitialized);
+    if (!m_SessionConfig->get_analyticsEnabled())
+        return Result(AnalyticsResultInternal::AnalyticsDisabled);
+    Ref<UserInfoEvent> event = New<UserInfoEvent>();
+    event->SetUserBirthYear(birthYear);
+    if (StoredValue<int64_t>(AnalyticsEvent::BirthYear, -1) == static_cast<int64_t>(birthYear))
+        return Result(AnalyticsResultInternal::Ok);
+    return SendUserAttribute(AnalyticsEvent::BirthYear, Box(static_cast<int64_t>(birthYear)), event);
+}
+
+int32_t SessionImpl::Transaction(Ref<String> productId, System::Decimal amount, Ref<String> currency, Ref<String> receiptPurchaseData,
+                                 Ref<String> signature)
+{
+    if (state != State::Running)
+        return Result(AnalyticsResultInternal::NotInitialized);
+    if (String::IsNullOrEmpty(productId) || String::IsNullOrEmpty(currency))
+        return Result(AnalyticsResultInternal::InvalidData);
+    if (!isStringWithinLimit(productId, m_SessionConfig->get_maxProductIdSize()) ||
+        !isStringWithinLimit(currency, m_SessionConfig->get_maxCurrencySize()))
+        return Result(AnalyticsResultInternal::SizeLimitReached);
+    if (!m_SessionConfig->get_analyticsEnabled())
+        return Result(AnalyticsResultInternal::AnalyticsDisabled);
+    const int64_t transactionId = GenerateTransactionId();
+    QueueEvent(New<TransactionEvent>(productId, amount, currency, receiptPurchaseData, signature, transactionId));
+    return Result(AnalyticsResultInternal::Ok);
+}
+
+int64_t SessionImpl::GenerateTransactionId()
+{
+    const int64_t id = StoredValue<int64_t>(AnalyticsEvent::TransactionId, 0) + 1;
+    m_SessionValues->PutItem(String::New(AnalyticsEvent::TransactionId), Box(id), true);
+    return id;
+}
+
+int32_t SessionImpl::CustomEvent(Ref<String> customEventName, Ref<ValueDictionary> eventData)
+{
+    if (state != State::Running)
+        return Result(AnalyticsResultInternal::NotInitialized);
+    if (String::IsNullOrEmpty(customEventName))
+        return Result(AnalyticsResultInternal::InvalidData);
+    if (!isStringWithinLimit(customEventName, m_SessionConfig->get_maxCustomEventNameSize()))
+        return Result(AnalyticsResultInternal::SizeLimitReached);
+    if (!m_SessionConfig->get_analyticsEnabled())
+        return Result(AnalyticsResultInternal::AnalyticsDisabled);
+    if (eventData != nullptr)
+    {
+        if (eventData->get_Count() > m_SessionConfig->get_customEventMaxNumbOfItems())
+        {
+            if (Logger::EnableLogging)
+                Logger::Info(String::Format("SessionImpl CustomEvent <AnalyticsResultInternal.TooManyItems> {0} max allowed {1}",
+                                            eventData->get_Count(), m_SessionConfig->get_customEventMaxNumbOfItems()));
+            return Result(AnalyticsResultInternal::TooManyItems);
+        }
+        bool validData = false;
+        if (CalculateCustomEventSize(eventData, validData) > m_SessionConfig->get_customEventMaxTotalItemsSize())
+        {
+            if (Logger::EnableLogging)
+                Logger::Info(String::Format("SessionImpl CustomEvent <AnalyticsResultInternal.SizeLimitReached> max allowed {0}",
+                                            m_SessionConfig->get_customEventMaxTotalItemsSize()));
+            return Result(AnalyticsResultInternal::SizeLimitReached);
+        }
+        if (!validData)
+        {
+            Log("SessionImpl CustomEvent <AnalyticsResultInternal.InvalidData>");
+            return Result(AnalyticsResultInternal::InvalidData);
+        }
+    }
+    if (!HandleCustomEventCount(m_SessionConfig->get_customEventMaxEventPerHour()))
+    {
+        if (Logger::EnableLogging)
+            Logger::Info(String::Format("SessionImpl CustomEvent <AnalyticsResultInternal.TooManyRequests> max allowed {0}",
+                                        m_SessionConfig->get_customEventMaxEventPerHour()));
+        return Result(AnalyticsResultInternal::TooManyRequests);
+    }
+    Ref<Analytics::CustomEvent> event = New<Analytics::CustomEvent>(customEventName);
+    if (eventData != nullptr)
+        event->SetEventData(eventData);
+    QueueEvent(event);
+    return Result(AnalyticsResultInternal::Ok);
+}
+
+int64_t SessionImpl::CalculateCustomEventSize(Ref<ValueDictionary> dict, bool& validData)
+{
+    int64_t size = 0;
+    for (KeyValuePair<String, Object> entry : *dict)
+    {
+        if (entry.Value == nullptr)
+        {
+            size += entry.Key->get_Length();
+            continue;
+        }
+        if (!isJSONPrimitive(entry.Value))
+        {
+            validData = false;
+            return 0;
+        }
+        Ref<String> text = entry.Value->ToString();
+        size += entry.Key->get_Length() + (text != nullptr ? text->get_Length() : 0);
+    }
+    validData = true;
+    return size;
+}
+
+bool SessionImpl::isJSONPrimitive(Ref<Object> value)
+{
+    return Is<uint8_t>(value) || Is<int8_t>(value) || Is<uint16_t>(value) || Is<uint32_t>(value) || Is<uint64_t>(value) || Is<int16_t>(value) ||
+           Is<int32_t>(value) || Is<int64_t>(value) || Is<System::Decimal>(value) || Is<double>(value) || Is<float>(value) ||
+           Is<String>(value) || Is<bool>(value) || Is<char16_t>(value);
+}
+
+bool SessionImpl::HandleCustomEventCount(int64_t limitCountPerHour)
+{
+    const int64_t now = Now();
+    const int64_t windowStart = StoredValue<int64_t>(AnalyticsEvent::CustomEventTime, now - k_CustomEventLimitTimeInMillSec);
+    int64_t count = 1;
+    if (now - windowStart < k_CustomEventLimitTimeInMillSec)
+    {
+        const int64_t counted = StoredValue<int64_t>(AnalyticsEvent::CustomEventCount, 0);
+        if (counted >= limitCountPerHour)
+            return false;
+        count = counted + 1;
+    }
+    else
+        m_SessionValues->PutItem(String::New(AnalyticsEvent::CustomEventTime), Box(now), false);
+    m_SessionValues->PutItem(String::New(AnalyticsEvent::CustomEventCount), Box(count), false);
+    return true;
 }

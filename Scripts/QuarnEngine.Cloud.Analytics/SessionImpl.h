@@ -34,7 +34,20 @@ public:
     virtual void OnLevelWasLoaded(int32_t level) = 0;
 };
 
-class SessionImpl : public System::Object, public IGameObserverListener, public ISessionConfigListener
+class IQuarnAnalyticsSession : public Oxbind::Interface
+{
+    OXBIND_INTERFACE(IQuarnAnalyticsSession)
+public:
+    virtual int32_t StartWithAppId(Ref<System::String> appId) = 0;
+    virtual int32_t SetUserId(Ref<System::String> userId) = 0;
+    virtual int32_t SetUserGender(Ref<System::String> userGender) = 0;
+    virtual int32_t SetUserBirthYear(int32_t birthYear) = 0;
+    virtual int32_t Transaction(Ref<System::String> productId, System::Decimal amount, Ref<System::String> currency,
+                                Ref<System::String> receiptPurchaseData, Ref<System::String> signature) = 0;
+    virtual int32_t CustomEvent(Ref<System::String> customEventName, Ref<ValueDictionary> eventData) = 0;
+};
+
+class SessionImpl : public System::Object, public IGameObserverListener, public ISessionConfigListener, public IQuarnAnalyticsSession
 {
     OXBIND_CLASS(SessionImpl, System::Object)
 public:
@@ -61,7 +74,19 @@ public:
     void OnKey() override { ++m_KeyStrokes; }
     void OnLevelWasLoaded(int32_t level) override;
     void OnDownloadConfig() override;
-    virtual int32_t StartWithAppId(Ref<System::String> appId);
+    int32_t StartWithAppId(Ref<System::String> appId) override;
+    int32_t SetUserId(Ref<System::String> userId) override;
+    int32_t SetUserGender(Ref<System::String> userGender) override;
+    int32_t SetUserBirthYear(int32_t birthYear) override;
+    int32_t Transaction(Ref<System::String> productId, System::Decimal amount, Ref<System::String> currency,
+                        Ref<System::String> receiptPurchaseData, Ref<System::String> signature) override;
+    int32_t CustomEvent(Ref<System::String> customEventName, Ref<ValueDictionary> eventData) override;
+
+    static bool isStringWithinLimit(Ref<System::String> input, int64_t sizeLimit);
+    int64_t GenerateTransactionId();
+    static int64_t CalculateCustomEventSize(Ref<ValueDictionary> dict, bool& validData);
+    static bool isJSONPrimitive(Ref<System::Object> value);
+    bool HandleCustomEventCount(int64_t limitCountPerHour);
 
     State get_state() { return state; }
 
@@ -124,6 +149,8 @@ private:
     template <class T>
     T StoredValue(const char* key, T fallback);
     void PutAndSave(std::initializer_list<std::pair<const char*, Ref<System::Object>>> values);
+    // Sends a user attribute when it differs from the one stored under `key`.
+    int32_t SendUserAttribute(const char* key, Ref<System::Object> value, Ref<AnalyticsEvent> event);
     // The seconds since the last app-running event, else since the last start or resume.
     int32_t SecondsSinceLastReport();
 };

@@ -1,6 +1,7 @@
 // The analytics session over a store in a temporary folder, on the pinned clock and the simulated
 // coroutine manager: what each launch, pause, resume and level load queues.
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
@@ -224,5 +225,116 @@ TEST_F(SessionImplTest, BadApplicationIdsAndDamagedValuesNeverThrowOrMakeFolders
     EXPECT_EQ(0, result);
     EXPECT_EQ(3, std::count_if(EngineLog().begin(), EngineLog().end(), [](const LoggedLine& l) { return l.level == 1; }));
     EXPECT_EQ("s:00000000-0000-0000-0000-000000000000", AnalyticsTests::Describe(session->get_SessionValues()->GetItem("user_id"_s)));
+}
+int32_t Queued(const Ref<SessionImpl>& session)
+{
+    return session->get_EventManager()->get_ActiveSessionEventQueue()->get_Count();
+}
+
+TEST_F(SessionImplTest, UserAttributesGoOnlyWhenChangedAndEveryCallChecksStateFirst)
+{
+    Device device;
+    Ref<SessionImpl> idle = New<SessionImpl>(device.platform, device.coroutines, New<FileSystem>());
+    EXPECT_EQ(1, idle->SetUserId("u"_s));
+    EXPECT_EQ(4, idle->StartWithAppId(String::New(std::string(101, 'a'))));
+    struct Call
+    {
+        const char* what;
+        std::function<int32_t(const Ref<SessionImpl>&)> call;
+    } calls[] = {
+        {"user id", [](const Ref<SessionImpl>& s) { return s->SetUserId("u"_s); }},
+        {"gender", [](const Ref<SessionImpl>& s) { return s->SetUserGender("F"_s); }},
+        {"birth year", [](const Ref<SessionImpl>& s) { return s->SetUserBirthYear(1990); }},
+        {"transaction", [](const Ref<SessionImpl>& s) { return s->Transaction("p"_s, System::Decimal(int64_t{1}), "EUR"_s, nullptr, nullptr); }},
+        {"custom event", [](const Ref<SessionImpl>& s) { return s->CustomEvent("c"_s, nullptr); }},
+    };
+    for (const Call& c : calls)
+        EXPECT_EQ(1, c.call(idle)) << c.what << " after a refused start";
+
+    Ref<SessionImpl> session = device.Launch();
+    const int32_t started = Queued(session);
+    EXPECT_EQ(0, session->SetUserId(String::New(std::string(100, 'u'))));
+    EXPECT_EQ(4, session->SetUserId(String::New(std::string(101, 'u'))));
+    EXPECT_EQ(6, session->SetUserId(""_s));
+    EXPECT_EQ(0, session->SetUserId("player"_s));
+    EXPECT_EQ(0, session->SetUserId("player"_s));
+    EXPECT_EQ(0, session->SetUserBirthYear(-1)) << "the default of a fresh store";
+    EXPECT_EQ(0, session->SetUserGender("U"_s));
+    EXPECT_EQ(0, session->SetUserGender("U"_s));
+    EXPECT_EQ(started + 3, Queued(session)) << "two user ids and one gender";
+
+    EXPECT_EQ(6, session->Transaction("p"_s, System::Decimal(int64_t{1}), ""_s, nullptr, nullptr));
+    EXPECT_EQ(6, session->Transaction(String::New(std::string(101, 'p')), System::Decimal(int64_t{1}), ""_s, nullptr, nullptr))
+        << "emptiness first";
+    EXPECT_EQ(4, session->Transaction(String::New(std::string(101, 'p')), System::Decimal(int64_t{1}), "EUR"_s, nullptr, nullptr));
+    EXPECT_EQ(4, session->Transaction("p"_s, System::Decimal(int64_t{1}), String::New(std::string(21, 'c')), nullptr, nullptr));
+    EXPECT_EQ(0, session->Transaction("p"_s, System::Decimal(int64_t{1}), "EUR"_s, nullptr, nullptr));
+    EXPECT_EQ(0, session->Transaction("p"_s, System::Decimal(int64_t{1}), "EUR"_s, nullptr, nullptr));
+    EXPECT_EQ("i:2", AnalyticsTests::Describe(session->get_SessionValues()->GetItem("transactionid"_s))) << "1, then 2; refused ones draw none";
+
+    session->OnAppPause();
+    for (const Call& c : calls)
+        EXPECT_EQ(1, c.call(session)) << c.what << " while paused";
+    session->OnAppResume();
+
+    // After a relaunch the same id still goes nowhere.
+    Ref<SessionImpl> again = device.Launch();
+    const int32_t before = Queued(again);
+    EXPECT_EQ(0, again->SetUserId("player"_s));
+    EXPECT_EQ(before, Queued(again));
+}
+
+TEST_F(SessionImplTest, CustomEventsAreLimitedInItemsSizeTypeAndRate)
+{
+    struct Case
+    {
+        const char* key;
+        Ref<Object> value;
+        int64_t size;
+        bool valid;
+    } cases[] = {
+        {"k", nullptr, 1, true},
+        {"kk", Box(int64_t{12}), 4, true},
+        {"k", Box(true), 5, true},
+        {"k", "abc"_s, 4, true},
+        {"k", New<ValueDictionary>(), 0, false},
+        {"k", New<ValueList>(), 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        Ref<ValueDictionary> data = New<ValueDictionary>();
+        data->set_Item(String::New(c.key), c.value);
+        bool valid = !c.valid;
+        EXPECT_EQ(c.size, SessionImpl::CalculateCustomEventSize(data, valid)) << AnalyticsTests::Describe(c.value);
+        EXPECT_EQ(c.valid, valid) << AnalyticsTests::Describe(c.value);
+    }
+
+    Device device;
+    Ref<SessionImpl> session = device.Launch();
+    Ref<ValueDictionary> tooMany = New<ValueDictionary>();
+    for (int i = 0; i < 11; ++i)
+        tooMany->set_Item(String::New("k" + std::to_string(i)), Box(int64_t{i}));
+    EXPECT_EQ(3, session->CustomEvent("c"_s, tooMany));
+    Ref<ValueDictionary> tooBig = New<ValueDictionary>();
+    tooBig->set_Item("k"_s, String::New(std::string(500, 'v')));
+    EXPECT_EQ(4, session->CustomEvent("c"_s, tooBig));
+    Ref<ValueDictionary> nested = New<ValueDictionary>();
+    nested->set_Item("a"_s, Box(int64_t{1}));
+    nested->set_Item("inner"_s, New<ValueDictionary>());
+    EXPECT_EQ(6, session->CustomEvent("c"_s, nested));
+    EXPECT_EQ(4, session->CustomEvent(String::New(std::string(101, 'n')), nullptr));
+
+    // The hour's window: 100 pass, the 101st is refused, scene loads do not count, the next hour opens anew.
+    const int32_t before = Queued(session);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(0, session->CustomEvent("c"_s, nullptr)) << i;
+    session->OnLevelWasLoaded(1);
+    EXPECT_EQ(5, session->CustomEvent("c"_s, nullptr));
+    EXPECT_EQ(before + 101, Queued(session));
+    Advance(3600000 - 1);
+    EXPECT_EQ(5, session->CustomEvent("c"_s, nullptr));
+    Advance(1);
+    EXPECT_EQ(0, session->CustomEvent("c"_s, nullptr));
+    EXPECT_EQ("i:1", AnalyticsTests::Describe(session->get_SessionValues()->GetItem("custom_event_count"_s)));
 }
 } // namespace
