@@ -14,6 +14,7 @@
 #include "Scripts/QuarnEngine.Cloud.Analytics/EpochTime.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/FileStore.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/FileSystem.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/GameObserver.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/JSONHelper.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/PlatformWrapper.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/Json.h"
@@ -112,5 +113,7 @@ void RegisterQuarnEngineCloudAnalyticsAssembly(Oxbind::AssemblyBuilder& assembly
         .Class<AnalyticsResultInternal>()
         .Class<IGameObserverListener>()
         .Class<SessionImpl>()
-        .Class<SessionImpl::State>();
+        .Class<SessionImpl::State>()
+        .Class<IQuarnAnalyticsSession>()
+        .Class<GameObserver>();
 }
