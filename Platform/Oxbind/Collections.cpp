@@ -5,6 +5,7 @@
 #include "Platform/Oxbind/HashSet.h"
 #include "Platform/Oxbind/Internal/Runtime.h"
 #include "Platform/Oxbind/List.h"
+#include "Platform/Oxbind/Queue.h"
 #include "Platform/Oxbind/Stack.h"
 
 using namespace Oxbind;
@@ -60,6 +61,12 @@ Oxbind::TypeInfo* System::Collections::Generic::ListDefinition()
 Oxbind::TypeInfo* System::Collections::Generic::DictionaryDefinition()
 {
     static TypeInfo* const s_Class = DeclareGenericDefinition("System::Collections::Generic", "Dictionary`2", 2, System::Object::StaticClass());
+    return s_Class;
+}
+
+Oxbind::TypeInfo* System::Collections::Generic::QueueDefinition()
+{
+    static TypeInfo* const s_Class = DeclareGenericDefinition("System::Collections::Generic", "Queue`1", 1, System::Object::StaticClass());
     return s_Class;
 }
 

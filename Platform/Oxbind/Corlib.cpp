@@ -23,6 +23,9 @@
 #include "Platform/Oxbind/List.h"
 #include "Platform/Oxbind/Math.h"
 #include "Platform/Oxbind/Reflection.h"
+#include "Platform/Oxbind/Monitor.h"
+#include "Platform/Oxbind/Queue.h"
+#include "Platform/Oxbind/Random.h"
 #include "Platform/Oxbind/Stack.h"
 #include "Platform/Oxbind/StackTrace.h"
 #include "Platform/Oxbind/StringBuilder.h"
@@ -267,6 +270,7 @@ void RegisterCorlib()
     RegisterClassInImage(CorlibImage(), System::Collections::Generic::ListDefinition());
     RegisterClassInImage(CorlibImage(), System::Collections::Generic::DictionaryDefinition());
     RegisterClassInImage(CorlibImage(), System::Collections::Generic::HashSetDefinition());
+    RegisterClassInImage(CorlibImage(), System::Collections::Generic::QueueDefinition());
     corlib.Class<System::SystemException>()
         .Class<System::NullReferenceException>()
         .Class<System::InvalidOperationException>()
@@ -293,6 +297,8 @@ void RegisterCorlib()
         .Class<System::Collections::IEnumerator>()
         .Class<System::Collections::IEnumerable>()
         .Class<System::Threading::Thread>()
+        .Class<System::Threading::Monitor>()
+        .Class<System::Threading::SynchronizationLockException>()
         .Class<System::Math>()
         .Class<System::GC>()
         .Class<Oxbind::CoroutineIterator>()
@@ -303,6 +309,7 @@ void RegisterCorlib()
         .Class<System::Collections::Stack>()
         .Class<System::Collections::Hashtable>()
         .Class<System::Guid>()
+        .Class<System::Random>()
         .Class<System::Text::StringBuilder>()
         .Class<System::IO::StringReader>()
         .Class<System::UnauthorizedAccessException>()

@@ -265,6 +265,11 @@ void ThrowCollectionModified()
                    "Collection was modified; enumeration operation may not execute.");
 }
 
+void ThrowQueueEmpty()
+{
+    ThrowException(System::InvalidOperationException::StaticClass(), "Queue empty.");
+}
+
 void ThrowDuplicateKey()
 {
     ThrowException(System::ArgumentException::StaticClass(),

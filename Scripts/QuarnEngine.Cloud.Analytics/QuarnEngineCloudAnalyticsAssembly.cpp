@@ -1,11 +1,20 @@
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnEngineCloudAnalyticsAssembly.h"
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/AnalyticsEvent.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/ArchiveManager.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/ConsoleLogger.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/DataDispatcher.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/EventManager.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/GameSessionInfo.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/LogRedaction.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/SessionEventQueue.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/SessionImpl.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/Coroutines.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/EpochTime.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/FileStore.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/FileSystem.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/GameObserver.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/JSONHelper.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/PlatformWrapper.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/Json.h"
@@ -74,5 +83,37 @@ void RegisterQuarnEngineCloudAnalyticsAssembly(Oxbind::AssemblyBuilder& assembly
         .Class<SessionConfig>()
         .Class<CoroutineHost>()
         .Class<QuarnCoroutineManager>()
-        .Class<QuarnWWW>();
+        .Class<QuarnWWW>()
+        .Class<LogRedaction>()
+        .Class<IGameSessionInfo>()
+        .Class<GameSessionInfo>()
+        .Class<IGameSessionInfoFactory>()
+        .Class<GameSessionInfoFactory>()
+        .Class<AnalyticsEvent>()
+        .Class<AppStartEvent>()
+        .Class<AppRunningEvent>()
+        .Class<DeviceInfoEvent>()
+        .Class<TransactionEvent>()
+        .Class<UserInfoEvent>()
+        .Class<CustomEvent>()
+        .Class(ConcurrentQueueDefinition())
+        .Class<ConcurrentQueue<System::String>>()
+        .Class<ISessionEventQueue>()
+        .Class<SessionEventQueue>()
+        .Class<SessionEventQueue::ConcurrentSessionQueue>()
+        .Class<ISessionEventQueueFactory>()
+        .Class<SessionEventQueueFactory>()
+        .Class<IArchiveManager>()
+        .Class<ArchiveManager>()
+        .Class<IDataProducer>()
+        .Class<IEventManager>()
+        .Class<EventManager>()
+        .Class<IDataDispatcher>()
+        .Class<DataDispatcher>()
+        .Class<AnalyticsResultInternal>()
+        .Class<IGameObserverListener>()
+        .Class<SessionImpl>()
+        .Class<SessionImpl::State>()
+        .Class<IQuarnAnalyticsSession>()
+        .Class<GameObserver>();
 }

@@ -129,6 +129,7 @@ void PrepareOutOfMemory();
 [[noreturn]] void ThrowArgumentOutOfRange(const char* paramName);
 [[noreturn]] void ThrowCollectionModified();
 [[noreturn]] void ThrowDuplicateKey();
+[[noreturn]] void ThrowQueueEmpty();
 [[noreturn]] void ThrowKeyNotFound();
 System::Array* EmptyArray(TypeInfo* elementClass);
 

@@ -10,6 +10,8 @@
 #include "Platform/Oxbind/Hashtable.h"
 #include "Platform/Oxbind/List.h"
 #include "Platform/Oxbind/Math.h"
+#include "Platform/Oxbind/Queue.h"
+#include "Platform/Oxbind/Random.h"
 #include "Tests/Platform/Oxbind/OxbindTestSupport.h"
 
 namespace OxbindTests
@@ -418,5 +420,110 @@ TEST_F(CollectionsTest, MathFollowsTheClassLibrary)
     EXPECT_EQ(-3, Math::DivRem(-7, 2, remainder));
     EXPECT_EQ(-1, remainder);
     EXPECT_EQ(System::DivideByZeroException::StaticClass(), ThrownClass([&] { Math::DivRem(1, 0, remainder); }));
+}
+TEST_F(CollectionsTest, QueueKeepsFirstInFirstOutAcrossWrapAndGrowth)
+{
+    Ref<Queue<int32_t>> queue = New<Queue<int32_t>>();
+    EXPECT_EQ(InvalidOperationException::StaticClass(), ThrownClass([&] { queue->Dequeue(); }));
+    EXPECT_EQ(InvalidOperationException::StaticClass(), ThrownClass([&] { queue->Peek(); }));
+    // Dequeue between enqueues so the tail wraps before the array grows.
+    int32_t next = 0, expected = 0;
+    std::string taken;
+    for (int round = 0; round < 6; ++round)
+    {
+        for (int i = 0; i < 3 + round; ++i)
+            queue->Enqueue(next++);
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(expected, queue->Peek());
+            EXPECT_EQ(expected++, queue->Dequeue());
+        }
+    }
+    EXPECT_EQ(next - expected, queue->get_Count());
+    std::string walked;
+    for (int32_t v : *queue)
+        walked += std::to_string(v) + " ";
+    std::string copied;
+    Ref<Array<int32_t>> array = queue->ToArray();
+    for (int32_t i = 0; i < array->get_Length(); ++i)
+        copied += std::to_string((*array)[i]) + " ";
+    EXPECT_EQ(walked, copied);
+    std::string wanted;
+    for (int32_t v = expected; v < next; ++v)
+        wanted += std::to_string(v) + " ";
+    EXPECT_EQ(wanted, walked);
+    EXPECT_EQ(InvalidOperationException::StaticClass(), ThrownClass([&] {
+                  for (int32_t v : *queue)
+                      queue->Enqueue(v);
+              }));
+    queue->Clear();
+    EXPECT_EQ(0, queue->get_Count());
+    EXPECT_EQ(0, queue->ToArray()->get_Length());
+    queue->Enqueue(5);
+    EXPECT_EQ(5, queue->Dequeue());
+}
+
+TEST_F(CollectionsTest, QueueOfReferencesKeepsItsElementsAcrossCollections)
+{
+    // The elements are finalised when unreachable: a collection that missed the queue's array
+    // would count them.
+    Tracked::s_Finalized = 0;
+    Ref<Queue<Tracked>> queue = New<Queue<Tracked>>();
+    for (int i = 0; i < 500; ++i)
+        queue->Enqueue(New<Tracked>(i));
+    for (int i = 0; i < 100; ++i)
+        queue->Enqueue(queue->Dequeue()); // wraps the tail
+    CollectGarbage();
+    EXPECT_EQ(0, Tracked::s_Finalized);
+    int32_t expected = 100;
+    for (Ref<Tracked> t : *queue)
+        EXPECT_EQ(expected++ % 500, t->value);
+    EXPECT_EQ(600, expected);
+}
+TEST_F(CollectionsTest, RandomRepeatsItsSequenceForASeedAndStaysInItsBounds)
+{
+    Ref<System::Random> a = New<System::Random>(12345), b = New<System::Random>(12345), c = New<System::Random>(-12345);
+    Ref<System::Random> other = New<System::Random>(54321);
+    bool differs = false;
+    for (int i = 0; i < 1000; ++i)
+    {
+        const int32_t x = a->Next();
+        EXPECT_EQ(x, b->Next()) << "one seed, one sequence";
+        EXPECT_EQ(x, c->Next()) << "the seed's sign does not count";
+        differs = differs || x != other->Next();
+        EXPECT_GE(x, 0);
+        EXPECT_LT(x, INT32_MAX);
+        const int32_t small = a->Next(-3, 4);
+        b->Next(-3, 4);
+        c->Next(-3, 4);
+        other->Next(-3, 4);
+        EXPECT_TRUE(small >= -3 && small < 4) << small;
+        const double d = a->NextDouble();
+        b->NextDouble();
+        c->NextDouble();
+        other->NextDouble();
+        EXPECT_TRUE(d >= 0.0 && d < 1.0) << d;
+        const int32_t wide = New<System::Random>(i)->Next(INT32_MIN, INT32_MAX);
+        EXPECT_LT(wide, INT32_MAX);
+    }
+    EXPECT_TRUE(differs);
+    EXPECT_EQ(0, a->Next(0));
+    EXPECT_EQ(5, a->Next(5, 5));
+    EXPECT_EQ(ArgumentOutOfRangeException::StaticClass(), ThrownClass([&] { a->Next(-1); }));
+    EXPECT_EQ(ArgumentOutOfRangeException::StaticClass(), ThrownClass([&] { a->Next(2, 1); }));
+    EXPECT_EQ(ArgumentNullException::StaticClass(), ThrownClass([&] { a->NextBytes(nullptr); }));
+
+    // Bytes cover their range; two unseeded generators differ.
+    Ref<Array<uint8_t>> bytes = Array<uint8_t>::New(4096);
+    New<System::Random>()->NextBytes(bytes);
+    bool high = false, low = false;
+    for (int32_t i = 0; i < bytes->get_Length(); ++i)
+        high = high || (*bytes)[i] >= 128, low = low || (*bytes)[i] < 128;
+    EXPECT_TRUE(high && low);
+    Ref<System::Random> u = New<System::Random>(), v = New<System::Random>();
+    bool unseededDiffer = false;
+    for (int i = 0; i < 4; ++i)
+        unseededDiffer = unseededDiffer || u->Next() != v->Next();
+    EXPECT_TRUE(unseededDiffer);
 }
 } // namespace OxbindTests

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "Platform/Oxbind/List.h"
+#include "Platform/Oxbind/Monitor.h"
 #include "Platform/Oxbind/Thread.h"
 #include "Tests/Platform/Oxbind/OxbindTestSupport.h"
 
@@ -102,5 +103,55 @@ TEST_F(ThreadTest, AThreadThatEndsAttachedIsDetachedForTheCollector)
     }
     CollectGarbage(); // would wait for a thread that no longer exists
     SUCCEED();
+}
+TEST_F(ThreadTest, MonitorIsReEntrantExcludesOtherThreadsAndRefusesForeignExits)
+{
+    using System::Threading::Monitor;
+    Ref<System::Object> gate = New<System::Object>();
+    EXPECT_EQ(System::Threading::SynchronizationLockException::StaticClass(), ThrownClass([&] { Monitor::Exit(gate); }));
+    EXPECT_EQ(System::ArgumentNullException::StaticClass(), ThrownClass([&] { Monitor::Enter(nullptr); }));
+    {
+        Lock outer(gate);
+        Lock inner(gate); // the holder enters again without waiting
+        EXPECT_TRUE(Monitor::IsEntered(gate));
+    }
+    EXPECT_FALSE(Monitor::IsEntered(gate)) << "both entries were left";
+
+    // Two threads add to one plain counter under the lock, nested once: a lost update shows in the sum
+    // (and to ThreadSanitizer).
+    constexpr int kAdds = 20000;
+    int counter = 0;
+    bool foreignExitRefused = false, workerSawOwner = true;
+    Monitor::Enter(gate);
+    std::thread worker([&] {
+        oxbind_thread_attach(oxbind_domain_get());
+        workerSawOwner = Monitor::IsEntered(gate);
+        foreignExitRefused = ThrownClass([&] { Monitor::Exit(gate); }) == System::Threading::SynchronizationLockException::StaticClass();
+        for (int i = 0; i < kAdds; ++i)
+        {
+            Lock outer(gate);
+            Lock inner(gate);
+            ++counter;
+        }
+        oxbind_thread_detach(oxbind_thread_current());
+    });
+    Monitor::Exit(gate);
+    for (int i = 0; i < kAdds; ++i)
+    {
+        Lock held(gate);
+        ++counter;
+    }
+    worker.join();
+    EXPECT_EQ(2 * kAdds, counter);
+    EXPECT_TRUE(foreignExitRefused);
+    EXPECT_FALSE(workerSawOwner);
+
+    // A string is not scanned by the collector: its lock still holds across a collection.
+    Ref<String> text = String::New("locked text");
+    Monitor::Enter(text);
+    CollectGarbage();
+    EXPECT_TRUE(Monitor::IsEntered(text));
+    Monitor::Exit(text);
+    EXPECT_FALSE(Monitor::IsEntered(text));
 }
 } // namespace OxbindTests

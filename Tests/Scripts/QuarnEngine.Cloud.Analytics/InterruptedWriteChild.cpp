@@ -1,15 +1,22 @@
 // A run of the analytics storage that is killed at its n-th file write, after half of that write's
 // bytes: interrupted-write-child <store folder> <n>. Without a kill it exits 0.
+// With "events <count>" after them it queues that many numbered cache-immediately events ("n0",
+// "n1", ...) in a started event manager and pauses it, writing each number on standard output once
+// its queueing has returned.
 #include <csignal>
+#include <string>
 #include <cstdlib>
 #include <unistd.h>
 
 #include "Platform/Oxbind/File.h"
+#include "Platform/Oxbind/String.h"
 #include "Platform/Oxbind/OxbindApi.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/EventManager.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/FileStore.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnEngineCloudAnalyticsAssembly.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/SessionValues.h"
 #include "Tests/Scripts/QuarnEngine.Cloud.Analytics/InterruptedWriteScenario.h"
+#include "Tests/Scripts/QuarnEngine.Cloud.Analytics/TestPlatform.h"
 
 using namespace Oxbind;
 using namespace QuarnEngine::Cloud::Analytics;
@@ -35,11 +42,33 @@ void WriteOrDie(int fd, const uint8_t* data, size_t size)
     if (last)
         std::raise(SIGKILL);
 }
+
+int QueueEvents(const char* folder, int count)
+{
+    Ref<FileStore> root = New<FileStore>(New<FileSystem>(), String::New(folder));
+    Ref<EventManager> manager =
+        New<EventManager>(New<AnalyticsTests::ConfigTestPlatform>(), New<AnalyticsTests::TestSessionConfig>(),
+                          New<ArchiveManager>(root, New<FileSystem>(), New<GameSessionInfoFactory>(), New<SessionEventQueueFactory>()),
+                          New<GameSessionInfoFactory>(), New<SessionEventQueueFactory>());
+    manager->Start("app"_s, "user"_s, 5);
+    for (int i = 0; i < count; ++i)
+    {
+        Ref<UserInfoEvent> event = New<UserInfoEvent>();
+        event->SetCustomUserId(String::New("n" + std::to_string(i)));
+        if (!manager->QueueEvent(event))
+            return 4;
+        const std::string line = std::to_string(i) + "\n";
+        if (::write(1, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+            return 3;
+    }
+    manager->Pause();
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "events"))
         return 2;
     s_KillAt = std::atoi(argv[2]);
     oxbind_register_assembly(kQuarnEngineCloudAnalyticsAssemblyName, &RegisterQuarnEngineCloudAnalyticsAssembly);
@@ -47,6 +76,8 @@ int main(int argc, char** argv)
         oxbind_domain_assembly_open(oxbind_domain_get(), kQuarnEngineCloudAnalyticsAssemblyName) == nullptr)
         return 2;
     System::IO::File::s_ReplaceWriteHook = &WriteOrDie;
+    if (argc == 5)
+        return QueueEvents(argv[1], std::atoi(argv[4]));
 
     Ref<FileStore> root = New<FileStore>(New<FileSystem>(), String::New(argv[1]));
     Ref<SessionValues> values = New<SessionValues>(root, "values"_s);

@@ -6,11 +6,15 @@
 #include "Platform/Oxbind/Coroutine.h"
 #include "Platform/Oxbind/List.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Input/InputManager.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/GameObserver.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnCoroutineManager.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnEngineCloudAnalyticsAssembly.h"
 #include "Scripts/QuarnEngine/Application.h"
 #include "Scripts/QuarnEngine/Time.h"
+#include "Tests/Scripts/QuarnEngine.Cloud.Analytics/TestPlatform.h"
 #include "Tests/Support/ScriptSceneFixture.h"
+#include "Tests/Support/TouchFeed.h"
 
 using Oxbind::Box;
 using Oxbind::Cast;
@@ -20,6 +24,40 @@ using Oxbind::Unbox;
 using namespace QuarnEngine::Cloud::Analytics;
 using ObjectList = Oxbind::List<System::Object>;
 using System::Collections::IEnumerator;
+
+namespace AnalyticsTests
+{
+// The observer's calls, in order: "click", "level 2", "pause", "resume".
+class RecordingObserverListener final : public System::Object, public IGameObserverListener
+{
+    OXBIND_CLASS(RecordingObserverListener, System::Object)
+public:
+    Ref<Oxbind::List<System::String>> calls = New<Oxbind::List<System::String>>();
+    void OnAppPause() override { calls->Add(System::String::New("pause")); }
+    void OnAppResume() override { calls->Add(System::String::New("resume")); }
+    void OnClick() override { calls->Add(System::String::New("click")); }
+    void OnKey() override { calls->Add(System::String::New("key")); }
+    void OnLevelWasLoaded(int32_t level) override { calls->Add(System::String::New("level " + std::to_string(level))); }
+    std::string Calls()
+    {
+        std::string text;
+        for (int32_t i = 0; i < calls->get_Count(); ++i)
+            text += (i > 0 ? "," : "") + calls->get_Item(i)->ToUTF8();
+        return text;
+    }
+};
+} // namespace AnalyticsTests
+
+OXBIND_DEFINE_CLASS(AnalyticsTests, RecordingObserverListener)
+void AnalyticsTests::RecordingObserverListener::Bind(Oxbind::ClassBuilder<RecordingObserverListener>& c)
+{
+    c.Implements<IGameObserverListener>();
+    c.Method("OnAppPause", &RecordingObserverListener::OnAppPause);
+    c.Method("OnAppResume", &RecordingObserverListener::OnAppResume);
+    c.Method("OnClick", &RecordingObserverListener::OnClick);
+    c.Method("OnKey", &RecordingObserverListener::OnKey);
+    c.Method("OnLevelWasLoaded", &RecordingObserverListener::OnLevelWasLoaded);
+}
 
 namespace
 {
@@ -85,5 +123,61 @@ TEST_F(EngineCoroutines, TheHiddenHostRunsTasksAcrossLevelLoadsWhateverTheWrappe
     EXPECT_LT(waited, 2.0f + 2.0f / 60.0f) << "it ends at the first frame after 2 s of game time";
     EXPECT_EQ(CoroutineState::Paused, wrapper->getState());
     EXPECT_EQ(1, manager->get_coroutines()->get_Count()) << "an ended task stays listed";
+}
+TEST_F(EngineCoroutines, TheObserverCountsTheFirstFingersBeganFrameAndForwardsTheApplicationsMessages)
+{
+    RunFrames(1);
+    TouchFeed touches;
+    touches.Start();
+    auto frame = [&] {
+        touches.Process();
+        RunFrames(1);
+    };
+    Ref<AnalyticsTests::RecordingObserverListener> listener = New<AnalyticsTests::RecordingObserverListener>();
+    Ref<GameObserver> observer = GameObserver::CreateComponent(New<AnalyticsTests::ConfigTestPlatform>(), listener);
+    Quarn::GameObject* host = FindGameObject("Quarn CloudRegistration GameObserver Host");
+    ASSERT_NE(nullptr, host);
+    EXPECT_EQ(13, host->GetHideFlags());
+
+    touches.Send(0, UITouchPhaseBegan, 100, 100);
+    frame();
+    EXPECT_EQ("click", listener->Calls()) << "in the frame of its Began phase";
+    for (int i = 0; i < 5; ++i)
+    {
+        touches.Send(0, UITouchPhaseStationary, 100, 100);
+        frame();
+    }
+    touches.Send(1, UITouchPhaseBegan, 300, 300);
+    frame();
+    EXPECT_EQ("click", listener->Calls()) << "a held finger counts once; a second finger while it is held not at all";
+    touches.Send(0, UITouchPhaseEnded, 100, 100);
+    touches.Send(1, UITouchPhaseEnded, 300, 300);
+    frame();
+
+    // The messages, as the engine sends them; a quit is a pause.
+    observer->OnApplicationPause(true);
+    observer->OnLevelWasLoaded(2);
+    observer->OnApplicationPause(false);
+    observer->OnApplicationQuit();
+    EXPECT_EQ("click,pause,level 2,resume,pause", listener->Calls());
+
+    // The host survives a level load.
+    QuarnEngine::Application::LoadLevel(QuarnEngine::Application::get_loadedLevelName());
+    RunFrames(2);
+    EXPECT_EQ(host, FindGameObject("Quarn CloudRegistration GameObserver Host"));
+    EXPECT_EQ("click,pause,level 2,resume,pause,level 0", listener->Calls()) << "the engine's level message arrives";
+
+    // In a web player the mouse counts, on the device never.
+    Ref<AnalyticsTests::ConfigTestPlatform> webPlayer = New<AnalyticsTests::ConfigTestPlatform>();
+    webPlayer->webPlayer = true;
+    Ref<AnalyticsTests::RecordingObserverListener> webListener = New<AnalyticsTests::RecordingObserverListener>();
+    GameObserver::CreateComponent(webPlayer, webListener);
+    GetInputManager().SetKeyState(323, true); // mouse button 0
+    frame();
+    GetInputManager().SetKeyState(323, false);
+    frame();
+    EXPECT_EQ("click,pause,level 2,resume,pause,level 0", listener->Calls()) << "the mouse never counts on the device";
+    EXPECT_EQ("click", webListener->Calls());
+    touches.Stop();
 }
 } // namespace

@@ -2,20 +2,33 @@
 // player against a server on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <map>
+
 #include "Classes/Native/InternalCallRegistration.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
 #include "Platform/UIKit/MainQueue.h"
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Runtime/Export/WWW.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/Json.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnCoroutineManager.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnEngineCloudAnalyticsAssembly.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnWWW.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/VirtualFileSystem.h"
+#include "Tests/Scripts/QuarnEngine.Cloud.Analytics/EventTestSupport.h"
 #include "Tests/Scripts/QuarnEngine.Cloud.Analytics/StorageTestSupport.h"
 #include "Scripts/QuarnEngine/Application.h"
 #include "Tests/Scripts/QuarnEngine.Cloud.Analytics/WebTestSupport.h"
 #include "Tests/Support/LoopbackHTTPServer.h"
 #include "Tests/Support/ScriptSceneFixture.h"
+
+extern char** environ;
 
 using Oxbind::New;
 using Oxbind::Ref;
@@ -91,7 +104,12 @@ protected:
     // queue is waited for, so the run collects every frame the requests need.
     void RunUntilCalledBack(const Ref<ResponseRecorder>& recorder, const Ref<EngineWWWFactory>& factory, int count)
     {
-        for (int frame = 0; frame < 600 && recorder->received->get_Count() < count; ++frame)
+        RunUntil([&] { return recorder->received->get_Count() >= count; }, factory, 600);
+    }
+    template <class Done>
+    void RunUntil(Done done, const Ref<EngineWWWFactory>& factory, int frames)
+    {
+        for (int frame = 0; frame < frames && !done(); ++frame)
         {
             if (!factory->AllTransfersEnded() && PendingMainQueueBlocks() == 0)
                 WaitForMainQueueBlocks();
@@ -261,5 +279,172 @@ TEST_F(RestOverLoopback, TheConfigurationIsFetchedConditionallyAcrossStarts)
     EXPECT_EQ(9, third->get_maxUserIdSize());
     EXPECT_EQ(3, third->get_maxCurrencySize());
     SessionConfig::SetServiceHostsForTests(nullptr, nullptr);
+}
+// The events of an upload body by their "custom_userid" (or "name"), and whether it is a batch.
+bool BatchEvents(const std::string& body, std::vector<std::string>& names)
+{
+    Ref<ValueDictionary> batch = Oxbind::As<ValueDictionary>(Json::Deserialize(String::New(body)));
+    Ref<System::Object> header, events;
+    if (batch == nullptr || batch->get_Count() != 2 || !batch->TryGetValue("header"_s, header) || !batch->TryGetValue("events"_s, events))
+        return false;
+    Ref<ValueList> list = Oxbind::As<ValueList>(events);
+    if (list == nullptr || Oxbind::As<ValueDictionary>(header) == nullptr)
+        return false;
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+    {
+        Ref<ValueDictionary> event = Oxbind::As<ValueDictionary>(list->get_Item(i));
+        Ref<System::Object> name;
+        if (event == nullptr || !(event->TryGetValue("custom_userid"_s, name) || event->TryGetValue("name"_s, name)))
+            return false;
+        names.push_back(AnalyticsTests::Utf8(Oxbind::As<String>(name)));
+    }
+    return true;
+}
+
+TEST_F(RestOverLoopback, EventBatchesArePostedAndLeaveTheDiskOnlyWhenAccepted)
+{
+    RunFrames(1);
+    RegisterIPhoneWWW();
+    m_Server.Script("/v1/events", {ScriptedReply::Kind::Answer, "500 Internal Server Error", "", "busy"});
+    AnalyticsTests::EventStorage s;
+    s.config->eventsEndPoint = String::New(m_Server.URL("/v1/events"));
+    Ref<EventManager> events = s.NewManager();
+    events->Start("app"_s, "user"_s, 7);
+    for (int i = 0; i < 3; ++i)
+        events->QueueEvent(AnalyticsTests::Numbered(i));
+    Ref<QuarnCoroutineManager> coroutines = New<QuarnCoroutineManager>();
+    Ref<EngineWWWFactory> factory = New<EngineWWWFactory>();
+    Ref<DataDispatcher> dispatcher = New<DataDispatcher>(s.platform, coroutines, s.config, events, New<Rest>(coroutines, factory), true);
+    dispatcher->Start();
+
+    // The pause's own attempt fails: the events stay on disk.
+    events->Pause();
+    dispatcher->Pause();
+    RunUntil([&] { return dispatcher->get_NumbOfEventDispatched() == 0; }, factory, 600);
+    ASSERT_EQ(1u, m_Server.Requests().size());
+    ASSERT_EQ(1u, s.Archives().size());
+    EXPECT_NE(std::string::npos, s.Archives()[0].find(":3"));
+
+    // Accepted later, they leave it.
+    m_Server.Script("/v1/events", {ScriptedReply::Kind::Answer, "200 OK", "", "{}"});
+    dispatcher->Resume();
+    events->Resume();
+    RunUntil([&] { return s.Archives().empty(); }, factory, 1200);
+    EXPECT_TRUE(s.Archives().empty());
+    const std::vector<QuarnTest::RecordedRequest> requests = m_Server.Requests();
+    ASSERT_EQ(2u, requests.size());
+    for (const QuarnTest::RecordedRequest& request : requests)
+    {
+        EXPECT_EQ("POST", request.method);
+        EXPECT_EQ("/v1/events", request.target);
+        EXPECT_EQ("paused", request.Header("dispatcher_state"));
+        EXPECT_EQ("application/json", request.Header("Content-Type"));
+        std::vector<std::string> names;
+        ASSERT_TRUE(BatchEvents(request.body, names)) << request.body;
+        EXPECT_EQ((std::vector<std::string>{"e0", "e1", "e2"}), names);
+        EXPECT_EQ(0u, request.body.find("{\"header\":{\"appid\":\"app\",\"userid\":\"user\",\"sessionid\":7,\"platform\":\"IPhonePlayer\","
+                                        "\"sdk_ver\":\"1.8.2\"},\"events\":[{\"type\":\"custom\""));
+    }
+    EXPECT_EQ(requests[0].body, requests[1].body) << "the same batch again";
+
+    // Without an events location nothing is asked and the events stay stored.
+    s.config->eventsEndPoint = nullptr;
+    events->QueueEvent(AnalyticsTests::Numbered(5));
+    events->Pause();
+    dispatcher->Pause();
+    dispatcher->Resume();
+    events->Resume();
+    RunFrames(300);
+    EXPECT_EQ(2u, m_Server.Requests().size());
+    ASSERT_EQ(1u, s.Archives().size());
+    EXPECT_NE(std::string::npos, s.Archives()[0].find(":1"));
+}
+
+struct ChildRun
+{
+    std::string status; // "exit N" or "signal N"
+    std::string output;
+};
+
+ChildRun RunEventsChild(const std::string& folder, int killAt, int events)
+{
+    const std::string n = std::to_string(killAt), count = std::to_string(events);
+    char* const argv[] = {const_cast<char*>(QUARN_INTERRUPTED_WRITE_CHILD), const_cast<char*>(folder.c_str()), const_cast<char*>(n.c_str()),
+                          const_cast<char*>("events"), const_cast<char*>(count.c_str()), nullptr};
+    int out[2];
+    if (::pipe(out) != 0)
+        return {"no pipe", ""};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, QUARN_INTERRUPTED_WRITE_CHILD, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ChildRun run;
+    char buffer[256];
+    for (ssize_t got; spawned == 0 && (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        run.output.append(buffer, static_cast<size_t>(got));
+    ::close(out[0]);
+    if (spawned != 0)
+        return {"not started", ""};
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.status = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) : "exit " + std::to_string(WEXITSTATUS(status));
+    return run;
+}
+
+TEST_F(RestOverLoopback, AfterAKillAtAnyWriteEveryReturnedEventIsSentExactlyOnce)
+{
+    RunFrames(1);
+    RegisterIPhoneWWW();
+    m_Server.Script("/v1/events", {ScriptedReply::Kind::Answer, "200 OK", "", "{}"});
+    constexpr int kEvents = 4;
+    // Each cache-immediately event writes its session's two items, and the pause writes them once more.
+    constexpr int kWrites = 2 * kEvents + 2;
+    size_t seen = 0;
+    for (int killAt = 1; killAt <= kWrites + 1; ++killAt)
+    {
+        AnalyticsTests::EventStorage s;
+        const ChildRun run = RunEventsChild(s.Root(), killAt, kEvents);
+        ASSERT_EQ(killAt <= kWrites ? "signal " + std::to_string(SIGKILL) : "exit 0", run.status) << "kill at " << killAt;
+        const int returned = static_cast<int>(std::count(run.output.begin(), run.output.end(), '\n'));
+
+        // No line on disk is damaged: a cut write leaves an item old or new.
+        for (const std::string& archive : s.Archives())
+        {
+            const std::string name = archive.substr(0, archive.find(':'));
+            for (const std::string& line : s.EventLines(name))
+                EXPECT_TRUE(SessionEventQueue::IsEventLine(String::New(line))) << "kill at " << killAt << ": " << line;
+        }
+
+        s.config->eventsEndPoint = String::New(m_Server.URL("/v1/events"));
+        Ref<EventManager> events = s.NewManager();
+        events->Start("app"_s, "user"_s, 6);
+        Ref<QuarnCoroutineManager> coroutines = New<QuarnCoroutineManager>();
+        Ref<EngineWWWFactory> factory = New<EngineWWWFactory>();
+        Ref<DataDispatcher> dispatcher =
+            New<DataDispatcher>(s.platform, coroutines, s.config, events, New<Rest>(coroutines, factory), true);
+        dispatcher->Start();
+        RunUntil([&] { return s.Archives().empty() && dispatcher->get_NumbOfEventDispatched() == 0; }, factory, 1200);
+        EXPECT_TRUE(s.Archives().empty()) << "kill at " << killAt;
+
+        std::map<std::string, int> sent;
+        const std::vector<QuarnTest::RecordedRequest> requests = m_Server.Requests();
+        for (size_t i = seen; i < requests.size(); ++i)
+        {
+            std::vector<std::string> names;
+            EXPECT_TRUE(BatchEvents(requests[i].body, names)) << "kill at " << killAt;
+            for (const std::string& name : names)
+                ++sent[name];
+        }
+        seen = requests.size();
+        for (int i = 0; i < returned; ++i)
+            EXPECT_EQ(1, sent["n" + std::to_string(i)]) << "kill at " << killAt << ", event " << i;
+        for (const auto& [name, times] : sent)
+            EXPECT_LE(times, 1) << "kill at " << killAt << ", " << name;
+        dispatcher->Pause();
+    }
 }
 } // namespace

@@ -12,6 +12,7 @@
 #include "Scripts/QuarnEngine.Cloud.Analytics/SessionConfig.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/Simulation.h"
 #include "Tests/Scripts/QuarnEngine.Cloud.Analytics/AnalyticsTestSupport.h"
+#include "Tests/Scripts/QuarnEngine.Cloud.Analytics/TestPlatform.h"
 
 namespace AnalyticsTests
 {
@@ -48,40 +49,6 @@ public:
 
     void Record(Oxbind::Ref<QuarnEngine::Cloud::Analytics::IWWW> response);
     Oxbind::Ref<QuarnEngine::Cloud::Analytics::RestParams::ResultCallback> Callback();
-};
-
-// The facts the configuration asks for; everything else is a plain default.
-class ConfigTestPlatform final : public System::Object, public QuarnEngine::Cloud::Analytics::IPlatformWrapper
-{
-    OXBIND_CLASS(ConfigTestPlatform, System::Object)
-public:
-    bool webPlayer = false;
-
-    Oxbind::Ref<System::String> get_deviceMake() override { return System::String::New("IPhonePlayer"); }
-    bool get_isNetworkReachable() override { return true; }
-    bool get_isWebPlayer() override { return webPlayer; }
-    bool get_isAndroidPlayer() override { return false; }
-    bool get_isIPhonePlayer() override { return true; }
-    bool get_isWebGLPlayer() override { return false; }
-    bool get_isEditor() override { return false; }
-    int32_t get_levelCount() override { return 1; }
-    int32_t get_loadedLevel() override { return 0; }
-    Oxbind::Ref<System::String> get_loadedLevelName() override { return System::String::New("Main"); }
-    Oxbind::Ref<System::String> get_persistentDataPath() override { return System::String::New("/data"); }
-    Oxbind::Ref<System::String> get_platformName() override { return System::String::New("IPhonePlayer"); }
-    Oxbind::Ref<System::String> get_quarnVersion() override { return System::String::New("4.6.9"); }
-    int64_t GetLongRandom() override { return 7; }
-    Oxbind::Ref<System::String> NewGuid() override { return System::String::New("00000000-0000-0000-0000-000000000000"); }
-    Oxbind::Ref<System::String> get_deviceModel() override { return System::String::New("iPhone"); }
-    Oxbind::Ref<System::String> get_deviceUniqueIdentifier() override { return System::String::New("device"); }
-    Oxbind::Ref<System::String> get_operatingSystem() override { return System::String::New("iOS"); }
-    Oxbind::Ref<System::String> get_processorType() override { return System::String::New("arm"); }
-    int32_t get_systemMemorySize() override { return 1024; }
-    Oxbind::Ref<QuarnEngine::Cloud::Analytics::IWWW> newWWW(Oxbind::Ref<System::String>, Oxbind::Ref<Oxbind::Array<uint8_t>>, Oxbind::Ref<QuarnEngine::Cloud::Analytics::HeaderDictionary>) override { return nullptr; }
-    Oxbind::Ref<System::String> get_appVersion() override { return nullptr; }
-    Oxbind::Ref<System::String> get_appBundleIdentifier() override { return nullptr; }
-    Oxbind::Ref<System::String> get_appInstallMode() override { return nullptr; }
-    bool get_isRootedOrJailbroken() override { return false; }
 };
 
 class CountingConfigListener final : public System::Object, public QuarnEngine::Cloud::Analytics::ISessionConfigListener
