@@ -58,6 +58,8 @@
 #include "Scripts/QuarnEngine/Vector3.h"
 #include "Scripts/QuarnEngine/Vector4.h"
 #include "Scripts/QuarnEngine/WWW.h"
+#include "Scripts/QuarnEngine/WWWForm.h"
+#include "Scripts/QuarnEngine/WWWTranscoder.h"
 
 void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
 {
@@ -115,6 +117,8 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<AssetBundleRequest>()
         .Class<AssetBundleCreateRequest>()
         .Class<WWW>()
+        .Class<WWWForm>()
+        .Class<WWWTranscoder>()
         .Class<Resources>()
         .Class<AssetBundle>()
         .Class<TextAsset>();
