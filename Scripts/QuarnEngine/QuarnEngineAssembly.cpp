@@ -58,6 +58,7 @@
 #include "Scripts/QuarnEngine/Vector3.h"
 #include "Scripts/QuarnEngine/Vector4.h"
 #include "Scripts/QuarnEngine/WWW.h"
+#include "Scripts/QuarnEngine/SocialPlatforms/Impl/Records.h"
 #include "Scripts/QuarnEngine/WWWForm.h"
 #include "Scripts/QuarnEngine/WWWTranscoder.h"
 
@@ -119,6 +120,23 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<WWW>()
         .Class<WWWForm>()
         .Class<WWWTranscoder>()
+        .Class<SocialPlatforms::UserState>()
+        .Class<SocialPlatforms::UserScope>()
+        .Class<SocialPlatforms::TimeScope>()
+        .Class<SocialPlatforms::Range>()
+        .Class<SocialPlatforms::IUserProfile>()
+        .Class<SocialPlatforms::ILocalUser>()
+        .Class<SocialPlatforms::IAchievement>()
+        .Class<SocialPlatforms::IAchievementDescription>()
+        .Class<SocialPlatforms::IScore>()
+        .Class<SocialPlatforms::ILeaderboard>()
+        .Class<SocialPlatforms::ISocialPlatform>()
+        .Class<SocialPlatforms::Impl::UserProfile>()
+        .Class<SocialPlatforms::Impl::LocalUser>()
+        .Class<SocialPlatforms::Impl::Achievement>()
+        .Class<SocialPlatforms::Impl::AchievementDescription>()
+        .Class<SocialPlatforms::Impl::Score>()
+        .Class<SocialPlatforms::Impl::Leaderboard>()
         .Class<Resources>()
         .Class<AssetBundle>()
         .Class<TextAsset>();
