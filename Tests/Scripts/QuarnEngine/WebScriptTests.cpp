@@ -366,23 +366,42 @@ TEST_F(WebScripts, RequestsSendTheirHeadersAndReadBackStatusHeadersAndText)
     const std::vector<std::string> log = LogMessages();
     EXPECT_NE(std::find(log.begin(), log.end(), "Unsupported encoding: 'klingon'"), log.end());
 
-    // A repeated name: the later value goes out, once. No body: a GET.
-    Ref<QE::WWW> raw = New<QE::WWW>();
-    Ref<Array<String>> pairs = Array<String>::New(4);
-    pairs->Data()[0] = "A"_s;
-    pairs->Data()[1] = "1"_s;
-    pairs->Data()[2] = "A"_s;
-    pairs->Data()[3] = "2"_s;
-    QE::ICalls::WWW_InitWWW(static_cast<System::Object*>(raw.Get()), String::New(m_Server.URL("/hello")).Get(), static_cast<System::Array*>(nullptr), static_cast<System::Array*>(pairs.GetObject()));
-    RunUntil([&] { return raw->get_isDone(); }, [&] { return !raw->get_isDone(); });
-    const QuarnTest::RecordedRequest sent = m_Server.Requests().back();
-    EXPECT_EQ("GET", sent.method);
-    int count = 0;
-    for (const auto& h : sent.headers)
-        count += h.first == "A";
-    EXPECT_EQ(1, count);
-    EXPECT_EQ("2", sent.Header("A"));
-    raw->Dispose();
+    // The engine's request from flat (name, value) arrays: a later equal name wins, an unpaired
+    // last name is left out; no body or an empty one makes a GET.
+    const struct
+    {
+        std::vector<const char*> headers;
+        const char* body; // nullptr: none
+        const char* method;
+        const char* a;
+        int count; // fields named "A" sent
+    } rows[] = {
+        {{"A", "1", "A", "2"}, nullptr, "GET", "2", 1},
+        {{"A", "1", "B"}, "", "GET", "1", 1},
+        {{}, "x", "POST", "", 0},
+    };
+    for (const auto& row : rows)
+    {
+        Ref<QE::WWW> raw = New<QE::WWW>();
+        Ref<Array<String>> pairs = Array<String>::New(int32_t(row.headers.size()));
+        for (size_t i = 0; i < row.headers.size(); ++i)
+            pairs->Data()[i] = String::New(row.headers[i]);
+        Ref<Array<uint8_t>> body = row.body != nullptr ? Bytes(row.body) : nullptr;
+        QE::ICalls::WWW_InitWWW(static_cast<System::Object*>(raw.Get()), String::New(m_Server.URL("/echo")).Get(),
+                                static_cast<System::Array*>(body.GetObject()), static_cast<System::Array*>(pairs.GetObject()));
+        RunUntil([&] { return raw->get_isDone(); }, [&] { return !raw->get_isDone(); });
+        const QuarnTest::RecordedRequest sent = m_Server.Requests().back();
+        EXPECT_EQ(row.method, sent.method);
+        int count = 0;
+        for (const auto& h : sent.headers)
+            count += h.first == "A";
+        EXPECT_EQ(row.count, count) << row.method;
+        EXPECT_EQ(row.a, sent.Header("A"));
+        EXPECT_EQ("", sent.Header("B"));
+        raw->Dispose();
+        raw->Dispose(); // a second disposal finds nothing to release
+        EXPECT_EQ(nullptr, raw->m_Ptr);
+    }
 
     // A line break in a header is refused before anything starts.
     const size_t before = m_Server.Requests().size();
