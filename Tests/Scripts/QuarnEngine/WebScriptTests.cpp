@@ -118,6 +118,7 @@ public:
         ProbeNotes().push_back("done " + std::to_string(www->get_isDone()) + " error " +
                                (www->get_error() == nullptr ? "null" : www->get_error()->ToUTF8()) + " text " +
                                www->get_text()->ToUTF8());
+        www->Dispose();
         Ref<QE::WWW> disposed = New<QE::WWW>(String::New(ProbeURL()));
         disposed->Dispose();
         co_yield disposed;
