@@ -58,6 +58,7 @@
 #include "Scripts/QuarnEngine/Vector3.h"
 #include "Scripts/QuarnEngine/Vector4.h"
 #include "Scripts/QuarnEngine/WWW.h"
+#include "Scripts/QuarnEngine/SocialPlatforms/GameCenter/GcRecords.h"
 #include "Scripts/QuarnEngine/SocialPlatforms/Impl/Records.h"
 #include "Scripts/QuarnEngine/WWWForm.h"
 #include "Scripts/QuarnEngine/WWWTranscoder.h"
@@ -137,6 +138,10 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<SocialPlatforms::Impl::AchievementDescription>()
         .Class<SocialPlatforms::Impl::Score>()
         .Class<SocialPlatforms::Impl::Leaderboard>()
+        .Class<SocialPlatforms::GameCenter::GcUserProfileData>()
+        .Class<SocialPlatforms::GameCenter::GcAchievementDescriptionData>()
+        .Class<SocialPlatforms::GameCenter::GcAchievementData>()
+        .Class<SocialPlatforms::GameCenter::GcScoreData>()
         .Class<Resources>()
         .Class<AssetBundle>()
         .Class<TextAsset>();

@@ -1,11 +1,15 @@
 // The social records in the player: their fields as made, their texts, and the leaderboard's filter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Classes/Native/InternalCallRegistration.h"
 #include "Platform/Oxbind/Exception.h"
 #include "Platform/Oxbind/OxbindApi.h"
+#include "Scripts/QuarnEngine/SocialPlatforms/GameCenter/GcRecords.h"
 #include "Scripts/QuarnEngine/SocialPlatforms/Impl/Records.h"
 #include "Tests/Support/ScriptSceneFixture.h"
 
@@ -16,6 +20,7 @@ using System::String;
 using namespace Oxbind::Literals;
 using namespace QuarnEngine::SocialPlatforms;
 using namespace QuarnEngine::SocialPlatforms::Impl;
+using namespace QuarnEngine::SocialPlatforms::GameCenter;
 
 namespace
 {
@@ -91,5 +96,58 @@ TEST_F(SocialRecords, RecordsStartAsMadeAndWriteTheirTexts)
     EXPECT_EQ(filter.GetObject(), board->GetUserFilter().GetObject()) << "the board's own array";
     board->SetScores(nullptr);
     EXPECT_THROW(board->ToString(), Oxbind::ScriptException);
+}
+
+TEST_F(SocialRecords, NativeRecordsConvertTheirValuesDatesAndFlags)
+{
+    RunFrames(1);
+    const struct
+    {
+        int32_t low, high;
+        int64_t value;
+    } values[] = {{-5, -1, -5}, {int32_t(0x80000000u), 0, 2147483648LL}, {1, 1, 4294967297LL}, {0, int32_t(0x80000000u), INT64_MIN}};
+    for (const auto& v : values)
+    {
+        GcScoreData data;
+        data.m_Category = "B"_s;
+        data.m_ValueLow = v.low;
+        data.m_ValueHigh = v.high;
+        data.m_PlayerID = "p"_s;
+        data.m_FormattedValue = "f"_s;
+        data.m_Rank = 2;
+        EXPECT_EQ(v.value, data.ToScore()->get_value()) << v.low << "," << v.high;
+    }
+    GcScoreData dated;
+    dated.m_Date = 86400 + 61;
+    EXPECT_EQ("Rank: '0' Value: '0' Category: '' PlayerID: '' Date: '01/02/1970 00:01:01", dated.ToScore()->ToString()->ToUTF8());
+
+    GcAchievementData achievement;
+    achievement.m_Identifier = "a"_s;
+    achievement.m_PercentCompleted = 50.5;
+    achievement.m_Completed = 2;
+    EXPECT_EQ("a - 50.5 - True - False - 01/01/1970 00:00:00", achievement.ToAchievement()->ToString()->ToUTF8()) << "date 0";
+    EXPECT_EQ(System::DateTimeKind::Unspecified, achievement.ToAchievement()->get_lastReportedDate().get_Kind());
+
+    GcAchievementDescriptionData description;
+    description.m_Identifier = "d"_s;
+    description.m_Title = "T"_s;
+    description.m_Hidden = 1;
+    description.m_Points = 5;
+    EXPECT_EQ("d - T -  -  - 5 - True", description.ToAchievementDescription()->ToString()->ToUTF8());
+
+    GcUserProfileData user;
+    user.userName = "Ann"_s;
+    user.userID = "G:1"_s;
+    user.isFriend = 1;
+    EXPECT_EQ("G:1 - Ann - True - Offline", user.ToUserProfile()->ToString()->ToUTF8());
+    Ref<Array<UserProfile>> profiles = Array<UserProfile>::New(2);
+    user.AddToArray(profiles, 1);
+    user.AddToArray(profiles, 2);
+    user.AddToArray(profiles, -1);
+    EXPECT_EQ(nullptr, (*profiles)[0]);
+    ASSERT_NE(nullptr, (*profiles)[1]);
+    EXPECT_EQ("G:1", (*profiles)[1]->get_id()->ToUTF8());
+    const std::vector<std::string> log = LogMessages();
+    EXPECT_EQ(2, std::count(log.begin(), log.end(), "Index number out of bounds when setting user data"));
 }
 } // namespace
