@@ -134,6 +134,9 @@ void QuarnWWWConnectionDelegate::DidReceiveResponse(URLConnection* connection, c
     {
         m_ResponseHeader.clear();
         m_ResponseHeader.reserve(1024);
+        // Scripts read the status from the first line ("STATUS").
+        if (!response.statusLine.empty())
+            m_ResponseHeader += response.statusLine + "\n";
         for (const auto& field : response.headers)
             m_ResponseHeader += field.first + ": " + field.second + "\n";
         m_HaveResponseHeader = true;

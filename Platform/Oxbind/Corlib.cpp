@@ -16,6 +16,7 @@
 #include "Platform/Oxbind/GC.h"
 #include "Platform/Oxbind/Guid.h"
 #include "Platform/Oxbind/HashSet.h"
+#include "Platform/Oxbind/Encoding.h"
 #include "Platform/Oxbind/Hashtable.h"
 #include "Platform/Oxbind/Internal/Gc.h"
 #include "Platform/Oxbind/Internal/NumberFormat.h"
@@ -312,6 +313,7 @@ void RegisterCorlib()
         .Class<System::Random>()
         .Class<System::Text::StringBuilder>()
         .Class<System::IO::StringReader>()
+        .Class<System::Text::Encoding>()
         .Class<System::UnauthorizedAccessException>()
         .Class<System::IO::IOException>()
         .Class<System::IO::FileNotFoundException>()

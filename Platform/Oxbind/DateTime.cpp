@@ -1,5 +1,6 @@
 #include "Platform/Oxbind/DateTime.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "Platform/Oxbind/ClassBuilder.h"
@@ -30,6 +31,8 @@ void DateTime::Bind(ClassBuilder<DateTime>& c)
 {
     c.Field("_ticks", &DateTime::_ticks, Access::Private);
     c.Field("_kind", &DateTime::_kind, Access::Private);
+    c.Property("MinValue", &DateTime::get_MinValue);
+    c.Method("ToString", &DateTime::ToString);
 }
 
 namespace
@@ -128,4 +131,25 @@ TimeSpan System::TimeZone::GetUtcOffset(const DateTime& time)
     // once, which settles every instant outside a daylight-saving change).
     const int64_t guess = LocalOffsetSeconds(static_cast<time_t>(seconds));
     return TimeSpan(LocalOffsetSeconds(static_cast<time_t>(seconds - guess)) * TimeSpan::TicksPerSecond);
+}
+
+Oxbind::Ref<String> DateTime::ToString() const
+{
+    int64_t days = _ticks / TimeSpan::TicksPerDay;
+    const int64_t rest = _ticks % TimeSpan::TicksPerDay;
+    int32_t year = 1 + static_cast<int32_t>(days / 146097) * 400;
+    days %= 146097;
+    while (days >= (IsLeapYear(year) ? 366 : 365))
+    {
+        days -= IsLeapYear(year) ? 366 : 365;
+        ++year;
+    }
+    int32_t month = 1;
+    while (days >= DaysInMonth(year, month))
+        days -= DaysInMonth(year, month++);
+    char text[96];
+    std::snprintf(text, sizeof(text), "%02d/%02d/%04d %02d:%02d:%02d", month, static_cast<int>(days) + 1, year,
+                  static_cast<int>(rest / TimeSpan::TicksPerHour), static_cast<int>(rest / TimeSpan::TicksPerMinute % 60),
+                  static_cast<int>(rest / TimeSpan::TicksPerSecond % 60));
+    return String::New(text);
 }

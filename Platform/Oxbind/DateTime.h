@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Platform/Oxbind/Object.h"
+#include "Platform/Oxbind/String.h"
 
 namespace System
 {
@@ -59,6 +60,10 @@ struct DateTime
 
     int64_t get_Ticks() const { return _ticks; }
     DateTimeKind get_Kind() const { return _kind; }
+    // 0001-01-01 00:00:00, unspecified kind.
+    static DateTime get_MinValue() { return DateTime(); }
+    // The invariant culture's general form, "MM/dd/yyyy HH:mm:ss".
+    Oxbind::Ref<String> ToString() const;
     // The system clock (realtime) as UTC, and as local time.
     static DateTime get_UtcNow();
     static DateTime get_Now();

@@ -17,6 +17,7 @@ void StringReader::Bind(ClassBuilder<StringReader>& c)
     c.Field("_length", &StringReader::_length, Access::Private);
     c.Method("Peek", &StringReader::Peek);
     c.Method("Read", &StringReader::Read);
+    c.Method("ReadLine", &StringReader::ReadLine);
     c.Method("Dispose", &StringReader::Dispose);
 }
 
@@ -50,4 +51,20 @@ void StringReader::Dispose()
     _s = nullptr;
     _pos = 0;
     _length = 0;
+}
+
+Ref<String> StringReader::ReadLine()
+{
+    CheckOpen();
+    if (_pos >= _length)
+        return nullptr;
+    const char16_t* chars = _s->Chars();
+    int32_t end = _pos;
+    while (end < _length && chars[end] != u'\n' && chars[end] != u'\r')
+        ++end;
+    Ref<String> line = String::NewUtf16(chars + _pos, end - _pos);
+    _pos = end;
+    if (_pos < _length && chars[_pos++] == u'\r' && _pos < _length && chars[_pos] == u'\n')
+        ++_pos;
+    return line;
 }

@@ -16,6 +16,8 @@ public:
 
     int32_t Peek();
     int32_t Read();
+    // The text up to a line feed, a carriage return or both (not included); null at the end.
+    Oxbind::Ref<String> ReadLine();
     void Dispose() override;
 
 private:

@@ -157,6 +157,7 @@ struct Attempt
     CURL* easy = nullptr;
     bool acceptChallenge = true;
     URLHeaderFields block;
+    std::string statusLine;
     bool swallowBody = false; // a 401 answered through a challenge
     bool challenged = false;
     std::string challengeURL;
@@ -175,6 +176,7 @@ struct Attempt
             curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
             response.expectedLength = length;
             response.headers = block;
+            response.statusLine = statusLine;
         }
         char* url = nullptr;
         curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
@@ -214,6 +216,7 @@ struct Attempt
         if (line.compare(0, 5, "HTTP/") == 0)
         {
             self->block.clear();
+            self->statusLine = line;
             self->swallowBody = false;
         }
         else if (line.empty())

@@ -31,6 +31,7 @@ struct URLResponse
 {
     bool isHTTP = false;
     int status = 0;
+    std::string statusLine; // "HTTP/1.1 200 OK" of the final answer, without its line end
     long long expectedLength = -1; // -1 when unknown
     URLHeaderFields headers; // arrival order; repeated names joined with ", "
     std::string url; // the URL that answered (after redirects)

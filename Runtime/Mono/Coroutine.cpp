@@ -249,12 +249,14 @@ void Coroutine::HandleIEnumerableCurrentReturnValue(ScriptingObject* value)
     }
     if (IsA(klass, common.www))
     {
-        // A download object without its native transfer never completes: the coroutine ends.
         if (WWW* download = static_cast<WWW*>(NativePointerOf(value)))
         {
             ++m_RefCount;
             download->CallWhenDone(&ContinueCoroutine, m_Owner, this, &CleanupCoroutine);
+            return;
         }
+        // A disposed download will never complete: go on next frame rather than never.
+        ScheduleContinuation(this, 0.0F, kResumeNextFrame);
         return;
     }
     if (IsA(klass, common.asyncOperation))

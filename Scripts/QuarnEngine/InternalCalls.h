@@ -541,6 +541,31 @@ enum class SendMessageOptions : int32_t;
     X(Screen_get_height, "QuarnEngine.Screen::get_height()", Screen_Get_Custom_PropHeight, int32_t, ())                     \
     X(Screen_get_dpi, "QuarnEngine.Screen::get_dpi()", Screen_Get_Custom_PropDpi, float, ())
 
+// The Game Center platform and its leaderboards (the player's social layer).
+#define QUARN_ICALLS_GAMECENTER(X) \
+    X(GameCenterPlatform_Internal_Authenticate, "QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticate()", GameCenterPlatform_CUSTOM_Internal_Authenticate, void, ()) \
+    X(GameCenterPlatform_Internal_Authenticated, "QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticated()", GameCenterPlatform_CUSTOM_Internal_Authenticated, bool, ()) \
+    X(GameCenterPlatform_Internal_UserName, "QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserName()", GameCenterPlatform_CUSTOM_Internal_UserName, System::String*, ()) \
+    X(GameCenterPlatform_Internal_UserID, "QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserID()", GameCenterPlatform_CUSTOM_Internal_UserID, System::String*, ()) \
+    X(GameCenterPlatform_Internal_Underage, "QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Underage()", GameCenterPlatform_CUSTOM_Internal_Underage, bool, ()) \
+    X(GameCenterPlatform_Internal_UserImage, "QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserImage()", GameCenterPlatform_CUSTOM_Internal_UserImage, QuarnEngine::Object*, ()) \
+    X(GameCenterPlatform_Internal_LoadFriends, "QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadFriends()", GameCenterPlatform_CUSTOM_Internal_LoadFriends, void, ()) \
+    X(GameCenterPlatform_Internal_LoadAchievementDescriptions, "QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievementDescriptions()", GameCenterPlatform_CUSTOM_Internal_LoadAchievementDescriptions, void, ()) \
+    X(GameCenterPlatform_Internal_LoadAchievements, "QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievements()", GameCenterPlatform_CUSTOM_Internal_LoadAchievements, void, ()) \
+    X(GameCenterPlatform_Internal_ReportProgress, "QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ReportProgress(System.String,System.Double)", GameCenterPlatform_CUSTOM_Internal_ReportProgress, void, (System::String*, double)) \
+    X(GameCenterPlatform_Internal_ReportScore, "QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ReportScore(System.Int64,System.String)", GameCenterPlatform_CUSTOM_Internal_ReportScore, void, (int64_t, System::String*)) \
+    X(GameCenterPlatform_Internal_LoadScores, "QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadScores(System.String)", GameCenterPlatform_CUSTOM_Internal_LoadScores, void, (System::String*)) \
+    X(GameCenterPlatform_Internal_ShowAchievementsUI, "QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowAchievementsUI()", GameCenterPlatform_CUSTOM_Internal_ShowAchievementsUI, void, ()) \
+    X(GameCenterPlatform_Internal_ShowLeaderboardUI, "QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowLeaderboardUI()", GameCenterPlatform_CUSTOM_Internal_ShowLeaderboardUI, void, ()) \
+    X(GameCenterPlatform_Internal_LoadUsers, "QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadUsers(System.String[])", GameCenterPlatform_CUSTOM_Internal_LoadUsers, void, (System::Array*)) \
+    X(GameCenterPlatform_Internal_ResetAllAchievements, "QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ResetAllAchievements()", GameCenterPlatform_CUSTOM_Internal_ResetAllAchievements, void, ()) \
+    X(GameCenterPlatform_Internal_ShowDefaultAchievementBanner, "QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowDefaultAchievementBanner(System.Boolean)", GameCenterPlatform_CUSTOM_Internal_ShowDefaultAchievementBanner, void, (bool)) \
+    X(GameCenterPlatform_Internal_ShowSpecificLeaderboardUI, "QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowSpecificLeaderboardUI(System.String,System.Int32)", GameCenterPlatform_CUSTOM_Internal_ShowSpecificLeaderboardUI, void, (System::String*, int32_t)) \
+    X(GcLeaderboard_Internal_LoadScores, "QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores(System.String,System.Int32,System.Int32,System.Int32,System.Int32)", GcLeaderboard_CUSTOM_Internal_LoadScores, void, (System::Object*, System::String*, int32_t, int32_t, int32_t, int32_t)) \
+    X(GcLeaderboard_Internal_LoadScoresWithUsers, "QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers(System.String,System.Int32,System.String[])", GcLeaderboard_CUSTOM_Internal_LoadScoresWithUsers, void, (System::Object*, System::String*, int32_t, System::Array*)) \
+    X(GcLeaderboard_Loading, "QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Loading()", GcLeaderboard_CUSTOM_Loading, bool, (System::Object*)) \
+    X(GcLeaderboard_Dispose, "QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Dispose()", GcLeaderboard_CUSTOM_Dispose, void, (System::Object*))
+
 #include "Scripts/QuarnEngine/RenderingInternalCalls.h"
 #include "Scripts/QuarnEngine/UIInternalCalls.h"
 #include "Scripts/QuarnEngine/MeshInternalCalls.h"
@@ -587,7 +612,8 @@ enum class SendMessageOptions : int32_t;
     QUARN_ICALL_ANIMATION_AREAS(A)                                                                                          \
     A("Player", QUARN_ICALLS_PLAYER)                                                                                        \
     A("Input", QUARN_ICALLS_INPUT)                                                                                          \
-    A("Application", QUARN_ICALLS_APPLICATION)
+    A("Application", QUARN_ICALLS_APPLICATION)                                                                              \
+    A("GameCenter", QUARN_ICALLS_GAMECENTER)
 
 // The script side's slots.
 namespace Oxbind

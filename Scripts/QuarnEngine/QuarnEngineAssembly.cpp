@@ -58,6 +58,10 @@
 #include "Scripts/QuarnEngine/Vector3.h"
 #include "Scripts/QuarnEngine/Vector4.h"
 #include "Scripts/QuarnEngine/WWW.h"
+#include "Scripts/QuarnEngine/SocialPlatforms/GameCenter/GcRecords.h"
+#include "Scripts/QuarnEngine/SocialPlatforms/Impl/Records.h"
+#include "Scripts/QuarnEngine/WWWForm.h"
+#include "Scripts/QuarnEngine/WWWTranscoder.h"
 
 void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
 {
@@ -115,6 +119,29 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<AssetBundleRequest>()
         .Class<AssetBundleCreateRequest>()
         .Class<WWW>()
+        .Class<WWWForm>()
+        .Class<WWWTranscoder>()
+        .Class<SocialPlatforms::UserState>()
+        .Class<SocialPlatforms::UserScope>()
+        .Class<SocialPlatforms::TimeScope>()
+        .Class<SocialPlatforms::Range>()
+        .Class<SocialPlatforms::IUserProfile>()
+        .Class<SocialPlatforms::ILocalUser>()
+        .Class<SocialPlatforms::IAchievement>()
+        .Class<SocialPlatforms::IAchievementDescription>()
+        .Class<SocialPlatforms::IScore>()
+        .Class<SocialPlatforms::ILeaderboard>()
+        .Class<SocialPlatforms::ISocialPlatform>()
+        .Class<SocialPlatforms::Impl::UserProfile>()
+        .Class<SocialPlatforms::Impl::LocalUser>()
+        .Class<SocialPlatforms::Impl::Achievement>()
+        .Class<SocialPlatforms::Impl::AchievementDescription>()
+        .Class<SocialPlatforms::Impl::Score>()
+        .Class<SocialPlatforms::Impl::Leaderboard>()
+        .Class<SocialPlatforms::GameCenter::GcUserProfileData>()
+        .Class<SocialPlatforms::GameCenter::GcAchievementDescriptionData>()
+        .Class<SocialPlatforms::GameCenter::GcAchievementData>()
+        .Class<SocialPlatforms::GameCenter::GcScoreData>()
         .Class<Resources>()
         .Class<AssetBundle>()
         .Class<TextAsset>();

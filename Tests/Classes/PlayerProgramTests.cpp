@@ -183,9 +183,7 @@ TEST(PlayerProgram, OpensTheEngineAssemblyWhoseClassesLaterIssuesComplete)
     // What later issues bring; each removes its own here.
     const std::set<std::string> later = {
         "Display", "Event", "GUI", "GUIStyle", "GUIUtility", "RectOffset",
-        "SocialPlatforms.GameCenter.GameCenterPlatform", "SocialPlatforms.GameCenter.GcAchievementData",
-        "SocialPlatforms.GameCenter.GcAchievementDescriptionData", "SocialPlatforms.GameCenter.GcScoreData",
-        "SocialPlatforms.GameCenter.GcUserProfileData"};
+        "SocialPlatforms.GameCenter.GameCenterPlatform"};
     EXPECT_EQ(missing, later);
 }
 

@@ -120,9 +120,9 @@ TEST_F(WWWConnectionTest, GetAndPostReportResponseDataAndCompletionInOrderOnTheM
         const char* path;
         std::string sequence, body, headerText;
     } cases[] = {
-        {false, "/hello", " response data finished", "Hello, world!", "Content-Length: 13\nContent-Type: text/plain\nX-Test: one\nConnection: close\n"},
+        {false, "/hello", " response data finished", "Hello, world!", "HTTP/1.1 200 OK\nContent-Length: 13\nContent-Type: text/plain\nX-Test: one\nConnection: close\n"},
         // The body's own length replaces the caller's "Content-Length".
-        {true, "/echo", " sent response data finished", "5:abcde", "Content-Length: 7\nConnection: close\n"},
+        {true, "/echo", " sent response data finished", "5:abcde", "HTTP/1.1 200 OK\nContent-Length: 7\nConnection: close\n"},
     };
     for (const Case& c : cases)
     {

@@ -15,6 +15,7 @@
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
+#include "Scripts/QuarnEngine/SocialPlatforms/GameCenter/GcRecords.h"
 
 using Oxbind::ClassBuilder;
 using Oxbind::Ref;
@@ -128,49 +129,6 @@ QUARN_FIXTURE_STUB(QuarnEngine, Cubemap, System::Object)
 // "#instance id" (main thread).
 namespace QuarnEngine::SocialPlatforms::GameCenter
 {
-struct GcUserProfileData
-{
-    Ref<String> userName;
-    Ref<String> userID;
-    int32_t isFriend;
-    Ref<QuarnEngine::Object> image;
-    OXBIND_STRUCT(GcUserProfileData)
-};
-
-struct GcAchievementDescriptionData
-{
-    Ref<String> m_Identifier;
-    Ref<String> m_Title;
-    Ref<QuarnEngine::Object> m_Image;
-    Ref<String> m_AchievedDescription;
-    Ref<String> m_UnachievedDescription;
-    int32_t m_Hidden;
-    int32_t m_Points;
-    OXBIND_STRUCT(GcAchievementDescriptionData)
-};
-
-struct GcAchievementData
-{
-    Ref<String> m_Identifier;
-    double m_PercentCompleted;
-    int32_t m_Completed;
-    int32_t m_Hidden;
-    int32_t m_LastReportedDate;
-    OXBIND_STRUCT(GcAchievementData)
-};
-
-struct GcScoreData
-{
-    Ref<String> m_Category;
-    int32_t m_ValueLow;
-    int32_t m_ValueHigh;
-    int32_t m_Date;
-    Ref<String> m_FormattedValue;
-    Ref<String> m_PlayerID;
-    int32_t m_Rank;
-    OXBIND_STRUCT(GcScoreData)
-};
-
 class GameCenterPlatform : public System::Object
 {
     OXBIND_CLASS(GameCenterPlatform, System::Object)
@@ -208,7 +166,7 @@ public:
 #define QUARN_GC_NONE(Name) static void Name() { Record(#Name, ""); }
 #define QUARN_GC_USER(Name) static void Name(GcUserProfileData user, int32_t index) { Record(#Name, User(user, index)); }
 #define QUARN_GC_IMAGE(Name) \
-    static void Name(Ref<QuarnEngine::Object> image, int32_t index) { Record(#Name, Image(image) + "," + std::to_string(index)); }
+    static void Name(Ref<QuarnEngine::Texture2D> image, int32_t index) { Record(#Name, Image(image) + "," + std::to_string(index)); }
     QUARN_GC_INT(AuthenticateCallbackWrapper)
     QUARN_GC_INT(ClearFriends)
     QUARN_GC_INT(ClearUsers)
@@ -268,45 +226,6 @@ public:
     }
 };
 } // namespace QuarnEngine::SocialPlatforms::GameCenter
-OXBIND_DEFINE_STRUCT(QuarnEngine::SocialPlatforms::GameCenter, GcUserProfileData)
-void QuarnEngine::SocialPlatforms::GameCenter::GcUserProfileData::Bind(ClassBuilder<GcUserProfileData>& c)
-{
-    c.Field("userName", &GcUserProfileData::userName);
-    c.Field("userID", &GcUserProfileData::userID);
-    c.Field("isFriend", &GcUserProfileData::isFriend);
-    c.Field("image", &GcUserProfileData::image);
-}
-OXBIND_DEFINE_STRUCT(QuarnEngine::SocialPlatforms::GameCenter, GcAchievementDescriptionData)
-void QuarnEngine::SocialPlatforms::GameCenter::GcAchievementDescriptionData::Bind(ClassBuilder<GcAchievementDescriptionData>& c)
-{
-    c.Field("m_Identifier", &GcAchievementDescriptionData::m_Identifier);
-    c.Field("m_Title", &GcAchievementDescriptionData::m_Title);
-    c.Field("m_Image", &GcAchievementDescriptionData::m_Image);
-    c.Field("m_AchievedDescription", &GcAchievementDescriptionData::m_AchievedDescription);
-    c.Field("m_UnachievedDescription", &GcAchievementDescriptionData::m_UnachievedDescription);
-    c.Field("m_Hidden", &GcAchievementDescriptionData::m_Hidden);
-    c.Field("m_Points", &GcAchievementDescriptionData::m_Points);
-}
-OXBIND_DEFINE_STRUCT(QuarnEngine::SocialPlatforms::GameCenter, GcAchievementData)
-void QuarnEngine::SocialPlatforms::GameCenter::GcAchievementData::Bind(ClassBuilder<GcAchievementData>& c)
-{
-    c.Field("m_Identifier", &GcAchievementData::m_Identifier);
-    c.Field("m_PercentCompleted", &GcAchievementData::m_PercentCompleted);
-    c.Field("m_Completed", &GcAchievementData::m_Completed);
-    c.Field("m_Hidden", &GcAchievementData::m_Hidden);
-    c.Field("m_LastReportedDate", &GcAchievementData::m_LastReportedDate);
-}
-OXBIND_DEFINE_STRUCT(QuarnEngine::SocialPlatforms::GameCenter, GcScoreData)
-void QuarnEngine::SocialPlatforms::GameCenter::GcScoreData::Bind(ClassBuilder<GcScoreData>& c)
-{
-    c.Field("m_Category", &GcScoreData::m_Category);
-    c.Field("m_ValueLow", &GcScoreData::m_ValueLow);
-    c.Field("m_ValueHigh", &GcScoreData::m_ValueHigh);
-    c.Field("m_Date", &GcScoreData::m_Date);
-    c.Field("m_FormattedValue", &GcScoreData::m_FormattedValue);
-    c.Field("m_PlayerID", &GcScoreData::m_PlayerID);
-    c.Field("m_Rank", &GcScoreData::m_Rank);
-}
 OXBIND_DEFINE_CLASS(QuarnEngine::SocialPlatforms::GameCenter, GcLeaderboard)
 void QuarnEngine::SocialPlatforms::GameCenter::GcLeaderboard::Bind(ClassBuilder<GcLeaderboard>& c)
 {
@@ -423,7 +342,7 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
     AddAll<TracedException, UnreadableException>(assembly);
     AddAll<GUIUtility, GUI, Event, Display, ADBannerView, ADInterstitialAd>(assembly);
     AddAll<QuarnEngine::RectOffset, QuarnEngine::GUIStyle>(assembly);
-    AddAll<GameCenterPlatform, GcLeaderboard, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
+    AddAll<GameCenterPlatform, GcLeaderboard>(assembly);
 }
 
 void RegisterTestEngineAssembly()

@@ -2,10 +2,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "Platform/Oxbind/DateTime.h"
 #include "Platform/Oxbind/Decimal.h"
 #include "Platform/Oxbind/Parse.h"
+#include "Platform/Oxbind/Encoding.h"
 #include "Platform/Oxbind/StringReader.h"
 #include "Tests/Platform/Oxbind/OxbindTestSupport.h"
 
@@ -69,6 +72,50 @@ TEST_F(ClassLibraryTextTimeTest, TheStringReaderPeeksReadsAndRefusesAfterDispose
     reader->Dispose();
     EXPECT_EQ(System::ObjectDisposedException::StaticClass(), ThrownClass([&] { reader->Peek(); }));
     EXPECT_EQ(ArgumentNullException::StaticClass(), ThrownClass([] { New<System::IO::StringReader>(nullptr); }));
+}
+
+TEST_F(ClassLibraryTextTimeTest, TheStringReaderReadsLinesEndedByAnyTerminator)
+{
+    Ref<System::IO::StringReader> reader = New<System::IO::StringReader>("a\r\nb\rc\n\nd\n\re"_s);
+    std::vector<std::string> lines;
+    for (Ref<String> line = reader->ReadLine(); line != nullptr; line = reader->ReadLine())
+        lines.push_back(line->ToUTF8());
+    // "\n\r" is two terminators: an empty line between.
+    EXPECT_EQ((std::vector<std::string>{"a", "b", "c", "", "d", "", "e"}), lines);
+    EXPECT_EQ(nullptr, New<System::IO::StringReader>(""_s)->ReadLine());
+}
+
+TEST_F(ClassLibraryTextTimeTest, EncodingsWriteAndReadTheirBytesAndAreFoundByName)
+{
+    using System::Text::Encoding;
+    const std::string text = "A\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"; // A, e-acute, euro, one astral character
+    const struct
+    {
+        const char* name;
+        const char* webName;
+        std::string bytes;
+        std::string decoded; // the bytes read back
+    } cases[] = {
+        {"utf-8", "utf-8", text, text},
+        {"US-ASCII", "us-ascii", "A???", "A???"},
+        {"iso-8859-1", "iso-8859-1", "A\xe9??", "A\xc3\xa9??"},
+    };
+    for (const auto& c : cases)
+    {
+        Ref<Encoding> e = Encoding::GetEncoding(String::New(c.name));
+        EXPECT_EQ(c.webName, e->get_WebName()->ToUTF8());
+        Ref<Array<uint8_t>> bytes = e->GetBytes(String::New(text));
+        EXPECT_EQ(c.bytes, std::string(reinterpret_cast<const char*>(bytes->Data()), size_t(bytes->get_Length()))) << c.name;
+        EXPECT_EQ(c.decoded, e->GetString(bytes)->ToUTF8()) << c.name;
+    }
+    EXPECT_EQ(Encoding::get_UTF8().GetObject(), Encoding::GetEncoding("UTF8"_s).GetObject());
+    // Bytes above 127 read as ASCII are replaced; read as Latin-1 they are their own characters.
+    Ref<Array<uint8_t>> high = Array<uint8_t>::New(1);
+    high->Data()[0] = 0xE9;
+    EXPECT_EQ("?", Encoding::get_ASCII()->GetString(high)->ToUTF8());
+    EXPECT_EQ(ArgumentException::StaticClass(), ThrownClass([] { Encoding::GetEncoding("klingon"_s); }));
+    EXPECT_EQ(ArgumentNullException::StaticClass(), ThrownClass([] { Encoding::GetEncoding(nullptr); }));
+    EXPECT_EQ(ArgumentNullException::StaticClass(), ThrownClass([] { Encoding::get_ASCII()->GetBytes(nullptr); }));
 }
 
 TEST_F(ClassLibraryTextTimeTest, DecimalsConvertToTheNearestDouble)

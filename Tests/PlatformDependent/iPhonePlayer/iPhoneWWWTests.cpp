@@ -71,6 +71,36 @@ TEST_F(iPhoneWWWTest, GetEndsWithDataHeadersNoErrorAndNoTimeLeft)
     EXPECT_EQ(m_Server.Requests().back().method, "GET");
 }
 
+TEST_F(iPhoneWWWTest, TheHeaderTextOpensWithTheFinalStatusLine)
+{
+    LoopbackHTTPServer target;
+    const struct
+    {
+        std::string path;
+        const char* first;
+    } cases[] = {
+        {"/hello", "HTTP/1.1 200 OK\n"},
+        {"/missing", "HTTP/1.1 404 Not Found\n"},
+        // The redirect's own status line is dropped with its fields.
+        {"/redirect-to/" + std::to_string(target.Port()) + "/hello", "HTTP/1.1 200 OK\n"},
+    };
+    for (const auto& c : cases)
+    {
+        if (m_Request)
+            m_Request->Release();
+        WWW& request = Start(c.path);
+        RunUntilDone();
+        while (request.GetResponseHeaders().empty())
+        {
+            WaitForMainQueueBlocks();
+            RunMainQueueOnce();
+        }
+        const std::string headers = request.GetResponseHeaders();
+        EXPECT_EQ(headers.substr(0, std::string(c.first).size()), c.first) << c.path << ": " << headers;
+        EXPECT_EQ(headers.find("HTTP/", 1), std::string::npos) << c.path << ": " << headers;
+    }
+}
+
 TEST_F(iPhoneWWWTest, ProgressFollowsTheKnownLengthAndStaysZeroWithoutOne)
 {
     struct Case

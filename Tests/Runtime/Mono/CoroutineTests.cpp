@@ -581,8 +581,12 @@ TEST_F(ScriptCoroutineTest, ADownloadResumesItsWaiterOnceDoneAndStoppingDropsThe
     EXPECT_EQ(Coroutine::GetLiveCount(), 0);
     download->Release();
 
-    // Without its native download the coroutine ends.
+    // A disposed download (no native transfer) can never finish: its waiter goes on next frame.
     script->m_Ptr = nullptr;
-    EXPECT_EQ(behaviour.StartCoroutine("WaitDownload", nullptr), nullptr);
+    EXPECT_NE(behaviour.StartCoroutine("WaitDownload", nullptr), nullptr);
+    Frame();
+    EXPECT_EQ(Calls().back(), "end of frame");
+    EXPECT_EQ(Calls()[Calls().size() - 2], "C.WaitDownload.resumed");
+    EXPECT_EQ(Coroutine::GetLiveCount(), 0);
 }
 } // namespace

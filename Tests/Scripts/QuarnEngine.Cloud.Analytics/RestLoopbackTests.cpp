@@ -185,13 +185,13 @@ TEST_F(RestOverLoopback, RequestsReachTheServerAndEveryEndReachesTheCallback)
     for (int32_t i = 0; i < recorder->received->get_Count(); ++i)
         received.push_back(recorder->received->get_Item(i)->ToUTF8());
     std::sort(received.begin(), received.end());
-    // A live request has no status line, so statusCode reads 0 (the transport's gap, see the note);
-    // a failure has an error text and no body.
-    EXPECT_EQ(0u, received[0].rfind("0|500: ", 0)) << received[0];
-    EXPECT_EQ("||<null>", received[0].substr(received[0].size() - 8));
-    EXPECT_EQ("0|<null>|17:{\"n\":\"caf\xc3\xa9 \xe2\x82\xac\"}|<null>", received[1]);
-    EXPECT_EQ("0|<null>|got|\"v1\"", received[2]) << "\"ETag\" found as \"etag\"";
-    EXPECT_EQ("0|Empty reply from server||<null>", received[3]) << "a connection closed without an answer";
+    // The status comes from the response's status line; a connection closed without an answer has
+    // none (0); a failure has an error text and no body.
+    EXPECT_EQ("0|Empty reply from server||<null>", received[0]) << "a connection closed without an answer";
+    EXPECT_EQ("200|<null>|17:{\"n\":\"caf\xc3\xa9 \xe2\x82\xac\"}|<null>", received[1]);
+    EXPECT_EQ("200|<null>|got|\"v1\"", received[2]) << "\"ETag\" found as \"etag\"";
+    EXPECT_EQ(0u, received[3].rfind("500|500: ", 0)) << received[3];
+    EXPECT_EQ("||<null>", received[3].substr(received[3].size() - 8));
     for (int32_t i = 0; i < factory->made->get_Count(); ++i)
         EXPECT_EQ(nullptr, factory->made->get_Item(i)->m_Ptr) << "disposed after its callback";
 
