@@ -3,6 +3,10 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/VX/Activation/Activation.h"
 #include "Scripts/VX/Containers/vxMultiValueDictionary.h"
+#include "Scripts/VX/Input/Button/vxButton.h"
+#include "Scripts/VX/Input/vxControlNavigatorComponents.h"
+#include "Scripts/VX/Input/vxInputManager.h"
+#include "Scripts/VX/Input/vxInputMappingSchemeSelector.h"
 #include "Scripts/VX/Containers/vxReference_OneOwner_Object.h"
 #include "Scripts/VX/Containers/vxSpriteContainer.h"
 #include "Scripts/VX/Templates/SingletonTemplates.h"
@@ -22,6 +26,7 @@
 #include "Scripts/VX/Time/vxTime.h"
 #include "Scripts/VX/Transition/vxAnimationTransitions.h"
 #include "Scripts/VX/Utilities/vxComponentBuilderUtility.h"
+#include "Scripts/VX/Utilities/vxTransformUtility.h"
 
 void RegisterVXAssembly(Oxbind::AssemblyBuilder& assembly)
 {
@@ -77,5 +82,35 @@ void RegisterVXAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<vx::vxFloatInterpolationTemplate>()
         .Class<vx::vxAnimationTransition>()
         .Class<vx::vxAnimatorTransition>()
-        .Class<vx::vxVolumeTransition_AudioSource>();
+        .Class<vx::vxVolumeTransition_AudioSource>()
+        .Class<vx::vxTransformUtility>()
+        .Class<vx::vxButton>()
+        .Class<vx::vxButton::EButtonType>()
+        .Class<vx::vxButton::OnButtonDelegate>()
+        .Class<vx::vxButton::OnStateChangeDelegate>()
+        .Class<vx::vxButton::OnToggleDelegate>()
+        .Class<vx::vxButton::HoldParameters>()
+        .Class<vx::vxButton::RepeatParameters>()
+        .Class<vx::vxButton::CancelParameters>()
+        .Class<vx::vxInputButtonMapping>()
+        .Class<vx::vxInputButtonMapping_KeyCode>()
+        .Class<vx::vxInputButtonMapping_Axis>()
+        .Class<vx::vxInputButtonMapping_Axis::EAxisDirection>()
+        .Class<vx::vxInputButtonMappingList>()
+        .Class<vx::vxInputMappingScheme>()
+        .Class<vx::vxInputManager>()
+        .Class<vx::vxInputMappingSchemeSelector_Base>()
+        .Class<vx::vxInputMappingSchemeSelector_Always>()
+        .Class<vx::vxInputMappingSchemeSelector_ByRuntimePlatform>()
+        .Class<vx::vxControlNavigator_Control>()
+        .Class<vx::vxControlNavigator_Control::OnSelectDelegate>()
+        .Class<vx::vxControlNavigator_Control::OnTransitionToDelegate>()
+        .Class<vx::vxControlNavigator_Control::Transition>()
+        .Class<vx::vxControlNavigator>()
+        .Class<vx::vxControlNavigator::TransitionInput>()
+        .Class<vx::vxControlNavigator_ChildControlSelectionOverride>()
+        .Class<vx::vxControlNavigator_ChildControlSelectionOverride::ChildControlSelectionOverride>()
+        .Class<vx::vxControlNavigator_ControlSelection_Activation>()
+        .Class<vx::vxControlNavigator_ControlSelectedOrNoSelectionAtAll_Activation>()
+        .Class<vx::vxControlNavigator_UnselectOnPress>();
 }
