@@ -16,13 +16,6 @@
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
 #include "Tests/Scripts/VX/FrameworkScene.h"
 
-using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
-using Oxbind::Ref;
-using vx::vxButton;
-using EButtonType = vx::vxButton::EButtonType;
-using namespace Oxbind::Literals;
-
 namespace
 {
 std::vector<std::string>& ButtonEvents()
@@ -40,6 +33,9 @@ std::vector<bool>& PressedDuringEvents()
 
 namespace VXButtonTests
 {
+using Oxbind::Ref;
+using vx::vxButton;
+
 class ButtonRecorder : public System::Object
 {
     OXBIND_CLASS(ButtonRecorder, System::Object)
@@ -111,7 +107,13 @@ void VXButtonTests::ButtonRecorder::Bind(Oxbind::ClassBuilder<ButtonRecorder>& c
 
 namespace
 {
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using Oxbind::Ref;
+using vx::vxButton;
+using EButtonType = vx::vxButton::EButtonType;
 using VXButtonTests::ButtonRecorder;
+using namespace Oxbind::Literals;
 
 class ButtonScene : public StartedFrameworkScene
 {
