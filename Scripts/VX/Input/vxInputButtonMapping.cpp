@@ -39,21 +39,26 @@ void vxInputButtonMapping_Axis::Update()
     m_bButtonWasPressed = held;
 }
 
-bool vxInputButtonMappingList::GetButton()
+namespace
 {
-    // A gap in the scene's list is passed over rather than ending every read of the button.
-    for (const Ref<vxInputButtonMapping>& mapping : *inputButtonMappings)
-        if (Object::op_Implicit(mapping) && mapping->GetButton())
+// A gap in the scene's list is passed over rather than ending every read of the button.
+bool AnyMapping(Ref<System::Collections::Generic::List<vxInputButtonMapping>> mappings, bool (vxInputButtonMapping::*read)())
+{
+    for (const Ref<vxInputButtonMapping>& mapping : *mappings)
+        if (Object::op_Implicit(mapping) && ((*mapping).*read)())
             return true;
     return false;
+}
+} // namespace
+
+bool vxInputButtonMappingList::GetButton()
+{
+    return AnyMapping(inputButtonMappings, &vxInputButtonMapping::GetButton);
 }
 
 bool vxInputButtonMappingList::GetButtonDown()
 {
-    for (const Ref<vxInputButtonMapping>& mapping : *inputButtonMappings)
-        if (Object::op_Implicit(mapping) && mapping->GetButtonDown())
-            return true;
-    return false;
+    return AnyMapping(inputButtonMappings, &vxInputButtonMapping::GetButtonDown);
 }
 } // namespace vx
 

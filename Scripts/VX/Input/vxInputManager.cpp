@@ -29,24 +29,35 @@ bool vxInputManager::HasInstance()
     return Object::op_Inequality(ms_oInstance, nullptr);
 }
 
-bool vxInputManager::GetButton(Ref<String> a_oButtonName)
+namespace
 {
-    if (!HasInstance())
-        return false;
-    for (const Ref<vxInputMappingScheme>& scheme : *ms_oInstance->m_oCurrentInputMappingSchemes)
-        if (scheme->GetButton(a_oButtonName))
+using SchemeSet = System::Collections::Generic::HashSet<vxInputMappingScheme>;
+
+bool AnyScheme(Ref<SchemeSet> schemes, Ref<String> buttonName, bool (vxInputMappingScheme::*read)(Ref<String>))
+{
+    for (const Ref<vxInputMappingScheme>& scheme : *schemes)
+        if (((*scheme).*read)(buttonName))
             return true;
     return false;
 }
 
+template <class Names>
+void ActivateOnly(vxInputManager& manager, Ref<SchemeSet> current, Ref<Names> names)
+{
+    current->Clear();
+    for (const Ref<String>& name : *names)
+        manager.AddToActiveScheme(name);
+}
+} // namespace
+
+bool vxInputManager::GetButton(Ref<String> a_oButtonName)
+{
+    return HasInstance() && AnyScheme(ms_oInstance->m_oCurrentInputMappingSchemes, a_oButtonName, &vxInputMappingScheme::GetButton);
+}
+
 bool vxInputManager::GetButtonDown(Ref<String> a_oButtonName)
 {
-    if (!HasInstance())
-        return false;
-    for (const Ref<vxInputMappingScheme>& scheme : *ms_oInstance->m_oCurrentInputMappingSchemes)
-        if (scheme->GetButtonDown(a_oButtonName))
-            return true;
-    return false;
+    return HasInstance() && AnyScheme(ms_oInstance->m_oCurrentInputMappingSchemes, a_oButtonName, &vxInputMappingScheme::GetButtonDown);
 }
 
 void vxInputManager::ActivateScheme(Ref<String> a_oSchemeName, bool a_bActivate)
@@ -70,16 +81,12 @@ void vxInputManager::GetInputMappings()
 
 void vxInputManager::SetActiveSchemes(Ref<SchemeNames> a_rSchemeNames)
 {
-    m_oCurrentInputMappingSchemes->Clear();
-    for (const Ref<String>& name : *a_rSchemeNames)
-        AddToActiveScheme(name);
+    ActivateOnly(*this, m_oCurrentInputMappingSchemes, a_rSchemeNames);
 }
 
 void vxInputManager::SetActiveSchemes(Ref<System::Collections::Generic::List<String>> a_rSchemeNames)
 {
-    m_oCurrentInputMappingSchemes->Clear();
-    for (const Ref<String>& name : *a_rSchemeNames)
-        AddToActiveScheme(name);
+    ActivateOnly(*this, m_oCurrentInputMappingSchemes, a_rSchemeNames);
 }
 
 void vxInputManager::AddToActiveScheme(Ref<String> a_oSchemeName)

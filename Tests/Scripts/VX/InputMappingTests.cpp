@@ -26,16 +26,6 @@
 
 namespace
 {
-using Oxbind::Ref;
-using QuarnEngine::KeyCode;
-using namespace Oxbind::Literals;
-using vx::vxInputButtonMapping_Axis;
-using vx::vxInputButtonMapping_KeyCode;
-using vx::vxInputButtonMappingList;
-using vx::vxInputManager;
-using vx::vxInputMappingScheme;
-using vx::vxInputMappingSchemeSelector_ByRuntimePlatform;
-
 // Each frame's answers for "Jump", read in LateUpdate after every mapping's Update.
 std::vector<std::string>& JumpReadings()
 {
