@@ -9,8 +9,10 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/NewDelegate.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/VX/Input/Button/vxButton.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
@@ -320,6 +322,48 @@ TEST_F(ButtonScene, TimersStandStillAtTimeScaleZeroAndWhileDisabled)
     button->cancel->onDisable = true;
     button->set_enabled(false);
     EXPECT_THAT(ButtonEvents(), ElementsAre("onUp", "onStateChange(true)"));
+    EXPECT_FALSE(button->get_Pressed());
+}
+} // namespace
+
+namespace
+{
+using Oxbind::Ref;
+using vx::vxButton;
+
+// The settings a scene author gives, through the written scene.
+class StoredButtonScene : public FrameworkScene
+{
+protected:
+    std::vector<SceneObject> SceneObjects() const override { return {{"Stored", "", true, {"[VX.dll]vx.vxButton"}}}; }
+    std::function<void()> ScriptFields() const override
+    {
+        return [] {
+            Ref<vxButton> button = Oxbind::Cast<vxButton>(
+                Ref<System::Object>::FromObject(reinterpret_cast<System::Object*>(FindGameObject("Stored")->QueryComponent<MonoBehaviour>()->GetInstance())));
+            button->buttonType = vxButton::EButtonType::ToggleButton;
+            button->hold->holdDelay = 2.0F;
+            button->repeat->repeatButton = true;
+            button->repeat->firstRepeatButtonDelay = 0.75F;
+            button->repeat->repeatButtonPeriod = 0.125F;
+            button->cancel->onHold = true;
+            button->cancel->onDisable = true;
+        };
+    }
+};
+
+TEST_F(StoredButtonScene, TheTypeAndTheTimerRecordsLoadWithTheScene)
+{
+    RunFrames(1);
+    Ref<vxButton> button = QuarnEngine::GameObject::Find("Stored"_s)->GetComponent<vxButton>();
+    ASSERT_TRUE(button != nullptr);
+    EXPECT_EQ(button->buttonType, vxButton::EButtonType::ToggleButton);
+    EXPECT_EQ(button->hold->holdDelay, 2.0F);
+    EXPECT_TRUE(button->repeat->repeatButton);
+    EXPECT_EQ(button->repeat->firstRepeatButtonDelay, 0.75F);
+    EXPECT_EQ(button->repeat->repeatButtonPeriod, 0.125F);
+    EXPECT_TRUE(button->cancel->onHold);
+    EXPECT_TRUE(button->cancel->onDisable);
     EXPECT_FALSE(button->get_Pressed());
 }
 } // namespace
