@@ -3,6 +3,7 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/VX/Activation/Activation.h"
 #include "Scripts/VX/Containers/vxMultiValueDictionary.h"
+#include "Scripts/VX/Geometry/vxPolygon2D.h"
 #include "Scripts/VX/Input/Button/vxButton.h"
 #include "Scripts/VX/Input/vxControlNavigatorComponents.h"
 #include "Scripts/VX/Input/vxInputManager.h"
@@ -112,5 +113,8 @@ void RegisterVXAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<vx::vxControlNavigator_ChildControlSelectionOverride::ChildControlSelectionOverride>()
         .Class<vx::vxControlNavigator_ControlSelection_Activation>()
         .Class<vx::vxControlNavigator_ControlSelectedOrNoSelectionAtAll_Activation>()
-        .Class<vx::vxControlNavigator_UnselectOnPress>();
+        .Class<vx::vxControlNavigator_UnselectOnPress>()
+        .Class<vx::EPolygonPrimitive>()
+        .Class<vx::vxPolygon2D>()
+        .Class<vx::vxPolygon2D::PolygonCollisionResult>();
 }
