@@ -4,6 +4,7 @@
 #include "Scripts/VX/Activation/Activation.h"
 #include "Scripts/VX/Containers/vxMultiValueDictionary.h"
 #include "Scripts/VX/Geometry/vxPolygon2D.h"
+#include "Scripts/VX/Geometry/vxRectangle.h"
 #include "Scripts/VX/Input/Button/vxButton.h"
 #include "Scripts/VX/Input/vxControlNavigatorComponents.h"
 #include "Scripts/VX/Input/vxInputManager.h"
@@ -116,5 +117,9 @@ void RegisterVXAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<vx::vxControlNavigator_UnselectOnPress>()
         .Class<vx::EPolygonPrimitive>()
         .Class<vx::vxPolygon2D>()
-        .Class<vx::vxPolygon2D::PolygonCollisionResult>();
+        .Class<vx::vxPolygon2D::PolygonCollisionResult>()
+        .Class<vx::vxRectangle>()
+        .Class<vx::vxRectangleShape>()
+        .Class<vx::vxSegment1DUtility>()
+        .Class<vx::vxSegment3DUtility>();
 }

@@ -14,7 +14,7 @@
 namespace
 {
 using Oxbind::Ref;
-using QuarnEngine::Ray;
+using ScriptRay = QuarnEngine::Ray;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 using vx::vxPolygon2D;
@@ -46,9 +46,9 @@ Ref<VertexList> SquareAt(Vector2 offset)
     return list;
 }
 
-Ray RayFrom(Vector2 origin, Vector2 direction)
+ScriptRay RayFrom(Vector2 origin, Vector2 direction)
 {
-    return Ray(Vector3(origin.x, origin.y, 0.0F), Vector3(direction.x, direction.y, 0.0F));
+    return ScriptRay(Vector3(origin.x, origin.y, 0.0F), Vector3(direction.x, direction.y, 0.0F));
 }
 
 using PolygonScene = StartedFrameworkScene;
