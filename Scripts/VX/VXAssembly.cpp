@@ -4,6 +4,7 @@
 #include "Scripts/VX/Activation/Activation.h"
 #include "Scripts/VX/Containers/vxMultiValueDictionary.h"
 #include "Scripts/VX/Geometry/vxPolygon2D.h"
+#include "Scripts/VX/Geometry/vxPolygon2DWithTransform.h"
 #include "Scripts/VX/Geometry/vxRectangle.h"
 #include "Scripts/VX/Input/Button/vxButton.h"
 #include "Scripts/VX/Input/vxControlNavigatorComponents.h"
@@ -118,6 +119,8 @@ void RegisterVXAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<vx::EPolygonPrimitive>()
         .Class<vx::vxPolygon2D>()
         .Class<vx::vxPolygon2D::PolygonCollisionResult>()
+        .Class<vx::vxPolygon2DWithTransform>()
+        .Class<vx::vxPolygonShape>()
         .Class<vx::vxRectangle>()
         .Class<vx::vxRectangleShape>()
         .Class<vx::vxSegment1DUtility>()

@@ -39,6 +39,12 @@ inline void DrawLine(QuarnEngine::Vector3* from, QuarnEngine::Vector3* to)
 {
     Calls().push_back("line " + Text(*from) + " " + Text(*to));
 }
+inline void DrawSphere(QuarnEngine::Vector3* center, float radius)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), " %g", radius);
+    Calls().push_back("sphere " + Text(*center) + text);
+}
 inline void GetColor(QuarnEngine::Color* color)
 {
     *color = CurrentColor();
@@ -54,6 +60,7 @@ inline void Register()
     Calls().clear();
     CurrentColor() = QuarnEngine::Color(1.0F, 1.0F, 1.0F, 1.0F);
     oxbind_add_internal_call("QuarnEngine.Gizmos::INTERNAL_CALL_DrawLine(QuarnEngine.Vector3&,QuarnEngine.Vector3&)", reinterpret_cast<const void*>(&DrawLine));
+    oxbind_add_internal_call("QuarnEngine.Gizmos::INTERNAL_CALL_DrawSphere(QuarnEngine.Vector3&,System.Single)", reinterpret_cast<const void*>(&DrawSphere));
     oxbind_add_internal_call("QuarnEngine.Gizmos::INTERNAL_get_color(QuarnEngine.Color&)", reinterpret_cast<const void*>(&GetColor));
     oxbind_add_internal_call("QuarnEngine.Gizmos::INTERNAL_set_color(QuarnEngine.Color&)", reinterpret_cast<const void*>(&SetColor));
 }
