@@ -5,6 +5,7 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/QuarnEngine/Attributes.h"
 #include "Scripts/QuarnEngine/Gizmos.h"
+#include "Scripts/VX/Geometry/GizmoLoop.h"
 
 using Oxbind::Access;
 using Oxbind::ClassBuilder;
@@ -291,12 +292,7 @@ void vxPolygon2DWithTransform::DisplayTransformGizmos()
 
 void vxPolygon2DWithTransform::DisplayLinesGizmos(Color a_oColorLine)
 {
-    Ref<WorldList> vertices = GetVertices();
-    WithGizmoColor(a_oColorLine, [&] {
-        const int32_t count = vertices->get_Count();
-        for (int32_t i = 0; i < count; ++i)
-            Gizmos::DrawLine((*vertices)[i], (*vertices)[(i + 1) % count]);
-    });
+    DrawGizmoLoop(GetVertices(), a_oColorLine);
 }
 
 void vxPolygon2DWithTransform::DisplayVerticesGizmos(Color a_oColorVertex, float a_fVerticeSize)

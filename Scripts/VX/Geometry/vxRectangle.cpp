@@ -4,7 +4,7 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/QuarnEngine/Attributes.h"
-#include "Scripts/QuarnEngine/Gizmos.h"
+#include "Scripts/VX/Geometry/GizmoLoop.h"
 #include "Scripts/QuarnEngine/Screen.h"
 
 using Oxbind::Access;
@@ -12,7 +12,6 @@ using Oxbind::ClassBuilder;
 using Oxbind::Overload;
 using QuarnEngine::Camera;
 using QuarnEngine::Color;
-using QuarnEngine::Gizmos;
 using QuarnEngine::Plane;
 using QuarnEngine::Ray;
 using QuarnEngine::Rect;
@@ -26,16 +25,6 @@ namespace vx
 namespace
 {
 using VertexList = vxRectangle::VertexList;
-
-void DrawLoop(Ref<VertexList> vertices, Color color)
-{
-    const Color previous = Gizmos::get_color();
-    Gizmos::set_color(color);
-    const int32_t count = vertices->get_Count();
-    for (int32_t i = 0; i < count; ++i)
-        Gizmos::DrawLine((*vertices)[i], (*vertices)[(i + 1) % count]);
-    Gizmos::set_color(previous);
-}
 
 bool UseMainCameraIfAbsent(Ref<Camera>& camera)
 {
@@ -185,7 +174,7 @@ Ref<VertexList> vxRectangle::GetWorldVertices(Ref<Transform> a_rTransform)
 
 void vxRectangle::DisplayLinesGizmos(Ref<Transform> a_rTransform, Color a_oColorLine)
 {
-    DrawLoop(GetWorldVertices(a_rTransform), a_oColorLine);
+    DrawGizmoLoop(GetWorldVertices(a_rTransform), a_oColorLine);
 }
 
 void vxRectangle::GetScreenAlignedTransformInfos(Ref<Transform> a_rTransform, Ref<Camera>& a_rCamera, Vector3& a_f3Center, Vector2& a_f2Size)
@@ -233,7 +222,7 @@ Vector3 vxRectangle::TransformLocal2DPointIntoScreenAlignedWorldSpace(Ref<Camera
 
 void vxRectangle::DisplayScreenAlignedLinesGizmos(Ref<Transform> a_rTransform, Ref<Camera> a_rCamera, Color a_oColorLine)
 {
-    DrawLoop(GetScreenAlignedVertices(a_rTransform, a_rCamera), a_oColorLine);
+    DrawGizmoLoop(GetScreenAlignedVertices(a_rTransform, a_rCamera), a_oColorLine);
 }
 
 void vxRectangle::GetViewportAlignedTransformInfos(Ref<Transform> a_rTransform, Ref<Camera>& a_rCamera, Vector3& a_f3Center, Vector2& a_f2Size)
