@@ -6,6 +6,8 @@
 #include "Scripts/VX/Geometry/vxPolygon2D.h"
 #include "Scripts/VX/Geometry/vxPolygon2DWithTransform.h"
 #include "Scripts/VX/Geometry/vxRectangle.h"
+#include "Scripts/VX/Geometry/vxScreenValues.h"
+#include "Scripts/VX/Geometry/vxSpaceUtility.h"
 #include "Scripts/VX/Input/Button/vxButton.h"
 #include "Scripts/VX/Input/vxControlNavigatorComponents.h"
 #include "Scripts/VX/Input/vxInputManager.h"
@@ -124,5 +126,19 @@ void RegisterVXAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<vx::vxRectangle>()
         .Class<vx::vxRectangleShape>()
         .Class<vx::vxSegment1DUtility>()
-        .Class<vx::vxSegment3DUtility>();
+        .Class<vx::vxSegment3DUtility>()
+        .Class<vx::EScreenScalarUnit>()
+        .Class<vx::EScreenScalarUseOrientation>()
+        .Class<vx::EScreenDocking>()
+        .Class<vx::vxScreenScalarUtility>()
+        .Class<vx::vxScreenVector2Utility>()
+        .Class<vx::vxScreenRectangleUtility>()
+        .Class<vx::vxScreenDockingUtility>()
+        .Class<vx::vxScreenScalar>()
+        .Class<vx::vxScreenVector2>()
+        .Class<vx::vxScreenRectangle>()
+        .Class<vx::E2DSpaceAxis>()
+        .Class<vx::E3DSpaceAxis>()
+        .Class<vx::vx2DSpaceUtility>()
+        .Class<vx::vx3DSpaceUtility>();
 }
