@@ -30,7 +30,9 @@
 #include "Scripts/VX/TextMesh/vxTextMeshUtility.h"
 #include "Scripts/VX/Time/vxTime.h"
 #include "Scripts/VX/Transition/vxAnimationTransitions.h"
+#include "Scripts/VX/Utilities/vxColorUtility.h"
 #include "Scripts/VX/Utilities/vxComponentBuilderUtility.h"
+#include "Scripts/VX/Utilities/vxGeometryUtilities.h"
 #include "Scripts/VX/Utilities/vxTransformUtility.h"
 
 void RegisterVXAssembly(Oxbind::AssemblyBuilder& assembly)
@@ -140,5 +142,14 @@ void RegisterVXAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<vx::E2DSpaceAxis>()
         .Class<vx::E3DSpaceAxis>()
         .Class<vx::vx2DSpaceUtility>()
-        .Class<vx::vx3DSpaceUtility>();
+        .Class<vx::vx3DSpaceUtility>()
+        .Class<vx::vx2DUtility>()
+        .Class<Angle2DUtility>()
+        .Class<vx::vxApproximationUtility>()
+        .Class<vx::vxAABBUtility>()
+        .Class<vx::vxRectUtility>()
+        .Class<vx::vxColorUtility>()
+        .Class<vx::vxDelegateUtility>()
+        .Class<vx::vxColorContainer>()
+        .Class<vx::vxFloatContainer>();
 }
