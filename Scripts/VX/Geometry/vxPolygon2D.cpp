@@ -28,6 +28,47 @@ Vector2 XY(Vector3 v)
 {
     return Vector2(v.x, v.y);
 }
+
+// Vector2.Normalize, here inline: the collision normalises one axis per edge.
+Vector2 Normalized(Vector2 v)
+{
+    const float m = std::sqrt(v.x * v.x + v.y * v.y);
+    return m > Vector2::kEpsilon || m != m ? v / m : Vector2();
+}
+
+// The list's elements lie together in its backing array: the hot loops read them without a range
+// check per element (the first read is checked).
+const Vector2* ElementsOf(VertexList& list)
+{
+    return &list[0];
+}
+
+void Project(Vector2 axis, VertexList& list, float& min, float& max)
+{
+    const Vector2* vertex = ElementsOf(list);
+    min = max = Vector2::Dot(axis, vertex[0]);
+    const int32_t count = list.get_Count();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float p = Vector2::Dot(vertex[i], axis);
+        if (p < min)
+            min = p;
+        else if (p > max)
+            max = p;
+    }
+}
+
+Vector2 AverageOf(VertexList& list)
+{
+    const int32_t count = list.get_Count();
+    if (count == 0)
+        return Vector2::get_zero();
+    const Vector2* vertex = ElementsOf(list);
+    Vector2 sum = Vector2::get_zero();
+    for (int32_t i = 0; i < count; ++i)
+        sum = sum + vertex[i];
+    return sum / float(count);
+}
 } // namespace
 
 void vxPolygon2D::MakeInto(EPolygonPrimitive a_ePrimitive)
@@ -95,22 +136,21 @@ Vector2 vxPolygon2D::ComputeSize()
 
 Vector3 vxPolygon2D::ComputeCenter(Ref<VertexList> a_rVertices)
 {
-    const int32_t count = a_rVertices->get_Count();
-    if (count == 0)
-        return Vector3::get_zero();
-    Vector2 sum = Vector2::get_zero();
-    for (const Vector2& vertex : *a_rVertices)
-        sum = sum + vertex;
-    sum = sum / float(count);
-    return Vector3(sum.x, sum.y, 0.0F);
+    const Vector2 average = AverageOf(*a_rVertices);
+    return Vector3(average.x, average.y, 0.0F);
 }
 
 bool vxPolygon2D::ContainsAsConvex(Vector2 a_f2Point, float a_fTolerance)
 {
-    // Each edge reversed: the left of vertex i+1 → i is the inside of a clockwise polygon.
-    const int32_t count = vertices->get_Count();
+    // Each edge reversed: the left of vertex i+1 → i is the inside of a clockwise polygon. The
+    // touch zones ask this every frame.
+    VertexList& list = *vertices;
+    const int32_t count = list.get_Count();
+    if (count == 0)
+        return true;
+    const Vector2* vertex = ElementsOf(list);
     for (int32_t i = 0; i < count; ++i)
-        if (!IsInHalfSpace((*vertices)[(i + 1) % count], (*vertices)[i], a_f2Point, a_fTolerance))
+        if (!IsInHalfSpace(vertex[i + 1 < count ? i + 1 : 0], vertex[i], a_f2Point, a_fTolerance))
             return false;
     return true;
 }
@@ -277,15 +317,7 @@ bool vxPolygon2D::RaycastPerimeter(Ray ray, Vector2& a_f2HitPoint, float tmax)
 
 void vxPolygon2D::ProjectPolygon(Vector2 axis, Ref<VertexList> a_rVertices, float& min, float& max)
 {
-    min = max = Vector2::Dot(axis, (*a_rVertices)[0]);
-    for (const Vector2& vertex : *a_rVertices)
-    {
-        const float p = Vector2::Dot(vertex, axis);
-        if (p < min)
-            min = p;
-        else if (p > max)
-            max = p;
-    }
+    Project(axis, *a_rVertices, min, max);
 }
 
 float vxPolygon2D::IntervalDistance(float minA, float maxA, float minB, float maxB)
@@ -296,8 +328,10 @@ float vxPolygon2D::IntervalDistance(float minA, float maxA, float minB, float ma
 vxPolygon2D::PolygonCollisionResult vxPolygon2D::PolygonCollision(Ref<VertexList> polygonA, Ref<VertexList> polygonB, Vector2 velocity)
 {
     PolygonCollisionResult result;
-    const int32_t countA = polygonA->get_Count();
-    const int32_t countB = polygonB->get_Count();
+    VertexList& a = *polygonA;
+    VertexList& b = *polygonB;
+    const int32_t countA = a.get_Count();
+    const int32_t countB = b.get_Count();
     // There is no vertex to project.
     if (countA == 0 || countB == 0)
         return result;
@@ -305,15 +339,15 @@ vxPolygon2D::PolygonCollisionResult vxPolygon2D::PolygonCollision(Ref<VertexList
     result.WillIntersect = true;
     float minInterval = kInfinity;
     Vector2 translationAxis = Vector2::get_zero();
+    const Vector2* va = ElementsOf(a);
+    const Vector2* vb = ElementsOf(b);
     for (int32_t k = 0; k < countA + countB; ++k)
     {
-        const Vector2 edge = k < countA ? (*polygonA)[(k + 1) % countA] - (*polygonA)[k]
-                                        : (*polygonB)[(k - countA + 1) % countB] - (*polygonB)[k - countA];
-        Vector2 axis(-edge.y, edge.x);
-        axis.Normalize();
+        const Vector2 edge = k < countA ? va[(k + 1) % countA] - va[k] : vb[(k - countA + 1) % countB] - vb[k - countA];
+        const Vector2 axis = Normalized(Vector2(-edge.y, edge.x));
         float minA, maxA, minB, maxB;
-        ProjectPolygon(axis, polygonA, minA, maxA);
-        ProjectPolygon(axis, polygonB, minB, maxB);
+        Project(axis, a, minA, maxA);
+        Project(axis, b, minB, maxB);
         if (IntervalDistance(minA, maxA, minB, maxB) > 0.0F)
             result.Intersect = false;
         const float v = Vector2::Dot(axis, velocity);
@@ -330,7 +364,7 @@ vxPolygon2D::PolygonCollisionResult vxPolygon2D::PolygonCollision(Ref<VertexList
         {
             minInterval = std::fabs(d);
             translationAxis = axis;
-            if (Vector2::Dot(XY(ComputeCenter(polygonA) - ComputeCenter(polygonB)), translationAxis) < 0.0F)
+            if (Vector2::Dot(AverageOf(a) - AverageOf(b), translationAxis) < 0.0F)
                 translationAxis = -translationAxis;
         }
     }
