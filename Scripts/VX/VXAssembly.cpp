@@ -3,6 +3,7 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/VX/Activation/Activation.h"
 #include "Scripts/VX/Containers/vxMultiValueDictionary.h"
+#include "Scripts/VX/Geometry/vxGizmoUtility.h"
 #include "Scripts/VX/Geometry/vxPolygon2D.h"
 #include "Scripts/VX/Geometry/vxPolygon2DWithTransform.h"
 #include "Scripts/VX/Geometry/vxRectangle.h"
@@ -18,6 +19,7 @@
 #include "Scripts/VX/Layer/LayerGroup.h"
 #include "Scripts/VX/Layer/vxLayerUtility.h"
 #include "Scripts/VX/Scene/Quality.h"
+#include "Scripts/VX/Scene/SceneHelpers.h"
 #include "Scripts/VX/Scene/SelectionBase.h"
 #include "Scripts/VX/Scene/SortingLayer.h"
 #include "Scripts/VX/Scene/TagFilter.h"
@@ -151,5 +153,12 @@ void RegisterVXAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<vx::vxColorUtility>()
         .Class<vx::vxDelegateUtility>()
         .Class<vx::vxColorContainer>()
-        .Class<vx::vxFloatContainer>();
+        .Class<vx::vxFloatContainer>()
+        .Class<ForceAnimatorUpdateInPause>()
+        .Class<ForceAnimatorUpdateOnEnable>()
+        .Class<vx::vxTransparencySortMode>()
+        .Class<SetApplicationTargetFramerate>()
+        .Class<BoxCollider2DGizmo>()
+        .Class<CameraGizmo>()
+        .Class<vx::vxGizmoUtility>();
 }

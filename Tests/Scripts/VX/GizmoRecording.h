@@ -45,6 +45,20 @@ inline void DrawSphere(QuarnEngine::Vector3* center, float radius)
     std::snprintf(text, sizeof(text), " %g", radius);
     Calls().push_back("sphere " + Text(*center) + text);
 }
+inline void DrawWireCube(QuarnEngine::Vector3* center, QuarnEngine::Vector3* size)
+{
+    Calls().push_back("wire cube " + Text(*center) + " " + Text(*size));
+}
+inline void DrawFrustum(QuarnEngine::Vector3* center, float fov, float maxRange, float minRange, float aspect)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), " %g %g %g %g", fov, maxRange, minRange, aspect);
+    Calls().push_back("frustum " + Text(*center) + text);
+}
+inline void SetMatrix(void*)
+{
+    Calls().push_back("matrix");
+}
 inline void GetColor(QuarnEngine::Color* color)
 {
     *color = CurrentColor();
@@ -61,6 +75,10 @@ inline void Register()
     CurrentColor() = QuarnEngine::Color(1.0F, 1.0F, 1.0F, 1.0F);
     oxbind_add_internal_call("QuarnEngine.Gizmos::INTERNAL_CALL_DrawLine(QuarnEngine.Vector3&,QuarnEngine.Vector3&)", reinterpret_cast<const void*>(&DrawLine));
     oxbind_add_internal_call("QuarnEngine.Gizmos::INTERNAL_CALL_DrawSphere(QuarnEngine.Vector3&,System.Single)", reinterpret_cast<const void*>(&DrawSphere));
+    oxbind_add_internal_call("QuarnEngine.Gizmos::INTERNAL_CALL_DrawWireCube(QuarnEngine.Vector3&,QuarnEngine.Vector3&)", reinterpret_cast<const void*>(&DrawWireCube));
+    oxbind_add_internal_call("QuarnEngine.Gizmos::INTERNAL_CALL_DrawFrustum(QuarnEngine.Vector3&,System.Single,System.Single,System.Single,System.Single)",
+                             reinterpret_cast<const void*>(&DrawFrustum));
+    oxbind_add_internal_call("QuarnEngine.Gizmos::INTERNAL_set_matrix(QuarnEngine.Matrix4x4&)", reinterpret_cast<const void*>(&SetMatrix));
     oxbind_add_internal_call("QuarnEngine.Gizmos::INTERNAL_get_color(QuarnEngine.Color&)", reinterpret_cast<const void*>(&GetColor));
     oxbind_add_internal_call("QuarnEngine.Gizmos::INTERNAL_set_color(QuarnEngine.Color&)", reinterpret_cast<const void*>(&SetColor));
 }
