@@ -33,12 +33,23 @@ bool UseMainCameraIfAbsent(Ref<Camera>& camera)
     return QuarnEngine::Object::op_Implicit(camera);
 }
 
-// Pixels (or viewport units) per local unit along x and y at the transform's depth.
-Vector2 ProbeScale(Ref<Transform> transform, Vector3 rightProbe, Vector3 upProbe)
+using Conversion = Vector3 (Camera::*)(Vector3);
+
+// The transform's position in the camera's screen (or viewport) space, and the pixels (or viewport
+// units) per local unit along x and y at its depth, from probes one unit right and up.
+void AlignedInfos(Ref<Transform> transform, Ref<Camera>& camera, Conversion toView, Conversion fromView, Vector3& center, Vector2& size)
 {
+    center = Vector3::get_zero();
+    size = Vector2::get_zero();
+    if (!UseMainCameraIfAbsent(camera))
+        return;
+    Camera& view = *camera;
     const Vector3 position = transform->get_position();
+    center = (view.*toView)(position);
+    const Vector3 right = (view.*fromView)(center + Vector3(1.0F, 0.0F, 0.0F));
+    const Vector3 up = (view.*fromView)(center + Vector3(0.0F, 1.0F, 0.0F));
     const Vector3 lossy = transform->get_lossyScale();
-    return Vector2(lossy.x / (rightProbe - position).get_magnitude(), lossy.y / (upProbe - position).get_magnitude());
+    size = Vector2(lossy.x / (right - position).get_magnitude(), lossy.y / (up - position).get_magnitude());
 }
 } // namespace
 
@@ -179,13 +190,7 @@ void vxRectangle::DisplayLinesGizmos(Ref<Transform> a_rTransform, Color a_oColor
 
 void vxRectangle::GetScreenAlignedTransformInfos(Ref<Transform> a_rTransform, Ref<Camera>& a_rCamera, Vector3& a_f3Center, Vector2& a_f2Size)
 {
-    a_f3Center = Vector3::get_zero();
-    a_f2Size = Vector2::get_zero();
-    if (!UseMainCameraIfAbsent(a_rCamera))
-        return;
-    a_f3Center = a_rCamera->WorldToScreenPoint(a_rTransform->get_position());
-    a_f2Size = ProbeScale(a_rTransform, a_rCamera->ScreenToWorldPoint(a_f3Center + Vector3(1.0F, 0.0F, 0.0F)),
-                          a_rCamera->ScreenToWorldPoint(a_f3Center + Vector3(0.0F, 1.0F, 0.0F)));
+    AlignedInfos(a_rTransform, a_rCamera, &Camera::WorldToScreenPoint, &Camera::ScreenToWorldPoint, a_f3Center, a_f2Size);
 }
 
 Rect vxRectangle::GetScreenAlignedRectangle(Ref<Transform> a_rTransform, Ref<Camera> a_rCamera)
@@ -227,13 +232,7 @@ void vxRectangle::DisplayScreenAlignedLinesGizmos(Ref<Transform> a_rTransform, R
 
 void vxRectangle::GetViewportAlignedTransformInfos(Ref<Transform> a_rTransform, Ref<Camera>& a_rCamera, Vector3& a_f3Center, Vector2& a_f2Size)
 {
-    a_f3Center = Vector3::get_zero();
-    a_f2Size = Vector2::get_zero();
-    if (!UseMainCameraIfAbsent(a_rCamera))
-        return;
-    a_f3Center = a_rCamera->WorldToViewportPoint(a_rTransform->get_position());
-    a_f2Size = ProbeScale(a_rTransform, a_rCamera->ViewportToWorldPoint(a_f3Center + Vector3(1.0F, 0.0F, 0.0F)),
-                          a_rCamera->ViewportToWorldPoint(a_f3Center + Vector3(0.0F, 1.0F, 0.0F)));
+    AlignedInfos(a_rTransform, a_rCamera, &Camera::WorldToViewportPoint, &Camera::ViewportToWorldPoint, a_f3Center, a_f2Size);
 }
 
 Rect vxRectangle::GetViewportAlignedRectangle(Ref<Transform> a_rTransform, Ref<Camera> a_rCamera)
