@@ -1,5 +1,7 @@
 #include "Scripts/VX/TextMesh/TextMeshMeasurement.h"
 
+#include "Scripts/VX/Geometry/vxRectangle.h"
+
 #include "Scripts/QuarnEngine/Bounds.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/Quaternion.h"
@@ -44,5 +46,21 @@ QuarnEngine::Vector2 MeasureTextMesh(Ref<QuarnEngine::TextMesh> textMesh)
 float ShrinkRatio(float size, float limit)
 {
     return size > limit && size > 0.0F ? limit / size : 1.0F;
+}
+
+void DrawFittingBoxGizmo(Ref<QuarnEngine::TextMesh> textMesh, float width, float height)
+{
+    // Per anchor, upper-left to lower-right: the direction the box extends in.
+    static const float kDirections[9][2] = {{1, -1}, {0, -1}, {-1, -1}, {1, 0}, {0, 0}, {-1, 0}, {1, 1}, {0, 1}, {-1, 1}};
+    const int32_t anchor = static_cast<int32_t>(textMesh->get_anchor());
+    const float dx = anchor >= 0 && anchor < 9 ? kDirections[anchor][0] : 0.0F;
+    const float dy = anchor >= 0 && anchor < 9 ? kDirections[anchor][1] : 0.0F;
+    Oxbind::New<vxRectangle>(width * dx / 2.0F, height * dy / 2.0F, width, height)
+        ->DisplayLinesGizmos(textMesh->get_transform(), QuarnEngine::Color(1.0F, 0.0F, 0.0F, 1.0F));
+}
+
+float UnscaledLimit(float limit, float scale)
+{
+    return scale != 0.0F ? limit / scale : limit;
 }
 } // namespace vx

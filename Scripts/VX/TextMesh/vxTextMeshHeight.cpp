@@ -39,6 +39,16 @@ void vxTextMeshHeight::ApplyConstraint()
     // would give NaN).
     transform->set_localScale(Vector3(x, ratio * m_f2InitialLocalScale.y, transform->get_localScale().z));
 }
+
+void vxTextMeshHeight::OnDrawGizmos()
+{
+    if (QuarnEngine::Object::op_Equality(m_rTextMesh, nullptr))
+        m_rTextMesh = GetComponent<QuarnEngine::TextMesh>();
+    if (QuarnEngine::Object::op_Equality(m_rTextMesh, nullptr))
+        return;
+    const QuarnEngine::Vector2 size = GetTextMeshSize();
+    DrawFittingBoxGizmo(m_rTextMesh, size.x, UnscaledLimit(maxHeight, get_transform()->get_localScale().y));
+}
 } // namespace vx
 
 OXBIND_DEFINE_CLASS(vx, vxTextMeshHeight)
@@ -55,4 +65,5 @@ void vx::vxTextMeshHeight::Bind(Oxbind::ClassBuilder<vxTextMeshHeight>& c)
     c.Method("ComputeMaxHeight", &vxTextMeshHeight::ComputeMaxHeight);
     c.Method("Awake", &vxTextMeshHeight::Awake, Oxbind::Access::Private);
     c.Method("LateUpdate", &vxTextMeshHeight::LateUpdate, Oxbind::Access::Private);
+    c.Method("OnDrawGizmos", &vxTextMeshHeight::OnDrawGizmos, Oxbind::Access::Private);
 }

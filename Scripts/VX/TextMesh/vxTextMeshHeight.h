@@ -28,5 +28,6 @@ private:
 
     void Awake();
     void LateUpdate();
+    void OnDrawGizmos();
 };
 } // namespace vx

@@ -84,6 +84,16 @@ void vxTextMeshSize::UpdateTextMeshSize(Ref<QuarnEngine::Component> a_rComponent
     if (Ref<vxTextMeshSize> size = a_rComponent->GetComponent<vxTextMeshSize>(); Object::op_Inequality(size, nullptr))
         size->_UpdateTextMeshSize(a_oCalibrationText);
 }
+
+void vxTextMeshSize::OnDrawGizmos()
+{
+    if (QuarnEngine::Object::op_Equality(m_rTextMesh, nullptr))
+        m_rTextMesh = GetComponent<QuarnEngine::TextMesh>();
+    if (QuarnEngine::Object::op_Equality(m_rTextMesh, nullptr))
+        return;
+    const QuarnEngine::Vector2 size = GetTextMeshSize();
+    DrawFittingBoxGizmo(m_rTextMesh, UnscaledLimit(maxLength, get_transform()->get_localScale().x), size.y);
+}
 } // namespace vx
 
 OXBIND_DEFINE_CLASS(vx, vxTextMeshSize)
@@ -109,4 +119,5 @@ void vx::vxTextMeshSize::Bind(Oxbind::ClassBuilder<vxTextMeshSize>& c)
     c.Method("Awake", &S::Awake, Oxbind::Access::Private);
     c.Method("Start", &S::Start, Oxbind::Access::Private);
     c.Method("LateUpdate", &S::LateUpdate, Oxbind::Access::Private);
+    c.Method("OnDrawGizmos", &S::OnDrawGizmos, Oxbind::Access::Private);
 }

@@ -41,5 +41,6 @@ private:
     void Awake();
     void Start();
     void LateUpdate();
+    void OnDrawGizmos();
 };
 } // namespace vx

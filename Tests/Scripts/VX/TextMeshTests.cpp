@@ -23,6 +23,7 @@
 #include "Scripts/VX/TextMesh/vxTextMeshHeight.h"
 #include "Scripts/VX/TextMesh/vxTextMeshSize.h"
 #include "Scripts/VX/TextMesh/vxTextMeshUtility.h"
+#include "Tests/Scripts/VX/GizmoRecording.h"
 #include "Tests/Support/DynamicFontResource.h"
 #include "Tests/Support/ScriptSceneFixture.h"
 
@@ -78,6 +79,7 @@ protected:
     {
         RegisterPlayerInternalCalls();
         RegisterUIInternalCalls();
+        GizmoRecording::Register();
         ScriptSceneFixture::SetUp();
     }
     std::vector<SceneObject> SceneObjects() const override
@@ -234,5 +236,28 @@ TEST_F(TextMeshScripts, ACalibrationTextSetsTheScaleAndTheShownTextStays)
     vx::vxTextMeshSize::UpdateTextMeshSize(nullptr);
     vx::vxTextMeshSize::UpdateTextMeshSize(QuarnEngine::GameObject::Find("Tall"_s)->get_transform(), "x"_s);
     EXPECT_EQ(TextOf("Tall"), "Tall");
+}
+} // namespace
+
+namespace
+{
+// The fitting box: the limit over the current scale one way, the measured text the other, laid out
+// from the origin as the anchor lays out the text (lower right: to the left and up).
+TEST_F(TextMeshScripts, TheFittingBoxGizmoFollowsTheLimitAndTheAnchor)
+{
+    RunFrames(1);
+    UseMeasuredFont();
+    FindGameObject("Tall")->QueryComponent<TextMesh>()->SetAnchor(8);
+    RunFrames(1);
+    Ref<vx::vxTextMeshHeight> tall = ScriptOn<vx::vxTextMeshHeight>("Tall");
+    const float width = tall->GetTextMeshSize().x;
+    Ref<QuarnEngine::Transform> transform = tall->get_transform();
+    const float height = 10.0F / transform->get_localScale().y;
+    auto at = [&](float x, float y) { return GizmoRecording::Text(transform->TransformPoint(Vector3(x, y, 0.0F))); };
+    GizmoRecording::Calls().clear();
+    tall->get_gameObject()->SendMessage("OnDrawGizmos"_s, nullptr, QuarnEngine::SendMessageOptions::DontRequireReceiver);
+    EXPECT_EQ(GizmoRecording::Calls(),
+              (std::vector<std::string>{"color (1, 0, 0, 1)", "line " + at(-width, 0) + " " + at(-width, height), "line " + at(-width, height) + " " + at(0, height),
+                                        "line " + at(0, height) + " " + at(0, 0), "line " + at(0, 0) + " " + at(-width, 0), "color (1, 1, 1, 1)"}));
 }
 } // namespace
