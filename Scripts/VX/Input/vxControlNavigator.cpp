@@ -3,6 +3,7 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/NewDelegate.h"
 #include "Scripts/QuarnEngine/Attributes.h"
+#include "Scripts/QuarnEngine/Debug.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 
 using Oxbind::Access;
@@ -52,16 +53,39 @@ void vxControlNavigator_Control::OnChildSelect(bool a_bSelected, Ref<vxControlNa
         m_rSelectedChildControl = nullptr;
 }
 
+bool vxControlNavigator_Control::IsSelfOrAncestor(Ref<vxControlNavigator_Control> a_rControl)
+{
+    for (Ref<vxControlNavigator_Control> control = this; IsLive(control); control = control->m_rParentControl)
+        if (control == a_rControl)
+            return true;
+    return false;
+}
+
 void vxControlNavigator_Control::SelectChild()
 {
     if (children != nullptr)
-        SelectControl(GetFirstSelectableChild());
+        HandSelectionDown(GetFirstSelectableChild());
 }
 
 void vxControlNavigator_Control::SelectChild(int32_t a_iIndex)
 {
     if (children != nullptr && a_iIndex >= 0 && a_iIndex < children->get_Count())
-        SelectControl((*children)[a_iIndex]);
+        HandSelectionDown((*children)[a_iIndex]);
+}
+
+void vxControlNavigator_Control::HandSelectionDown(Ref<vxControlNavigator_Control> a_rChild)
+{
+    // Children lists that loop back would hand the selection round for ever: a control still
+    // handing it down is not selected again from below.
+    if (IsLive(a_rChild) && a_rChild->m_bHandingSelectionDown)
+        return;
+    struct Scope
+    {
+        bool& flag;
+        explicit Scope(bool& f) : flag(f) { flag = true; }
+        ~Scope() { flag = false; }
+    } handing(m_bHandingSelectionDown);
+    SelectControl(a_rChild);
 }
 
 void vxControlNavigator_Control::SelectControl(Ref<vxControlNavigator_Control> a_rControl)
@@ -154,8 +178,18 @@ void vxControlNavigator_Control::Start()
     if (children == nullptr)
         return;
     for (const Ref<vxControlNavigator_Control>& child : *children)
-        if (IsLive(child))
+    {
+        if (!IsLive(child))
+            continue;
+        // A child that is already this control's parent (or further up) stays out of the chain,
+        // so the walks up from a control always end.
+        if (IsSelfOrAncestor(child))
+            QuarnEngine::Debug::LogError(
+                String::Concat(String::Concat("vxControlNavigator_Control "_s, get_name(), " lists one of its parents as a child: "_s), child->get_name()),
+                this);
+        else
             child->SetParent(this);
+    }
 }
 
 // ---- vxControlNavigator ----

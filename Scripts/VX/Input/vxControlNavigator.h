@@ -99,6 +99,10 @@ private:
     Ref<vxControlNavigator_Control> m_rLastSelectedChildControl;
     Ref<vxControlNavigator> m_rControlNavigator;
 
+    bool m_bHandingSelectionDown = false;
+
+    void HandSelectionDown(Ref<vxControlNavigator_Control> a_rChild);
+    bool IsSelfOrAncestor(Ref<vxControlNavigator_Control> a_rControl);
     void Start();
 };
 

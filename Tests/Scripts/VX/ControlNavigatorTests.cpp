@@ -14,6 +14,7 @@
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/VX/Input/vxControlNavigatorComponents.h"
 #include "Tests/Scripts/VX/FrameworkScene.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -224,6 +225,28 @@ TEST_F(NavigatorScene, AnAncestorWithoutANavigatorMovesNothing)
     ASSERT_EQ(Selected(navigator), "A");
     EXPECT_THAT(Push(down), ElementsAre());
     EXPECT_EQ(Selected(navigator), "A");
+}
+
+// P lists A and A lists P: the second link is refused with an error, and selecting P goes down to A
+// and stops there instead of handing the selection round for ever.
+TEST_F(NavigatorScene, ChildrenListsThatLoopBackEndAtTheFirstRepeat)
+{
+    LogCapture capture;
+    Ref<GameObject> root = InactiveRoot();
+    Ref<vxControlNavigator> navigator = Add<vxControlNavigator>(root, "Navigator");
+    Ref<Control> p = AddControl(root, "P"), a = AddControl(root, "A");
+    p->children = ListOf<Control>({a});
+    a->children = ListOf<Control>({p});
+    navigator->firstControlToSelect = p;
+    navigator->selectControlAtStart = true;
+    root->SetActive(true);
+    RunFrames(1);
+    EXPECT_EQ(Selected(navigator), "A");
+    EXPECT_TRUE(a->get_Selected());
+    EXPECT_FALSE(p->get_Selected());
+    const bool pFirst = a->get_ParentControl() == p;
+    EXPECT_TRUE(pFirst != (p->get_ParentControl() == a)) << "exactly one of the two links is kept";
+    EXPECT_THAT(capture.Messages(), ::testing::Contains(::testing::HasSubstr("lists one of its parents as a child: ")));
 }
 
 // X and Y side by side; one activation object follows X, the other is on while X or nothing is
