@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <typeinfo>
 
 #include "Classes/Quarn/WWWConnection.h"
 #include "Platform/UIKit/MainQueue.h"
 #include "Platform/UIKit/NSObject.h"
+#include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Support/LoopbackHTTPServer.h"
 #include "Tests/Support/LoopbackTLSServer.h"
 #include "Tests/Support/RecordingEngine.h"
@@ -306,7 +306,8 @@ TEST_F(WWWConnectionTest, ClassesAreFoundByNameAndTheAnchorDelegateOnlyWhenNamed
 // anchor delegate is named and the application's anchors hold that certificate.
 TEST_F(WWWConnectionTest, ASelfSignedServerIsTrustedOnlyThroughTheAnchorDelegateWithItsCertificate)
 {
-    QuarnTest::LoopbackTLSServer server((std::filesystem::current_path() / "loopback-tls.pem").string());
+    TempFolder folder; // not the working folder: the certificate would be left behind there
+    QuarnTest::LoopbackTLSServer server(folder / "loopback-tls.pem");
     ASSERT_TRUE(server.IsRunning());
     const struct
     {
