@@ -14,9 +14,10 @@
 
 class AwakeFromLoadQueue;
 
-// Legacy screen GUI and legacy particles: stand-ins until their issues (a later batch).
-void InitGUIManager();
-void CleanupGUIManager();
+// The GUI manager (InitGUIManager, CleanupGUIManager).
+#include "Runtime/IMGUI/GUIManager.h"
+
+// Legacy particles: a stand-in until its issue (a later batch).
 class ParticleEmitter
 {
 public:

@@ -1,13 +1,5 @@
 // Least forms of the subsystems the player calls that have no module yet: each acts on an empty
-// module (no GUI, fonts or social events) and goes with the
+// module (no fonts or social events) and goes with the
 // issue named in PlayerNeighbours.h.
 
 #include "Runtime/Misc/PlayerNeighbours.h"
-
-void PlayerGUI::SendQueuedEvents() {}
-bool PlayerGUI::GetMouseUsed()
-{
-    return false;
-}
-void PlayerGUI::Repaint() {}
-void PlayerGUI::ClearEvents() {}
