@@ -120,18 +120,20 @@ void GUIManager::DoGUIEvent(InputEvent& eventIn, bool frontToBack)
     GUIWindowState* windows = state.m_MultiFrameGUIState.m_Windows;
     const bool modal = windows != nullptr && windows->m_ModalWindow != nullptr;
 
+    // Modal handling is off exactly when no modal window exists.
+    const bool ignoreModal = !modal;
     m_SortedScripts.clear();
     if (!m_Participants.empty())
     {
         event.type = InputEvent::kLayout;
-        IMGUI::BeginWindows(state, true, true);
+        IMGUI::BeginWindows(state, true, ignoreModal);
         for (const GUIObjectWrapper& participant : m_Participants)
         {
             participant.DoGUI(kGameLayout, 0);
             m_SortedScripts.push_back(SortedScript{state.m_OnGUIState.m_Depth, participant});
         }
         state.m_ClipState.BeginOnGUI(event);
-        IMGUI::EndWindows(state, true);
+        IMGUI::EndWindows(state, ignoreModal);
         state.m_ClipState.EndOnGUI(event);
         std::stable_sort(m_SortedScripts.begin(), m_SortedScripts.end(),
                          [](const SortedScript& a, const SortedScript& b) { return a.depth < b.depth; });
@@ -139,7 +141,6 @@ void GUIManager::DoGUIEvent(InputEvent& eventIn, bool frontToBack)
         event.type = used ? int(InputEvent::kUsed) : eventType;
     }
 
-    const bool ignoreModal = !modal;
     if (frontToBack)
     {
         state.m_MouseUsed = m_MouseUsed;
