@@ -135,8 +135,15 @@ void GUIManager::DoGUIEvent(InputEvent& eventIn, bool frontToBack)
         state.m_ClipState.BeginOnGUI(event);
         IMGUI::EndWindows(state, ignoreModal);
         state.m_ClipState.EndOnGUI(event);
-        std::stable_sort(m_SortedScripts.begin(), m_SortedScripts.end(),
-                         [](const SortedScript& a, const SortedScript& b) { return a.depth < b.depth; });
+        // Stable, and without the temporary buffer a library stable sort takes for every event.
+        for (size_t i = 1; i < m_SortedScripts.size(); ++i)
+        {
+            const SortedScript moved = m_SortedScripts[i];
+            size_t j = i;
+            for (; j > 0 && m_SortedScripts[j - 1].depth > moved.depth; --j)
+                m_SortedScripts[j] = m_SortedScripts[j - 1];
+            m_SortedScripts[j] = moved;
+        }
         // A use by a participant without layout survives the layout pass.
         event.type = used ? int(InputEvent::kUsed) : eventType;
     }
