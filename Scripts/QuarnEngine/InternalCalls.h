@@ -543,6 +543,7 @@ enum class SendMessageOptions : int32_t;
 
 #include "Scripts/QuarnEngine/RenderingInternalCalls.h"
 #include "Scripts/QuarnEngine/UIInternalCalls.h"
+#include "Scripts/QuarnEngine/GUIInternalCalls.h"
 #include "Scripts/QuarnEngine/MeshInternalCalls.h"
 #include "Scripts/QuarnEngine/AnimationAudioInternalCalls.h"
 
@@ -576,7 +577,8 @@ enum class SendMessageOptions : int32_t;
     A("Canvas", QUARN_ICALLS_CANVAS)                                                                                        \
     A("RectTransform", QUARN_ICALLS_RECTTRANSFORM)                                                                          \
     A("TextGenerator", QUARN_ICALLS_TEXTGENERATOR)                                                                          \
-    A("Text", QUARN_ICALLS_TEXT)
+    A("Text", QUARN_ICALLS_TEXT)                                                                                            \
+    A("GUI", QUARN_ICALLS_GUI)
 // The animation area reaches the animation module, which sits above the player: programs that link
 // it register it as well (RegisterAnimationInternalCalls).
 #define QUARN_ICALL_ANIMATION_AREAS(A) A("Animation", QUARN_ICALLS_ANIMATION)

@@ -44,7 +44,6 @@ namespace QuarnEngine
     };
 QUARN_FIXTURE_STATICS(GUIUtility, static void BeginGUI(int32_t, int32_t, int32_t) {} static void EndGUI(int32_t) {})
 QUARN_FIXTURE_STATICS(GUI, static void CallWindowDelegate(int32_t) {})
-QUARN_FIXTURE_STATICS(Event, static void Internal_MakeMasterEventCurrent() {})
 QUARN_FIXTURE_STATICS(Display, static void RecreateDisplayList(int32_t) {} static void FireDisplaysUpdated() {
     FixtureStaticCalls().push_back("Display.FireDisplaysUpdated"); })
 QUARN_FIXTURE_STATICS(ADBannerView, static void FireBannerWasClicked() {
@@ -80,11 +79,6 @@ void QuarnEngine::GUIUtility::Bind(ClassBuilder<GUIUtility>& c)
 }
 OXBIND_DEFINE_CLASS(QuarnEngine, GUI)
 void QuarnEngine::GUI::Bind(ClassBuilder<GUI>& c) { c.Method("CallWindowDelegate", &GUI::CallWindowDelegate); }
-OXBIND_DEFINE_CLASS(QuarnEngine, Event)
-void QuarnEngine::Event::Bind(ClassBuilder<Event>& c)
-{
-    c.Method("Internal_MakeMasterEventCurrent", &Event::Internal_MakeMasterEventCurrent);
-}
 OXBIND_DEFINE_CLASS(QuarnEngine, ADBannerView)
 void QuarnEngine::ADBannerView::Bind(ClassBuilder<ADBannerView>& c)
 {
@@ -421,7 +415,7 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
     AddAll<Cubemap>(assembly);
     AddAll<ImageEffectOpaque, ImageEffectTransformsToLDR>(assembly);
     AddAll<TracedException, UnreadableException>(assembly);
-    AddAll<GUIUtility, GUI, Event, Display, ADBannerView, ADInterstitialAd>(assembly);
+    AddAll<GUIUtility, GUI, Display, ADBannerView, ADInterstitialAd>(assembly);
     AddAll<QuarnEngine::RectOffset, QuarnEngine::GUIStyle>(assembly);
     AddAll<GameCenterPlatform, GcLeaderboard, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "Classes/Native/InternalCallRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIWindows.h"
@@ -41,6 +42,8 @@ protected:
     void SetUp() override
     {
         m_Engine = std::make_unique<ScopedEngine>();
+        // The script event's calls, which the GUI state makes once a script manager exists.
+        RegisterUIInternalCalls();
         EnsureTestTimeManager();
         InitScreenManager();
         SetGfxDevice(&m_Device);

@@ -1,0 +1,10 @@
+// The immediate-mode GUI classes of "QuarnEngine.dll".
+#include "Platform/Oxbind/ClassBuilder.h"
+#include "Scripts/QuarnEngine/Event.h"
+#include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
+
+void RegisterGUIClasses(Oxbind::AssemblyBuilder& assembly)
+{
+    using namespace QuarnEngine;
+    assembly.Class<EventType>().Class<EventModifiers>().Class<Event>();
+}
