@@ -334,56 +334,6 @@ void QuarnEngine::SocialPlatforms::GameCenter::GameCenterPlatform::Bind(ClassBui
     c.Method("LeaderboardCallbackWrapper", &GameCenterPlatform::LeaderboardCallbackWrapper);
 }
 
-namespace
-{
-// Native objects of live wrappers: finalisers release them when a collection finds the wrapper, and
-// the list keeps the rest reachable for the leak checker at exit.
-std::mutex s_NativeObjectsLock;
-std::set<void*>& NativeObjects()
-{
-    static std::set<void*>* objects = new std::set<void*>;
-    return *objects;
-}
-void* TrackNative(void* object)
-{
-    std::lock_guard<std::mutex> lock(s_NativeObjectsLock);
-    NativeObjects().insert(object);
-    return object;
-}
-bool UntrackNative(void* object)
-{
-    std::lock_guard<std::mutex> lock(s_NativeObjectsLock);
-    return object != nullptr && NativeObjects().erase(object) == 1;
-}
-} // namespace
-
-#define QUARN_FIXTURE_WRAPPER_MEMBERS(Name, Native)                                 \
-    void QuarnEngine::Name::Init() { m_Ptr = TrackNative(new Native()); }           \
-    void QuarnEngine::Name::Cleanup()                                               \
-    {                                                                               \
-        if (UntrackNative(m_Ptr))                                                   \
-            delete static_cast<Native*>(m_Ptr);                                     \
-        m_Ptr = nullptr;                                                            \
-    }
-#define QUARN_FIXTURE_WRAPPER(Name, Native)                                         \
-    OXBIND_DEFINE_CLASS(QuarnEngine, Name)                                          \
-    void QuarnEngine::Name::Bind(ClassBuilder<Name>& c)                             \
-    {                                                                               \
-        c.Field("m_Ptr", &Name::m_Ptr, Oxbind::Access::Private).NotSerialized();    \
-    }                                                                               \
-    QUARN_FIXTURE_WRAPPER_MEMBERS(Name, Native)
-OXBIND_DEFINE_CLASS(QuarnEngine, GUIStyle)
-void QuarnEngine::GUIStyle::Bind(ClassBuilder<GUIStyle>& c)
-{
-    c.Field("m_Ptr", &GUIStyle::m_Ptr, Oxbind::Access::Private).NotSerialized();
-    c.Field("m_AfterDeserializeCalls", &GUIStyle::m_AfterDeserializeCalls, Oxbind::Access::Private).NotSerialized();
-    c.Method("InternalOnAfterDeserialize", &GUIStyle::InternalOnAfterDeserialize);
-}
-QUARN_FIXTURE_WRAPPER_MEMBERS(GUIStyle, ::GUIStyle)
-QUARN_FIXTURE_WRAPPER(RectOffset, ::RectOffset)
-#undef QUARN_FIXTURE_WRAPPER
-#undef QUARN_FIXTURE_WRAPPER_MEMBERS
-
 // ---- The assembly -------------------------------------------------------------------------------
 
 namespace
@@ -416,7 +366,6 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
     AddAll<ImageEffectOpaque, ImageEffectTransformsToLDR>(assembly);
     AddAll<TracedException, UnreadableException>(assembly);
     AddAll<GUIUtility, GUI, Display, ADBannerView, ADInterstitialAd>(assembly);
-    AddAll<QuarnEngine::RectOffset, QuarnEngine::GUIStyle>(assembly);
     AddAll<GameCenterPlatform, GcLeaderboard, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
 }
 
