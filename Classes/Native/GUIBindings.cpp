@@ -1,23 +1,18 @@
-// QuarnEngine.Event: the script event's own native input record (owned through m_Ptr), the type as
-// the GUI state lets controls see it, and the GUI event queue. QuarnEngine.GUIStyle, GUIStyleState and
-// RectOffset: their native records (owned or borrowed through m_Ptr) and the style's drawing and
-// measuring with script contents converted to the shared temporary native content.
-#include <set>
-
+// QuarnEngine.GUIStyle, GUIStyleState and RectOffset: their native records (owned or borrowed through
+// m_Ptr) and the style's drawing and measuring with script contents converted to the shared
+// temporary native content.
 #include "Classes/Native/BindingSignature.h"
+#include "Classes/Native/GUIRecords.h"
 #include "Classes/Native/ValueTypeLayouts.h"
-#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIUtils.h"
-#include "Runtime/Input/GUIEventManager.h"
-#include "Runtime/Input/InputEvent.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
-#include "Scripts/QuarnEngine/Event.h"
 #include "Scripts/QuarnEngine/Font.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Scripts/QuarnEngine/GUIStyle.h"
 #include "Scripts/QuarnEngine/Texture.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -28,136 +23,8 @@ GUIContent& MonoGUIContentToTempNative(ScriptingObject* scriptContent);
 
 namespace
 {
-using EventSelf = ScriptingObjectWithIntPtrField<InputEvent>;
+using GUIRecords::State;
 
-// Records that script wrappers own: the wrappers lie in the collector's heap, which the leak checker
-// does not scan, so the set keeps the records of live wrappers reachable. Never destroyed; main thread
-// and the finaliser point only.
-std::set<void*>& HeldRecords()
-{
-    static std::set<void*>* const records = new std::set<void*>();
-    return *records;
-}
-
-template<class T>
-T* Hold(T* record)
-{
-    HeldRecords().insert(record);
-    return record;
-}
-
-// Frees a record exactly once, whoever asks again.
-template<class T>
-void Free(ScriptingObjectWithIntPtrField<T> self)
-{
-    if (self.IsNull())
-        return;
-    T* record = self.GetPtr();
-    self.SetPtr(nullptr);
-    if (record != nullptr && HeldRecords().erase(record) == 1)
-        delete record;
-}
-
-InputEvent& GetRef(EventSelf self)
-{
-    InputEvent* event = self.GetPtr();
-    if (event == nullptr)
-        Scripting::RaiseNullException("GetRef");
-    return *event;
-}
-
-// The GUI state a script event reads through; events read outside any GUI get a state of their own.
-GUIState& State()
-{
-    if (GUIState* state = GetGUIStatePtr())
-        return *state;
-    InitGUIState();
-    return GetGUIState();
-}
-
-void Event_CUSTOM_Init(EventSelf self)
-{
-    if (self.IsNull())
-        return;
-    InputEvent* event = Hold(new InputEvent());
-    event->Init();
-    self.SetPtr(event);
-}
-
-// Clears m_Ptr, so that a second release frees nothing.
-void Event_CUSTOM_Cleanup(EventSelf self)
-{
-    if (self.IsNull())
-        return;
-    GUIState* state = GetGUIStatePtr();
-    // The GUI state must not keep reading a record that is gone.
-    if (state != nullptr && self.GetPtr() != nullptr && state->m_CurrentEvent == self.GetPtr())
-        state->Internal_SetManagedEvent(nullptr);
-    Free(self);
-}
-
-QuarnEngine::EventType Event_Get_Custom_PropRawType(EventSelf self)
-{
-    return QuarnEngine::EventType(GetRef(self).type);
-}
-
-QuarnEngine::EventType Event_Get_Custom_PropType(EventSelf self)
-{
-    InputEvent& event = GetRef(self);
-    return QuarnEngine::EventType(IMGUI::GetEventType(State(), event));
-}
-
-QuarnEngine::EventType Event_CUSTOM_GetTypeForControl(EventSelf self, int32_t controlID)
-{
-    InputEvent& event = GetRef(self);
-    return QuarnEngine::EventType(IMGUI::GetEventTypeForControl(State(), event, controlID));
-}
-
-void Event_CUSTOM_Internal_GetMousePosition(EventSelf self, Vector2f& value)
-{
-    value = GetRef(self).mousePosition;
-}
-
-void Event_CUSTOM_Internal_GetMouseDelta(EventSelf self, Vector2f& value)
-{
-    value = GetRef(self).delta;
-}
-
-QuarnEngine::EventModifiers Event_Get_Custom_PropModifiers(EventSelf self)
-{
-    return QuarnEngine::EventModifiers(GetRef(self).modifiers);
-}
-
-char16_t Event_Get_Custom_PropCharacter(EventSelf self)
-{
-    return char16_t(GetRef(self).character);
-}
-
-ScriptingString* Event_Get_Custom_PropCommandName(EventSelf self)
-{
-    const char* name = GetRef(self).commandString;
-    return scripting_string_new(name != nullptr ? name : "");
-}
-
-QuarnEngine::KeyCode Event_Get_Custom_PropKeyCode(EventSelf self)
-{
-    return QuarnEngine::KeyCode(GetRef(self).keycode);
-}
-
-void Event_CUSTOM_Use(EventSelf self)
-{
-    GetRef(self).type = InputEvent::kUsed;
-}
-
-bool Event_CUSTOM_PopEvent(EventSelf outEvent)
-{
-    return GetGUIEventManager().PopEvent(GetRef(outEvent));
-}
-
-void Event_CUSTOM_Internal_SetNativeEvent(intptr_t pointer)
-{
-    State().Internal_SetManagedEvent(reinterpret_cast<InputEvent*>(pointer));
-}
 // ---- Contents -------------------------------------------------------------------------------------
 
 // The process-wide scratch content of the temporary conversion.
@@ -182,7 +49,7 @@ template<class T>
 T& NativeAt(intptr_t pointer)
 {
     if (pointer == 0)
-        Scripting::RaiseNullException("The style has no native record");
+        Scripting::RaiseNullExceptionObject(nullptr);
     return *reinterpret_cast<T*>(pointer);
 }
 
@@ -201,12 +68,12 @@ RectOffset* OffsetAt(GUIStyle& style, int index)
 void GUIStyle_CUSTOM_Init(StyleSelf self)
 {
     if (!self.IsNull())
-        self.SetPtr(Hold(new GUIStyle()));
+        self.SetPtr(GUIRecords::Held(new GUIStyle()));
 }
 
 void GUIStyle_CUSTOM_Cleanup(StyleSelf self)
 {
-    Free(self);
+    GUIRecords::Free(self);
 }
 
 ScriptingString* GUIStyle_Get_Custom_PropName(StyleSelf self)
@@ -259,7 +126,8 @@ void GUIStyle_Set_Custom_PropFontStyle(StyleSelf self, int value) { NativeOf(sel
 
 ScriptingObject* GUIStyle_CUSTOM_GetFontInternal(StyleSelf self)
 {
-    return Scripting::ScriptingWrapperFor(static_cast<Font*>(NativeOf(self).m_Font));
+    // Any font object: the record holds it by instance id.
+    return Scripting::ScriptingWrapperFor(static_cast<Object*>(PPtr<Object>(NativeOf(self).m_Font.GetInstanceID())));
 }
 
 void GUIStyle_CUSTOM_SetDefaultFont(ScriptingObject* font)
@@ -278,14 +146,14 @@ void GUIStyle_CUSTOM_Internal_Draw(ScriptingObject* content, QuarnEngine::Intern
     GUIStyle& style = NativeAt<GUIStyle>(reinterpret_cast<intptr_t>(arguments->target));
     const Rectf position(arguments->position.m_XMin, arguments->position.m_YMin, arguments->position.m_Width,
                          arguments->position.m_Height);
-    style.Draw(State(), position, MonoGUIContentToTempNative(content), arguments->isHover != 0, arguments->isActive != 0,
+    style.Draw(GUIRecords::State(), position, MonoGUIContentToTempNative(content), arguments->isHover != 0, arguments->isActive != 0,
                arguments->on != 0, arguments->hasKeyboardFocus != 0);
 }
 
 void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_Draw2(intptr_t style, const Rectf& position, ScriptingObject* content,
                                                   int32_t controlID, unsigned char on)
 {
-    NativeAt<GUIStyle>(style).Draw(State(), position, MonoGUIContentToTempNative(content), controlID, on != 0);
+    NativeAt<GUIStyle>(style).Draw(GUIRecords::State(), position, MonoGUIContentToTempNative(content), controlID, on != 0);
 }
 
 void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_GetCursorPixelPosition(intptr_t style, const Rectf& position,
@@ -312,12 +180,12 @@ void GUIStyle_CUSTOM_Internal_CalcMinMaxWidth(intptr_t style, ScriptingObject* c
 void GUIStyleState_CUSTOM_Init(StateSelf self)
 {
     if (!self.IsNull())
-        self.SetPtr(Hold(new GUIStyleState()));
+        self.SetPtr(GUIRecords::Held(new GUIStyleState()));
 }
 
 void GUIStyleState_CUSTOM_Cleanup(StateSelf self)
 {
-    Free(self);
+    GUIRecords::Free(self);
 }
 
 void GUIStyleState_CUSTOM_SetBackgroundInternal(StateSelf self, ScriptingObject* texture)
@@ -338,12 +206,12 @@ void GUIStyleState_CUSTOM_INTERNAL_set_textColor(StateSelf self, const ColorRGBA
 void RectOffset_CUSTOM_Init(OffsetSelf self)
 {
     if (!self.IsNull())
-        self.SetPtr(Hold(new RectOffset()));
+        self.SetPtr(GUIRecords::Held(new RectOffset()));
 }
 
 void RectOffset_CUSTOM_Cleanup(OffsetSelf self)
 {
-    Free(self);
+    GUIRecords::Free(self);
 }
 
 int32_t RectOffset_Get_Custom_PropLeft(OffsetSelf self) { return NativeOf(self).m_Left; }

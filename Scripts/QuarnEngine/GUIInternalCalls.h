@@ -1,5 +1,6 @@
-// The immediate-mode GUI area of the internal-call table (InternalCalls.h lists it): the GUI event
-// and the style objects.
+// The immediate-mode GUI areas of the internal-call table (InternalCalls.h lists them): the GUI event
+// and the style objects: engine areas, since the GUI state asks the script side for its master event
+// wherever GUI events are dispatched and script fields of style type make style wrappers.
 // Rows as in InternalCalls.h.
 #pragma once
 
@@ -26,7 +27,7 @@ enum class EventModifiers : int32_t;
 enum class KeyCode : int32_t;
 } // namespace QuarnEngine
 
-#define QUARN_ICALLS_GUI(X)                                                                                                 \
+#define QUARN_ICALLS_GUIEVENT(X)                                                                                                 \
     X(Event_Init, "QuarnEngine.Event::Init()", Event_CUSTOM_Init, void, (QuarnEngine::Event*))                              \
     X(Event_Cleanup, "QuarnEngine.Event::Cleanup()", Event_CUSTOM_Cleanup, void, (QuarnEngine::Event*))                     \
     X(Event_get_rawType, "QuarnEngine.Event::get_rawType()", Event_Get_Custom_PropRawType, QuarnEngine::EventType,         \
@@ -51,10 +52,9 @@ enum class KeyCode : int32_t;
     X(Event_PopEvent, "QuarnEngine.Event::PopEvent(QuarnEngine.Event)", Event_CUSTOM_PopEvent, bool,                       \
       (QuarnEngine::Event*))                                                                                                \
     X(Event_Internal_SetNativeEvent, "QuarnEngine.Event::Internal_SetNativeEvent(System.IntPtr)",                          \
-      Event_CUSTOM_Internal_SetNativeEvent, void, (intptr_t)) \
-    QUARN_ICALLS_GUISTYLE(X)
+      Event_CUSTOM_Internal_SetNativeEvent, void, (intptr_t))
 
-#define QUARN_ICALLS_GUISTYLE(X)                                                                                            \
+#define QUARN_ICALLS_GUI(X)                                                                                            \
     X(GUIStyle_Init, "QuarnEngine.GUIStyle::Init()", GUIStyle_CUSTOM_Init, void, (QuarnEngine::GUIStyle*))                  \
     X(GUIStyle_Cleanup, "QuarnEngine.GUIStyle::Cleanup()", GUIStyle_CUSTOM_Cleanup, void, (QuarnEngine::GUIStyle*))         \
     X(GUIStyle_get_name, "QuarnEngine.GUIStyle::get_name()", GUIStyle_Get_Custom_PropName, System::String*,                \

@@ -565,7 +565,9 @@ enum class SendMessageOptions : int32_t;
     A("Texture", QUARN_ICALLS_TEXTURE)                                                                                      \
     A("Mesh", QUARN_ICALLS_MESH)                                                                                            \
     A("Audio", QUARN_ICALLS_AUDIO)                                                                                          \
-    A("AnimationRecords", QUARN_ICALLS_ANIMATION_RECORDS)
+    A("AnimationRecords", QUARN_ICALLS_ANIMATION_RECORDS)                                                                  \
+    A("GUIEvent", QUARN_ICALLS_GUIEVENT)                                                                                    \
+    A("GUI", QUARN_ICALLS_GUI)
 // The physics areas reach the physics modules, which sit above the player: programs that link them
 // register these as well (RegisterPhysicsInternalCalls).
 #define QUARN_ICALL_PHYSICS_AREAS(A)                                                                                        \
@@ -577,8 +579,7 @@ enum class SendMessageOptions : int32_t;
     A("Canvas", QUARN_ICALLS_CANVAS)                                                                                        \
     A("RectTransform", QUARN_ICALLS_RECTTRANSFORM)                                                                          \
     A("TextGenerator", QUARN_ICALLS_TEXTGENERATOR)                                                                          \
-    A("Text", QUARN_ICALLS_TEXT)                                                                                            \
-    A("GUI", QUARN_ICALLS_GUI)
+    A("Text", QUARN_ICALLS_TEXT)
 // The animation area reaches the animation module, which sits above the player: programs that link
 // it register it as well (RegisterAnimationInternalCalls).
 #define QUARN_ICALL_ANIMATION_AREAS(A) A("Animation", QUARN_ICALLS_ANIMATION)
