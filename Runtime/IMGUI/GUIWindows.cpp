@@ -14,7 +14,7 @@ namespace
 void CallWindowDelegate(GUIWindow& window, GUIState&)
 {
     ScriptingManager* manager = GetScriptingManagerPtr();
-    if (manager == nullptr)
+    if (manager == nullptr || manager->GetCommonClasses().gui_CallWindowDelegate.IsNull())
         return;
     ScriptingInvocation invocation(manager->GetCommonClasses().gui_CallWindowDelegate);
     invocation.AddObject(scripting_gchandle_get_target(window.m_Delegate));

@@ -43,7 +43,11 @@ namespace QuarnEngine
         __VA_ARGS__                      \
     };
 QUARN_FIXTURE_STATICS(GUIUtility, static void BeginGUI(int32_t, int32_t, int32_t) {} static void EndGUI(int32_t) {})
-QUARN_FIXTURE_STATICS(GUI, static void CallWindowDelegate(int32_t) {})
+// The window delegate's call as the native windows make it; records "GUI.CallWindowDelegate <id> <width>x<height>".
+QUARN_FIXTURE_STATICS(GUI, static void CallWindowDelegate(Ref<System::Object>, int32_t id, Ref<System::Object>, int32_t, float width,
+                                                           float height, Ref<System::Object>) {
+    FixtureStaticCalls().push_back("GUI.CallWindowDelegate " + std::to_string(id) + " " + std::to_string(int(width)) + "x" +
+                                   std::to_string(int(height))); })
 QUARN_FIXTURE_STATICS(Display, static void RecreateDisplayList(int32_t) {} static void FireDisplaysUpdated() {
     FixtureStaticCalls().push_back("Display.FireDisplaysUpdated"); })
 QUARN_FIXTURE_STATICS(ADBannerView, static void FireBannerWasClicked() {

@@ -15,6 +15,7 @@
 #include "Tests/Runtime/IMGUI/GUIDispatchFixture.h"
 #include "Tests/Runtime/IMGUI/NativeGUIParticipant.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PendingEngineClasses.h"
 #include "Tests/Support/TestScripting.h"
 
 namespace
@@ -204,5 +205,15 @@ TEST_F(GUIWindowsTest, TheWindowsLetGoOfTheirScriptObjectsAtTheEndOfEveryEvent)
     Dispatch(MakeEvent(InputEvent::kRepaint));
     EXPECT_EQ(target, m_Delegate);
     EXPECT_EQ(Windows().m_WindowList[0]->m_Delegate, 0u);
+}
+TEST_F(GUIWindowsTest, WithoutACallerOfItsOwnAWindowRunsTheScriptSidesWindowDelegate)
+{
+    EnsureTestScriptManager();
+    SetGUIWindowFunctionCaller(nullptr);
+    FixtureStaticCalls().clear();
+    windows = {{3, Rectf(0, 0, 120, 80), false}};
+    Dispatch(MakeEvent(InputEvent::kLayout));
+    ASSERT_FALSE(FixtureStaticCalls().empty());
+    EXPECT_EQ(FixtureStaticCalls()[0], "GUI.CallWindowDelegate 3 120x80");
 }
 } // namespace
