@@ -32,8 +32,12 @@ bool MonoBehaviour::DoGUI(int layoutType, int skinMode)
     state.BeginOnGUI(GetObjectGUIState());
     ScriptingManager& manager = GetScriptingManager();
     const int instanceID = GetInstanceID();
+    // An assembly without the GUI's script side (a test's) has neither call.
+    const ScriptingMethodOxbind beginGUI = manager.GetCommonClasses().guiUtility_BeginGUI;
+    const ScriptingMethodOxbind endGUI = manager.GetCommonClasses().guiUtility_EndGUI;
+    if (!beginGUI.IsNull())
     {
-        ScriptingInvocation begin(manager.GetCommonClasses().guiUtility_BeginGUI);
+        ScriptingInvocation begin(beginGUI);
         begin.AddInt(skinMode);
         begin.AddInt(instanceID);
         begin.AddInt(layoutType);
@@ -49,9 +53,12 @@ bool MonoBehaviour::DoGUI(int layoutType, int skinMode)
 
     if (exception == nullptr)
     {
-        ScriptingInvocation end(manager.GetCommonClasses().guiUtility_EndGUI);
-        end.AddInt(layoutType);
-        end.Invoke();
+        if (!endGUI.IsNull())
+        {
+            ScriptingInvocation end(endGUI);
+            end.AddInt(layoutType);
+            end.Invoke();
+        }
         state.EndOnGUI();
         state.m_ClipState.EndOnGUI(*state.m_CurrentEvent);
         return state.m_CurrentEvent->type == InputEvent::kUsed;
