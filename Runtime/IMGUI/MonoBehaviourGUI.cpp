@@ -32,7 +32,7 @@ bool MonoBehaviour::DoGUI(int layoutType, int skinMode)
     state.BeginOnGUI(GetObjectGUIState());
     ScriptingManager& manager = GetScriptingManager();
     const int instanceID = GetInstanceID();
-    // An assembly without the GUI's script side (a test's) has neither call.
+    // An engine assembly without the managed GUI has neither call.
     const ScriptingMethodOxbind beginGUI = manager.GetCommonClasses().guiUtility_BeginGUI;
     const ScriptingMethodOxbind endGUI = manager.GetCommonClasses().guiUtility_EndGUI;
     if (!beginGUI.IsNull())
