@@ -6,6 +6,7 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/Exception.h"
 #include "Platform/Oxbind/ICall.h"
+#include "Scripts/QuarnEngine/Attributes.h"
 #include "Scripts/QuarnEngine/Debug.h"
 #include "Scripts/QuarnEngine/Font.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
@@ -351,9 +352,10 @@ OXBIND_DEFINE_ENUM(QuarnEngine, ImagePosition)
 OXBIND_DEFINE_CLASS(QuarnEngine, GUIContent)
 void QuarnEngine::GUIContent::Bind(ClassBuilder<GUIContent>& c)
 {
-    c.Field("m_Text", &GUIContent::m_Text, Access::Private);
-    c.Field("m_Image", &GUIContent::m_Image, Access::Private);
-    c.Field("m_Tooltip", &GUIContent::m_Tooltip, Access::Private);
+    c.Serializable();
+    c.Field("m_Text", &GUIContent::m_Text, Access::Private).Attribute<SerializeField>();
+    c.Field("m_Image", &GUIContent::m_Image, Access::Private).Attribute<SerializeField>();
+    c.Field("m_Tooltip", &GUIContent::m_Tooltip, Access::Private).Attribute<SerializeField>();
     c.StaticField("none", &GUIContent::none);
     c.StaticField("s_Text", &GUIContent::s_Text, Access::Private).NotSerialized();
     c.StaticField("s_Image", &GUIContent::s_Image, Access::Private).NotSerialized();
