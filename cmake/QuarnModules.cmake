@@ -306,7 +306,7 @@ quarn_module(QuarnEngineCloudiOS FOLDERS Libraries/QuarnEngineCloudiOS USES Plat
 # library of their own with the full start-up table, which the object model's RegisterAllInternalCalls
 # calls: programs that start the scripting back end link it.
 quarn_module(QuarnNative FOLDERS Classes/Native
-  USES QuarnEngineAssembly QuarnScripting QuarnGameCode QuarnAssets QuarnTextAsset QuarnGeometry QuarnMath QuarnInput
+  USES QuarnEngineAssembly QuarnIMGUI QuarnScripting QuarnGameCode QuarnAssets QuarnTextAsset QuarnGeometry QuarnMath QuarnInput
     QuarnGraphics QuarnExport QuarnCamera QuarnFilters QuarnShaderAsset QuarnShaders QuarnGfxDevice QuarnSettings QuarnLumaform QuarnAudio
   HEADERS QuarnAnimation)
 quarn_module(QuarnNativePhysics USES QuarnNative QuarnEngineAssembly QuarnScripting QuarnDynamics QuarnPhysics2D QuarnGeometry QuarnMath)

@@ -4,6 +4,8 @@
 #include "Runtime/IMGUI/NamedKeyControlList.h"
 #include "Runtime/IMGUI/TextUtil.h"
 #include "Runtime/Input/InputEvent.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 
 namespace
 {
@@ -80,8 +82,17 @@ GUIState::~GUIState()
 
 void GUIState::SetEvent(const InputEvent& event)
 {
-    // The script side's master event hands its record over through Internal_SetManagedEvent first
-    // once the script-side event exists (issue 138).
+    // The script side's master event hands its record over (Internal_SetManagedEvent), so
+    // Event.current reads what is dispatched here.
+    if (ScriptingManager* manager = GetScriptingManagerPtr())
+    {
+        ScriptingMethodOxbind makeCurrent = manager->GetCommonClasses().event_Internal_MakeMasterEventCurrent;
+        if (!makeCurrent.IsNull())
+        {
+            ScriptingInvocationNoArgs invocation(makeCurrent);
+            invocation.Invoke();
+        }
+    }
     *m_CurrentEvent = event;
 }
 

@@ -94,7 +94,8 @@ struct GUIState
 
     // Copies the event into the current event record.
     void SetEvent(const InputEvent& event);
-    void Internal_SetManagedEvent(InputEvent* event) { m_CurrentEvent = event; }
+    // The script side's master event record; null goes back to the state's own record.
+    void Internal_SetManagedEvent(InputEvent* event) { m_CurrentEvent = event != nullptr ? event : m_OwnedEvent; }
     void BeginFrame() {}
     void BeginOnGUI(ObjectGUIState& objectState);
     void EndOnGUI();

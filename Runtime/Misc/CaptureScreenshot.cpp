@@ -11,8 +11,8 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/PlayerNeighbours.h"
 #include "Runtime/Misc/ScreenshotWriter.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -162,7 +162,8 @@ Image* CaptureSuperSized(RenderManager& renderManager, int x, int y, int width, 
             }
 
             renderManager.RenderCameras();
-            PlayerGUI::Repaint();
+            if (GUIManager* gui = GetGUIManagerPtr())
+                gui->Repaint();
             if (PlayerLoopCallback overlays = gPlayerLoopCallbacks[kCanvasManagerRenderOverlays])
                 overlays();
 

@@ -14,9 +14,8 @@
 
 class AwakeFromLoadQueue;
 
-// Legacy screen GUI: stand-ins until its issue (a later batch).
-void InitGUIManager();
-void CleanupGUIManager();
+// The GUI manager (InitGUIManager, CleanupGUIManager).
+#include "Runtime/IMGUI/GUIManager.h"
 
 // Resets input before a scene completes: the platform layer's (PlatformDependent/iPhonePlayer), which
 // the engine may not include.

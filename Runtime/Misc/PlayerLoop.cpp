@@ -14,7 +14,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
+#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/TextMeshGenerator2.h"
+#include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IAudio.h"
@@ -177,9 +179,11 @@ bool PlayerLoop(bool batchMode, bool performRendering)
     CallSlot(kPhysics2DUpdate);
 
     const bool textFieldInputBefore = input.GetTextFieldInput();
-    PlayerGUI::SendQueuedEvents();
+    GUIManager* gui = GetGUIManagerPtr();
+    if (gui != nullptr)
+        gui->SendQueuedEvents();
     if (BuildSettings* settings = GetBuildSettingsPtr(); settings != nullptr && settings->usesOnMouseEvents)
-        InvokeSendMouseEvents(PlayerGUI::GetMouseUsed() ? 1 : 0, 1);
+        InvokeSendMouseEvents(gui != nullptr && gui->GetMouseUsed() ? 1 : 0, 1);
 
     CallSlot(kNavMeshUpdate);
     {
@@ -244,7 +248,7 @@ bool PlayerLoop(bool batchMode, bool performRendering)
         gFramePresentedOnce = false;
     }
     input.InputEndFrame();
-    PlayerGUI::ClearEvents();
+    GetGUIEventManager().ClearEvents();
     ++Font::s_FrameCount;
     Shader::HandleShadersWithErrors();
     if (!textFieldInputBefore && input.GetTextFieldInput())
@@ -285,16 +289,19 @@ void PlayerRender(bool present)
     CallSlot(kCanvasManagerRenderOverlays);
 
     ScreenManager* screen = GetScreenManagerPtr();
+    GUIManager* gui = GetGUIManagerPtr();
     if (screen != nullptr && screen->IsStereoscopic())
     {
-        PlayerGUI::Repaint();
+        if (gui != nullptr)
+            gui->Repaint();
         device.SetStereoTarget(1);
-        PlayerGUI::Repaint();
+        if (gui != nullptr)
+            gui->Repaint();
         device.SetStereoTarget(0);
     }
-    else
+    else if (gui != nullptr)
     {
-        PlayerGUI::Repaint();
+        gui->Repaint();
     }
 
     gFrameAwaitingPresent = true;

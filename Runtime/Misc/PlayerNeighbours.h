@@ -5,15 +5,6 @@
 // (noted per entry); the player links their least forms (PlayerNeighbours.cpp: an empty module,
 // nothing to do), which go with those issues.
 
-// Legacy screen GUI and fonts: stand-ins until their issues (a later batch).
-namespace PlayerGUI
-{
-void SendQueuedEvents();
-bool GetMouseUsed();
-void Repaint();
-void ClearEvents();
-}
-
 // The platform layer's input operations (PlatformDependent/iPhonePlayer), which the engine may not
 // include; ResetInput is declared beside the level-loading neighbours.
 void ResetInputAfterPause();

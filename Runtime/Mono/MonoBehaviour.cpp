@@ -58,10 +58,15 @@ void MonoBehaviour::CleanupClass()
     CleanupMonoBehaviourAnimationBindingInterface();
 }
 
+GUIParticipantFunctions g_MonoBehaviourGUIFunctions;
+void (*g_AddGUIParticipant)(GUIParticipantNode& node) = nullptr;
+void (*g_DestroyObjectGUIState)(ObjectGUIState* state) = nullptr;
+
 MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
     : Super(label, mode), m_AwakeCalled(false), m_StartCalled(false), m_UseGUILayout(true), m_DestroyInProgress(false),
       m_MethodTable(nullptr), m_UpdateListNode(this, &UpdateCall), m_ScriptCache(nullptr),
-      m_FixedUpdateListNode(this, &FixedUpdateCall), m_LateUpdateListNode(this, &LateUpdateCall), m_GUIListNode(this), m_RenderObjectListNode(this), m_AudioFilter(nullptr)
+      m_FixedUpdateListNode(this, &FixedUpdateCall), m_LateUpdateListNode(this, &LateUpdateCall), m_GUIListNode(this, &g_MonoBehaviourGUIFunctions), m_GUIState(nullptr),
+      m_RenderObjectListNode(this), m_AudioFilter(nullptr)
 {
 }
 
@@ -73,6 +78,8 @@ MonoBehaviour::~MonoBehaviour()
     StopAllCoroutines();
     UnlockObjectCreation();
     delete m_AudioFilter;
+    if (m_GUIState != nullptr && g_DestroyObjectGUIState != nullptr)
+        g_DestroyObjectGUIState(m_GUIState);
 }
 
 template<class TransferFunction>
@@ -435,7 +442,8 @@ void MonoBehaviour::AddBehaviourCallbacksToManagers()
     if (HasMethod(MonoScriptCache::kRenderObject))
         if (RenderManager* renderManager = GetRenderManagerPtr())
             renderManager->GetOnRenderObjectCallbacks().push_back(m_RenderObjectListNode);
-    // Stand-in until the GUI issues: the GUI manager does not exist yet, so its node stays unlinked.
+    if (HasMethod(MonoScriptCache::kGUI) && g_AddGUIParticipant != nullptr)
+        g_AddGUIParticipant(m_GUIListNode);
 }
 
 namespace

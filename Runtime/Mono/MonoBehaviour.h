@@ -9,6 +9,7 @@
 
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/Mono/GUIParticipant.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Utilities/LinkedList.h"
 
@@ -73,6 +74,7 @@ class MonoBehaviour : public Behaviour
     std::string GetScriptClassName() const;
     std::string GetScriptFullClassName() const;
     bool GetUseGUILayout() const { return m_UseGUILayout; }
+    void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
     bool IsDestroying() const { return m_DestroyInProgress; }
     bool IsAwakeCalled() const { return m_AwakeCalled; }
     bool IsStartCalled() const { return m_StartCalled; }
@@ -95,6 +97,12 @@ class MonoBehaviour : public Behaviour
     Coroutine* InvokeMethodOrCoroutineChecked(ScriptingMethodOxbind method, ScriptingObject* argument);
     void CallAwake();
     void InvokeOnRenderObject();
+    // ---- Immediate-mode GUI (defined by the GUI module, MonoBehaviourGUI.cpp) ----------------------
+    // Runs OnGUI for the current GUI event (layout type 0 none, 1 game layout); true when it was used.
+    bool DoGUI(int layoutType, int skinMode);
+    // The component's control ids, made on first use.
+    ObjectGUIState& GetObjectGUIState();
+    bool IsInGUIList() const { return m_GUIListNode.IsInList(); }
     // The camera's image-filter callback of a script with OnRenderImage: calls it with the two textures.
     static void RenderImageFilter(Quarn::Component* component, RenderTexture* source, RenderTexture* dest);
     static void DelayedStartCall(Object* object, void* userData);
@@ -161,7 +169,8 @@ private:
     MonoScriptCache* m_ScriptCache;
     BehaviourManagerNode m_FixedUpdateListNode;
     BehaviourManagerNode m_LateUpdateListNode;
-    BehaviourListNode m_GUIListNode;
+    GUIParticipantNode m_GUIListNode;
+    ObjectGUIState* m_GUIState;
     BehaviourListNode m_RenderObjectListNode;
     std::string m_Name;
     AudioCustomFilter* m_AudioFilter;

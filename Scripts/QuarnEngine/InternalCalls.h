@@ -568,6 +568,7 @@ enum class SendMessageOptions : int32_t;
 
 #include "Scripts/QuarnEngine/RenderingInternalCalls.h"
 #include "Scripts/QuarnEngine/UIInternalCalls.h"
+#include "Scripts/QuarnEngine/GUIInternalCalls.h"
 #include "Scripts/QuarnEngine/MeshInternalCalls.h"
 #include "Scripts/QuarnEngine/AnimationAudioInternalCalls.h"
 
@@ -589,7 +590,9 @@ enum class SendMessageOptions : int32_t;
     A("Texture", QUARN_ICALLS_TEXTURE)                                                                                      \
     A("Mesh", QUARN_ICALLS_MESH)                                                                                            \
     A("Audio", QUARN_ICALLS_AUDIO)                                                                                          \
-    A("AnimationRecords", QUARN_ICALLS_ANIMATION_RECORDS)
+    A("AnimationRecords", QUARN_ICALLS_ANIMATION_RECORDS)                                                                  \
+    A("GUIEvent", QUARN_ICALLS_GUIEVENT)                                                                                    \
+    A("GUI", QUARN_ICALLS_GUI)
 // The physics areas reach the physics modules, which sit above the player: programs that link them
 // register these as well (RegisterPhysicsInternalCalls).
 #define QUARN_ICALL_PHYSICS_AREAS(A)                                                                                        \

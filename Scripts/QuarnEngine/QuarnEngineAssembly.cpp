@@ -233,6 +233,7 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<Resolution>()
         .Class<CacheIndex>();
     RegisterTextAndCanvasClasses(assembly);
+    RegisterGUIClasses(assembly);
     assembly.Class<AudioClip>()
         .Class<AudioClip::PCMReaderCallback>()
         .Class<AudioClip::PCMSetPositionCallback>()

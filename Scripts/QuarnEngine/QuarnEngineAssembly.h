@@ -14,3 +14,4 @@ inline constexpr const char kQuarnEngineAssemblyName[] = "QuarnEngine.dll";
 void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly);
 // Text generation, fonts, text meshes, the screen GUI and the canvas (TextAndCanvasClasses.cpp).
 void RegisterTextAndCanvasClasses(Oxbind::AssemblyBuilder& assembly);
+void RegisterGUIClasses(Oxbind::AssemblyBuilder& assembly);

@@ -178,11 +178,12 @@ TEST(PlayerProgram, OpensTheEngineAssemblyWhoseClassesLaterIssuesComplete)
     // Nothing of the engine objects, components, behaviours, script components and value types.
     for (const char* landed : {"Object", "GameObject", "Component", "Transform", "Behaviour", "MonoBehaviour", "ScriptableObject",
                                "Coroutine", "Vector2", "Vector3", "Vector4", "Quaternion", "Matrix4x4", "Bounds", "Rect", "Color",
-                               "Color32", "LayerMask", "Gradient", "GradientColorKey", "GradientAlphaKey", "Mathf", "Random"})
+                               "Color32", "LayerMask", "Gradient", "GradientColorKey", "GradientAlphaKey", "Mathf", "Random", "Event",
+                               "GUIStyle", "RectOffset"})
         EXPECT_EQ(missing.count(landed), 0u) << landed;
     // What later issues bring; each removes its own here.
     const std::set<std::string> later = {
-        "Display", "Event", "GUI", "GUIStyle", "GUIUtility", "RectOffset",
+        "Display", "GUI", "GUIUtility",
         "SocialPlatforms.GameCenter.GameCenterPlatform"};
     EXPECT_EQ(missing, later);
 }

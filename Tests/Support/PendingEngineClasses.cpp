@@ -44,8 +44,11 @@ namespace QuarnEngine
         __VA_ARGS__                      \
     };
 QUARN_FIXTURE_STATICS(GUIUtility, static void BeginGUI(int32_t, int32_t, int32_t) {} static void EndGUI(int32_t) {})
-QUARN_FIXTURE_STATICS(GUI, static void CallWindowDelegate(int32_t) {})
-QUARN_FIXTURE_STATICS(Event, static void Internal_MakeMasterEventCurrent() {})
+// The window delegate's call as the native windows make it; records "GUI.CallWindowDelegate <id> <width>x<height>".
+QUARN_FIXTURE_STATICS(GUI, static void CallWindowDelegate(Ref<System::Object>, int32_t id, Ref<System::Object>, int32_t, float width,
+                                                           float height, Ref<System::Object>) {
+    FixtureStaticCalls().push_back("GUI.CallWindowDelegate " + std::to_string(id) + " " + std::to_string(int(width)) + "x" +
+                                   std::to_string(int(height))); })
 QUARN_FIXTURE_STATICS(Display, static void RecreateDisplayList(int32_t) {} static void FireDisplaysUpdated() {
     FixtureStaticCalls().push_back("Display.FireDisplaysUpdated"); })
 QUARN_FIXTURE_STATICS(ADBannerView, static void FireBannerWasClicked() {
@@ -81,11 +84,6 @@ void QuarnEngine::GUIUtility::Bind(ClassBuilder<GUIUtility>& c)
 }
 OXBIND_DEFINE_CLASS(QuarnEngine, GUI)
 void QuarnEngine::GUI::Bind(ClassBuilder<GUI>& c) { c.Method("CallWindowDelegate", &GUI::CallWindowDelegate); }
-OXBIND_DEFINE_CLASS(QuarnEngine, Event)
-void QuarnEngine::Event::Bind(ClassBuilder<Event>& c)
-{
-    c.Method("Internal_MakeMasterEventCurrent", &Event::Internal_MakeMasterEventCurrent);
-}
 OXBIND_DEFINE_CLASS(QuarnEngine, ADBannerView)
 void QuarnEngine::ADBannerView::Bind(ClassBuilder<ADBannerView>& c)
 {
@@ -259,56 +257,6 @@ void QuarnEngine::SocialPlatforms::GameCenter::GameCenterPlatform::Bind(ClassBui
     c.Method("LeaderboardCallbackWrapper", &GameCenterPlatform::LeaderboardCallbackWrapper);
 }
 
-namespace
-{
-// Native objects of live wrappers: finalisers release them when a collection finds the wrapper, and
-// the list keeps the rest reachable for the leak checker at exit.
-std::mutex s_NativeObjectsLock;
-std::set<void*>& NativeObjects()
-{
-    static std::set<void*>* objects = new std::set<void*>;
-    return *objects;
-}
-void* TrackNative(void* object)
-{
-    std::lock_guard<std::mutex> lock(s_NativeObjectsLock);
-    NativeObjects().insert(object);
-    return object;
-}
-bool UntrackNative(void* object)
-{
-    std::lock_guard<std::mutex> lock(s_NativeObjectsLock);
-    return object != nullptr && NativeObjects().erase(object) == 1;
-}
-} // namespace
-
-#define QUARN_FIXTURE_WRAPPER_MEMBERS(Name, Native)                                 \
-    void QuarnEngine::Name::Init() { m_Ptr = TrackNative(new Native()); }           \
-    void QuarnEngine::Name::Cleanup()                                               \
-    {                                                                               \
-        if (UntrackNative(m_Ptr))                                                   \
-            delete static_cast<Native*>(m_Ptr);                                     \
-        m_Ptr = nullptr;                                                            \
-    }
-#define QUARN_FIXTURE_WRAPPER(Name, Native)                                         \
-    OXBIND_DEFINE_CLASS(QuarnEngine, Name)                                          \
-    void QuarnEngine::Name::Bind(ClassBuilder<Name>& c)                             \
-    {                                                                               \
-        c.Field("m_Ptr", &Name::m_Ptr, Oxbind::Access::Private).NotSerialized();    \
-    }                                                                               \
-    QUARN_FIXTURE_WRAPPER_MEMBERS(Name, Native)
-OXBIND_DEFINE_CLASS(QuarnEngine, GUIStyle)
-void QuarnEngine::GUIStyle::Bind(ClassBuilder<GUIStyle>& c)
-{
-    c.Field("m_Ptr", &GUIStyle::m_Ptr, Oxbind::Access::Private).NotSerialized();
-    c.Field("m_AfterDeserializeCalls", &GUIStyle::m_AfterDeserializeCalls, Oxbind::Access::Private).NotSerialized();
-    c.Method("InternalOnAfterDeserialize", &GUIStyle::InternalOnAfterDeserialize);
-}
-QUARN_FIXTURE_WRAPPER_MEMBERS(GUIStyle, ::GUIStyle)
-QUARN_FIXTURE_WRAPPER(RectOffset, ::RectOffset)
-#undef QUARN_FIXTURE_WRAPPER
-#undef QUARN_FIXTURE_WRAPPER_MEMBERS
-
 // ---- The assembly -------------------------------------------------------------------------------
 
 namespace
@@ -340,8 +288,7 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
     AddAll<Cubemap>(assembly);
     AddAll<ImageEffectOpaque, ImageEffectTransformsToLDR>(assembly);
     AddAll<TracedException, UnreadableException>(assembly);
-    AddAll<GUIUtility, GUI, Event, Display, ADBannerView, ADInterstitialAd>(assembly);
-    AddAll<QuarnEngine::RectOffset, QuarnEngine::GUIStyle>(assembly);
+    AddAll<GUIUtility, GUI, Display, ADBannerView, ADInterstitialAd>(assembly);
     AddAll<GameCenterPlatform, GcLeaderboard>(assembly);
 }
 

@@ -23,6 +23,7 @@
 #include "Scripts/QuarnEngine/Color32.h"
 #include "Scripts/QuarnEngine/Coroutine.h"
 #include "Scripts/QuarnEngine/GameObject.h"
+#include "Scripts/QuarnEngine/GUIStyle.h"
 #include "Scripts/QuarnEngine/ISerializationCallbackReceiver.h"
 #include "Scripts/QuarnEngine/LayerMask.h"
 #include "Scripts/QuarnEngine/Matrix4x4.h"
@@ -55,36 +56,6 @@ QUARN_FIXTURE_CLASS(ImageEffectOpaque, System::Attribute)
 QUARN_FIXTURE_CLASS(ImageEffectTransformsToLDR, System::Attribute)
 #undef QUARN_FIXTURE_CLASS
 
-// Wrappers of native value objects: the first field holds the native object, which the
-// constructor makes (Init) and the finaliser releases (Cleanup).
-#define QUARN_FIXTURE_WRAPPER(Name)  \
-    class Name : public System::Object \
-    {                                  \
-        OXBIND_CLASS(Name, System::Object) \
-    public:                            \
-        Name() { Init(); }             \
-        void* m_Ptr;                   \
-        void Init();                   \
-        void Cleanup();                \
-        void Finalize() override { Cleanup(); } \
-    };
-QUARN_FIXTURE_WRAPPER(RectOffset)
-#undef QUARN_FIXTURE_WRAPPER
-
-// The style wrapper also counts the calls the engine makes after it copied a style into it.
-class GUIStyle : public System::Object
-{
-    OXBIND_CLASS(GUIStyle, System::Object)
-public:
-    GUIStyle() { Init(); }
-    void* m_Ptr;
-    int32_t m_AfterDeserializeCalls = 0;
-    void Init();
-    void Cleanup();
-    void Finalize() override { Cleanup(); }
-    void InternalOnAfterDeserialize() { ++m_AfterDeserializeCalls; }
-};
-
 // An exception that carries a stack trace text of its own.
 class TracedException : public System::Exception
 {
@@ -115,6 +86,6 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly);
 void RegisterTestEngineAssembly();
 // Leaves a test-only class out of the assembly; call before the assembly is first opened.
 void OmitFixtureEngineClass(const char* name);
-// "Class.Method" of each call of Display.FireDisplaysUpdated, ADBannerView.FireBannerWasClicked and
+// "Class.Method" of each call of GUI.CallWindowDelegate (with its id and size), Display.FireDisplaysUpdated, ADBannerView.FireBannerWasClicked and
 // FireBannerWasLoaded, ADInterstitialAd.FireInterstitialWasLoaded (main thread).
 std::vector<std::string>& FixtureStaticCalls();

@@ -52,8 +52,12 @@ public:
         m_IsFullscreen = fullScreen;
     }
 
+    bool GetLockCursor() const override { return lockCursor; }
+    void SetLockCursor(bool lock) override { lockCursor = lock; }
+
     std::vector<Call> requests;
     std::vector<Call> immediateChanges;
+    bool lockCursor = false;
 };
 
 // The one InitScreenManager made, or null.

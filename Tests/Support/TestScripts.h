@@ -1,5 +1,5 @@
 // Script component classes for tests: real script classes on the engine's assembly whose
-// Update, FixedUpdate, LateUpdate, OnDestroy and Awake call per-class hooks. A class declares only the
+// Update, FixedUpdate, LateUpdate, OnDestroy, Awake and OnGUI call per-class hooks. A class declares only the
 // methods its definition lists, so it joins only those update lists.
 //
 //   namespace { QUARN_TEST_SCRIPT_CLASS(Spinner, QuarnEngine::MonoBehaviour) }
@@ -19,7 +19,8 @@ enum TestScriptMethods
     kTestFixedUpdate = 2,
     kTestLateUpdate = 4,
     kTestOnDestroy = 8,
-    kTestAwake = 16
+    kTestAwake = 16,
+    kTestOnGUI = 32
 };
 
 struct TestScriptHooks
@@ -29,6 +30,7 @@ struct TestScriptHooks
     std::function<void(MonoBehaviour&)> lateUpdate;
     std::function<void(MonoBehaviour&)> onDestroy;
     std::function<void(MonoBehaviour&)> awake;
+    std::function<void(MonoBehaviour&)> onGUI;
 };
 
 // Runs the hook with the script component the script object belongs to.
@@ -47,6 +49,8 @@ void BindTestScriptMethods(Oxbind::ClassBuilder<T>& c, int methods)
         c.Method("OnDestroy", &T::OnDestroy, Oxbind::Access::Private);
     if (methods & kTestAwake)
         c.Method("Awake", &T::Awake, Oxbind::Access::Private);
+    if (methods & kTestOnGUI)
+        c.Method("OnGUI", &T::OnGUI, Oxbind::Access::Private);
 }
 
 #define QUARN_TEST_SCRIPT_CLASS(Type, Base)                              \
@@ -60,6 +64,7 @@ void BindTestScriptMethods(Oxbind::ClassBuilder<T>& c, int methods)
         void LateUpdate() { CallTestScriptHook(s_Hooks.lateUpdate, this); } \
         void OnDestroy() { CallTestScriptHook(s_Hooks.onDestroy, this); }  \
         void Awake() { CallTestScriptHook(s_Hooks.awake, this); }          \
+        void OnGUI() { CallTestScriptHook(s_Hooks.onGUI, this); }          \
     };
 
 // The script class is named `Name` in `NameSpace`; anything after the methods is more of the

@@ -24,6 +24,9 @@
 #include "Scripts/QuarnEngine/Audio.h"
 #include "Scripts/QuarnEngine/Bounds.h"
 #include "Scripts/QuarnEngine/Camera.h"
+#include "Scripts/QuarnEngine/Event.h"
+#include "Scripts/QuarnEngine/Font.h"
+#include "Scripts/QuarnEngine/GUIStyle.h"
 #include "Scripts/QuarnEngine/Gradient.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/Matrix4x4.h"
@@ -255,6 +258,10 @@ const std::map<std::string, std::vector<std::string>> kManifest = {
       "QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores",
       "QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers",
       "QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Loading"}},
+    {"GUI",
+     {"QuarnEngine.GUIStyle::AssignRectOffset", "QuarnEngine.GUIStyle::Cleanup", "QuarnEngine.GUIStyle::GetFontInternal", "QuarnEngine.GUIStyle::GetRectOffsetPtr", "QuarnEngine.GUIStyle::GetStyleStatePtr", "QuarnEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", "QuarnEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition", "QuarnEngine.GUIStyle::INTERNAL_set_contentOffset", "QuarnEngine.GUIStyle::Init", "QuarnEngine.GUIStyle::Internal_CalcHeight", "QuarnEngine.GUIStyle::Internal_CalcMinMaxWidth", "QuarnEngine.GUIStyle::Internal_CalcSize", "QuarnEngine.GUIStyle::Internal_Draw", "QuarnEngine.GUIStyle::Internal_GetLineHeight", "QuarnEngine.GUIStyle::SetDefaultFont", "QuarnEngine.GUIStyle::get_fixedHeight", "QuarnEngine.GUIStyle::get_fixedWidth", "QuarnEngine.GUIStyle::get_imagePosition", "QuarnEngine.GUIStyle::get_name", "QuarnEngine.GUIStyle::get_stretchHeight", "QuarnEngine.GUIStyle::get_stretchWidth", "QuarnEngine.GUIStyle::get_wordWrap", "QuarnEngine.GUIStyle::set_alignment", "QuarnEngine.GUIStyle::set_fixedHeight", "QuarnEngine.GUIStyle::set_fontSize", "QuarnEngine.GUIStyle::set_fontStyle", "QuarnEngine.GUIStyle::set_name", "QuarnEngine.GUIStyle::set_stretchHeight", "QuarnEngine.GUIStyle::set_stretchWidth", "QuarnEngine.GUIStyle::set_wordWrap", "QuarnEngine.GUIStyleState::Cleanup", "QuarnEngine.GUIStyleState::GetBackgroundInternal", "QuarnEngine.GUIStyleState::INTERNAL_set_textColor", "QuarnEngine.GUIStyleState::Init", "QuarnEngine.GUIStyleState::SetBackgroundInternal", "QuarnEngine.RectOffset::Cleanup", "QuarnEngine.RectOffset::INTERNAL_CALL_Remove", "QuarnEngine.RectOffset::Init", "QuarnEngine.RectOffset::get_bottom", "QuarnEngine.RectOffset::get_horizontal", "QuarnEngine.RectOffset::get_left", "QuarnEngine.RectOffset::get_right", "QuarnEngine.RectOffset::get_top", "QuarnEngine.RectOffset::get_vertical", "QuarnEngine.RectOffset::set_bottom", "QuarnEngine.RectOffset::set_left", "QuarnEngine.RectOffset::set_right", "QuarnEngine.RectOffset::set_top"}},
+    {"GUIEvent",
+     {"QuarnEngine.Event::Cleanup", "QuarnEngine.Event::GetTypeForControl", "QuarnEngine.Event::Init", "QuarnEngine.Event::Internal_GetMouseDelta", "QuarnEngine.Event::Internal_GetMousePosition", "QuarnEngine.Event::Internal_SetNativeEvent", "QuarnEngine.Event::PopEvent", "QuarnEngine.Event::Use", "QuarnEngine.Event::get_character", "QuarnEngine.Event::get_commandName", "QuarnEngine.Event::get_keyCode", "QuarnEngine.Event::get_modifiers", "QuarnEngine.Event::get_rawType", "QuarnEngine.Event::get_type"}},
     {"Input",
      {"QuarnEngine.Input::GetAxis", "QuarnEngine.Input::GetAxisRaw", "QuarnEngine.Input::GetButtonDown",
       "QuarnEngine.Input::GetKeyDownInt", "QuarnEngine.Input::GetKeyInt", "QuarnEngine.Input::GetMouseButton",
@@ -475,6 +482,28 @@ const std::map<std::string, Expected> kProbes = {
     {"PlayerPrefs_GetString", kNeverRaises},
     {"Debug_Internal_Log", kNeverRaises},
     {"Debug_Internal_LogException", kNeverRaises},
+    // The GUI's wrappers: the life cycle accepts a missing record; the event's members name "GetRef".
+    {"Event_Init", kNeverRaises},
+    {"Event_Cleanup", kNeverRaises},
+    {"Event_Internal_SetNativeEvent", kNeverRaises},
+    {"GUIStyle_Init", kNeverRaises},
+    {"GUIStyle_Cleanup", kNeverRaises},
+    {"GUIStyle_SetDefaultFont", kNeverRaises},
+    {"GUIStyleState_Init", kNeverRaises},
+    {"GUIStyleState_Cleanup", kNeverRaises},
+    {"RectOffset_Init", kNeverRaises},
+    {"RectOffset_Cleanup", kNeverRaises},
+    {"Event_get_rawType", kGetRef},
+    {"Event_get_type", kGetRef},
+    {"Event_GetTypeForControl", kGetRef},
+    {"Event_Internal_GetMousePosition", kGetRef},
+    {"Event_Internal_GetMouseDelta", kGetRef},
+    {"Event_get_modifiers", kGetRef},
+    {"Event_get_character", kGetRef},
+    {"Event_get_commandName", kGetRef},
+    {"Event_get_keyCode", kGetRef},
+    {"Event_Use", kGetRef},
+    {"Event_PopEvent", kGetRef},
     {"Gradient_Init", kNeverRaises},
     {"Gradient_Cleanup", kNeverRaises},
     {"Vector3_INTERNAL_CALL_Internal_OrthoNormalize2", kNeverRaises},

@@ -111,7 +111,8 @@ TEST_F(ScriptFieldReadTest, TheWritePassFixtureReadsBackWhole)
     EXPECT_EQ(read->bytes->get_Count(), 1);
     ASSERT_NE(read->style, nullptr);
     EXPECT_EQ(NativeStyle(read->style).m_Name, "hello");
-    EXPECT_EQ(read->style->m_AfterDeserializeCalls, 1);
+    // The engine's GUIStyle has no "InternalOnAfterDeserialize": the wrapper only gets its record.
+    EXPECT_NE(read->style->m_Ptr, nullptr);
     // A null string and a null array read back as empty ones.
     EXPECT_EQ(read->nothing->ToUTF8(), "");
     ASSERT_NE(read->none, nullptr);
@@ -161,7 +162,8 @@ TEST_F(ScriptFieldReadTest, CallbacksRunInnermostFirstAndStylesAreMadeForNullFie
     ASSERT_NE(read->inner, nullptr);
     EXPECT_EQ(read->inner->value, 7);
     ASSERT_NE(read->style, nullptr);
-    EXPECT_EQ(read->style->m_AfterDeserializeCalls, 1);
+    // The engine's GUIStyle has no "InternalOnAfterDeserialize": the wrapper only gets its record.
+    EXPECT_NE(read->style->m_Ptr, nullptr);
 }
 
 TEST_F(ScriptFieldReadTest, LeafLayouts)

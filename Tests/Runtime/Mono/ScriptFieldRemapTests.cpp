@@ -96,7 +96,8 @@ TEST_F(ScriptFieldRemapTest, ARewritingPassReplacesTheReferenceEverywhere)
     for (int state = 0; state < GUIStyle::kStateCount; ++state)
         EXPECT_EQ(style.GetState(state).m_Background.GetInstanceID(), IDOf(b));
     EXPECT_EQ(style.m_Font.GetInstanceID(), IDOf(b));
-    EXPECT_EQ(object->style->m_AfterDeserializeCalls, 1);
+    // The engine's GUIStyle has no "InternalOnAfterDeserialize": the wrapper only gets its record.
+    EXPECT_NE(object->style->m_Ptr, nullptr);
     EXPECT_THAT(CallbackOrder(), ElementsAre("references before", "references after"));
     // single, many (2), nested, holders (2), eight backgrounds and the font.
     const int A = IDOf(a);
@@ -118,7 +119,8 @@ TEST_F(ScriptFieldRemapTest, ACollectingPassOnlyLooksButStillFillsNullObjects)
     EXPECT_EQ(object->single.GetObject(), a.GetObject());
     EXPECT_THAT(CallbackOrder(), ElementsAre("references before"));
     ASSERT_NE(object->style, nullptr);
-    EXPECT_EQ(object->style->m_AfterDeserializeCalls, 1);
+    // The engine's GUIStyle has no "InternalOnAfterDeserialize": the wrapper only gets its record.
+    EXPECT_NE(object->style->m_Ptr, nullptr);
     EXPECT_NE(object->nested, nullptr);
     EXPECT_NE(object->holders->Data()[0], nullptr);
     EXPECT_EQ(object->many, nullptr);

@@ -252,7 +252,8 @@ TEST_F(ScriptFieldWriteTest, AWrapperWithoutNativeObjectWritesDefaultsAndNamesTh
 {
     Ref<OuterCallback> outer = New<OuterCallback>();
     outer->style = New<QuarnEngine::GUIStyle>();
-    outer->style->Cleanup();
+    // Its finaliser frees the record and clears m_Ptr.
+    outer->style->Finalize();
     LogCapture capture;
     std::vector<uint8_t> bytes = WriteObject(outer);
     GUIStyle defaults;

@@ -12,6 +12,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Tests/Platform/SubstanceKit/SubstancePackageBuilder.h"
+#include "Tests/Runtime/IMGUI/NativeGUIParticipant.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 
 using ::testing::ElementsAre;
@@ -167,11 +168,17 @@ void RunNestedFrame()
 }
 
 // Keys typed into a text field that takes focus during the frame must not also drive the game: only
-// the frame in which the focus arrives resets the input.
+// the frame in which the focus arrives resets the input. The GUI's repaint clears the flag and a
+// focused text field sets it again while it repaints.
 TEST_F(PlayerLoopTest, ATextFieldTakingFocusDuringTheFrameResetsTheInput)
 {
     static bool s_FocusDuringFrame;
-    gPlayerLoopCallbacks[kWillRenderCanvases] = [] { GetInputManager().SetTextFieldInput(s_FocusDuringFrame); };
+    QuarnTest::NativeGUIParticipant textField("text field");
+    textField.onGUI = [](GUIState& state) {
+        if (state.m_CurrentEvent->type == InputEvent::kRepaint && s_FocusDuringFrame)
+            GetInputManager().SetTextFieldInput(true);
+    };
+    GetGUIManager().AddGUIScript(textField.Node());
     const int key = 'a';
     const struct
     {

@@ -121,15 +121,16 @@ TEST_F(ScriptManagerTest, StoredScriptsAreASetByInstanceID)
 
 TEST_F(ScriptManagerTest, MissingRequiredClassesAreReportedOnceOptionalOnesNever)
 {
-    OmitFixtureEngineClass("RectOffset");
+    OmitFixtureEngineClass("GameCenterPlatform");
     OmitFixtureEngineClass("ADBannerView");
     MonoManager& manager = NewMonoManager({"QuarnEngine.dll"});
     LogCapture capture;
     manager.AwakeFromLoad(kDefaultAwakeFromLoad);
-    ASSERT_THAT(capture.Messages(), testing::ElementsAre("Unable to find type [QuarnEngine.dll]QuarnEngine.RectOffset"));
+    ASSERT_THAT(capture.Messages(), testing::ElementsAre("Unable to find type "
+                                                         "[QuarnEngine.dll]QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform"));
     EXPECT_EQ(capture.Entries()[0].mode, int(kError));
     const CommonScriptingClasses& common = manager.GetCommonClasses();
-    EXPECT_EQ(common.rectOffset, nullptr);
+    EXPECT_EQ(common.gameCenterPlatform, nullptr);
     EXPECT_NE(common.monoBehaviour, nullptr);
     // A method found on the interface, the core library's classes and the float array class.
     EXPECT_FALSE(common.iSerializationCallbackReceiver_OnAfterDeserialize.IsNull());
@@ -266,7 +267,7 @@ TEST(ScriptManagerData, TheBuilderStartsTheRunTimeOrKeepsTheRunningOne)
             if (oxbind_lookup_internal_call("QuarnEngine.Object::CompareBaseObjectsInternal") == nullptr)
                 _exit(2);
             OxbindImage* engine = oxbind_assembly_get_image(oxbind_domain_assembly_open(oxbind_domain_get(), "QuarnEngine.dll"));
-            if ((oxbind_class_from_name(engine, "QuarnEngine", "GUIStyle") != nullptr) != c.pendingEngineClass)
+            if ((oxbind_class_from_name(engine, "QuarnEngine", "GUIUtility") != nullptr) != c.pendingEngineClass)
                 _exit(3);
             for (const char* assembly : {"QuarnEngine.UI.dll", "QuarnEngine.Cloud.Analytics.dll", "VX.dll", "DARuzuv.dll"})
                 if (oxbind_domain_assembly_open(oxbind_domain_get(), assembly) == nullptr)

@@ -1,0 +1,17 @@
+// The immediate-mode GUI classes of "QuarnEngine.dll".
+#include "Platform/Oxbind/ClassBuilder.h"
+#include "Scripts/QuarnEngine/Event.h"
+#include "Scripts/QuarnEngine/GUIStyle.h"
+#include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
+
+void RegisterGUIClasses(Oxbind::AssemblyBuilder& assembly)
+{
+    using namespace QuarnEngine;
+    assembly.Class<EventType>().Class<EventModifiers>().Class<Event>();
+    assembly.Class<ImagePosition>()
+        .Class<GUIContent>()
+        .Class<GUIStyleState>()
+        .Class<RectOffset>()
+        .Class<Internal_DrawArguments>()
+        .Class<GUIStyle>();
+}
