@@ -62,6 +62,7 @@ struct Bounds;
 struct Ray;
 struct RaycastHit;
 struct RaycastHit2D;
+struct RenderBuffer;
 struct Touch;
 class TouchScreenKeyboard;
 struct TouchScreenKeyboard_InternalConstructorHelperArguments;
@@ -539,7 +540,18 @@ enum class SendMessageOptions : int32_t;
       (System::String*))                                                                                                    \
     X(Screen_get_width, "QuarnEngine.Screen::get_width()", Screen_Get_Custom_PropWidth, int32_t, ())                        \
     X(Screen_get_height, "QuarnEngine.Screen::get_height()", Screen_Get_Custom_PropHeight, int32_t, ())                     \
-    X(Screen_get_dpi, "QuarnEngine.Screen::get_dpi()", Screen_Get_Custom_PropDpi, float, ())
+    X(Screen_get_dpi, "QuarnEngine.Screen::get_dpi()", Screen_Get_Custom_PropDpi, float, ())                            \
+    X(Display_GetSystemExtImpl, "QuarnEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)",         \
+      Display_CUSTOM_GetSystemExtImpl, void, (void*, int32_t*, int32_t*))                                                   \
+    X(Display_GetRenderingExtImpl, "QuarnEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)",   \
+      Display_CUSTOM_GetRenderingExtImpl, void, (void*, int32_t*, int32_t*))                                                \
+    X(Display_GetRenderingBuffersImpl,                                                                                      \
+      "QuarnEngine.Display::GetRenderingBuffersImpl(System.IntPtr,QuarnEngine.RenderBuffer&,QuarnEngine.RenderBuffer&)",    \
+      Display_CUSTOM_GetRenderingBuffersImpl, void, (void*, QuarnEngine::RenderBuffer*, QuarnEngine::RenderBuffer*))        \
+    X(Display_SetRenderingResolutionImpl, "QuarnEngine.Display::SetRenderingResolutionImpl(System.IntPtr,System.Int32,System.Int32)", \
+      Display_CUSTOM_SetRenderingResolutionImpl, void, (void*, int32_t, int32_t))                                           \
+    X(Display_ActivateDisplayImpl, "QuarnEngine.Display::ActivateDisplayImpl(System.IntPtr)",                               \
+      Display_CUSTOM_ActivateDisplayImpl, void, (void*))
 
 #include "Scripts/QuarnEngine/RenderingInternalCalls.h"
 #include "Scripts/QuarnEngine/UIInternalCalls.h"

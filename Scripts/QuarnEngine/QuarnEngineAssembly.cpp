@@ -47,6 +47,7 @@
 #include "Scripts/QuarnEngine/ScriptableObject.h"
 #include "Scripts/QuarnEngine/Serialization/FormerlySerializedAsAttribute.h"
 #include "Scripts/QuarnEngine/Screen.h"
+#include "Scripts/QuarnEngine/Display.h"
 #include "Scripts/QuarnEngine/SetupCoroutine.h"
 #include "Scripts/QuarnEngine/Sprite.h"
 #include "Scripts/QuarnEngine/Sprites/DataUtility.h"
@@ -182,6 +183,8 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<SpriteRenderer>().Class<SpriteMeshType>().Class<Sprites::DataUtility>().Class<Gizmos>().Class<Particle>();
     assembly.Class<Time>()
         .Class<Screen>()
+        .Class<Display>()
+        .Class<Display::DisplaysUpdatedDelegate>()
         .Class<Input>()
         .Class<Touch>()
         .Class<TouchPhase>()

@@ -45,8 +45,6 @@ namespace QuarnEngine
 QUARN_FIXTURE_STATICS(GUIUtility, static void BeginGUI(int32_t, int32_t, int32_t) {} static void EndGUI(int32_t) {})
 QUARN_FIXTURE_STATICS(GUI, static void CallWindowDelegate(int32_t) {})
 QUARN_FIXTURE_STATICS(Event, static void Internal_MakeMasterEventCurrent() {})
-QUARN_FIXTURE_STATICS(Display, static void RecreateDisplayList(int32_t) {} static void FireDisplaysUpdated() {
-    FixtureStaticCalls().push_back("Display.FireDisplaysUpdated"); })
 QUARN_FIXTURE_STATICS(ADBannerView, static void FireBannerWasClicked() {
     FixtureStaticCalls().push_back("ADBannerView.FireBannerWasClicked"); } static void FireBannerWasLoaded() {
     FixtureStaticCalls().push_back("ADBannerView.FireBannerWasLoaded"); })
@@ -95,12 +93,6 @@ OXBIND_DEFINE_CLASS(QuarnEngine, ADInterstitialAd)
 void QuarnEngine::ADInterstitialAd::Bind(ClassBuilder<ADInterstitialAd>& c)
 {
     c.Method("FireInterstitialWasLoaded", &ADInterstitialAd::FireInterstitialWasLoaded);
-}
-OXBIND_DEFINE_CLASS(QuarnEngine, Display)
-void QuarnEngine::Display::Bind(ClassBuilder<Display>& c)
-{
-    c.Method("RecreateDisplayList", &Display::RecreateDisplayList);
-    c.Method("FireDisplaysUpdated", &Display::FireDisplaysUpdated);
 }
 
 // Classes that only need to exist by name.
@@ -421,7 +413,7 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
     AddAll<Cubemap>(assembly);
     AddAll<ImageEffectOpaque, ImageEffectTransformsToLDR>(assembly);
     AddAll<TracedException, UnreadableException>(assembly);
-    AddAll<GUIUtility, GUI, Event, Display, ADBannerView, ADInterstitialAd>(assembly);
+    AddAll<GUIUtility, GUI, Event, ADBannerView, ADInterstitialAd>(assembly);
     AddAll<QuarnEngine::RectOffset, QuarnEngine::GUIStyle>(assembly);
     AddAll<GameCenterPlatform, GcLeaderboard, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
 }

@@ -115,6 +115,5 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly);
 void RegisterTestEngineAssembly();
 // Leaves a test-only class out of the assembly; call before the assembly is first opened.
 void OmitFixtureEngineClass(const char* name);
-// "Class.Method" of each call of Display.FireDisplaysUpdated, ADBannerView.FireBannerWasClicked and
-// FireBannerWasLoaded, ADInterstitialAd.FireInterstitialWasLoaded (main thread).
+// "Class.Method" of each call of ADBannerView.FireBannerWasClicked and FireBannerWasLoaded, ADInterstitialAd.FireInterstitialWasLoaded (main thread).
 std::vector<std::string>& FixtureStaticCalls();
