@@ -48,6 +48,8 @@ class Gradient;
 class Rigidbody;
 class Collider;
 class BoxCollider;
+class TerrainCollider;
+class TerrainData;
 class Rigidbody2D;
 class Collider2D;
 class GUIText;
@@ -416,7 +418,9 @@ enum class SendMessageOptions : int32_t;
     X(BoxCollider_INTERNAL_get_center, "QuarnEngine.BoxCollider::INTERNAL_get_center(QuarnEngine.Vector3&)",                \
       BoxCollider_CUSTOM_INTERNAL_get_center, void, (QuarnEngine::BoxCollider*, QuarnEngine::Vector3*))                     \
     X(BoxCollider_INTERNAL_get_size, "QuarnEngine.BoxCollider::INTERNAL_get_size(QuarnEngine.Vector3&)",                    \
-      BoxCollider_CUSTOM_INTERNAL_get_size, void, (QuarnEngine::BoxCollider*, QuarnEngine::Vector3*))
+      BoxCollider_CUSTOM_INTERNAL_get_size, void, (QuarnEngine::BoxCollider*, QuarnEngine::Vector3*))                       \
+    X(TerrainCollider_set_terrainData, "QuarnEngine.TerrainCollider::set_terrainData(QuarnEngine.TerrainData)",             \
+      TerrainCollider_Set_Custom_PropTerrainData, void, (QuarnEngine::TerrainCollider*, QuarnEngine::TerrainData*))
 
 // ---- 2D physics: ray queries and colliders -------------------------------------------------------
 #define QUARN_ICALLS_PHYSICS2D(X)                                                                                           \
@@ -557,6 +561,7 @@ enum class SendMessageOptions : int32_t;
 #include "Scripts/QuarnEngine/UIInternalCalls.h"
 #include "Scripts/QuarnEngine/MeshInternalCalls.h"
 #include "Scripts/QuarnEngine/AnimationAudioInternalCalls.h"
+#include "Scripts/QuarnEngine/TerrainInternalCalls.h"
 
 // Every area, as A(area name, row macro); the engine areas are those of programs without the player.
 #define QUARN_ICALL_ENGINE_AREAS(A)                                                                                         \
@@ -577,11 +582,12 @@ enum class SendMessageOptions : int32_t;
     A("Mesh", QUARN_ICALLS_MESH)                                                                                            \
     A("Audio", QUARN_ICALLS_AUDIO)                                                                                          \
     A("AnimationRecords", QUARN_ICALLS_ANIMATION_RECORDS)
-// The physics areas reach the physics modules, which sit above the player: programs that link them
-// register these as well (RegisterPhysicsInternalCalls).
+// The physics areas reach the physics modules and the terrain, which sit above the player: programs
+// that link them register these as well (RegisterPhysicsInternalCalls).
 #define QUARN_ICALL_PHYSICS_AREAS(A)                                                                                        \
     A("Physics", QUARN_ICALLS_PHYSICS)                                                                                      \
-    A("Physics2D", QUARN_ICALLS_PHYSICS2D)
+    A("Physics2D", QUARN_ICALLS_PHYSICS2D)                                                                                  \
+    A("Terrain", QUARN_ICALLS_TERRAIN)
 // The canvas and text areas reach the canvas module, which sits above the player, and the fonts and
 // the screen GUI: programs that link them register these as well (RegisterUIInternalCalls).
 #define QUARN_ICALL_UI_AREAS(A)                                                                                             \

@@ -47,6 +47,7 @@
 #include "Scripts/QuarnEngine/ScriptableObject.h"
 #include "Scripts/QuarnEngine/Serialization/FormerlySerializedAsAttribute.h"
 #include "Scripts/QuarnEngine/Screen.h"
+#include "Scripts/QuarnEngine/Terrain.h"
 #include "Scripts/QuarnEngine/Display.h"
 #include "Scripts/QuarnEngine/SetupCoroutine.h"
 #include "Scripts/QuarnEngine/Sprite.h"
@@ -158,6 +159,11 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<Collider>()
         .Class<BoxCollider>()
         .Class<TerrainCollider>()
+        .Class<Terrain>()
+        .Class<TerrainData>()
+        .Class<TerrainChangedFlags>()
+        .Class<TerrainRenderFlags>()
+        .Class<TreeInstance>()
         .Class<Physics2D>()
         .Class<RaycastHit2D>()
         .Class<Collider2D>()
