@@ -47,6 +47,7 @@
 #include "Scripts/QuarnEngine/ScriptableObject.h"
 #include "Scripts/QuarnEngine/Serialization/FormerlySerializedAsAttribute.h"
 #include "Scripts/QuarnEngine/Screen.h"
+#include "Scripts/QuarnEngine/GUIStateObjects.h"
 #include "Scripts/QuarnEngine/Terrain.h"
 #include "Scripts/QuarnEngine/Display.h"
 #include "Scripts/QuarnEngine/SetupCoroutine.h"
@@ -191,6 +192,7 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<Screen>()
         .Class<Display>()
         .Class<Display::DisplaysUpdatedDelegate>()
+        .Class<GUIStateObjects>()
         .Class<Input>()
         .Class<Touch>()
         .Class<TouchPhase>()
