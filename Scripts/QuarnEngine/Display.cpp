@@ -49,33 +49,21 @@ void Display::remove_onDisplaysUpdated(Ref<DisplaysUpdatedDelegate> value)
     onDisplaysUpdated = System::Delegate::Remove(onDisplaysUpdated, value);
 }
 
-int32_t Display::get_renderingWidth()
+namespace
+{
+// One of the two sizes an extent call writes, both outputs starting at 0.
+int32_t Extent(void (*impl)(void*, int32_t*, int32_t*), void* display, bool height)
 {
     int32_t w = 0, h = 0;
-    GetRenderingExtImpl(nativeDisplay, &w, &h);
-    return w;
+    impl(display, &w, &h);
+    return height ? h : w;
 }
+} // namespace
 
-int32_t Display::get_renderingHeight()
-{
-    int32_t w = 0, h = 0;
-    GetRenderingExtImpl(nativeDisplay, &w, &h);
-    return h;
-}
-
-int32_t Display::get_systemWidth()
-{
-    int32_t w = 0, h = 0;
-    GetSystemExtImpl(nativeDisplay, &w, &h);
-    return w;
-}
-
-int32_t Display::get_systemHeight()
-{
-    int32_t w = 0, h = 0;
-    GetSystemExtImpl(nativeDisplay, &w, &h);
-    return h;
-}
+int32_t Display::get_renderingWidth() { return Extent(&GetRenderingExtImpl, nativeDisplay, false); }
+int32_t Display::get_renderingHeight() { return Extent(&GetRenderingExtImpl, nativeDisplay, true); }
+int32_t Display::get_systemWidth() { return Extent(&GetSystemExtImpl, nativeDisplay, false); }
+int32_t Display::get_systemHeight() { return Extent(&GetSystemExtImpl, nativeDisplay, true); }
 
 RenderBuffer Display::get_colorBuffer()
 {
