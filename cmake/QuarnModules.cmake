@@ -309,11 +309,12 @@ quarn_module(QuarnNative FOLDERS Classes/Native
   USES QuarnEngineAssembly QuarnIMGUI QuarnScripting QuarnGameCode QuarnAssets QuarnTextAsset QuarnGeometry QuarnMath QuarnInput
     QuarnGraphics QuarnExport QuarnCamera QuarnFilters QuarnShaderAsset QuarnShaders QuarnGfxDevice QuarnSettings QuarnLumaform QuarnAudio
   HEADERS QuarnAnimation)
-quarn_module(QuarnNativePhysics USES QuarnNative QuarnEngineAssembly QuarnScripting QuarnDynamics QuarnPhysics2D QuarnGeometry QuarnMath)
+quarn_module(QuarnNativePhysics USES QuarnNative QuarnEngineAssembly QuarnScripting QuarnDynamics QuarnPhysics2D QuarnTerrain QuarnShaders QuarnGeometry QuarnMath
+  QuarnBaseClasses QuarnFoundation)
 quarn_module(QuarnNativeUI USES QuarnNative QuarnEngineAssembly QuarnScripting QuarnUI QuarnIMGUI QuarnFonts QuarnGUILayer QuarnCamera
   QuarnGraphics QuarnShaderAsset QuarnShaders QuarnAssets QuarnFilters QuarnMath QuarnBaseClasses QuarnFoundation)
 quarn_module(QuarnNativeAnimation USES QuarnNative QuarnEngineAssembly QuarnScripting QuarnAnimation QuarnKinetra)
-quarn_module(QuarnNativePlayer USES QuarnNative QuarnNativePhysics QuarnNativeUI QuarnNativeAnimation QuarnPlayer QuarnSystemInfoShell QuarniPhonePlayer QuarnInput QuarnGameKit
+quarn_module(QuarnNativePlayer USES QuarnNative QuarnNativePhysics QuarnNativeUI QuarnNativeAnimation QuarnPlayer QuarnSystemInfoShell QuarniPhonePlayer QuarnShell QuarnInput QuarnGameKit
   QuarnScripting QuarnGraphics QuarnEngineAssembly QuarnMath)
 
 # The engine's C entry points for the shell, and the player program that links everything.

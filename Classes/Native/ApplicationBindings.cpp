@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Classes/Native/BindingSignature.h"
+#include "Classes/Quarn/DisplayManager.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneMovie.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/File/ApplicationSpecificPersistentDataPath.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Utilities/PlatformInfo.h"
 #include "Runtime/Utilities/QuarnVersion.h"
 #include "Runtime/Utilities/SystemInfo.h"
+#include "Scripts/QuarnEngine/Texture.h"
 
 namespace
 {
@@ -211,6 +213,43 @@ int Screen_Get_Custom_PropHeight()
 float Screen_Get_Custom_PropDpi()
 {
     return GetScreenManager().GetDPI();
+}
+
+// ---- Display -----------------------------------------------------------------------------------------
+// The handle is the shell's screen, passed through unchanged.
+
+UIScreen* ScreenOf(void* display)
+{
+    return static_cast<UIScreen*>(display);
+}
+
+void Display_CUSTOM_GetSystemExtImpl(void* display, int& width, int& height)
+{
+    QuarnDisplayManager_DisplaySystemResolution(ScreenOf(display), &width, &height);
+}
+
+void Display_CUSTOM_GetRenderingExtImpl(void* display, int& width, int& height)
+{
+    QuarnDisplayManager_DisplaySystemResolution(ScreenOf(display), &width, &height);
+}
+
+void Display_CUSTOM_GetRenderingBuffersImpl(void* display, QuarnEngine::RenderBuffer* color, QuarnEngine::RenderBuffer* depth)
+{
+    RenderSurfaceBase* colorSurface = reinterpret_cast<RenderSurfaceBase*>(color->m_BufferPtr);
+    RenderSurfaceBase* depthSurface = reinterpret_cast<RenderSurfaceBase*>(depth->m_BufferPtr);
+    QuarnDisplayManager_DisplayRenderingBuffers(ScreenOf(display), &colorSurface, &depthSurface);
+    color->m_BufferPtr = reinterpret_cast<intptr_t>(colorSurface);
+    depth->m_BufferPtr = reinterpret_cast<intptr_t>(depthSurface);
+}
+
+void Display_CUSTOM_SetRenderingResolutionImpl(void* display, int width, int height)
+{
+    QuarnDisplayManager_SetRenderingResolution(ScreenOf(display), width, height);
+}
+
+// Every screen renders already; nothing to switch on.
+void Display_CUSTOM_ActivateDisplayImpl(void*)
+{
 }
 } // namespace
 

@@ -9,9 +9,11 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/RaycastHit.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/TerrainCollider.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Scripts/QuarnEngine/Collider.h"
 #include "Scripts/QuarnEngine/Physics.h"
+#include "Scripts/QuarnEngine/Terrain.h"
 
 // The script's record is the engine's up to the collider, which is a reference of the same width.
 static_assert(sizeof(QuarnEngine::RaycastHit) == sizeof(::RaycastHit));
@@ -162,6 +164,13 @@ void BoxCollider_CUSTOM_INTERNAL_get_center(ReadOnlyScriptingObjectOfType<BoxCol
 void BoxCollider_CUSTOM_INTERNAL_get_size(ReadOnlyScriptingObjectOfType<BoxCollider> self, Vector3f& value)
 {
     value = self.GetReference().GetSize();
+}
+
+// The data is taken by id, not resolved here.
+void TerrainCollider_Set_Custom_PropTerrainData(ReadOnlyScriptingObjectOfType<TerrainCollider> self,
+                                                ReadOnlyScriptingObjectOfType<TerrainData> data)
+{
+    self.GetReference().SetTerrainData(data);
 }
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "Classes/Sensors.h"
 #include "Platform/UIKit/Touch.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
+#include "PlatformDependent/iPhonePlayer/PlatformEvents.h"
 #include "PlatformDependent/iPhonePlayer/ViewInfo.h"
 #include "PlatformDependent/iPhonePlayer/WebCamTexture.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
@@ -38,6 +39,10 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/Argv.h"
@@ -416,8 +421,28 @@ void QuarnBlitToSystemFB(unsigned texture, int srcWidth, int srcHeight, unsigned
 
 void QuarnUpdateDisplayList()
 {
-    // The scripts' display list needs the scripting interface's Display class; with one display
-    // and no such class there is nothing to rebuild.
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    if (manager == nullptr)
+        return;
+    const CommonScriptingClasses& common = manager->GetCommonClasses();
+    if (common.display_RecreateDisplayList.IsNull() || common.system_IntPtr == nullptr)
+        return;
+    // The main screen comes first.
+    DisplayManager& displays = DisplayManager::Instance();
+    std::vector<void*> screens;
+    if (displays.MainDisplay() != nullptr)
+        screens.push_back(displays.MainDisplay()->Screen());
+    displays.EnumerateDisplaysWithBlock([&](DisplayConnection* display) {
+        if (display != displays.MainDisplay())
+            screens.push_back(display->Screen());
+    });
+    ScriptingArray* handles = scripting_array_new(common.system_IntPtr, sizeof(void*), screens.size());
+    for (size_t i = 0; i < screens.size(); ++i)
+        *static_cast<void**>(scripting_array_element_ptr(handles, int(i), sizeof(void*))) = screens[i];
+    ScriptingInvocation invocation(common.display_RecreateDisplayList);
+    invocation.AddArray(handles);
+    invocation.Invoke();
+    iphone::ShouldFireDisplaysUpdated();
 }
 
 void QuarnDisableRenderBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth)

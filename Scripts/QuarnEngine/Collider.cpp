@@ -4,6 +4,7 @@
 #include "Platform/Oxbind/ICall.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/Markers.h"
+#include "Scripts/QuarnEngine/Terrain.h"
 
 using Oxbind::ClassBuilder;
 using Oxbind::Ref;
@@ -114,7 +115,13 @@ void BoxCollider::Bind(ClassBuilder<BoxCollider>& c)
     c.Property("size", &BoxCollider::get_size);
 }
 
-OXBIND_DEFINE_CLASS(QuarnEngine, TerrainCollider)
-void TerrainCollider::Bind(ClassBuilder<TerrainCollider>&)
+void TerrainCollider::set_terrainData(Ref<QuarnEngine::TerrainData> value)
 {
+    ICalls::TerrainCollider_set_terrainData(this, value.Get());
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngine, TerrainCollider)
+void TerrainCollider::Bind(ClassBuilder<TerrainCollider>& c)
+{
+    c.Method("set_terrainData", &TerrainCollider::set_terrainData).Attribute<WrapperlessIcall>();
 }

@@ -41,9 +41,13 @@ public:
     Vector3 get_size();
 };
 
-// Its terrainData setter comes with the terrain's script classes.
+class TerrainData;
+
 class TerrainCollider : public Collider
 {
     OXBIND_CLASS(TerrainCollider, Collider)
+public:
+    // Null clears the collider's terrain data.
+    void set_terrainData(Ref<TerrainData> value);
 };
 } // namespace QuarnEngine

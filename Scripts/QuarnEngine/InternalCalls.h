@@ -48,6 +48,8 @@ class Gradient;
 class Rigidbody;
 class Collider;
 class BoxCollider;
+class TerrainCollider;
+class TerrainData;
 class Rigidbody2D;
 class Collider2D;
 class GUIText;
@@ -62,6 +64,7 @@ struct Bounds;
 struct Ray;
 struct RaycastHit;
 struct RaycastHit2D;
+struct RenderBuffer;
 struct Touch;
 class TouchScreenKeyboard;
 struct TouchScreenKeyboard_InternalConstructorHelperArguments;
@@ -415,7 +418,9 @@ enum class SendMessageOptions : int32_t;
     X(BoxCollider_INTERNAL_get_center, "QuarnEngine.BoxCollider::INTERNAL_get_center(QuarnEngine.Vector3&)",                \
       BoxCollider_CUSTOM_INTERNAL_get_center, void, (QuarnEngine::BoxCollider*, QuarnEngine::Vector3*))                     \
     X(BoxCollider_INTERNAL_get_size, "QuarnEngine.BoxCollider::INTERNAL_get_size(QuarnEngine.Vector3&)",                    \
-      BoxCollider_CUSTOM_INTERNAL_get_size, void, (QuarnEngine::BoxCollider*, QuarnEngine::Vector3*))
+      BoxCollider_CUSTOM_INTERNAL_get_size, void, (QuarnEngine::BoxCollider*, QuarnEngine::Vector3*))                       \
+    X(TerrainCollider_set_terrainData, "QuarnEngine.TerrainCollider::set_terrainData(QuarnEngine.TerrainData)",             \
+      TerrainCollider_Set_Custom_PropTerrainData, void, (QuarnEngine::TerrainCollider*, QuarnEngine::TerrainData*))
 
 // ---- 2D physics: ray queries and colliders -------------------------------------------------------
 #define QUARN_ICALLS_PHYSICS2D(X)                                                                                           \
@@ -539,7 +544,18 @@ enum class SendMessageOptions : int32_t;
       (System::String*))                                                                                                    \
     X(Screen_get_width, "QuarnEngine.Screen::get_width()", Screen_Get_Custom_PropWidth, int32_t, ())                        \
     X(Screen_get_height, "QuarnEngine.Screen::get_height()", Screen_Get_Custom_PropHeight, int32_t, ())                     \
-    X(Screen_get_dpi, "QuarnEngine.Screen::get_dpi()", Screen_Get_Custom_PropDpi, float, ())
+    X(Screen_get_dpi, "QuarnEngine.Screen::get_dpi()", Screen_Get_Custom_PropDpi, float, ())                            \
+    X(Display_GetSystemExtImpl, "QuarnEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)",         \
+      Display_CUSTOM_GetSystemExtImpl, void, (void*, int32_t*, int32_t*))                                                   \
+    X(Display_GetRenderingExtImpl, "QuarnEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)",   \
+      Display_CUSTOM_GetRenderingExtImpl, void, (void*, int32_t*, int32_t*))                                                \
+    X(Display_GetRenderingBuffersImpl,                                                                                      \
+      "QuarnEngine.Display::GetRenderingBuffersImpl(System.IntPtr,QuarnEngine.RenderBuffer&,QuarnEngine.RenderBuffer&)",    \
+      Display_CUSTOM_GetRenderingBuffersImpl, void, (void*, QuarnEngine::RenderBuffer*, QuarnEngine::RenderBuffer*))        \
+    X(Display_SetRenderingResolutionImpl, "QuarnEngine.Display::SetRenderingResolutionImpl(System.IntPtr,System.Int32,System.Int32)", \
+      Display_CUSTOM_SetRenderingResolutionImpl, void, (void*, int32_t, int32_t))                                           \
+    X(Display_ActivateDisplayImpl, "QuarnEngine.Display::ActivateDisplayImpl(System.IntPtr)",                               \
+      Display_CUSTOM_ActivateDisplayImpl, void, (void*))
 
 // The Game Center platform and its leaderboards (the player's social layer).
 #define QUARN_ICALLS_GAMECENTER(X) \
@@ -571,6 +587,7 @@ enum class SendMessageOptions : int32_t;
 #include "Scripts/QuarnEngine/GUIInternalCalls.h"
 #include "Scripts/QuarnEngine/MeshInternalCalls.h"
 #include "Scripts/QuarnEngine/AnimationAudioInternalCalls.h"
+#include "Scripts/QuarnEngine/TerrainInternalCalls.h"
 
 // Every area, as A(area name, row macro); the engine areas are those of programs without the player.
 #define QUARN_ICALL_ENGINE_AREAS(A)                                                                                         \
@@ -593,11 +610,12 @@ enum class SendMessageOptions : int32_t;
     A("AnimationRecords", QUARN_ICALLS_ANIMATION_RECORDS)                                                                  \
     A("GUIEvent", QUARN_ICALLS_GUIEVENT)                                                                                    \
     A("GUI", QUARN_ICALLS_GUI)
-// The physics areas reach the physics modules, which sit above the player: programs that link them
-// register these as well (RegisterPhysicsInternalCalls).
+// The physics areas reach the physics modules and the terrain, which sit above the player: programs
+// that link them register these as well (RegisterPhysicsInternalCalls).
 #define QUARN_ICALL_PHYSICS_AREAS(A)                                                                                        \
     A("Physics", QUARN_ICALLS_PHYSICS)                                                                                      \
-    A("Physics2D", QUARN_ICALLS_PHYSICS2D)
+    A("Physics2D", QUARN_ICALLS_PHYSICS2D)                                                                                  \
+    A("Terrain", QUARN_ICALLS_TERRAIN)
 // The canvas and text areas reach the canvas module, which sits above the player, and the fonts and
 // the screen GUI: programs that link them register these as well (RegisterUIInternalCalls).
 #define QUARN_ICALL_UI_AREAS(A)                                                                                             \

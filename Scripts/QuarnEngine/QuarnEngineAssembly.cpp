@@ -47,6 +47,9 @@
 #include "Scripts/QuarnEngine/ScriptableObject.h"
 #include "Scripts/QuarnEngine/Serialization/FormerlySerializedAsAttribute.h"
 #include "Scripts/QuarnEngine/Screen.h"
+#include "Scripts/QuarnEngine/GUIStateObjects.h"
+#include "Scripts/QuarnEngine/Terrain.h"
+#include "Scripts/QuarnEngine/Display.h"
 #include "Scripts/QuarnEngine/SetupCoroutine.h"
 #include "Scripts/QuarnEngine/Sprite.h"
 #include "Scripts/QuarnEngine/Sprites/DataUtility.h"
@@ -184,6 +187,11 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<Collider>()
         .Class<BoxCollider>()
         .Class<TerrainCollider>()
+        .Class<Terrain>()
+        .Class<TerrainData>()
+        .Class<TerrainChangedFlags>()
+        .Class<TerrainRenderFlags>()
+        .Class<TreeInstance>()
         .Class<Physics2D>()
         .Class<RaycastHit2D>()
         .Class<Collider2D>()
@@ -209,6 +217,9 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<SpriteRenderer>().Class<SpriteMeshType>().Class<Sprites::DataUtility>().Class<Gizmos>().Class<Particle>();
     assembly.Class<Time>()
         .Class<Screen>()
+        .Class<Display>()
+        .Class<Display::DisplaysUpdatedDelegate>()
+        .Class<GUIStateObjects>()
         .Class<Input>()
         .Class<Touch>()
         .Class<TouchPhase>()

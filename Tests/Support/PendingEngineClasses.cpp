@@ -49,8 +49,6 @@ QUARN_FIXTURE_STATICS(GUI, static void CallWindowDelegate(Ref<System::Object>, i
                                                            float height, Ref<System::Object>) {
     FixtureStaticCalls().push_back("GUI.CallWindowDelegate " + std::to_string(id) + " " + std::to_string(int(width)) + "x" +
                                    std::to_string(int(height))); })
-QUARN_FIXTURE_STATICS(Display, static void RecreateDisplayList(int32_t) {} static void FireDisplaysUpdated() {
-    FixtureStaticCalls().push_back("Display.FireDisplaysUpdated"); })
 QUARN_FIXTURE_STATICS(ADBannerView, static void FireBannerWasClicked() {
     FixtureStaticCalls().push_back("ADBannerView.FireBannerWasClicked"); } static void FireBannerWasLoaded() {
     FixtureStaticCalls().push_back("ADBannerView.FireBannerWasLoaded"); })
@@ -94,12 +92,6 @@ OXBIND_DEFINE_CLASS(QuarnEngine, ADInterstitialAd)
 void QuarnEngine::ADInterstitialAd::Bind(ClassBuilder<ADInterstitialAd>& c)
 {
     c.Method("FireInterstitialWasLoaded", &ADInterstitialAd::FireInterstitialWasLoaded);
-}
-OXBIND_DEFINE_CLASS(QuarnEngine, Display)
-void QuarnEngine::Display::Bind(ClassBuilder<Display>& c)
-{
-    c.Method("RecreateDisplayList", &Display::RecreateDisplayList);
-    c.Method("FireDisplaysUpdated", &Display::FireDisplaysUpdated);
 }
 
 // Classes that only need to exist by name.
@@ -288,7 +280,7 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
     AddAll<Cubemap>(assembly);
     AddAll<ImageEffectOpaque, ImageEffectTransformsToLDR>(assembly);
     AddAll<TracedException, UnreadableException>(assembly);
-    AddAll<GUIUtility, GUI, Display, ADBannerView, ADInterstitialAd>(assembly);
+    AddAll<GUIUtility, GUI, ADBannerView, ADInterstitialAd>(assembly);
     AddAll<GameCenterPlatform, GcLeaderboard>(assembly);
 }
 

@@ -24,6 +24,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Scripts/QuarnEngine/Display.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 #include "Tests/Support/GLContextFixture.h"
 
@@ -177,6 +178,27 @@ TEST_P(PlayerFramesGL, AFrameClearedByThePlayerIsPresentedThroughTheShellIntoThe
     QuarnForcedRepaint();
     EXPECT_EQ(before, surface->layer->PresentCount());
     _didResignActive = false;
+}
+
+// The graphics start publishes the shell's screens to the scripts: the EGL display, with the sizes of
+// its surface.
+TEST_P(PlayerFramesGL, TheGraphicsStartPublishesTheMainScreenToTheScriptsDisplayList)
+{
+    using QuarnEngine::Display;
+    ASSERT_EQ(Display::Displays()->get_Length(), 1);
+    EXPECT_EQ(Display::get_main()->nativeDisplay, nullptr) << "the placeholder before the list is published";
+    LaunchAndStart();
+    ASSERT_TRUE(IsGfxDevice());
+    ASSERT_EQ(Display::Displays()->get_Length(), 1);
+    Oxbind::Ref<Display> display = Display::get_main();
+    EXPECT_EQ(display, (*Display::Displays())[0]);
+    EXPECT_EQ(display->nativeDisplay, static_cast<void*>(main->Screen()));
+    const QuarnDisplaySurfaceGLES* surface = main->SurfaceGLES();
+    EXPECT_EQ(display->get_systemWidth(), int32_t(surface->systemWidth));
+    EXPECT_EQ(display->get_systemHeight(), int32_t(surface->systemHeight));
+    EXPECT_EQ(display->get_renderingWidth(), int32_t(surface->systemWidth));
+    EXPECT_EQ(display->get_renderingHeight(), int32_t(surface->systemHeight));
+    EXPECT_GT(display->get_systemWidth(), 0);
 }
 
 // Paints the current framebuffer magenta where the stored depth is still 0 (a full-screen quad at

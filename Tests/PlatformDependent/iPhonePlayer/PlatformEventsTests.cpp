@@ -8,6 +8,8 @@
 #include "PlatformDependent/iPhonePlayer/PlatformEvents.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Platform/Oxbind/NewDelegate.h"
+#include "Scripts/QuarnEngine/Display.h"
 #include "Tests/Runtime/Mono/MonoTestSupport.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/TestScripting.h"
@@ -26,6 +28,7 @@ public:
         co_yield operation;
         Called(this, "Wait.resumed");
     }
+    static void DisplaysUpdated() { FixtureStaticCalls().push_back("Display.FireDisplaysUpdated"); }
     Ref<System::Object> operation;
 };
 } // namespace PlatformEventsTests
@@ -72,6 +75,8 @@ PlistValue Integer(int64_t integer)
 
 TEST_F(PlatformEventsTest, EachRaisedEventGivesOneCallInTheNextStep)
 {
+    using QuarnEngine::Display;
+    Display::add_onDisplaysUpdated(Oxbind::NewDelegate<Display::DisplaysUpdatedDelegate>(&AuthorizationWaiter::DisplaysUpdated));
     QuarnADBannerViewWasLoaded();
     QuarnADBannerViewWasLoaded();
     QuarnADInterstitialADWasLoaded();
