@@ -183,7 +183,7 @@ TEST(PlayerProgram, OpensTheEngineAssemblyWhoseClassesLaterIssuesComplete)
         EXPECT_EQ(missing.count(landed), 0u) << landed;
     // What later issues bring; each removes its own here.
     const std::set<std::string> later = {
-        "Display", "GUI", "GUIUtility",
+        "GUI", "GUIUtility",
         "SocialPlatforms.GameCenter.GameCenterPlatform"};
     EXPECT_EQ(missing, later);
 }
