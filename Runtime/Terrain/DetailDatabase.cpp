@@ -130,16 +130,6 @@ DetailDatabase::DetailDatabase(NamedObject* owner, TreeDatabase* trees) : m_Owne
 
 namespace
 {
-void DestroyAtlas(Texture2D*& atlas)
-{
-    if (atlas == nullptr)
-        return;
-    // One packed on the loading thread and never registered still goes through the object system.
-    if (atlas->GetInstanceID() == 0)
-        Object::AllocateAndAssignInstanceID(atlas);
-    DestroySingleObject(atlas);
-    atlas = nullptr;
-}
 
 void ClearDerived(DetailPrototype& prototype)
 {
@@ -208,7 +198,28 @@ const char* CheckMeshPrototype(Quarn::GameObject& gameObject, Mesh*& mesh, Quarn
 
 DetailDatabase::~DetailDatabase()
 {
-    DestroyAtlas(m_AtlasTexture);
+    DestroyAtlas();
+}
+
+Texture2D* DetailDatabase::GetAtlasTexture() const
+{
+    if (m_PendingAtlas != nullptr)
+        return m_PendingAtlas;
+    return m_AtlasID != 0 ? static_cast<Texture2D*>(Object::IDToPointerThreadSafe(m_AtlasID)) : nullptr;
+}
+
+void DetailDatabase::DestroyAtlas()
+{
+    // One packed on the loading thread and never registered still goes through the object system.
+    if (m_PendingAtlas != nullptr)
+    {
+        Object::AllocateAndAssignInstanceID(m_PendingAtlas);
+        DestroySingleObject(m_PendingAtlas);
+    }
+    else if (Texture2D* atlas = GetAtlasTexture())
+        DestroySingleObject(atlas);
+    m_PendingAtlas = nullptr;
+    m_AtlasID = 0;
 }
 
 void DetailDatabase::UpdateDetailPrototypesIfDirty()
@@ -301,31 +312,35 @@ void DetailDatabase::RefreshPrototypes()
     textures.resize_initialized(count, nullptr);
     RefreshPrototypesStep1(textures.data());
 
-    if (m_AtlasTexture != nullptr && m_AtlasTexture->GetInstanceID() == 0)
+    if (Texture2D* pending = m_PendingAtlas)
     {
         // Packed on the loading thread: register and upload it, no second pack.
-        Object::AllocateAndAssignInstanceID(m_AtlasTexture);
-        m_AtlasTexture->SetHideFlags(Object::kHideAndDontSave);
-        m_AtlasTexture->SetWrapMode(1);
+        Object::AllocateAndAssignInstanceID(pending);
+        m_AtlasID = pending->GetInstanceID();
+        m_PendingAtlas = nullptr;
+        pending->SetHideFlags(Object::kHideAndDontSave);
+        pending->SetWrapMode(1);
         if (m_AtlasRects.size() == count)
             RemapUVs(m_DetailPrototypes, m_AtlasRects.data());
-        m_AtlasTexture->AwakeFromLoad(kDefaultAwakeFromLoad);
+        pending->AwakeFromLoad(kDefaultAwakeFromLoad);
         m_PrototypesDirty = false;
         return;
     }
-    if (m_AtlasTexture == nullptr)
+    Texture2D* atlas = GetAtlasTexture();
+    if (atlas == nullptr)
     {
-        m_AtlasTexture = CreateObjectFromCode<Texture2D>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
-        m_AtlasTexture->SetHideFlags(Object::kHideAndDontSave);
-        m_AtlasTexture->InitTexture(2, 2, kTexFormatARGB32, Texture2D::kMipmapMask, 1, 0);
-        m_AtlasTexture->SetWrapMode(1);
+        atlas = CreateObjectFromCode<Texture2D>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+        m_AtlasID = atlas->GetInstanceID();
+        atlas->SetHideFlags(Object::kHideAndDontSave);
+        atlas->InitTexture(2, 2, kTexFormatARGB32, Texture2D::kMipmapMask, 1, 0);
+        atlas->SetWrapMode(1);
     }
     dynamic_array<RectT<float> > rects(kMemTempAlloc);
     rects.resize_initialized(count, RectT<float>(0, 0, 0, 0));
-    UpdateAtlasTextureColorSpace(*m_AtlasTexture, textures.data(), int(count));
+    UpdateAtlasTextureColorSpace(*atlas, textures.data(), int(count));
     // A failed pack writes no rectangles: every UV then collapses to (0, 0) rather than being
     // remapped with whatever the array held.
-    if (!PackTextureAtlasSimple(m_AtlasTexture, 2048, int(count), textures.data(), rects.data(), 0, true, false))
+    if (!PackTextureAtlasSimple(atlas, 2048, int(count), textures.data(), rects.data(), 0, true, false))
         std::fill(rects.begin(), rects.end(), RectT<float>(0, 0, 0, 0));
     RemapUVs(m_DetailPrototypes, rects.data());
     m_PrototypesDirty = false;
@@ -335,21 +350,22 @@ void DetailDatabase::GenerateTextureAtlasThreaded()
 {
     const size_t count = m_PreloadTextureAtlasData.size();
     // One entry per prototype, in their order; any other list cannot remap the prototypes' UVs.
-    if (count == 0 || count != m_DetailPrototypes.size())
+    // A fresh load has no atlas yet; one that exists belongs to the main thread.
+    if (count == 0 || count != m_DetailPrototypes.size() || GetAtlasTexture() != nullptr)
         return;
     dynamic_array<Texture2D*> textures(kMemTempAlloc);
     textures.resize_initialized(count, nullptr);
     for (size_t i = 0; i < count; ++i)
         if ((textures[i] = ResolveTexture(m_PreloadTextureAtlasData[i].GetInstanceID())) == nullptr)
             return;
-    DestroyAtlas(m_AtlasTexture);
     void* memory = QUARN_MALLOC_ALIGNED(kMemBaseObject, sizeof(Texture2D), 16);
-    m_AtlasTexture = new (memory) Texture2D(kMemBaseObject, kObjectCreateOnLoadingThread);
-    m_AtlasTexture->Reset();
-    m_AtlasTexture->AwakeFromLoadThreaded();
+    Texture2D* atlas = new (memory) Texture2D(kMemBaseObject, kObjectCreateOnLoadingThread);
+    atlas->Reset();
+    atlas->AwakeFromLoadThreaded();
     m_AtlasRects.assign(count, RectT<float>(0, 0, 0, 0));
-    UpdateAtlasTextureColorSpace(*m_AtlasTexture, textures.data(), int(count));
-    if (!PackTextureAtlasSimple(m_AtlasTexture, 2048, int(count), textures.data(), m_AtlasRects.data(), 0, false, false))
+    UpdateAtlasTextureColorSpace(*atlas, textures.data(), int(count));
+    m_PendingAtlas = atlas;
+    if (!PackTextureAtlasSimple(atlas, 2048, int(count), textures.data(), m_AtlasRects.data(), 0, false, false))
         std::fill(m_AtlasRects.begin(), m_AtlasRects.end(), RectT<float>(0, 0, 0, 0));
 }
 

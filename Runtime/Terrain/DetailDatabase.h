@@ -120,7 +120,8 @@ public:
     // Loading thread: packs the preload list into an atlas that has no instance id yet.
     void GenerateTextureAtlasThreaded();
 
-    Texture2D* GetAtlasTexture() const { return m_AtlasTexture; }
+    // The loading thread's atlas until the main thread registers it, then the registered one.
+    Texture2D* GetAtlasTexture() const;
     const std::vector<RectT<float> >& GetAtlasRects() const { return m_AtlasRects; }
 
     // The patch's mesh of one render mode (terrain-local, owned by the caller), or null when the
@@ -138,6 +139,8 @@ public:
     static constexpr int kMaxPatchVertices = 50000;
 
 private:
+    void DestroyAtlas();
+
     NamedObject* m_Owner;
     TreeDatabase* m_TreeDatabase;
     bool m_PrototypesDirty = true;
@@ -153,5 +156,7 @@ private:
     Xorshift128 m_Random = {0u, 1u, 1812433254u, 1900727103u};
     std::vector<PPtr<Texture2D> > m_PreloadTextureAtlasData;
     std::vector<RectT<float> > m_AtlasRects;
-    Texture2D* m_AtlasTexture = nullptr;
+    // Found by id once registered: the object system may destroy it first at teardown.
+    int m_AtlasID = 0;
+    Texture2D* m_PendingAtlas = nullptr;
 };
