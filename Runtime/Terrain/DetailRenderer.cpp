@@ -169,8 +169,9 @@ void DetailRenderer::Render(Camera* camera, float viewDistance, int layer, float
         return;
     density = std::min(std::max(density, 0.0f), 1.0f);
     DetailDatabase& details = data->GetDetailDatabase();
-    if (IsWorldPlaying())
-        m_WaveTime += GetTimeManager().GetDeltaTime() * details.GetWavingGrassStrength() * 0.05f;
+    TimeManager* time = GetTimeManagerPtr();
+    if (IsWorldPlaying() && time != nullptr)
+        m_WaveTime += time->GetDeltaTime() * details.GetWavingGrassStrength() * 0.05f;
     ++m_RenderCount;
     m_TerrainSize = data->GetHeightmap().GetSize();
     const int pc = details.GetPatchCount();
