@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/Internal/TerrainShaders.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -48,12 +49,6 @@ const DetailPropertyNames& Names()
 {
     static const DetailPropertyNames names;
     return names;
-}
-
-Shader* FindShader(const char* name)
-{
-    ScriptMapper* mapper = GetScriptMapperPtr();
-    return mapper != nullptr ? mapper->FindShader(name) : nullptr;
 }
 
 Vector3f NormalizeOrZero(const Vector3f& v)
@@ -87,11 +82,11 @@ DetailRenderer::DetailRenderer(PPtr<TerrainData> terrainData, const Vector3f& po
     bool missing = false;
     for (int mode = 0; mode < kDetailRenderModeCount; ++mode)
     {
-        Shader* shader = FindShader(kDetailShaderNames[mode]);
+        Shader* shader = TerrainShaders::Find(kDetailShaderNames[mode]);
         if (shader == nullptr)
         {
             missing = true;
-            shader = FindShader("Diffuse");
+            shader = TerrainShaders::Find("Diffuse");
         }
         // Without even the fallback the mode draws nothing.
         if (shader == nullptr)
@@ -100,7 +95,7 @@ DetailRenderer::DetailRenderer(PPtr<TerrainData> terrainData, const Vector3f& po
         m_Materials[mode]->SetFloat(Names().cutoff, 0.375f);
     }
     if (missing)
-        ErrorString("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in Graphics settings.");
+        ErrorString(TerrainShaders::kMissingShaders);
 }
 
 DetailRenderer::~DetailRenderer()

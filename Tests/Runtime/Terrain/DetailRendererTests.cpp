@@ -24,7 +24,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
-#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Terrain/TerrainCameraTestSupport.h"
 #include "Tests/Runtime/Terrain/TerrainShaderSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
@@ -40,21 +40,12 @@ struct Queued
     int mode;
 };
 
-class DetailRendererTest : public CameraEngineTest
+class DetailRendererTest : public TerrainCameraEngineTest
 {
 protected:
-    EngineBootstrapOptions Options() const override
-    {
-        // The real terrain data class in place of the catalogue's stand-in.
-        EngineBootstrapOptions options = CameraEngineTest::Options();
-        options.classIDs.erase(std::remove(options.classIDs.begin(), options.classIDs.end(), int(ClassID_TerrainData)),
-                               options.classIDs.end());
-        RegisterClass_TerrainData();
-        return options;
-    }
     void SetUp() override
     {
-        CameraEngineTest::SetUp();
+        TerrainCameraEngineTest::SetUp();
         EnsureTestTimeManager();
         m_Mapper = static_cast<ScriptMapper*>(Object::Produce(ClassID_ScriptMapper, 0, kMemBaseObject, kObjectCreateLocked));
         SetManagerPtrInContext(kScriptMapper, m_Mapper);
@@ -95,7 +86,7 @@ protected:
         m_Renderer.reset();
         SetIsWorldPlaying(false);
         SetManagerPtrInContext(kScriptMapper, nullptr);
-        CameraEngineTest::TearDown();
+        TerrainCameraEngineTest::TearDown();
     }
 
     Quarn::GameObject& TrianglePrefab()

@@ -18,27 +18,18 @@
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
 #include "Runtime/Terrain/TreeRenderer.h"
-#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Terrain/TerrainCameraTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
 
 namespace
 {
-class TerrainManagerTest : public CameraEngineTest
+class TerrainManagerTest : public TerrainCameraEngineTest
 {
 protected:
-    EngineBootstrapOptions Options() const override
-    {
-        // The real terrain data class in place of the catalogue's stand-in.
-        EngineBootstrapOptions options = CameraEngineTest::Options();
-        options.classIDs.erase(std::remove(options.classIDs.begin(), options.classIDs.end(), int(ClassID_TerrainData)),
-                               options.classIDs.end());
-        RegisterClass_TerrainData();
-        return options;
-    }
     void SetUp() override
     {
-        CameraEngineTest::SetUp();
+        TerrainCameraEngineTest::SetUp();
         EnsureTestTimeManager();
     }
     void TearDown() override
@@ -47,7 +38,7 @@ protected:
             if (GetITerrainManager() != nullptr)
                 GetITerrainManager()->RemoveTerrain(terrain.get());
         m_Terrains.clear();
-        CameraEngineTest::TearDown();
+        TerrainCameraEngineTest::TearDown();
     }
 
     static TerrainManager& Manager() { return *static_cast<TerrainManager*>(GetITerrainManager()); }
