@@ -408,6 +408,16 @@ void DetailDatabase::CopyColor(const ColorRGBA32* source, ColorRGBA32* destinati
     }
 }
 
+const DetailPrototype* DetailDatabase::SlotPrototype(const DetailPatch& patch, size_t slot) const
+{
+    // Patches made from code are not checked as read ones are: a slot without its prototype or
+    // its counts contributes nothing.
+    const size_t samples = size_t(std::max(m_PatchSamples, 0)) * size_t(std::max(m_PatchSamples, 0));
+    if (patch.layerIndices[slot] >= m_DetailPrototypes.size() || patch.numberOfObjects.size() < (slot + 1) * samples)
+        return nullptr;
+    return &m_DetailPrototypes[patch.layerIndices[slot]];
+}
+
 void DetailDatabase::ComputeVertexAndTriangleCount(const DetailPatch& patch, int renderMode, float density, int& vertexCount,
                                                    int& indexCount) const
 {
@@ -416,7 +426,10 @@ void DetailDatabase::ComputeVertexAndTriangleCount(const DetailPatch& patch, int
     const int s = m_PatchSamples;
     for (size_t i = 0; i < patch.layerIndices.size(); ++i)
     {
-        const DetailPrototype& prototype = m_DetailPrototypes[patch.layerIndices[i]];
+        const DetailPrototype* slot = SlotPrototype(patch, i);
+        if (slot == nullptr)
+            continue;
+        const DetailPrototype& prototype = *slot;
         const int p = int(prototype.vertices.size());
         if (prototype.renderMode != renderMode || p == 0 || s < 1)
             continue;
@@ -473,7 +486,10 @@ void DetailDatabase::GenerateMesh(Mesh& mesh, int x, int y, const Vector3f& size
     float largestHeight = 0, largestHalfWidth = 0;
     for (size_t i = 0; i < patch.layerIndices.size(); ++i)
     {
-        const DetailPrototype& prototype = m_DetailPrototypes[patch.layerIndices[i]];
+        const DetailPrototype* slot = SlotPrototype(patch, i);
+        if (slot == nullptr)
+            continue;
+        const DetailPrototype& prototype = *slot;
         const int p = int(prototype.vertices.size());
         const int triangleCount = int(prototype.triangles.size());
         if (prototype.renderMode != renderMode || p == 0 || s < 1)

@@ -140,6 +140,7 @@ public:
 
 private:
     void DestroyAtlas();
+    const DetailPrototype* SlotPrototype(const DetailPatch& patch, size_t slot) const;
 
     NamedObject* m_Owner;
     TreeDatabase* m_TreeDatabase;

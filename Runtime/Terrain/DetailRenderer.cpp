@@ -57,11 +57,13 @@ Vector3f NormalizeOrZero(const Vector3f& v)
     return length > 0.00001f ? v / length : Vector3f(0, 0, 0);
 }
 
-void DestroyMesh(Mesh*& mesh)
+void DestroyMesh(DetailPatchRender& entry)
 {
-    if (mesh != nullptr)
-        DestroySingleObject(mesh);
-    mesh = nullptr;
+    if (entry.meshID != 0)
+        if (Object* mesh = Object::IDToPointerThreadSafe(entry.meshID))
+            DestroySingleObject(mesh);
+    entry.mesh = nullptr;
+    entry.meshID = 0;
 }
 
 // The patch window clamped in floating point: a far camera must not overflow the int conversion.
@@ -73,7 +75,7 @@ int ClampedIndex(double value, int patchCount)
 
 DetailPatchRender::~DetailPatchRender()
 {
-    DestroyMesh(mesh);
+    DestroyMesh(*this);
 }
 
 DetailRenderer::DetailRenderer(PPtr<TerrainData> terrainData, const Vector3f& position, int lightmapIndex)
@@ -113,7 +115,7 @@ void DetailRenderer::Cleanup()
         for (auto& entry : m_PatchCache[mode])
         {
             entry.second.isInitialized = false;
-            DestroyMesh(entry.second.mesh);
+            DestroyMesh(entry.second);
         }
     }
 }
@@ -130,10 +132,13 @@ void DetailRenderer::ReloadDirtyDetails()
     if (data == nullptr)
         return;
     const DetailDatabase& details = data->GetDetailDatabase();
+    const int pc = details.GetPatchCount();
     for (PatchCache& cache : m_PatchCache)
         for (auto it = cache.begin(); it != cache.end();)
         {
-            if (details.IsPatchDirty(it->second.x, it->second.y))
+            // A patch the map no longer has is as stale as a dirty one.
+            const DetailPatchRender& entry = it->second;
+            if (entry.x >= pc || entry.y >= pc || details.IsPatchDirty(entry.x, entry.y))
                 it = cache.erase(it);
             else
                 ++it;
@@ -148,6 +153,7 @@ DetailPatchRender& DetailRenderer::GrabCachedPatch(int x, int y, int renderMode,
     if (!entry.isInitialized)
     {
         entry.mesh = details.BuildMesh(x, y, m_TerrainSize, renderMode, density);
+        entry.meshID = entry.mesh != nullptr ? entry.mesh->GetInstanceID() : 0;
         entry.isMeshNull = entry.mesh == nullptr;
         entry.x = x;
         entry.y = y;

@@ -24,6 +24,8 @@ class Material;
 struct DetailPatchRender
 {
     Mesh* mesh = nullptr;
+    // The mesh is destroyed by id: at teardown the object system may have destroyed it first.
+    int meshID = 0;
     bool isVisible = false;
     bool isMeshNull = false;
     bool isInitialized = false;

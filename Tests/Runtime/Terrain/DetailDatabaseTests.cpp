@@ -421,6 +421,15 @@ TEST_F(DetailDatabaseTest, DensityAndTheVertexCapDecideTheInstanceCounts)
     const Vector3f size = m_Data->GetHeightmap().GetSize();
     EXPECT_EQ(nullptr, Details().BuildMesh(0, 0, size, kDetailWaving, 0.0f));
     EXPECT_EQ(nullptr, Details().BuildMesh(0, 0, size, kDetailBillboard, 1.0f)) << "no prototype of the mode";
+    // A patch made in code naming a missing prototype, or short of counts, places nothing.
+    Layout(1, {0, 7}, Counts(3, 2));
+    MeshPtr known(Details().BuildMesh(0, 0, size, kDetailWaving, 1.0f));
+    ASSERT_NE(nullptr, known);
+    EXPECT_EQ(64 * 3 * 4, known->GetVertexCount());
+    Layout(1, {0}, Counts(3));
+    Details().GetPatches()[0].numberOfObjects.resize(10);
+    EXPECT_EQ(nullptr, Details().BuildMesh(0, 0, size, kDetailWaving, 1.0f));
+    Layout(1, {0}, Counts(3));
     MeshPtr full(Details().BuildMesh(0, 0, size, kDetailWaving, 1.0f));
     ASSERT_NE(nullptr, full);
     EXPECT_EQ(64 * 3 * 4, full->GetVertexCount());

@@ -304,6 +304,28 @@ TEST_F(DetailRendererTest, ASecondRenderInAFrameEvictsWhatItDidNotGrab)
     EXPECT_NE(m_Renderer->GetPatchCache(kDetailWaving).end(), m_Renderer->GetPatchCache(kDetailWaving).find(15));
 }
 
+TEST_F(DetailRendererTest, DirtyPatchesAndPatchesTheMapLostAreDroppedFromTheCache)
+{
+    Camera& camera = Viewer(Vector3f(32, 40, 32), float(M_PI) / 2);
+    m_Renderer->Render(&camera, 200, 0, 1.0f, false);
+    ASSERT_EQ(48u, Cached());
+    DetailDatabase& details = m_Data->GetDetailDatabase();
+    details.GetPatches()[5].dirty = true;
+    m_Renderer->ReloadDirtyDetails();
+    EXPECT_EQ(45u, Cached());
+    EXPECT_EQ(m_Renderer->GetPatchCache(kDetailWaving).end(), m_Renderer->GetPatchCache(kDetailWaving).find(5));
+
+    // A smaller map: the entries beyond it go without reading past its patches.
+    details.GetPatches()[5].dirty = false;
+    details.SetPatchLayout(2, 8);
+    details.GetPatches().resize(4);
+    m_Renderer->ReloadDirtyDetails();
+    for (int mode = 0; mode < kDetailRenderModeCount; ++mode)
+        for (const auto& entry : m_Renderer->GetPatchCache(mode))
+            EXPECT_TRUE(entry.second.x < 2 && entry.second.y < 2) << entry.first;
+    EXPECT_EQ(9u, Cached()) << "(0, 0), (1, 0) and (0, 1); (1, 1) went as dirty";
+}
+
 TEST_F(DetailRendererTest, MissingShadersFallBackToDiffuseWithOneError)
 {
     ScriptMapper& empty = *static_cast<ScriptMapper*>(Object::Produce(ClassID_ScriptMapper, 0, kMemBaseObject, kObjectCreateLocked));
