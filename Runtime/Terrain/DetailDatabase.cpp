@@ -418,8 +418,9 @@ const DetailPrototype* DetailDatabase::SlotPrototype(const DetailPatch& patch, s
     return &m_DetailPrototypes[patch.layerIndices[slot]];
 }
 
-void DetailDatabase::ComputeVertexAndTriangleCount(const DetailPatch& patch, int renderMode, float density, int& vertexCount,
-                                                   int& indexCount) const
+template<class Visit>
+void DetailDatabase::WalkCells(const DetailPatch& patch, int renderMode, float density, int& vertexCount, int& indexCount,
+                               Visit&& visit) const
 {
     vertexCount = 0;
     indexCount = 0;
@@ -436,16 +437,25 @@ void DetailDatabase::ComputeVertexAndTriangleCount(const DetailPatch& patch, int
         for (int j = 0; j < s; ++j)
             for (int k = 0; k < s; ++k)
             {
-                const int n = patch.numberOfObjects[(i * size_t(s) + size_t(j)) * size_t(s) + size_t(k)];
+                // A slot of another mode still counts in the cell index of later slots.
+                const uint32_t c = (uint32_t(i) * uint32_t(s) + uint32_t(j)) * uint32_t(s) + uint32_t(k);
+                const int n = patch.numberOfObjects[c];
                 if (n == 0)
                     continue;
                 const int instances = CellInstances(n, vertexCount, p, density, j, k);
                 if (instances < 1)
                     continue;
+                visit(prototype, j, k, c, instances, vertexCount, indexCount);
                 vertexCount += instances * p;
                 indexCount += instances * int(prototype.triangles.size());
             }
     }
+}
+
+void DetailDatabase::ComputeVertexAndTriangleCount(const DetailPatch& patch, int renderMode, float density, int& vertexCount,
+                                                   int& indexCount) const
+{
+    WalkCells(patch, renderMode, density, vertexCount, indexCount, [](const DetailPrototype&, int, int, uint32_t, int, int, int) {});
 }
 
 Mesh* DetailDatabase::BuildMesh(int x, int y, const Vector3f& size, int renderMode, float density)
@@ -482,29 +492,13 @@ void DetailDatabase::GenerateMesh(Mesh& mesh, int x, int y, const Vector3f& size
     TerrainData* terrain = dynamic_cast<TerrainData*>(m_Owner);
     const int pc = m_PatchCount, s = m_PatchSamples;
     const float cell = 1.0f / float(pc * s);
-    int placed = 0, indexed = 0;
     float largestHeight = 0, largestHalfWidth = 0;
-    for (size_t i = 0; i < patch.layerIndices.size(); ++i)
-    {
-        const DetailPrototype* slot = SlotPrototype(patch, i);
-        if (slot == nullptr)
-            continue;
-        const DetailPrototype& prototype = *slot;
-        const int p = int(prototype.vertices.size());
-        const int triangleCount = int(prototype.triangles.size());
-        if (prototype.renderMode != renderMode || p == 0 || s < 1)
-            continue;
-        for (int j = 0; j < s; ++j)
-            for (int k = 0; k < s; ++k)
-            {
-                const uint32_t c = (uint32_t(i) * uint32_t(s) + uint32_t(j)) * uint32_t(s) + uint32_t(k);
-                const int n = patch.numberOfObjects[c];
-                if (n == 0)
-                    continue;
+    int placedTotal = 0, indexedTotal = 0;
+    WalkCells(patch, renderMode, density, placedTotal, indexedTotal,
+              [&](const DetailPrototype& prototype, int j, int k, uint32_t c, int instances, int placed, int indexed) {
+                const int p = int(prototype.vertices.size());
+                const int triangleCount = int(prototype.triangles.size());
                 m_Random.SetSeed((uint32_t(x) * uint32_t(pc) + uint32_t(y)) * 1013u + c);
-                const int instances = CellInstances(n, placed, p, density, j, k);
-                if (instances < 1)
-                    continue;
                 const float x0 = float(x) / float(pc) + float(k) / float(pc * s);
                 const float z0 = float(y) / float(pc) + float(j) / float(pc * s);
                 for (int instance = 0; instance < instances; ++instance)
@@ -563,8 +557,8 @@ void DetailDatabase::GenerateMesh(Mesh& mesh, int x, int y, const Vector3f& size
                     placed += p;
                     indexed += triangleCount;
                 }
-            }
-    }
+              });
+    const int placed = placedTotal, indexed = indexedTotal;
 
     const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelColor) |
                               (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1) |

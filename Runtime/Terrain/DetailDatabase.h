@@ -141,6 +141,10 @@ public:
 private:
     void DestroyAtlas();
     const DetailPrototype* SlotPrototype(const DetailPatch& patch, size_t slot) const;
+    // Calls visit(prototype, row, column, cell index, instances, vertices before, indices before)
+    // for every cell that places instances of the mode; the totals come back in the counts.
+    template<class Visit>
+    void WalkCells(const DetailPatch& patch, int renderMode, float density, int& vertexCount, int& indexCount, Visit&& visit) const;
 
     NamedObject* m_Owner;
     TreeDatabase* m_TreeDatabase;
