@@ -5,80 +5,16 @@
 #include <set>
 #include <utility>
 
-#include "Runtime/Allocator/MemoryPool.h"
+#include "Runtime/Allocator/NodePoolAllocator.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 IMPLEMENT_CLASS(DelayedCallManager)
 
 namespace
 {
-// The containers' nodes come from fixed-size pools (one per node size) that live until run-time
-// clean-up, so adding and removing calls never reaches the general heap.
-enum { kNodePoolCount = 2 };
-MemoryPool* gNodePools[kNodePoolCount] = {};
-
-void ForgetNodePool()
-{
-    // The pools themselves are destroyed with the other static pools.
-    for (MemoryPool*& pool : gNodePools)
-        pool = nullptr;
-}
-
-RegisterRuntimeInitializeAndCleanup gNodePoolCleanup(nullptr, ForgetNodePool, 0);
-
-enum { kNodePoolBubbleSize = 32 * 1024 };
-
-template<class T>
-class NodeAllocator
-{
-public:
-    typedef T value_type;
-    template<class U> struct rebind { typedef NodeAllocator<U> other; };
-
-    NodeAllocator() noexcept {}
-    template<class U> NodeAllocator(const NodeAllocator<U>&) noexcept {}
-
-    T* allocate(size_t count)
-    {
-        if (MemoryPool* pool = PoolFor(count))
-            return static_cast<T*>(pool->Allocate());
-        return static_cast<T*>(malloc_internal(count * sizeof(T), alignof(T), kMemPoolAlloc, kAllocateOptionNone, __FILE__, __LINE__));
-    }
-    void deallocate(T* p, size_t count) noexcept
-    {
-        if (MemoryPool* pool = PoolFor(count))
-            pool->Deallocate(p);
-        else
-            free_alloc_internal(p, kMemPoolAlloc);
-    }
-
-    template<class U> bool operator==(const NodeAllocator<U>&) const noexcept { return true; }
-    template<class U> bool operator!=(const NodeAllocator<U>&) const noexcept { return false; }
-
-private:
-    // Single elements (the containers' nodes) come from the pool of their size, made on first use.
-    static MemoryPool* PoolFor(size_t count)
-    {
-        if (count != 1 || alignof(T) > alignof(std::max_align_t))
-            return nullptr;
-        for (MemoryPool*& pool : gNodePools)
-        {
-            if (pool == nullptr)
-            {
-                pool = QUARN_NEW(MemoryPool, kMemPoolAlloc)(true, "mempoolalloc", int(sizeof(T)), kNodePoolBubbleSize, kMemPoolAlloc);
-                MemoryPool::RegisterStaticMemoryPool(pool);
-            }
-            if (size_t(pool->GetAllocSize()) == sizeof(T))
-                return pool;
-        }
-        return nullptr;
-    }
-};
-
 // Ascending due time. A due time that is not a number sorts after every number, so the order stays
 // strict even then and every pass stops before it; equal times keep insertion order (multiset).
 struct CompareTime
@@ -231,7 +167,7 @@ private:
 // tree. Walks merge the two by due time and adding order, which is the order one tree would have.
 struct DelayedCallManager::CallList
 {
-    typedef std::multiset<Callback, CompareTime, NodeAllocator<Callback> > Container;
+    typedef std::multiset<Callback, CompareTime, NodePoolAllocator<Callback> > Container;
     typedef DueNowQueue::Position Position;
 
     Container calls;

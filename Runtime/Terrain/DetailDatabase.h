@@ -1,9 +1,9 @@
 #pragma once
 
 // The terrain's detail objects: prototypes (grass textures or small meshes) and the density map
-// cut into square patches. The record also carries the tree lists of the same terrain data. Only
-// the stored record and its checks live here so far: derived prototype meshes and the texture
-// atlas come with issue 129 (Terrain IV).
+// cut into square patches. The record also carries the tree lists of the same terrain data. Each
+// prototype derives the small mesh that the patch meshes instance, its UVs remapped into one atlas
+// of all prototype textures; patch meshes are generated per render mode, reseeded per cell.
 
 #include <cstdint>
 #include <vector>
@@ -11,8 +11,12 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/Xorshift128.h"
 
+class Mesh;
 class NamedObject;
 class Texture2D;
 class TreeDatabase;
@@ -50,15 +54,33 @@ struct DetailPrototype
     int renderMode = 2;
     int usePrototypeMesh = 0;
 
+    // Derived by RefreshPrototypesStep1, not stored; no vertices, no instances.
+    std::vector<Vector3f> vertices;
+    std::vector<Vector3f> normals;
+    std::vector<Vector2f> uvs;
+    std::vector<ColorRGBA32> colors;
+    std::vector<uint16_t> triangles;
+
     static const char* GetTypeString() { return "DetailPrototype"; }
     static constexpr bool kMightContainPPtr = true;
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
+enum DetailRenderMode
+{
+    kDetailBillboard = 0,
+    kDetailVertexLit = 1,
+    kDetailWaving = 2,
+    kDetailRenderModeCount = 3
+};
+
 class DetailDatabase
 {
 public:
-    DetailDatabase(NamedObject* owner, TreeDatabase* trees) : m_Owner(owner), m_TreeDatabase(trees) {}
+    DetailDatabase(NamedObject* owner, TreeDatabase* trees);
+    ~DetailDatabase();
+    DetailDatabase(const DetailDatabase&) = delete;
+    DetailDatabase& operator=(const DetailDatabase&) = delete;
 
     static const char* GetTypeString() { return "DetailDatabase"; }
     static constexpr bool kMightContainPPtr = true;
@@ -86,11 +108,44 @@ public:
 
     bool ArePrototypesDirty() const { return m_PrototypesDirty; }
     void SetDetailPrototypesDirty() { m_PrototypesDirty = true; }
-    // Stand-ins until issue 129 (Terrain IV): the atlas pixels and the prototype meshes.
-    void GenerateTextureAtlasThreaded() {}
-    void UpdateDetailPrototypesIfDirty() {}
+    // No bounds check: 0 <= x, y < patch count.
+    bool IsPatchEmpty(int x, int y) const { return m_Patches[size_t(x + y * m_PatchCount)].numberOfObjects.empty(); }
+    bool IsPatchDirty(int x, int y) const { return m_Patches[size_t(x + y * m_PatchCount)].dirty; }
+
+    void UpdateDetailPrototypesIfDirty();
+    // Derives every prototype's mesh and packs the atlas (or registers the one the loading thread packed).
+    void RefreshPrototypes();
+    // textures[i] receives prototype i's texture to pack, or null; one slot per prototype.
+    void RefreshPrototypesStep1(Texture2D** textures);
+    // Loading thread: packs the preload list into an atlas that has no instance id yet.
+    void GenerateTextureAtlasThreaded();
+
+    // The loading thread's atlas until the main thread registers it, then the registered one.
+    Texture2D* GetAtlasTexture() const;
+    const std::vector<RectT<float> >& GetAtlasRects() const { return m_AtlasRects; }
+
+    // The patch's mesh of one render mode (terrain-local, owned by the caller), or null when the
+    // patch has nothing of that mode. Only size.x and size.z are read.
+    Mesh* BuildMesh(int x, int y, const Vector3f& size, int renderMode, float density);
+    void ComputeVertexAndTriangleCount(const DetailPatch& patch, int renderMode, float density, int& vertexCount,
+                                       int& indexCount) const;
+    void GenerateMesh(Mesh& mesh, int x, int y, const Vector3f& size, int renderMode, float density, int vertexCount,
+                      int indexCount);
+    // Each channel becomes (c * (t + 1)) >> 8 of the tint's channel t.
+    static void CopyColor(const ColorRGBA32* source, ColorRGBA32* destination, const ColorRGBA32& tint, int offset,
+                          int count);
+
+    // A patch mesh never holds more vertices, so 16-bit indices always suffice.
+    static constexpr int kMaxPatchVertices = 50000;
 
 private:
+    void DestroyAtlas();
+    const DetailPrototype* SlotPrototype(const DetailPatch& patch, size_t slot) const;
+    // Calls visit(prototype, row, column, cell index, instances, vertices before, indices before)
+    // for every cell that places instances of the mode; the totals come back in the counts.
+    template<class Visit>
+    void WalkCells(const DetailPatch& patch, int renderMode, float density, int& vertexCount, int& indexCount, Visit&& visit) const;
+
     NamedObject* m_Owner;
     TreeDatabase* m_TreeDatabase;
     bool m_PrototypesDirty = true;
@@ -103,5 +158,10 @@ private:
     float m_WavingGrassStrength = 0.5f;
     float m_WavingGrassAmount = 0.5f;
     float m_WavingGrassSpeed = 0.5f;
+    Xorshift128 m_Random = {0u, 1u, 1812433254u, 1900727103u};
     std::vector<PPtr<Texture2D> > m_PreloadTextureAtlasData;
+    std::vector<RectT<float> > m_AtlasRects;
+    // Found by id once registered: the object system may destroy it first at teardown.
+    int m_AtlasID = 0;
+    Texture2D* m_PendingAtlas = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/Internal/TerrainShaders.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -33,12 +34,6 @@ const SplatPropertyNames& Names()
 {
     static const SplatPropertyNames names;
     return names;
-}
-
-Shader* FindShader(const char* name)
-{
-    ScriptMapper* mapper = GetScriptMapperPtr();
-    return mapper != nullptr ? mapper->FindShader(name) : nullptr;
 }
 
 void CopyTemplate(Quarn::Material& material, Quarn::Material& materialTemplate)
@@ -90,19 +85,19 @@ void SplatMaterials::LoadSplatShaders(Quarn::Material* materialTemplate)
         m_BasemapShader = shader->GetDependency("BaseMapShader");
     }
     if (m_BasemapShader == nullptr)
-        m_BasemapShader = FindShader("Diffuse");
+        m_BasemapShader = TerrainShaders::Find("Diffuse");
     if (m_FirstPassShader == nullptr)
-        m_FirstPassShader = FindShader("Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass");
+        m_FirstPassShader = TerrainShaders::Find("Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass");
     if (m_AddPassShader == nullptr)
-        m_AddPassShader = FindShader("Hidden/TerrainEngine/Splatmap/Lightmap-AddPass");
+        m_AddPassShader = TerrainShaders::Find("Hidden/TerrainEngine/Splatmap/Lightmap-AddPass");
     if (m_FirstPassShader == nullptr || m_AddPassShader == nullptr)
     {
-        Shader* diffuse = FindShader("Diffuse");
+        Shader* diffuse = TerrainShaders::Find("Diffuse");
         if (m_FirstPassShader == nullptr)
             m_FirstPassShader = diffuse;
         if (m_AddPassShader == nullptr)
             m_AddPassShader = diffuse;
-        ErrorString("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in Graphics settings.");
+        ErrorString(TerrainShaders::kMissingShaders);
     }
 }
 

@@ -266,7 +266,7 @@ void TerrainInstance::SetLightmapIndex(int value)
     {
         entry.terrain->m_LightmapIndex = value;
         entry.trees->m_LightmapIndex = value;
-        entry.details->m_LightmapIndex = uint8_t(value);
+        entry.details->SetLightmapIndex(value);
     }
 }
 

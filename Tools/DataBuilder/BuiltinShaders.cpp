@@ -582,6 +582,62 @@ const char kDiffuseShader[] = "Shader \"Diffuse\" {\n"
                               "}\n";
 #undef QUARN_DIFFUSE_GLSL
 #undef QUARN_TERRAIN_VERTEX
+// Terrain details: the vertex colour times the atlas, cut out below "_Cutoff"; billboards spread
+// their corner offset (the tangent's x and y) along the camera's right and up vectors.
+#define QUARN_DETAIL_GLSL(corner) \
+    "#ifdef VERTEX\n" \
+    "attribute vec4 _glesVertex;\n" \
+    "attribute vec4 _glesColor;\n" \
+    "attribute vec4 _glesMultiTexCoord0;\n" \
+    "attribute vec4 _glesTANGENT;\n" \
+    "uniform mat4 glstate_matrix_mvp;\n" \
+    "uniform highp vec4 _CameraRight;\n" \
+    "uniform highp vec4 _CameraUp;\n" \
+    "varying lowp vec4 xlv_COLOR;\n" \
+    "varying mediump vec2 xlv_TEXCOORD0;\n" \
+    "void main() {\n" \
+    "  highp vec4 p = _glesVertex;\n" \
+    corner \
+    "  gl_Position = glstate_matrix_mvp * p;\n" \
+    "  xlv_COLOR = _glesColor;\n" \
+    "  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;\n" \
+    "}\n" \
+    "#endif\n" \
+    "#ifdef FRAGMENT\n" \
+    "uniform sampler2D _MainTex;\n" \
+    "uniform lowp float _Cutoff;\n" \
+    "varying lowp vec4 xlv_COLOR;\n" \
+    "varying mediump vec2 xlv_TEXCOORD0;\n" \
+    "void main() {\n" \
+    "  lowp vec4 c = texture2D(_MainTex, xlv_TEXCOORD0);\n" \
+    "  if (c.a < _Cutoff) discard;\n" \
+    "  gl_FragColor = vec4(c.rgb * xlv_COLOR.rgb, c.a);\n" \
+    "}\n" \
+    "#endif\n"
+#define QUARN_DETAIL_SHADER(name, corner) \
+    "Shader \"" name "\" {\n" \
+    "    Properties {\n" \
+    "        _MainTex (\"Base (RGB) Alpha (A)\", 2D) = \"white\" {}\n" \
+    "        _Cutoff (\"Cutoff\", Float) = 0.5\n" \
+    "    }\n" \
+    "    SubShader {\n" \
+    "        Tags { \"Queue\"=\"Geometry+200\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Grass\" }\n" \
+    "        Pass {\n" \
+    "            Cull Off Fog { Mode Off }\n" \
+    "            Program \"vp\" {\n" \
+    "SubProgram \"gles \" { \"!!GLES\n" QUARN_DETAIL_GLSL(corner) "\" }\n" \
+    "SubProgram \"gles3 \" { \"!!GLES3\n" QUARN_DETAIL_GLSL(corner) "\" }\n" \
+    "            }\n" \
+    "        }\n" \
+    "    }\n" \
+    "}\n"
+const char kDetailWavingShader[] = QUARN_DETAIL_SHADER("Hidden/TerrainEngine/Details/WavingDoublePass", "");
+const char kDetailVertexLitShader[] = QUARN_DETAIL_SHADER("Hidden/TerrainEngine/Details/Vertexlit", "");
+const char kDetailBillboardShader[] = QUARN_DETAIL_SHADER(
+    "Hidden/TerrainEngine/Details/BillboardWavingDoublePass",
+    "  p.xyz += _glesTANGENT.x * _CameraRight.xyz + _glesTANGENT.y * _CameraUp.xyz;\n");
+#undef QUARN_DETAIL_SHADER
+#undef QUARN_DETAIL_GLSL
 
 } // namespace
 
@@ -627,6 +683,12 @@ const char* GetBuiltinShaderText(const char* resourceName)
         return kTerrainAddPassShader;
     if (std::strcmp(resourceName, "Normal-Diffuse.shader") == 0)
         return kDiffuseShader;
+    if (std::strcmp(resourceName, "TerrainDetailWaving.shader") == 0)
+        return kDetailWavingShader;
+    if (std::strcmp(resourceName, "TerrainDetailVertexLit.shader") == 0)
+        return kDetailVertexLitShader;
+    if (std::strcmp(resourceName, "TerrainDetailBillboard.shader") == 0)
+        return kDetailBillboardShader;
     return GetPrePassShaderText(resourceName);
 }
 

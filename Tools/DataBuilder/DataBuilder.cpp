@@ -245,6 +245,9 @@ void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles&
         {"Normal-Diffuse.shader", "Diffuse"},
         {"TerrainAddPass.shader", "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass"},
         {"TerrainDiffuse.shader", "Nature/Terrain/Diffuse"},
+        {"TerrainDetailBillboard.shader", "Hidden/TerrainEngine/Details/BillboardWavingDoublePass"},
+        {"TerrainDetailVertexLit.shader", "Hidden/TerrainEngine/Details/Vertexlit"},
+        {"TerrainDetailWaving.shader", "Hidden/TerrainEngine/Details/WavingDoublePass"},
     };
     // The registry written with the global managers (made from code, so not in the manager context).
     std::vector<Object*> mappers;

@@ -82,7 +82,10 @@ protected:
             const char* name;
         } shaders[] = {{"Normal-Diffuse.shader", "Diffuse"},
                        {"TerrainAddPass.shader", "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass"},
-                       {"TerrainDiffuse.shader", "Nature/Terrain/Diffuse"}};
+                       {"TerrainDiffuse.shader", "Nature/Terrain/Diffuse"},
+                       {"TerrainDetailBillboard.shader", "Hidden/TerrainEngine/Details/BillboardWavingDoublePass"},
+                       {"TerrainDetailVertexLit.shader", "Hidden/TerrainEngine/Details/Vertexlit"},
+                       {"TerrainDetailWaving.shader", "Hidden/TerrainEngine/Details/WavingDoublePass"}};
         for (const auto& shader : shaders)
             m_Mapper->AddShader(m_Scene.NewMaterial(GetBuiltinShaderText(shader.resource)).GetShader(), shader.name);
     }
@@ -383,6 +386,58 @@ TEST_P(TerrainGLES, FinePatchesMeetCoarserOnesWithoutAGap)
     const Holes found = FindHoles(camera, 0.0f, 16.0f, Vector2f(128, 128));
     EXPECT_EQ(0, found.holes);
     EXPECT_GT(found.checked, 5000);
+}
+
+TEST_P(TerrainGLES, GrassShowsWithinTheDetailDistanceAndNotBeyond)
+{
+    TerrainInstance& terrain = NewTerrain(Vector3f(0, 0, 0), Flat);
+    terrain.SetDetailObjectDistance(50);
+    DetailDatabase& details = terrain.GetTerrainData()->GetDetailDatabase();
+    DetailPrototype grass;
+    grass.prototypeTexture = PPtr<Texture2D>(Texture(8, std::vector<RGBA8>(64, RGBA8{255, 0, 0, 255})));
+    grass.healthyColor = grass.dryColor = ColorRGBAf(1, 1, 1, 1);
+    details.GetDetailPrototypes().push_back(grass);
+    // 16 x 16 patches of 8 units, 16 tufts in every 1-unit cell.
+    details.SetPatchLayout(16, 8);
+    details.GetPatches().assign(256, DetailPatch());
+    for (DetailPatch& patch : details.GetPatches())
+    {
+        patch.layerIndices = {0};
+        patch.numberOfObjects.assign(64, 16);
+    }
+
+    // 30 above the near edge, looking 45 degrees down across the terrain.
+    const Vector3f eye(64, 30, 0);
+    Camera& camera = PerspectiveCamera(eye, float(M_PI) / 4);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    const std::vector<RGBA8> frame = Frame();
+    int near = 0, nearGrass = 0, farGrass = 0;
+    for (int y = 0; y < kFrame; ++y)
+        for (int x = 0; x < kFrame; ++x)
+        {
+            const Ray ray = camera.ScreenPointToRay(Vector2f(float(x) + 0.5f, float(y) + 0.5f));
+            if (ray.direction.y >= 0)
+                continue;
+            const Vector3f ground = ray.GetPoint(-ray.origin.y / ray.direction.y);
+            if (ground.x < 1 || ground.x > 127 || ground.z < 1 || ground.z > 127)
+                continue;
+            const RGBA8 pixel = frame[size_t(y * kFrame + x)];
+            const bool red = pixel.r > 100 && pixel.g < 50 && pixel.b < 50;
+            // Patches are drawn whole when their bounds are within the distance (41 units across
+            // the ground at this height), and tufts up to 2 high hide a little more ground behind.
+            const float across = Magnitude(Vector3f(ground.x - eye.x, 0, ground.z - eye.z));
+            if (across < 25)
+            {
+                ++near;
+                nearGrass += red ? 1 : 0;
+            }
+            else if (across > 65 && red && ++farGrass < 5)
+                ADD_FAILURE() << "grass at " << x << ", " << y << " beyond the distance: " << pixel;
+        }
+    ASSERT_GT(near, 1000);
+    EXPECT_GT(nearGrass, near / 2) << nearGrass << " of " << near;
+    EXPECT_EQ(0, farGrass);
 }
 
 INSTANTIATE_TEST_SUITE_P(GLES, TerrainGLES, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);

@@ -18,27 +18,18 @@
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
 #include "Runtime/Terrain/TreeRenderer.h"
-#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Terrain/TerrainCameraTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
 
 namespace
 {
-class TerrainManagerTest : public CameraEngineTest
+class TerrainManagerTest : public TerrainCameraEngineTest
 {
 protected:
-    EngineBootstrapOptions Options() const override
-    {
-        // The real terrain data class in place of the catalogue's stand-in.
-        EngineBootstrapOptions options = CameraEngineTest::Options();
-        options.classIDs.erase(std::remove(options.classIDs.begin(), options.classIDs.end(), int(ClassID_TerrainData)),
-                               options.classIDs.end());
-        RegisterClass_TerrainData();
-        return options;
-    }
     void SetUp() override
     {
-        CameraEngineTest::SetUp();
+        TerrainCameraEngineTest::SetUp();
         EnsureTestTimeManager();
     }
     void TearDown() override
@@ -47,7 +38,7 @@ protected:
             if (GetITerrainManager() != nullptr)
                 GetITerrainManager()->RemoveTerrain(terrain.get());
         m_Terrains.clear();
-        CameraEngineTest::TearDown();
+        TerrainCameraEngineTest::TearDown();
     }
 
     static TerrainManager& Manager() { return *static_cast<TerrainManager*>(GetITerrainManager()); }
@@ -104,6 +95,16 @@ protected:
                 return &entry;
         return nullptr;
     }
+
+    // Caches the (empty) detail patch of a one-patch detail map in the renderer set's detail
+    // renderer, so that a reload shows as the emptied cache.
+    static void CacheDetailPatch(TerrainData& data, const TerrainInstance::Renderer& entry)
+    {
+        data.GetDetailDatabase().SetPatchLayout(1, 8);
+        data.GetDetailDatabase().GetPatches().resize(1);
+        entry.details->GrabCachedPatch(0, 0, kDetailWaving, 1.0f);
+    }
+    static size_t CachedDetails(const TerrainInstance::Renderer& entry) { return entry.details->GetPatchCache(kDetailWaving).size(); }
 
     std::vector<std::unique_ptr<TerrainInstance> > m_Terrains;
 };
@@ -198,14 +199,14 @@ TEST_F(TerrainManagerTest, DetailsAndTreesAreDrawnBeyondAThousandthOnly)
         CullWith(main);
         const TerrainInstance::Renderer* entry = Entry(terrain, main);
         ASSERT_NE(nullptr, entry);
-        EXPECT_EQ(c.draws, entry->details->m_RenderCount);
+        EXPECT_EQ(c.draws, entry->details->GetRenderCount());
         EXPECT_EQ(c.draws, entry->trees->m_RenderCount);
         terrain.Flush();
     }
     // Nothing of either without the drawing switch.
     terrain.SetDrawTreesAndFoliage(0);
     CullWith(main);
-    EXPECT_EQ(0, Entry(terrain, main)->details->m_RenderCount);
+    EXPECT_EQ(0, Entry(terrain, main)->details->GetRenderCount());
     EXPECT_EQ(0, Entry(terrain, main)->trees->m_RenderCount);
 }
 
@@ -308,6 +309,7 @@ TEST_F(TerrainManagerTest, ChangeFlagsActAtOnceOrAtTheNextCull)
     const TerrainInstance::Renderer* entry = Entry(terrain, main);
     TerrainRenderer* quadTree = entry->terrain;
     const int rootIndex = data->GetHeightmap().GetPatchIndex(0, 0, 1);
+    CacheDetailPatch(*data, *entry);
     std::vector<int16_t> finer(size_t(65 * 65), 1000);
     data->GetHeightmap().SetData(2, Vector3f(1, 100, 1), finer);
     std::vector<int> recomputed;
@@ -321,7 +323,7 @@ TEST_F(TerrainManagerTest, ChangeFlagsActAtOnceOrAtTheNextCull)
     EXPECT_EQ(1, quadTree->GetLevels()) << "the pyramid is not rebuilt";
     EXPECT_EQ(123.0f, quadTree->GetNodes()[size_t(rootIndex)].maxHeightError);
     EXPECT_EQ(0, entry->trees->m_ReloadCount);
-    EXPECT_EQ(0, entry->details->m_ReloadAllCount);
+    EXPECT_EQ(1u, CachedDetails(*entry));
     EXPECT_EQ(0, terrain.GetDirtyFlags());
 
     // 1: trees, details and the quad tree at the next cull.
@@ -331,11 +333,13 @@ TEST_F(TerrainManagerTest, ChangeFlagsActAtOnceOrAtTheNextCull)
     entry = Entry(terrain, main);
     EXPECT_EQ(2, entry->terrain->GetLevels());
     EXPECT_EQ(1, entry->trees->m_ReloadCount);
-    EXPECT_EQ(1, entry->details->m_ReloadAllCount);
+    EXPECT_EQ(0u, CachedDetails(*entry));
 
     // 16 reloads dirty details now and is recorded as well.
+    CacheDetailPatch(*data, *entry);
+    data->GetDetailDatabase().GetPatches()[0].dirty = true;
     terrain.OnTerrainChanged(TerrainData::RemoveDirtyDetailsImmediately);
-    EXPECT_EQ(1, entry->details->m_ReloadDirtyCount);
+    EXPECT_EQ(0u, CachedDetails(*entry));
     EXPECT_EQ(int(TerrainData::RemoveDirtyDetailsImmediately), terrain.GetDirtyFlags());
 }
 
@@ -349,14 +353,15 @@ TEST_F(TerrainManagerTest, SettersClampStoreAndPassOnWhatTheyMust)
     const struct
     {
         float given, stored;
-        int reloads;
-    } densities[] = {{-1.0f, 0.0f, 1}, {1.5f, 1.0f, 2}, {1.0f, 1.0f, 2}, {0.25f, 0.25f, 3}, {0.25f, 0.25f, 3}};
+        bool reloads;
+    } densities[] = {{-1.0f, 0.0f, true}, {1.5f, 1.0f, true}, {1.0f, 1.0f, false}, {0.25f, 0.25f, true}, {0.25f, 0.25f, false}};
     for (const auto& d : densities)
     {
         SCOPED_TRACE(d.given);
+        CacheDetailPatch(*terrain.GetTerrainData(), *entry);
         terrain.SetDetailObjectDensity(d.given);
         EXPECT_EQ(d.stored, terrain.GetDetailObjectDensity());
-        EXPECT_EQ(d.reloads, entry->details->m_ReloadAllCount);
+        EXPECT_EQ(d.reloads ? 0u : 1u, CachedDetails(*entry));
     }
 
     terrain.SetLightmapSize(512);
@@ -365,7 +370,7 @@ TEST_F(TerrainManagerTest, SettersClampStoreAndPassOnWhatTheyMust)
     EXPECT_EQ(300, terrain.GetLightmapIndex());
     EXPECT_EQ(300, entry->terrain->m_LightmapIndex);
     EXPECT_EQ(300, entry->trees->m_LightmapIndex);
-    EXPECT_EQ(uint8_t(300), entry->details->m_LightmapIndex);
+    EXPECT_EQ(uint8_t(300), entry->details->GetLightmapIndex());
     terrain.SetCastShadows(2);
     EXPECT_TRUE(terrain.GetCastShadows());
 }
