@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -14,6 +15,7 @@
 #include "Platform/UIKit/Bundle.h"
 #include "Platform/UIKit/MainQueue.h"
 #include "Runtime/Export/WWW.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/AnalyticsEvent.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/EpochTime.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/Json.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/Logger.h"
@@ -45,12 +47,24 @@ public:
         : iPhoneWWW(url, postData, postLength, headers, cached, cacheVersion, crc)
     {
         Live().insert(this);
+        ++Made();
+        Urls() += std::string(url) + " ";
     }
     ~ListedWWW() override { Live().erase(this); }
     static std::set<ListedWWW*>& Live()
     {
         static std::set<ListedWWW*> s_Live;
         return s_Live;
+    }
+    static int& Made()
+    {
+        static int s_Made = 0;
+        return s_Made;
+    }
+    static std::string& Urls()
+    {
+        static std::string s_Urls;
+        return s_Urls;
     }
     static WWW* Make(const char* url, const char* postData, int postLength, const WWWHeaders& headers, bool cached, int cacheVersion,
                      unsigned int crc)
@@ -200,5 +214,56 @@ TEST_F(FacadeOverLoopback, AFirstLaunchFetchesTheConfigurationThenPostsTheStartA
     EXPECT_EQ("paused", requests[2].Header("dispatcher_state"));
     EXPECT_EQ((std::vector<std::string>{"appRunning/i:90"}), BatchEvents(requests[2].body));
     EXPECT_EQ(AnalyticsResult::NotInitialized, QuarnAnalytics::CustomEvent("paused"_s, nullptr));
+}
+
+// The store's events, oldest session first, described as BatchEvents does.
+std::vector<std::string> StoredEvents(const std::string& store)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(store))
+        if (e.is_directory())
+            names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return std::stoll(a) < std::stoll(b); });
+    std::string batch = "{\"events\":[";
+    bool first = true;
+    for (const std::string& name : names)
+    {
+        std::ifstream in(store + "/" + name + "/e" + name);
+        for (std::string line; std::getline(in, line);)
+        {
+            int32_t flags = 0;
+            batch += (first ? "" : ",") + AnalyticsTests::Utf8(AnalyticsEvent::ExtractEventData(String::New(line), flags));
+            first = false;
+        }
+    }
+    return BatchEvents(batch + "]}");
+}
+
+TEST_F(FacadeOverLoopback, WithoutServiceLocationsNothingIsRequestedAndTheEventsStayInTheStore)
+{
+    RunFrames(1);
+    RegisterIPhoneWWW();
+    WWW::SetPlatformFactory(&ListedWWW::Make);
+    ListedWWW::Made() = 0;
+    ASSERT_EQ(AnalyticsResult::Ok, QuarnAnalytics::StartSDK("app1"_s));
+    Ref<SessionImpl> session = Cast<SessionImpl>(QuarnAnalytics::get_ImplementationForTests());
+    Ref<ValueDictionary> data = Oxbind::New<ValueDictionary>();
+    data->Add("n"_s, Oxbind::Box(int64_t{1}));
+    EXPECT_EQ(AnalyticsResult::Ok, QuarnAnalytics::CustomEvent("tap"_s, data));
+    RunFrames(120);
+    EpochTime::set_UtcNow(EpochTime::get_UtcNow().AddTicks(5LL * 1000 * 10000));
+    session->OnAppPause();
+    RunFrames(60);
+    session->OnAppResume();
+    EXPECT_EQ(AnalyticsResult::Ok, QuarnAnalytics::CustomEvent("tap"_s, nullptr));
+    RunFrames(600);
+    EpochTime::set_UtcNow(EpochTime::get_UtcNow().AddTicks(3LL * 1000 * 10000));
+    session->OnAppPause(); // the quit
+    RunFrames(60);
+
+    EXPECT_EQ(0, ListedWWW::Made()) << ListedWWW::Urls();
+    EXPECT_EQ((std::vector<std::string>{"appStart", "deviceInfo[s:app_ver,s:os_ver,s:timezone,s:sdk_ver] app_ver=s:1.4",
+                                        "custom:quarn.sceneLoad", "custom:tap", "appRunning/i:5", "custom:tap", "appRunning/i:8"}),
+              StoredEvents(Store()));
 }
 } // namespace
