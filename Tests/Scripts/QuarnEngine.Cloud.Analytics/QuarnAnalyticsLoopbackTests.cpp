@@ -15,6 +15,7 @@
 #include "Platform/UIKit/Bundle.h"
 #include "Platform/UIKit/MainQueue.h"
 #include "Runtime/Export/WWW.h"
+#include "Runtime/Misc/Player.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/AnalyticsEvent.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/EpochTime.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/Json.h"
@@ -206,7 +207,7 @@ TEST_F(FacadeOverLoopback, AFirstLaunchFetchesTheConfigurationThenPostsTheStartA
 
     // 90 s later the game is paused: one more batch, sent as the dispatcher pauses.
     EpochTime::set_UtcNow(EpochTime::get_UtcNow().AddTicks(90LL * 1000 * 10000));
-    session->OnAppPause();
+    SetPlayerPause(kPlayerPaused); // the engine's message reaches the session through the observer
     RunUntilRequests(3);
     requests = m_Server.Requests();
     ASSERT_EQ(3u, requests.size());
@@ -246,19 +247,18 @@ TEST_F(FacadeOverLoopback, WithoutServiceLocationsNothingIsRequestedAndTheEvents
     WWW::SetPlatformFactory(&ListedWWW::Make);
     ListedWWW::Made() = 0;
     ASSERT_EQ(AnalyticsResult::Ok, QuarnAnalytics::StartSDK("app1"_s));
-    Ref<SessionImpl> session = Cast<SessionImpl>(QuarnAnalytics::get_ImplementationForTests());
     Ref<ValueDictionary> data = Oxbind::New<ValueDictionary>();
     data->Add("n"_s, Oxbind::Box(int64_t{1}));
     EXPECT_EQ(AnalyticsResult::Ok, QuarnAnalytics::CustomEvent("tap"_s, data));
     RunFrames(120);
     EpochTime::set_UtcNow(EpochTime::get_UtcNow().AddTicks(5LL * 1000 * 10000));
-    session->OnAppPause();
+    SetPlayerPause(kPlayerPaused);
     RunFrames(60);
-    session->OnAppResume();
+    SetPlayerPause(kPlayerRunning);
     EXPECT_EQ(AnalyticsResult::Ok, QuarnAnalytics::CustomEvent("tap"_s, nullptr));
     RunFrames(600);
     EpochTime::set_UtcNow(EpochTime::get_UtcNow().AddTicks(3LL * 1000 * 10000));
-    session->OnAppPause(); // the quit
+    SetPlayerPause(kPlayerPaused); // paused again, for good
     RunFrames(60);
 
     EXPECT_EQ(0, ListedWWW::Made()) << ListedWWW::Urls();
