@@ -300,7 +300,7 @@ quarn_module(DARuzuvAssembly FOLDERS Scripts/DARuzuv USES QuarnEngineAssembly VX
 # The game's native plug-ins (Libraries/): the gallery entry point the screenshot code calls.
 quarn_module(GalleryPlugin FOLDERS Libraries/SaveToGallery)
 # The analytics client's native functions (Libraries/QuarnEngineCloudiOS): bundle facts through the UIKit stand-in.
-quarn_module(QuarnEngineCloudiOS FOLDERS Libraries/QuarnEngineCloudiOS USES PlatformUIKit)
+quarn_module(QuarnEngineCloudiOS FOLDERS Libraries/QuarnEngineCloudiOS USES PlatformUIKit Oxbind)
 # The internal-call bindings (Classes/Native, apart from the shell's Classes): each binding calls one
 # engine operation for a row of the assembly's table. The calls into the player and the shell are a
 # library of their own with the full start-up table, which the object model's RegisterAllInternalCalls
@@ -324,6 +324,7 @@ quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
   USES QuarnNativePlayer QuarnNative QuarnEngineAssembly QuarnEngineUIAssembly QuarnEngineCloudAnalyticsAssembly VXAssembly TandrelAssembly DARuzuvAssembly QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
+       QuarnEngineCloudiOS
        QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D QuarnNavMesh QuarnUI QuarnTerrain
   HEADERS QuarnGraphics QuarnShaders QuarnAnimation)
 

@@ -14,6 +14,7 @@
 #include "Classes/QuarnAppController.h"
 #include "Classes/Sensors.h"
 #include "Classes/SystemVersion.h"
+#include "Libraries/QuarnEngineCloudiOS/QuarnEngineCloudiOS.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Platform/SearchPaths/SearchPaths.h"
 #include "Platform/SystemLog/SystemLog.h"
@@ -57,6 +58,7 @@ const char** QuarnFontDirs()
 // The game's own statically linked script assemblies.
 void RegisterMonoModules()
 {
+    QuarnEngineCloud::RegisterNativeFunctions();
     oxbind_register_assembly(kQuarnEngineCloudAnalyticsAssemblyName, &RegisterQuarnEngineCloudAnalyticsAssembly);
     oxbind_register_assembly(kVXAssemblyName, &RegisterVXAssembly);
     oxbind_register_assembly(kTandrelAssemblyName, &RegisterTandrelAssembly);

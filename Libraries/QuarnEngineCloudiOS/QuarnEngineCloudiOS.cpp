@@ -8,6 +8,7 @@
 #include <optional>
 #include <sys/stat.h>
 
+#include "Platform/Oxbind/OxbindApi.h"
 #include "Platform/UIKit/Bundle.h"
 #include "Platform/UIKit/PropertyList.h"
 
@@ -173,4 +174,13 @@ void QuarnEngineCloud::SetSimulatedDeviceRoot(const std::string& folder)
 void QuarnEngineCloud::ResetProvisioningForTests()
 {
     ProvisioningState() = Provisioning();
+}
+
+void QuarnEngineCloud::RegisterNativeFunctions()
+{
+    oxbind_add_internal_call("QuarnEngine_Cloud_GetAppVersion", reinterpret_cast<const void*>(&QuarnEngine_Cloud_GetAppVersion));
+    oxbind_add_internal_call("QuarnEngine_Cloud_GetBundleIdentifier",
+                             reinterpret_cast<const void*>(&QuarnEngine_Cloud_GetBundleIdentifier));
+    oxbind_add_internal_call("QuarnEngine_Cloud_GetAppInstallMode", reinterpret_cast<const void*>(&QuarnEngine_Cloud_GetAppInstallMode));
+    oxbind_add_internal_call("QuarnEngine_Cloud_IsJailbroken", reinterpret_cast<const void*>(&QuarnEngine_Cloud_IsJailbroken));
 }

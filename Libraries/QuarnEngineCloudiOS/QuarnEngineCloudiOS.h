@@ -20,6 +20,9 @@ int QuarnEngine_Cloud_IsJailbroken();
 
 namespace QuarnEngineCloud
 {
+// Puts the four functions in the run time's table under their own names, where the script side
+// binds them; the program calls it once before scripts run.
+void RegisterNativeFunctions();
 // The folder the jailbreak probe takes for the device's "/"; empty (the default) probes nothing.
 void SetSimulatedDeviceRoot(const std::string& folder);
 // Tests only: the profile is looked for again at the next install-mode call.

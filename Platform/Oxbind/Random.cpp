@@ -22,6 +22,12 @@ int32_t SystemSeed()
             ThrowNew<System::InvalidOperationException>("The system's random source failed.");
     return seed;
 }
+// The class library's arithmetic here is unchecked: a large seed leaves negative entries, whose
+// differences wrap around.
+int32_t WrappingSubtract(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
 } // namespace
 
 OXBIND_DEFINE_CLASS(System, Random)
@@ -59,7 +65,7 @@ void System::Random::Seed(int32_t seed)
     {
         const int32_t ii = (21 * i) % 55;
         a[ii] = mk;
-        mk = mj - mk;
+        mk = WrappingSubtract(mj, mk);
         if (mk < 0)
             mk += MBIG;
         mj = a[ii];
@@ -67,7 +73,7 @@ void System::Random::Seed(int32_t seed)
     for (int32_t k = 1; k < 5; ++k)
         for (int32_t i = 1; i < 56; ++i)
         {
-            a[i] -= a[1 + (i + 30) % 55];
+            a[i] = WrappingSubtract(a[i], a[1 + (i + 30) % 55]);
             if (a[i] < 0)
                 a[i] += MBIG;
         }
@@ -82,7 +88,7 @@ int32_t System::Random::InternalSample()
         inext = 1;
     if (++inextp >= 56)
         inextp = 1;
-    int32_t value = a[inext] - a[inextp];
+    int32_t value = WrappingSubtract(a[inext], a[inextp]);
     if (value == MBIG)
         --value;
     if (value < 0)

@@ -3,6 +3,7 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/AnalyticsEvent.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/ArchiveManager.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/BasePlatformWrapper.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/ConsoleLogger.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/DataDispatcher.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/EventManager.h"
@@ -18,6 +19,7 @@
 #include "Scripts/QuarnEngine.Cloud.Analytics/JSONHelper.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/PlatformWrapper.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/Json.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/QuarnAnalytics.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnAnalyticsVersion.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnCoroutineManager.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnLogger.h"
@@ -115,5 +117,12 @@ void RegisterQuarnEngineCloudAnalyticsAssembly(Oxbind::AssemblyBuilder& assembly
         .Class<SessionImpl>()
         .Class<SessionImpl::State>()
         .Class<IQuarnAnalyticsSession>()
-        .Class<GameObserver>();
+        .Class<GameObserver>()
+        .Class<BasePlatformWrapper>()
+        .Class<iOSWrapper>()
+        .Class<PlatformWrapper>()
+        .Class<AnalyticsResult>()
+        .Class<SexEnum>()
+        .Class<LogLevel>()
+        .Class<QuarnAnalytics>();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Libraries/QuarnEngineCloudiOS/QuarnEngineCloudiOS.h"
+#include "Platform/Oxbind/OxbindApi.h"
 #include "Platform/UIKit/Bundle.h"
 #include "Tests/Runtime/File/TempFolder.h"
 
@@ -145,5 +146,17 @@ TEST_F(CloudNative, TheJailbreakProbeLooksOnlyBelowTheSimulatedDeviceRoot)
         QuarnEngineCloud::SetSimulatedDeviceRoot(root.Path());
         EXPECT_EQ(c.result, QuarnEngine_Cloud_IsJailbroken()) << c.what;
     }
+}
+
+// The script side finds them under exactly these names.
+TEST(CloudNativeRegistration, TheFourFunctionsAreRegisteredUnderTheirOwnNames)
+{
+    QuarnEngineCloud::RegisterNativeFunctions();
+    EXPECT_EQ(reinterpret_cast<const void*>(&QuarnEngine_Cloud_GetAppVersion), oxbind_lookup_internal_call("QuarnEngine_Cloud_GetAppVersion"));
+    EXPECT_EQ(reinterpret_cast<const void*>(&QuarnEngine_Cloud_GetBundleIdentifier),
+              oxbind_lookup_internal_call("QuarnEngine_Cloud_GetBundleIdentifier"));
+    EXPECT_EQ(reinterpret_cast<const void*>(&QuarnEngine_Cloud_GetAppInstallMode),
+              oxbind_lookup_internal_call("QuarnEngine_Cloud_GetAppInstallMode"));
+    EXPECT_EQ(reinterpret_cast<const void*>(&QuarnEngine_Cloud_IsJailbroken), oxbind_lookup_internal_call("QuarnEngine_Cloud_IsJailbroken"));
 }
 } // namespace

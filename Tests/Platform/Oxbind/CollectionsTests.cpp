@@ -507,6 +507,18 @@ TEST_F(CollectionsTest, RandomRepeatsItsSequenceForASeedAndStaysInItsBounds)
         EXPECT_LT(wide, INT32_MAX);
     }
     EXPECT_TRUE(differs);
+    // Seeds far from zero leave negative table entries whose differences wrap (the sanitizer build
+    // stops on an overflow); the results stay in bounds and repeat.
+    for (int32_t seed : {INT32_MAX, INT32_MIN, INT32_MAX - 1, -2000000000})
+    {
+        Ref<System::Random> first = New<System::Random>(seed), second = New<System::Random>(seed);
+        for (int i = 0; i < 200; ++i)
+        {
+            const int32_t x = first->Next();
+            EXPECT_EQ(x, second->Next()) << seed;
+            EXPECT_TRUE(x >= 0 && x < INT32_MAX) << seed << ": " << x;
+        }
+    }
     EXPECT_EQ(0, a->Next(0));
     EXPECT_EQ(5, a->Next(5, 5));
     EXPECT_EQ(ArgumentOutOfRangeException::StaticClass(), ThrownClass([&] { a->Next(-1); }));
