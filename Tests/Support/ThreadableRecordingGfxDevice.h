@@ -1,0 +1,105 @@
+#pragma once
+// A threadable device without a graphics API that records every call it is given, with copies of
+// its arguments, as one text per call (floats with 9 significant digits, so equal texts mean equal
+// values). Calls arrive on whichever thread owns the device; read them only after synchronising
+// with that thread.
+
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+
+class ThreadableRecordingGfxDevice : public NullGfxDevice
+{
+public:
+    ThreadableRecordingGfxDevice() { m_IsThreadable = true; }
+
+    void InvalidateState() override;
+    void SetMaxBufferedFrames(int frames) override;
+    void Clear(uint32_t clearFlags, const float* color, float depth, int stencil) override;
+    void SetUserBackfaceMode(bool enable) override;
+    void SetInvertProjectionMatrix(bool invert) override;
+    void SetSRGBWrite(bool enable) override;
+    void SetWireframe(bool wire) override;
+    void SetWorldMatrix(const float* matrix) override;
+    void SetViewMatrix(const float* matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void SetInverseScale(float invScale) override;
+    void SetNormalizationBackface(NormalizationMode mode, bool backface) override;
+    void SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial) override;
+    void SetMaterial(const float* ambient, const float* diffuse, const float* specular, const float* emissive,
+                     float shininess) override;
+    void SetColor(const float* color) override;
+    void SetViewport(int x, int y, int width, int height) override;
+    void SetScissorRect(int x, int y, int width, int height) override;
+    void DisableScissor() override;
+    void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dim,
+                    float bias) override;
+    void SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
+                             const float* matrix) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetConstantBufferInfo(int id, int size) override;
+    void DisableLights(int startLight) override;
+    void SetLight(int light, const GfxVertexLight& data) override;
+    void SetAmbient(const float* ambient) override;
+    void EnableFog(const GfxFogParams& fog) override;
+    void DisableFog() override;
+    void UploadTexture2D(TextureID texture, TextureDimension dim, const uint8_t* data, int width, int height,
+                         TextureFormat format, int mipCount, uint32_t uploadFlags, int skipMipLevels,
+                         int colorSpace) override;
+    void DeleteTexture(TextureID texture) override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    void PresentFrame(const ChannelAssigns* channels) override;
+    bool HandleInvalidState() override;
+    void FinishRendering() override;
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int unit, float x, float y, float z) override;
+    void ImmediateBegin(GfxPrimitiveType type) override;
+    void ImmediateEnd() override;
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    void SetActiveContext(void* context) override;
+    void ResetFrameStats() override;
+    void SaveDrawStats() override;
+    void RestoreDrawStats() override;
+    void InsertCustomMarker(int marker) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    void CreateComputeBuffer(ComputeBufferID buffer, size_t count, size_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID buffer) override;
+    void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, uint32_t offset) override;
+    void SetStereoTarget(int eye) override;
+    int SetDisplayTarget(uint32_t display) override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+
+    const std::vector<std::string>& Calls() const { return m_Calls; }
+    void ClearCalls() { m_Calls.clear(); }
+    // The bytes of the last UploadTexture2D.
+    std::vector<uint8_t> lastUpload;
+    // What CaptureScreenshot writes into each pixel byte, and answers.
+    uint8_t screenshotByte = 0;
+    bool screenshotResult = true;
+    bool invalidStateAnswer = true;
+    // Whether ownership calls are recorded (they are frequent around direct calls).
+    bool recordOwnership = false;
+
+private:
+    void Record(const std::string& call) { m_Calls.push_back(call); }
+    std::vector<std::string> m_Calls;
+};
+
+// Texts for values as the recorder writes them, for the expected side of a comparison.
+std::string RecordedFloats(const float* values, int count);
+
+// Registers a creator for renderer 4 that makes a threadable recording device; the last one made
+// is LastThreadableRecordingGfxDevice().
+void RegisterThreadableRecordingGfxDevice();
+ThreadableRecordingGfxDevice* LastThreadableRecordingGfxDevice();
