@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -714,18 +715,14 @@ void GfxDeviceClient::DeleteTexture(TextureID texture)
 void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
 {
     GFX_CLIENT_DIRECT(ImmediateVertex(x, y, z));
-    const float v[3] = {x, y, z};
-    WriteCommand(kGfxCmd_ImmediateVertex);
-    std::memcpy(m_CurrentStream->WriteBytes(12, 4), v, 12);
+    WriteCommand(kGfxCmd_ImmediateVertex, Vector3f(x, y, z));
     Submit();
 }
 
 void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
 {
     GFX_CLIENT_DIRECT(ImmediateNormal(x, y, z));
-    const float v[3] = {x, y, z};
-    WriteCommand(kGfxCmd_ImmediateNormal);
-    std::memcpy(m_CurrentStream->WriteBytes(12, 4), v, 12);
+    WriteCommand(kGfxCmd_ImmediateNormal, Vector3f(x, y, z));
 }
 
 void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
@@ -739,9 +736,7 @@ void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
 void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
 {
     GFX_CLIENT_DIRECT(ImmediateTexCoordAll(x, y, z));
-    const float v[3] = {x, y, z};
-    WriteCommand(kGfxCmd_ImmediateTexCoordAll);
-    std::memcpy(m_CurrentStream->WriteBytes(12, 4), v, 12);
+    WriteCommand(kGfxCmd_ImmediateTexCoordAll, Vector3f(x, y, z));
 }
 
 void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandBlocks.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
@@ -391,15 +392,15 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         break;
     case kGfxCmd_ImmediateVertex:
     {
-        const float* v = static_cast<const float*>(stream.ReadBytes(12, 4));
-        device.ImmediateVertex(v[0], v[1], v[2]);
+        const Vector3f& v = stream.ReadValue<Vector3f>();
+        device.ImmediateVertex(v.x, v.y, v.z);
         stream.ReadReleaseData();
         break;
     }
     case kGfxCmd_ImmediateNormal:
     {
-        const float* v = static_cast<const float*>(stream.ReadBytes(12, 4));
-        device.ImmediateNormal(v[0], v[1], v[2]);
+        const Vector3f& v = stream.ReadValue<Vector3f>();
+        device.ImmediateNormal(v.x, v.y, v.z);
         stream.ReadReleaseData();
         break;
     }
@@ -412,8 +413,8 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     }
     case kGfxCmd_ImmediateTexCoordAll:
     {
-        const float* v = static_cast<const float*>(stream.ReadBytes(12, 4));
-        device.ImmediateTexCoordAll(v[0], v[1], v[2]);
+        const Vector3f& v = stream.ReadValue<Vector3f>();
+        device.ImmediateTexCoordAll(v.x, v.y, v.z);
         stream.ReadReleaseData();
         break;
     }

@@ -524,6 +524,20 @@ TEST_F(GfxDeviceThreaded, MirrorsAnswerWithoutARoundTrip)
 
 // ---- Ids the worker does not handle
 
+// Replays the given ids on a worker without thread over the recording device.
+void ReplayIds(std::initializer_list<int> ids)
+{
+    ThreadedStreamBuffer stream;
+    stream.Create(ThreadedStreamBuffer::kModeThreaded, 4096);
+    GfxDeviceWorker worker(4, &stream);
+    worker.Startup(kGfxRendererNull, false, false);
+    for (int id : ids)
+        stream.WriteValue<int32_t>(id);
+    stream.WriteSubmitData();
+    for (size_t i = 0; i < ids.size(); ++i)
+        worker.RunCommand(stream);
+}
+
 class WorkerUnknownCommand : public GfxDeviceThreaded, public testing::WithParamInterface<int>
 {
 };
@@ -532,19 +546,7 @@ TEST_P(WorkerUnknownCommand, IsLoggedWithThePreviousIdAndStopsTheWorker)
 {
     testing::FLAGS_gtest_death_test_style = "threadsafe";
     const int id = GetParam();
-    EXPECT_DEATH(
-        {
-            ThreadedStreamBuffer stream;
-            stream.Create(ThreadedStreamBuffer::kModeThreaded, 4096);
-            GfxDeviceWorker worker(4, &stream);
-            worker.Startup(kGfxRendererNull, false, false);
-            stream.WriteValue<int32_t>(10001);
-            stream.WriteValue<int32_t>(id);
-            stream.WriteSubmitData();
-            worker.RunCommand(stream);
-            worker.RunCommand(stream);
-        },
-        "Gfx command not handled: " + std::to_string(id) + " \\(Last command: 10001\\)");
+    EXPECT_DEATH(ReplayIds({10001, id}), "Gfx command not handled: " + std::to_string(id) + " \\(Last command: 10001\\)");
 }
 
 INSTANTIATE_TEST_SUITE_P(ReservedAndOutside, WorkerUnknownCommand,
@@ -555,16 +557,6 @@ INSTANTIATE_TEST_SUITE_P(ReservedAndOutside, WorkerUnknownCommand,
 TEST_F(GfxDeviceThreaded, TheFirstCommandReportsZeroAsTheLastOne)
 {
     testing::FLAGS_gtest_death_test_style = "threadsafe";
-    EXPECT_DEATH(
-        {
-            ThreadedStreamBuffer stream;
-            stream.Create(ThreadedStreamBuffer::kModeThreaded, 4096);
-            GfxDeviceWorker worker(4, &stream);
-            worker.Startup(kGfxRendererNull, false, false);
-            stream.WriteValue<int32_t>(10002);
-            stream.WriteSubmitData();
-            worker.RunCommand(stream);
-        },
-        "Gfx command not handled: 10002 \\(Last command: 0\\)");
+    EXPECT_DEATH(ReplayIds({10002}), "Gfx command not handled: 10002 \\(Last command: 0\\)");
 }
 } // namespace
