@@ -45,9 +45,14 @@ GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, uint32_t flags, uin
         return nullptr;
     }
     client->SetRealGfxDevice(static_cast<GfxThreadableDevice*>(device));
-    client->AcquireThreadOwnership();
+    // A worker without thread leaves the device with this thread, and nothing would answer the
+    // hand-over commands.
+    const bool handOver = client->GetGfxDeviceWorker()->HasThread();
+    if (handOver)
+        client->AcquireThreadOwnership();
     static_cast<GfxThreadableDevice*>(device)->OnDeviceCreated(false);
-    client->ReleaseThreadOwnership();
+    if (handOver)
+        client->ReleaseThreadOwnership();
     return client;
 }
 
@@ -88,7 +93,8 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool withoutWorker, uint32_t buf
 
 GfxDeviceClient::~GfxDeviceClient()
 {
-    if (m_Threaded && m_RealDevice)
+    // Only a render thread reads the quit command; a worker without one has nothing to end.
+    if (m_Threaded && m_RealDevice && m_Worker && m_Worker->HasThread())
     {
         WriteCommand(kGfxCmd_Quit);
         Submit();

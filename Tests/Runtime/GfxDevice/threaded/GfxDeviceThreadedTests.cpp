@@ -444,6 +444,27 @@ TEST_F(GfxDeviceThreaded, CreationModes)
     EXPECT_EQ(kGfxThreadingModeDirect, GetGfxThreadingMode());
 }
 
+TEST_F(GfxDeviceThreaded, AThreadedClientWhoseWorkerHasNoThreadQueuesForWhoeverRunsIt)
+{
+    GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, kGfxCreateThreaded | kGfxCreateWorkerWithoutThread, 4096);
+    ASSERT_NE(nullptr, device);
+    m_Client.reset(static_cast<GfxDeviceClient*>(device));
+    GfxDeviceWorker& worker = *m_Client->GetGfxDeviceWorker();
+    EXPECT_FALSE(worker.HasThread());
+    EXPECT_TRUE(m_Client->IsSerializing());
+    m_Recorder = LastThreadableRecordingGfxDevice();
+    const float color[4] = {1, 0, 0, 1};
+    m_Client->Clear(1, color, 1.0f, 0);
+    m_Client->SetWireframe(true);
+    m_Client->InsertCPUFence();
+    EXPECT_TRUE(m_Recorder->Calls().empty()) << "nothing replays by itself";
+    // This thread keeps the device and may run the queue.
+    for (int i = 0; i < 3; ++i)
+        worker.RunCommand(*m_Client->GetCommandQueue());
+    EXPECT_EQ((Calls{"Clear 1 1 0 0 1 1 0", "SetWireframe 1"}), m_Recorder->Calls());
+    EXPECT_EQ(1u, worker.GetPassedCPUFences());
+}
+
 TEST_F(GfxDeviceThreaded, NestedOwnershipSendsOnePairAndOperationsGoDirectMeanwhile)
 {
     GfxDeviceClient& client = MakeThreaded(4096);
