@@ -146,8 +146,8 @@ enum GfxCommand
     kGfxCmd_Last = 10163,
 };
 
-// Ids the format reserves: none is ever written.
-bool IsReservedGfxCommand(int id);
+// The format reserves 10002, 10007, 10096, 10098, 10106, 10109-10112, 10120-10125, 10128-10136,
+// 10156 and 10161: none is ever written, and the reader stops on them.
 
 // Streamed data travels in chunks of this size; the capability reply asks for chunks of 16 KiB.
 enum

@@ -31,23 +31,7 @@ void WaitOrDie(Semaphore& semaphore)
         std::abort();
     }
 }
-
-bool IsCommandInRange(int id)
-{
-    return id >= kGfxCmd_First && id <= kGfxCmd_Last;
-}
 } // namespace
-
-bool IsReservedGfxCommand(int id)
-{
-    switch (id)
-    {
-    case 10002: case 10007: case 10096: case 10098: case 10106: case 10156: case 10161:
-        return true;
-    default:
-        return (id >= 10109 && id <= 10112) || (id >= 10120 && id <= 10125) || (id >= 10128 && id <= 10136);
-    }
-}
 
 // The bytes of the capability record behind its string members: what the reply carries.
 static const uint8_t* GraphicsCapsReplyBytes(const GraphicsCaps& caps, int& size)
@@ -222,8 +206,6 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
 {
     const int id = stream.ReadValue<int32_t>();
     GfxThreadableDevice& device = *m_Device;
-    if (!IsCommandInRange(id) || IsReservedGfxCommand(id))
-        HandleUnknownCommand(id);
 
     switch (id)
     {
@@ -555,8 +537,8 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         device.SetDisplayTarget(stream.ReadValue<uint32_t>());
         break;
     default:
-        // Ids of the format whose writers come with the client's per-family operations (Threaded
-        // graphics device II); no writer here produces them.
+        // Reserved ids, ids outside the format, and ids whose writers come with the client's
+        // per-family operations (Threaded graphics device II): no writer here produces them.
         HandleUnknownCommand(id);
         break;
     }
