@@ -72,6 +72,7 @@ GfxDeviceWorker::GfxDeviceWorker(int maxCallDepth, ThreadedStreamBuffer* command
 
 GfxDeviceWorker::~GfxDeviceWorker()
 {
+    const bool hadThread = m_Thread != nullptr;
     if (m_Thread)
     {
         m_Thread->WaitForExit();
@@ -80,6 +81,8 @@ GfxDeviceWorker::~GfxDeviceWorker()
     }
     if (m_Device)
     {
+        if (hadThread)
+            m_Device->AcquireThreadOwnership();
         SetRealGfxDeviceThreadOwnership();
         DestroyRealGfxDevice();
         m_Device = nullptr;
@@ -124,6 +127,9 @@ void* GfxDeviceWorker::RunGfxDeviceWorker(void* data)
     worker->m_Device->OnDeviceCreated(true);
     while (!worker->m_Quit)
         worker->RunCommand(*worker->m_CurrentStream);
+    // The destructor destroys the device on the client's thread: a context left current here
+    // could not be made current there.
+    worker->m_Device->ReleaseThreadOwnership();
     return nullptr;
 }
 
