@@ -33,6 +33,45 @@ ThreadableRecordingGfxDevice* s_Last = nullptr;
 } // namespace
 
 void ThreadableRecordingGfxDevice::InvalidateState() { Record("InvalidateState"); }
+// States are named by the description's first field and one more, enough to tell them apart.
+DeviceBlendState* ThreadableRecordingGfxDevice::CreateBlendState(const GfxBlendState& state)
+{
+    Record("CreateBlendState " + I(state.srcBlend) + " " + I(state.dstBlend));
+    return NullGfxDevice::CreateBlendState(state);
+}
+DeviceDepthState* ThreadableRecordingGfxDevice::CreateDepthState(const GfxDepthState& state)
+{
+    Record("CreateDepthState " + I(state.depthWrite) + " " + I(state.depthFunc));
+    return NullGfxDevice::CreateDepthState(state);
+}
+DeviceStencilState* ThreadableRecordingGfxDevice::CreateStencilState(const GfxStencilState& state)
+{
+    Record("CreateStencilState " + I(state.stencilEnable) + " " + I(state.readMask));
+    return NullGfxDevice::CreateStencilState(state);
+}
+DeviceRasterState* ThreadableRecordingGfxDevice::CreateRasterState(const GfxRasterState& state)
+{
+    Record("CreateRasterState " + I(state.cullMode) + " " + I(state.depthBias));
+    return NullGfxDevice::CreateRasterState(state);
+}
+void ThreadableRecordingGfxDevice::ApplyBlendState(const DeviceBlendState* state, float alphaRef)
+{
+    Record("SetBlendState " + (state ? I(state->sourceState.srcBlend) + " " + I(state->sourceState.dstBlend) : "none") +
+           " " + F(alphaRef));
+}
+void ThreadableRecordingGfxDevice::ApplyDepthState(const DeviceDepthState* state)
+{
+    Record("SetDepthState " + (state ? I(state->sourceState.depthWrite) + " " + I(state->sourceState.depthFunc) : "none"));
+}
+void ThreadableRecordingGfxDevice::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    Record("SetStencilState " + (state ? I(state->sourceState.stencilEnable) + " " + I(state->sourceState.readMask) : "none") +
+           " " + I(stencilRef));
+}
+void ThreadableRecordingGfxDevice::SetRasterState(const DeviceRasterState* state)
+{
+    Record("SetRasterState " + (state ? I(state->sourceState.cullMode) + " " + I(state->sourceState.depthBias) : "none"));
+}
 void ThreadableRecordingGfxDevice::SetMaxBufferedFrames(int frames)
 {
     NullGfxDevice::SetMaxBufferedFrames(frames);

@@ -15,6 +15,14 @@ public:
     ThreadableRecordingGfxDevice() { m_IsThreadable = true; }
 
     void InvalidateState() override;
+    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void ApplyBlendState(const DeviceBlendState* state, float alphaRef) override;
+    void ApplyDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetRasterState(const DeviceRasterState* state) override;
     void SetMaxBufferedFrames(int frames) override;
     void Clear(uint32_t clearFlags, const float* color, float depth, int stencil) override;
     void SetUserBackfaceMode(bool enable) override;

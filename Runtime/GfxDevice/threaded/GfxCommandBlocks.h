@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 struct GfxCmdClear
@@ -102,4 +103,23 @@ struct GfxCmdDrawNullGeometry
     int32_t topology;
     int32_t vertexCount;
     int32_t instanceCount;
+};
+
+// The client's state objects: the description the renderers read, then the real device's state,
+// which the worker fills in when it replays the creating command.
+struct ClientDeviceBlendState : DeviceBlendState
+{
+    DeviceBlendState* realState = nullptr;
+};
+struct ClientDeviceDepthState : DeviceDepthState
+{
+    DeviceDepthState* realState = nullptr;
+};
+struct ClientDeviceStencilState : DeviceStencilState
+{
+    DeviceStencilState* realState = nullptr;
+};
+struct ClientDeviceRasterState : DeviceRasterState
+{
+    DeviceRasterState* realState = nullptr;
 };

@@ -914,35 +914,11 @@ GPUSkinningInfo* GfxDeviceClient::CreateGPUSkinningInfo()
 // ---- Stand-ins until Threaded graphics device II writes these families as commands: the real
 // device, taken over for the call.
 
-DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.CreateBlendState(state); });
-}
 
-DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.CreateDepthState(state); });
-}
 
-DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.CreateStencilState(state); });
-}
 
-DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.CreateRasterState(state); });
-}
 
-void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.SetRasterState(state); });
-}
 
-void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.SetStencilState(state, stencilRef); });
-}
 
 TextureCombinersHandle GfxDeviceClient::CreateTextureCombiners(int count, const Lumaform::TextureBinding* bindings, const Lumaform::PropertySheet* props, bool hasVertexColorOrLighting, bool usesAddSpecular)
 {
@@ -1239,17 +1215,81 @@ void GfxDeviceClient::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteV
     CallReal([&](GfxThreadableDevice& d) { return d.DynamicBatchSprite(matrix, vertices, vertexCount, indices, indexCount, color); });
 }
 
+DynamicVBO& GfxDeviceClient::GetDynamicVBO()
+{
+    return m_RealDevice->GetDynamicVBO();
+}
+
+// ---- State objects
+
+template<class Record, class Map, class Desc, class Create>
+Record* GfxDeviceClient::CreateState(Map& map, const Desc& description, int command, Create create)
+{
+    auto inserted = map.emplace(description, Record());
+    Record& record = inserted.first->second;
+    if (!inserted.second)
+        return &record;
+    record.sourceState = description;
+    if (!m_Serialize)
+    {
+        record.realState = CallReal(create);
+        return &record;
+    }
+    WriteCommand(command, &record);
+    Submit();
+    return &record;
+}
+
+DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
+{
+    return CreateState<ClientDeviceBlendState>(m_BlendStates, state, kGfxCmd_CreateBlendState,
+                                               [&](GfxThreadableDevice& d) { return d.CreateBlendState(state); });
+}
+
+DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
+{
+    return CreateState<ClientDeviceDepthState>(m_DepthStates, state, kGfxCmd_CreateDepthState,
+                                               [&](GfxThreadableDevice& d) { return d.CreateDepthState(state); });
+}
+
+DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
+{
+    return CreateState<ClientDeviceStencilState>(m_StencilStates, state, kGfxCmd_CreateStencilState,
+                                                 [&](GfxThreadableDevice& d) { return d.CreateStencilState(state); });
+}
+
+DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
+{
+    return CreateState<ClientDeviceRasterState>(m_RasterStates, state, kGfxCmd_CreateRasterState,
+                                                [&](GfxThreadableDevice& d) { return d.CreateRasterState(state); });
+}
+
 void GfxDeviceClient::ApplyBlendState(const DeviceBlendState* state, float alphaRef)
 {
-    CallReal([&](GfxThreadableDevice& d) { d.SetBlendState(state, alphaRef); });
+    const ClientDeviceBlendState* record = static_cast<const ClientDeviceBlendState*>(state);
+    GFX_CLIENT_DIRECT(SetBlendState(record ? record->realState : nullptr, alphaRef));
+    WriteCommand(kGfxCmd_SetBlendState, record);
+    m_CurrentStream->WriteValue<float>(alphaRef);
 }
 
 void GfxDeviceClient::ApplyDepthState(const DeviceDepthState* state)
 {
-    CallReal([&](GfxThreadableDevice& d) { d.SetDepthState(state); });
+    const ClientDeviceDepthState* record = static_cast<const ClientDeviceDepthState*>(state);
+    GFX_CLIENT_DIRECT(SetDepthState(record ? record->realState : nullptr));
+    WriteCommand(kGfxCmd_SetDepthState, record);
 }
 
-DynamicVBO& GfxDeviceClient::GetDynamicVBO()
+void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
-    return m_RealDevice->GetDynamicVBO();
+    const ClientDeviceStencilState* record = static_cast<const ClientDeviceStencilState*>(state);
+    GFX_CLIENT_DIRECT(SetStencilState(record ? record->realState : nullptr, stencilRef));
+    WriteCommand(kGfxCmd_SetStencilState, record);
+    m_CurrentStream->WriteValue<int32_t>(stencilRef);
+}
+
+void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
+{
+    const ClientDeviceRasterState* record = static_cast<const ClientDeviceRasterState*>(state);
+    GFX_CLIENT_DIRECT(SetRasterState(record ? record->realState : nullptr));
+    WriteCommand(kGfxCmd_SetRasterState, record);
 }

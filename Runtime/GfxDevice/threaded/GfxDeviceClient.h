@@ -4,8 +4,11 @@
 // render-thread worker replays.
 
 #include <cstdint>
+#include <cstring>
+#include <map>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandBlocks.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -250,6 +253,14 @@ protected:
     void ApplyDepthState(const DeviceDepthState* state) override;
 
 private:
+    // Descriptions are the same state only when all their bytes are.
+    struct MemcmpLess
+    {
+        template<class T> bool operator()(const T& a, const T& b) const { return std::memcmp(&a, &b, sizeof(T)) < 0; }
+    };
+    template<class Record, class Map, class Desc, class Create>
+    Record* CreateState(Map& map, const Desc& description, int command, Create create);
+
     template<class F> auto CallReal(F call) const;
     template<class T> void WriteCommand(int id, const T& value);
     void WriteCommand(int id);
@@ -276,4 +287,9 @@ private:
     bool m_Wireframe;
     bool m_SRGBWrite;
     dynamic_array<uint8_t> m_ReadbackData;
+    // Records live in the nodes until the client goes: commands carry their addresses.
+    std::map<GfxBlendState, ClientDeviceBlendState, MemcmpLess> m_BlendStates;
+    std::map<GfxDepthState, ClientDeviceDepthState, MemcmpLess> m_DepthStates;
+    std::map<GfxStencilState, ClientDeviceStencilState, MemcmpLess> m_StencilStates;
+    std::map<GfxRasterState, ClientDeviceRasterState, MemcmpLess> m_RasterStates;
 };

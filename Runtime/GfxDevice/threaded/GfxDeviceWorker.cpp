@@ -234,6 +234,58 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     case kGfxCmd_SetInvertProjectionMatrix:
         device.SetInvertProjectionMatrix(stream.ReadValue<uint32_t>() != 0);
         break;
+    case kGfxCmd_CreateBlendState:
+    {
+        ClientDeviceBlendState* record = stream.ReadValue<ClientDeviceBlendState*>();
+        record->realState = device.CreateBlendState(record->sourceState);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_CreateDepthState:
+    {
+        ClientDeviceDepthState* record = stream.ReadValue<ClientDeviceDepthState*>();
+        record->realState = device.CreateDepthState(record->sourceState);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_CreateStencilState:
+    {
+        ClientDeviceStencilState* record = stream.ReadValue<ClientDeviceStencilState*>();
+        record->realState = device.CreateStencilState(record->sourceState);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_CreateRasterState:
+    {
+        ClientDeviceRasterState* record = stream.ReadValue<ClientDeviceRasterState*>();
+        record->realState = device.CreateRasterState(record->sourceState);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_SetBlendState:
+    {
+        const ClientDeviceBlendState* record = stream.ReadValue<const ClientDeviceBlendState*>();
+        device.SetBlendState(record ? record->realState : nullptr, stream.ReadValue<float>());
+        break;
+    }
+    case kGfxCmd_SetDepthState:
+    {
+        const ClientDeviceDepthState* record = stream.ReadValue<const ClientDeviceDepthState*>();
+        device.SetDepthState(record ? record->realState : nullptr);
+        break;
+    }
+    case kGfxCmd_SetStencilState:
+    {
+        const ClientDeviceStencilState* record = stream.ReadValue<const ClientDeviceStencilState*>();
+        device.SetStencilState(record ? record->realState : nullptr, stream.ReadValue<int32_t>());
+        break;
+    }
+    case kGfxCmd_SetRasterState:
+    {
+        const ClientDeviceRasterState* record = stream.ReadValue<const ClientDeviceRasterState*>();
+        device.SetRasterState(record ? record->realState : nullptr);
+        break;
+    }
     case kGfxCmd_SetSRGBWrite:
         device.SetSRGBWrite(stream.ReadValue<uint32_t>() != 0);
         break;

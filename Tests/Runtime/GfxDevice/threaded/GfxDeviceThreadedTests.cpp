@@ -191,6 +191,49 @@ TEST_F(GfxDeviceThreaded, EveryWrittenCommandReachesTheRealDeviceOnceWithEqualAr
     EXPECT_EQ(pixels, m_Recorder->lastUpload);
 }
 
+TEST_F(GfxDeviceThreaded, StateObjectsAreClientRecordsTheWorkerFillsAndEqualDescriptionsShareOne)
+{
+    GfxDeviceClient& client = MakeThreaded(4096);
+    GfxBlendState additive;
+    additive.srcBlend = kBlendOne;
+    additive.dstBlend = kBlendOne;
+    GfxBlendState opaque;
+    GfxDepthState depth;
+    depth.depthWrite = false;
+    depth.depthFunc = kFuncAlways;
+    GfxStencilState stencil;
+    stencil.stencilEnable = true;
+    stencil.readMask = 7;
+    GfxRasterState raster;
+    raster.cullMode = kCullOff;
+    raster.depthBias = 3;
+
+    DeviceBlendState* a = client.CreateBlendState(additive);
+    EXPECT_EQ(a, client.CreateBlendState(additive)) << "an equal description: the same record, no command";
+    DeviceBlendState* o = client.CreateBlendState(opaque);
+    EXPECT_NE(a, o);
+    DeviceDepthState* d = client.CreateDepthState(depth);
+    DeviceStencilState* st = client.CreateStencilState(stencil);
+    DeviceRasterState* r = client.CreateRasterState(raster);
+    EXPECT_EQ(0, std::memcmp(&additive, &a->sourceState, sizeof(additive))) << "renderers read the description";
+    // The client shows no applied state: every request, repeated or not, becomes a command.
+    client.SetBlendState(a, 0.5f);
+    client.SetBlendState(a, 0.5f);
+    client.SetBlendState(o, 0.25f);
+    client.SetDepthState(d);
+    client.SetStencilState(st, 9);
+    client.SetRasterState(r);
+    const std::string one = std::to_string(kBlendOne), zero = std::to_string(kBlendZero);
+    EXPECT_EQ((Calls{"CreateBlendState " + one + " " + one, "CreateBlendState " + one + " " + zero,
+                     "CreateDepthState 0 " + std::to_string(kFuncAlways), "CreateStencilState 1 7",
+                     "CreateRasterState " + std::to_string(kCullOff) + " 3", "SetBlendState " + one + " " + one + " 0.5",
+                     "SetBlendState " + one + " " + one + " 0.5", "SetBlendState " + one + " " + zero + " 0.25",
+                     "SetDepthState 0 " + std::to_string(kFuncAlways), "SetStencilState 1 7 9",
+                     "SetRasterState " + std::to_string(kCullOff) + " 3"}),
+              Replayed());
+    EXPECT_NE(nullptr, static_cast<ClientDeviceBlendState*>(a)->realState) << "filled by the worker";
+}
+
 TEST_F(GfxDeviceThreaded, PresentWithChannelsPassesThemOn)
 {
     GfxDeviceClient& client = MakeThreaded(4096);
