@@ -1,5 +1,6 @@
 // The threaded device's command stream against direct calls on the device without a graphics API:
-// the same mixed commands (matrices, viewports, colours, wireframe switches, draws) written by the
+// the same mixed commands (blend and depth states, matrices, viewports, colours, wireframe
+// switches, draws) written by the
 // client and replayed by the worker, each side timed on its own, against the loop that makes the
 // same calls directly.
 #include <benchmark/benchmark.h>
@@ -26,16 +27,37 @@ public:
 
 const int kCommands = 100000;
 const int kBatch = 1000; // commands written before they are replayed: the ring holds a batch
-const int kKinds = 5;
+const int kKinds = 7;
+
+// Each device's own state objects: two of each kind, alternated.
+struct States
+{
+    const DeviceBlendState* blend[2];
+    const DeviceDepthState* depth[2];
+    void Create(GfxDevice& device)
+    {
+        GfxBlendState additive;
+        additive.dstBlend = kBlendOne;
+        blend[0] = device.CreateBlendState(GfxBlendState());
+        blend[1] = device.CreateBlendState(additive);
+        GfxDepthState noWrite;
+        noWrite.depthWrite = false;
+        depth[0] = device.CreateDepthState(GfxDepthState());
+        depth[1] = device.CreateDepthState(noWrite);
+    }
+};
+States g_DirectStates, g_ClientStates;
 
 Matrix4x4f g_Matrices[8];
 const float g_Color[4] = {0.5f, 0.25f, 1.0f, 1.0f};
 
 // One command of the mix, the same on the direct device and on the client.
-inline void Issue(GfxDevice& device, int i)
+inline void Issue(GfxDevice& device, const States& states, int i)
 {
     switch (i % kKinds)
     {
+    case 5: device.SetBlendState(states.blend[(i >> 3) & 1], 0.5f); break;
+    case 6: device.SetDepthState(states.depth[(i >> 4) & 1]); break;
     case 0: device.SetWorldMatrix(g_Matrices[i & 7].GetPtr()); break;
     case 1: device.SetViewport(0, 0, 64 + (i & 15), 64); break;
     case 2: device.SetColor(g_Color); break;
@@ -63,13 +85,13 @@ void BM_ThreadedCommands100000(benchmark::State& state)
         double w = 0, r = 0;
         const auto d0 = std::chrono::steady_clock::now();
         for (int i = 0; i < kCommands; ++i)
-            Issue(*g_Direct, i);
+            Issue(*g_Direct, g_DirectStates, i);
         const auto d1 = std::chrono::steady_clock::now();
         for (int start = 0; start < kCommands; start += kBatch)
         {
             const auto t0 = std::chrono::steady_clock::now();
             for (int i = start; i < start + kBatch; ++i)
-                Issue(*g_Client, i);
+                Issue(*g_Client, g_ClientStates, i);
             g_Client->InsertCPUFence(); // submits the batch
             const auto t1 = std::chrono::steady_clock::now();
             for (int i = 0; i <= kBatch; ++i)
@@ -108,6 +130,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no threaded client\n");
         return 1;
     }
+    g_DirectStates.Create(direct);
+    g_ClientStates.Create(*g_Client);
+    // The state creations are commands too: replay them before timing.
+    for (int i = 0; i < 4; ++i)
+        g_Client->GetGfxDeviceWorker()->RunCommand(*g_Client->GetCommandQueue());
     BenchmarkReport::Recorder recorder;
     const int result = BenchmarkReport::Run(argc, argv, recorder);
     std::printf("\nper command: direct %.1f ns, write %.1f ns, replay %.1f ns\n",
