@@ -133,6 +133,16 @@ void ThreadableRecordingGfxDevice::SetTextureName(TextureID texture, const char*
 {
     Record("SetTextureName " + I(texture.m_ID) + " " + name);
 }
+void ThreadableRecordingGfxDevice::SetTextureParams(TextureID texture, TextureDimension dim, int filter, int wrap,
+                                                    int anisoLevel, bool hasMipMap, int colorSpace)
+{
+    Record("SetTextureParams " + I(texture.m_ID) + " " + I(dim) + " " + I(filter) + " " + I(wrap) + " " + I(anisoLevel) +
+           " " + I(hasMipMap) + " " + I(colorSpace));
+}
+void ThreadableRecordingGfxDevice::AddBatchingStats(int tris, int verts, int calls)
+{
+    Record("AddBatchingStats " + I(tris) + " " + I(verts) + " " + I(calls));
+}
 void ThreadableRecordingGfxDevice::SetConstantBufferInfo(int id, int size)
 {
     Record("SetConstantBufferInfo " + I(id) + " " + I(size));

@@ -46,6 +46,9 @@ public:
     void SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
                              const float* matrix) override;
     void SetTextureName(TextureID texture, const char* name) override;
+    void SetTextureParams(TextureID texture, TextureDimension dim, int filter, int wrap, int anisoLevel, bool hasMipMap,
+                          int colorSpace) override;
+    void AddBatchingStats(int tris, int verts, int calls) override;
     void SetConstantBufferInfo(int id, int size) override;
     void DisableLights(int startLight) override;
     void SetLight(int light, const GfxVertexLight& data) override;

@@ -53,6 +53,23 @@ struct GfxCmdSetTexture
     float bias;
 };
 
+struct GfxCmdTextureParams
+{
+    TextureID texture;
+    int32_t dimension;
+    int32_t filter;
+    int32_t wrap;
+    int32_t anisoLevel;
+    uint8_t hasMipMap;
+    uint8_t padding[3];
+    int32_t colorSpace;
+};
+
+struct GfxCmdBatchingStats
+{
+    int32_t tris, verts, calls;
+};
+
 struct GfxCmdTextureTransform
 {
     int32_t unit;

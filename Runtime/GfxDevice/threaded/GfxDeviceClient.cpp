@@ -935,10 +935,6 @@ void GfxDeviceClient::SetTextureCombiners(TextureCombinersHandle combiners, cons
     CallReal([&](GfxThreadableDevice& d) { return d.SetTextureCombiners(combiners, props); });
 }
 
-void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension dim, int filter, int wrap, int anisoLevel, bool hasMipMap, int colorSpace)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.SetTextureParams(texture, dim, filter, wrap, anisoLevel, hasMipMap, colorSpace); });
-}
 
 void GfxDeviceClient::SetMaterialProperties(const MaterialPropertyBlock& block)
 {
@@ -980,10 +976,6 @@ void GfxDeviceClient::DeleteVBO(VBO* vbo)
     CallReal([&](GfxThreadableDevice& d) { return d.DeleteVBO(vbo); });
 }
 
-void GfxDeviceClient::AddBatchingStats(int tris, int verts, int calls)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.AddBatchingStats(tris, verts, calls); });
-}
 
 void GfxDeviceClient::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
 {
@@ -1292,4 +1284,26 @@ void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
     const ClientDeviceRasterState* record = static_cast<const ClientDeviceRasterState*>(state);
     GFX_CLIENT_DIRECT(SetRasterState(record ? record->realState : nullptr));
     WriteCommand(kGfxCmd_SetRasterState, record);
+}
+
+void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension dim, int filter, int wrap, int anisoLevel,
+                                       bool hasMipMap, int colorSpace)
+{
+    GFX_CLIENT_DIRECT(SetTextureParams(texture, dim, filter, wrap, anisoLevel, hasMipMap, colorSpace));
+    GfxCmdTextureParams value = {};
+    value.texture = texture;
+    value.dimension = int32_t(dim);
+    value.filter = filter;
+    value.wrap = wrap;
+    value.anisoLevel = anisoLevel;
+    value.hasMipMap = hasMipMap;
+    value.colorSpace = colorSpace;
+    WriteCommand(kGfxCmd_SetTextureParams, value);
+    Submit();
+}
+
+void GfxDeviceClient::AddBatchingStats(int tris, int verts, int calls)
+{
+    GFX_CLIENT_DIRECT(AddBatchingStats(tris, verts, calls));
+    WriteCommand(kGfxCmd_AddBatchingStats, GfxCmdBatchingStats{tris, verts, calls});
 }

@@ -344,6 +344,21 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
                           TextureDimension(value.dimension), value.bias);
         break;
     }
+    case kGfxCmd_SetTextureParams:
+    {
+        const GfxCmdTextureParams& value = stream.ReadValue<GfxCmdTextureParams>();
+        device.SetTextureParams(value.texture, TextureDimension(value.dimension), value.filter, value.wrap,
+                                value.anisoLevel, value.hasMipMap != 0, value.colorSpace);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_AddBatchingStats:
+    {
+        const GfxCmdBatchingStats& value = stream.ReadValue<GfxCmdBatchingStats>();
+        device.AddBatchingStats(value.tris, value.verts, value.calls);
+        stream.ReadReleaseData();
+        break;
+    }
     case kGfxCmd_SetTextureTransform:
     {
         const GfxCmdTextureTransform& value = stream.ReadValue<GfxCmdTextureTransform>();

@@ -138,6 +138,8 @@ TEST_F(GfxDeviceThreaded, EveryWrittenCommandReachesTheRealDeviceOnceWithEqualAr
         {10027, [](GfxDeviceClient& c) { c.DisableScissor(); }, "DisableScissor"},
         {10031, [](GfxDeviceClient& c) { c.SetTexture(ShaderType(1), 2, 3, TextureID(44), TextureDimension(2), -0.5f); },
          "SetTexture 1 2 3 44 2 -0.5"},
+        {10032, [](GfxDeviceClient& c) { c.SetTextureParams(TextureID(5), TextureDimension(3), 2, 1, 8, true, 1); },
+         "SetTextureParams 5 3 2 1 8 1 1"},
         {10033, [&](GfxDeviceClient& c) { c.SetTextureTransform(1, TextureDimension(2), TexGenMode(3), false, texMatrix.GetPtr()); },
          "SetTextureTransform 1 2 3 0 " + RecordedFloats(texMatrix.GetPtr(), 16)},
         {10034, [](GfxDeviceClient& c) { c.SetTextureName(TextureID(9), "_MainTex"); }, "SetTextureName 9 _MainTex"},
@@ -147,6 +149,7 @@ TEST_F(GfxDeviceThreaded, EveryWrittenCommandReachesTheRealDeviceOnceWithEqualAr
         {10043, [&](GfxDeviceClient& c) { c.SetAmbient(ambient); }, "SetAmbient " + RecordedFloats(ambient, 4)},
         {10044, [&](GfxDeviceClient& c) { c.EnableFog(fog); }, "EnableFog 2 0.25 0 0 1 1 100 0.5"},
         {10045, [](GfxDeviceClient& c) { c.DisableFog(); }, "DisableFog"},
+        {10056, [](GfxDeviceClient& c) { c.AddBatchingStats(30, 40, 2); }, "AddBatchingStats 30 40 2"},
         {10066, [&](GfxDeviceClient& c) { c.UploadTexture2D(TextureID(12), TextureDimension(2), pixels.data(), 4, 4, kTexFormatRGBA32, 1, 3, 0, 1); },
          "UploadTexture2D 12 2 4 4 4 1 3 0 1"},
         {10070, [](GfxDeviceClient& c) { c.DeleteTexture(TextureID(12)); }, "DeleteTexture 12"},
@@ -370,6 +373,14 @@ TEST_F(CallerMemoryClient, ValuesAreWordAlignedNamesTakeTheirTerminatorAndPresen
     EXPECT_EQ(1, Bytes(at + 4)[1]);
     EXPECT_EQ(0, Bytes(at + 4)[2]);
     EXPECT_EQ(2, Word(at + 8));
+    at += 4 + 8;
+    // A byte followed by a word: three zero bytes between them.
+    client.SetTextureParams(TextureID(3), TextureDimension(2), 1, 0, 4, true, 1);
+    EXPECT_EQ(10032, Word(at));
+    EXPECT_EQ(1, Bytes(at + 4 + 20)[0]);
+    EXPECT_EQ(0, Bytes(at + 4 + 21)[0] | Bytes(at + 4 + 22)[0] | Bytes(at + 4 + 23)[0]);
+    EXPECT_EQ(1, Word(at + 4 + 24));
+    EXPECT_EQ(0, Word(at + 4 + 28)) << "nothing written past the 28-byte block";
 }
 
 TEST_F(CallerMemoryClient, DataOfHalfTheBufferGoesInlineAndOneByteMoreStreams)
