@@ -171,6 +171,41 @@ void ThreadableRecordingGfxDevice::UploadTexture2D(TextureID texture, TextureDim
     Record("UploadTexture2D " + I(texture.m_ID) + " " + I(dim) + " " + I(width) + " " + I(height) + " " + I(format) +
            " " + I(mipCount) + " " + I(uploadFlags) + " " + I(skipMipLevels) + " " + I(colorSpace));
 }
+void ThreadableRecordingGfxDevice::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x,
+                                                          int y, int width, int height, TextureFormat format,
+                                                          int colorSpace)
+{
+    lastUpload.assign(data, data + size_t(CalculateMipMapOffset(width, height, format, 1)));
+    Record("UploadTextureSubData2D " + I(texture.m_ID) + " " + I(mipLevel) + " " + I(x) + " " + I(y) + " " + I(width) +
+           " " + I(height) + " " + I(format) + " " + I(colorSpace));
+}
+void ThreadableRecordingGfxDevice::UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size,
+                                                     TextureFormat format, int mipCount, uint32_t uploadFlags,
+                                                     int colorSpace)
+{
+    lastUpload.assign(data, data + size_t(faceDataSize) * 6);
+    Record("UploadTextureCube " + I(texture.m_ID) + " " + I(faceDataSize) + " " + I(size) + " " + I(format) + " " +
+           I(mipCount) + " " + I(uploadFlags) + " " + I(colorSpace));
+}
+bool ThreadableRecordingGfxDevice::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
+                                                 int destX, int destY)
+{
+    static_cast<void>(image);
+    Record("ReadbackImage " + I(left) + " " + I(bottom) + " " + I(width) + " " + I(height) + " " + I(destX) + " " +
+           I(destY));
+    return screenshotResult;
+}
+void ThreadableRecordingGfxDevice::SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    lastUpload.assign(bytes, bytes + size);
+    Record("SetComputeBufferData " + I(buffer) + " " + I(size));
+}
+void ThreadableRecordingGfxDevice::GetComputeBufferData(ComputeBufferID buffer, void* dest, size_t size)
+{
+    std::memset(dest, computeByte, size);
+    Record("GetComputeBufferData " + I(buffer) + " " + I(size));
+}
 void ThreadableRecordingGfxDevice::DeleteTexture(TextureID texture) { Record("DeleteTexture " + I(texture.m_ID)); }
 void ThreadableRecordingGfxDevice::BeginFrame() { Record("BeginFrame"); }
 void ThreadableRecordingGfxDevice::EndFrame() { Record("EndFrame"); }

@@ -58,6 +58,16 @@ public:
     void UploadTexture2D(TextureID texture, TextureDimension dim, const uint8_t* data, int width, int height,
                          TextureFormat format, int mipCount, uint32_t uploadFlags, int skipMipLevels,
                          int colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x, int y, int width, int height,
+                                TextureFormat format, int colorSpace) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size, TextureFormat format,
+                           int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
+                       int destY) override;
+    void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size) override;
+    // Fills the destination with `computeByte`.
+    void GetComputeBufferData(ComputeBufferID buffer, void* dest, size_t size) override;
+    uint8_t computeByte = 0;
     void DeleteTexture(TextureID texture) override;
     void BeginFrame() override;
     void EndFrame() override;
@@ -93,7 +103,7 @@ public:
 
     const std::vector<std::string>& Calls() const { return m_Calls; }
     void ClearCalls() { m_Calls.clear(); }
-    // The bytes of the last UploadTexture2D.
+    // The bytes of the last upload (any kind) or compute buffer write.
     std::vector<uint8_t> lastUpload;
     // What CaptureScreenshot writes into each pixel byte, and answers.
     uint8_t screenshotByte = 0;

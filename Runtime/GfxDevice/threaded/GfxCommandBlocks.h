@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class ImageReference;
+
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
@@ -98,6 +100,30 @@ struct GfxCmdUploadTexture2D
     int32_t skipMipLevels;
     int32_t usageMode;
     int32_t colorSpace;
+};
+
+struct GfxCmdUploadTextureSubData2D
+{
+    TextureID texture;
+    int32_t dataSize;
+    int32_t mipLevel, x, y, width, height, format;
+    int32_t colorSpace;
+};
+
+struct GfxCmdUploadTextureCube
+{
+    TextureID texture;
+    int32_t dataSize;
+    int32_t faceDataSize, size, format, mipCount;
+    uint32_t uploadFlags;
+    int32_t colorSpace;
+};
+
+struct GfxCmdReadbackImage
+{
+    ImageReference* image;
+    int32_t left, bottom, width, height, destX, destY;
+    bool* result;
 };
 
 struct GfxCmdPresentFrame

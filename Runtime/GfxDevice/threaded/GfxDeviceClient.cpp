@@ -1052,15 +1052,7 @@ void GfxDeviceClient::SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flag
     CallReal([&](GfxThreadableDevice& d) { return d.SetSurfaceFlags(surface, flags, keepFlags); });
 }
 
-void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x, int y, int width, int height, TextureFormat format, int colorSpace)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.UploadTextureSubData2D(texture, data, mipLevel, x, y, width, height, format, colorSpace); });
-}
 
-void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size, TextureFormat format, int mipCount, uint32_t uploadFlags, int colorSpace)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.UploadTextureCube(texture, data, faceDataSize, size, format, mipCount, uploadFlags, colorSpace); });
-}
 
 void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height, int depth, TextureFormat format, int mipCount, uint32_t uploadFlags)
 {
@@ -1077,10 +1069,6 @@ void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int 
     CallReal([&](GfxThreadableDevice& d) { return d.UploadSparseTextureTile(texture, tileX, tileY, mip, data, dataSize, dataPitch); });
 }
 
-bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY)
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.ReadbackImage(image, left, bottom, width, height, destX, destY); });
-}
 
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height)
 {
@@ -1112,15 +1100,7 @@ bool GfxDeviceClient::IsNormalRequiredForTexGen() const
     return CallReal([&](GfxThreadableDevice& d) { return d.IsNormalRequiredForTexGen(); });
 }
 
-void GfxDeviceClient::SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.SetComputeBufferData(buffer, data, size); });
-}
 
-void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* dest, size_t size)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.GetComputeBufferData(buffer, dest, size); });
-}
 
 ComputeProgramHandle GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
 {
@@ -1306,4 +1286,58 @@ void GfxDeviceClient::AddBatchingStats(int tris, int verts, int calls)
 {
     GFX_CLIENT_DIRECT(AddBatchingStats(tris, verts, calls));
     WriteCommand(kGfxCmd_AddBatchingStats, GfxCmdBatchingStats{tris, verts, calls});
+}
+
+void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x, int y,
+                                             int width, int height, TextureFormat format, int colorSpace)
+{
+    GFX_CLIENT_DIRECT(UploadTextureSubData2D(texture, data, mipLevel, x, y, width, height, format, colorSpace));
+    const int dataSize = int(CalculateMipMapOffset(width, height, format, 1));
+    WriteCommand(kGfxCmd_UploadTextureSubData2D,
+                 GfxCmdUploadTextureSubData2D{texture, dataSize, mipLevel, x, y, width, height, int32_t(format), colorSpace});
+    WriteBufferData(data, dataSize);
+    Submit();
+}
+
+void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size,
+                                        TextureFormat format, int mipCount, uint32_t uploadFlags, int colorSpace)
+{
+    GFX_CLIENT_DIRECT(UploadTextureCube(texture, data, faceDataSize, size, format, mipCount, uploadFlags, colorSpace));
+    const int dataSize = faceDataSize * 6;
+    WriteCommand(kGfxCmd_UploadTextureCube, GfxCmdUploadTextureCube{texture, dataSize, faceDataSize, size, int32_t(format),
+                                                                     mipCount, uploadFlags, colorSpace});
+    WriteBufferData(data, dataSize);
+    Submit();
+}
+
+bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
+                                    int destY)
+{
+    if (!m_Serialize)
+        return CallReal([&](GfxThreadableDevice& d) { return d.ReadbackImage(image, left, bottom, width, height, destX, destY); });
+    bool result = false;
+    WriteCommand(kGfxCmd_ReadbackImage, GfxCmdReadbackImage{&image, left, bottom, width, height, destX, destY, &result});
+    Submit();
+    if (m_Worker)
+        m_Worker->WaitForSignal();
+    return result;
+}
+
+void GfxDeviceClient::SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size)
+{
+    GFX_CLIENT_DIRECT(SetComputeBufferData(buffer, data, size));
+    WriteCommand(kGfxCmd_SetComputeBufferData, buffer);
+    m_CurrentStream->WriteValue<uint32_t>(uint32_t(size));
+    m_CurrentStream->WriteStreamingData(data, unsigned(size), 4, kGfxStreamingChunkSize);
+}
+
+void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* dest, size_t size)
+{
+    GFX_CLIENT_DIRECT(GetComputeBufferData(buffer, dest, size));
+    WriteCommand(kGfxCmd_GetComputeBufferData, buffer);
+    m_CurrentStream->WriteValue<uint32_t>(uint32_t(size));
+    m_CurrentStream->WriteValue<void*>(dest);
+    Submit();
+    if (m_Worker)
+        m_Worker->WaitForSignal();
 }

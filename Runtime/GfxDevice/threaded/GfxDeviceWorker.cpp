@@ -407,6 +407,24 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         stream.ReadReleaseData();
         break;
     }
+    case kGfxCmd_UploadTextureSubData2D:
+    {
+        const GfxCmdUploadTextureSubData2D value = stream.ReadValue<GfxCmdUploadTextureSubData2D>();
+        const uint8_t* data = static_cast<const uint8_t*>(ReadBufferData(stream, value.dataSize));
+        device.UploadTextureSubData2D(value.texture, data, value.mipLevel, value.x, value.y, value.width, value.height,
+                                      TextureFormat(value.format), value.colorSpace);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_UploadTextureCube:
+    {
+        const GfxCmdUploadTextureCube value = stream.ReadValue<GfxCmdUploadTextureCube>();
+        const uint8_t* data = static_cast<const uint8_t*>(ReadBufferData(stream, value.dataSize));
+        device.UploadTextureCube(value.texture, data, value.faceDataSize, value.size, TextureFormat(value.format),
+                                 value.mipCount, value.uploadFlags, value.colorSpace);
+        stream.ReadReleaseData();
+        break;
+    }
     case kGfxCmd_DeleteTexture:
         device.DeleteTexture(stream.ReadValue<TextureID>());
         stream.ReadReleaseData();
@@ -499,6 +517,14 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         Signal();
         break;
     }
+    case kGfxCmd_ReadbackImage:
+    {
+        const GfxCmdReadbackImage value = stream.ReadValue<GfxCmdReadbackImage>();
+        *value.result = device.ReadbackImage(*value.image, value.left, value.bottom, value.width, value.height,
+                                             value.destX, value.destY);
+        Signal();
+        break;
+    }
     case kGfxCmd_SetActiveContext:
         device.SetActiveContext(stream.ReadValue<void*>());
         Signal();
@@ -550,6 +576,25 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     case kGfxCmd_InsertCustomMarker:
         device.InsertCustomMarker(stream.ReadValue<int32_t>());
         break;
+    case kGfxCmd_SetComputeBufferData:
+    {
+        const ComputeBufferID buffer = stream.ReadValue<ComputeBufferID>();
+        const uint32_t size = stream.ReadValue<uint32_t>();
+        m_Staging.resize_uninitialized(size);
+        stream.ReadStreamingData(m_Staging.data(), size, 4, kGfxStreamingChunkSize);
+        device.SetComputeBufferData(buffer, m_Staging.data(), size);
+        break;
+    }
+    case kGfxCmd_GetComputeBufferData:
+    {
+        const ComputeBufferID buffer = stream.ReadValue<ComputeBufferID>();
+        const uint32_t size = stream.ReadValue<uint32_t>();
+        void* dest = stream.ReadValue<void*>();
+        device.GetComputeBufferData(buffer, dest, size);
+        stream.ReadReleaseData();
+        Signal();
+        break;
+    }
     case kGfxCmd_CopyComputeBufferCount:
     {
         const ComputeBufferID source = stream.ReadValue<ComputeBufferID>();

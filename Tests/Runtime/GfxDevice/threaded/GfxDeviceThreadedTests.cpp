@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/Graphics/Image.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -235,6 +236,45 @@ TEST_F(GfxDeviceThreaded, StateObjectsAreClientRecordsTheWorkerFillsAndEqualDesc
                      "SetRasterState " + std::to_string(kCullOff) + " 3"}),
               Replayed());
     EXPECT_NE(nullptr, static_cast<ClientDeviceBlendState*>(a)->realState) << "filled by the worker";
+}
+
+TEST_F(GfxDeviceThreaded, UploadsComputeDataAndReadBacksArriveWhole)
+{
+    GfxDeviceClient& client = MakeThreaded(4096);
+    std::vector<uint8_t> bytes(16 * 32 * 4);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 31 + 5);
+    struct Case
+    {
+        std::function<void()> write;
+        size_t size;
+        std::string replayed;
+    };
+    // 2 KiB of sub-data is exactly half the ring (inline), so is the smaller cube; compute data
+    // always streams.
+    const std::vector<Case> cases = {
+        {[&] { client.UploadTextureSubData2D(TextureID(4), bytes.data(), 1, 2, 3, 16, 32, kTexFormatRGBA32, 1); },
+         16 * 32 * 4, "UploadTextureSubData2D 4 1 2 3 16 32 4 1"},
+        {[&] { client.UploadTextureCube(TextureID(5), bytes.data(), 8 * 8 * 4, 8, kTexFormatRGBA32, 1, 2, 0); },
+         6 * 8 * 8 * 4, "UploadTextureCube 5 256 8 4 1 2 0"},
+        {[&] { client.SetComputeBufferData(7, bytes.data(), 1001); }, 1001, "SetComputeBufferData 7 1001"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.replayed);
+        c.write();
+        EXPECT_EQ(Calls{c.replayed}, Replayed());
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(c.size)), m_Recorder->lastUpload);
+    }
+
+    m_Recorder->computeByte = 0x5A;
+    std::vector<uint8_t> dest(10, 0);
+    client.GetComputeBufferData(7, dest.data(), dest.size());
+    EXPECT_EQ(std::vector<uint8_t>(10, 0x5A), dest) << "written before the signal";
+    ImageReference image;
+    m_Recorder->screenshotResult = false;
+    EXPECT_FALSE(client.ReadbackImage(image, 1, 2, 3, 4, 5, 6));
+    EXPECT_EQ((Calls{"GetComputeBufferData 7 10", "ReadbackImage 1 2 3 4 5 6"}), Replayed());
 }
 
 TEST_F(GfxDeviceThreaded, PresentWithChannelsPassesThemOn)
