@@ -206,6 +206,23 @@ void ThreadableRecordingGfxDevice::GetComputeBufferData(ComputeBufferID buffer, 
     std::memset(dest, computeByte, size);
     Record("GetComputeBufferData " + I(buffer) + " " + I(size));
 }
+void ThreadableRecordingGfxDevice::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
+{
+    Record("DeleteGPUSkinningInfo " + I(reinterpret_cast<intptr_t>(info)));
+}
+void ThreadableRecordingGfxDevice::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices,
+                                                        const BoneInfluence* influences, bool dirty)
+{
+    Record("UpdateSkinSourceData " + I(reinterpret_cast<intptr_t>(info)) + " " + I(reinterpret_cast<intptr_t>(vertices)) +
+           " " + I(reinterpret_cast<intptr_t>(influences)) + " " + I(dirty));
+}
+void ThreadableRecordingGfxDevice::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses)
+{
+    std::string text = "UpdateSkinBonePoses " + I(reinterpret_cast<intptr_t>(info)) + " " + I(boneCount);
+    for (int i = 0; i < boneCount; ++i)
+        text += " " + RecordedFloats(poses[i].GetPtr(), 16);
+    Record(text);
+}
 void ThreadableRecordingGfxDevice::DeleteTexture(TextureID texture) { Record("DeleteTexture " + I(texture.m_ID)); }
 void ThreadableRecordingGfxDevice::BeginFrame() { Record("BeginFrame"); }
 void ThreadableRecordingGfxDevice::EndFrame() { Record("EndFrame"); }

@@ -69,6 +69,11 @@ public:
     void GetComputeBufferData(ComputeBufferID buffer, void* dest, size_t size) override;
     uint8_t computeByte = 0;
     void DeleteTexture(TextureID texture) override;
+    // Skinning info objects are recorded by address (tests pass addresses of their own).
+    void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override;
+    void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const BoneInfluence* influences,
+                              bool dirty) override;
+    void UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses) override;
     void BeginFrame() override;
     void EndFrame() override;
     void PresentFrame() override;

@@ -977,25 +977,13 @@ void GfxDeviceClient::DeleteVBO(VBO* vbo)
 }
 
 
-void GfxDeviceClient::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.DeleteGPUSkinningInfo(info); });
-}
 
 void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
 {
     CallReal([&](GfxThreadableDevice& d) { return d.SkinOnGPU(info, lastThisFrame); });
 }
 
-void GfxDeviceClient::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const BoneInfluence* influences, bool dirty)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.UpdateSkinSourceData(info, vertices, influences, dirty); });
-}
 
-void GfxDeviceClient::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.UpdateSkinBonePoses(info, boneCount, poses); });
-}
 
 RenderSurfaceHandle GfxDeviceClient::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth, TextureDimension dim, int format, uint32_t createFlags)
 {
@@ -1340,4 +1328,48 @@ void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* dest, s
     Submit();
     if (m_Worker)
         m_Worker->WaitForSignal();
+}
+
+// ---- GPU skinning: the real device's info objects, until the client wraps them
+
+void GfxDeviceClient::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
+{
+    if (!m_Threaded)
+    {
+        CallReal([&](GfxThreadableDevice& d) { d.DeleteGPUSkinningInfo(info); });
+        return;
+    }
+    WriteCommand(kGfxCmd_DeleteGPUSkinningInfo, info);
+    Submit();
+}
+
+void GfxDeviceClient::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices,
+                                           const BoneInfluence* influences, bool dirty)
+{
+    if (!m_Threaded)
+    {
+        CallReal([&](GfxThreadableDevice& d) { d.UpdateSkinSourceData(info, vertices, influences, dirty); });
+        return;
+    }
+    WriteCommand(kGfxCmd_UpdateSkinSourceData, info);
+    m_CurrentStream->WriteValue<const void*>(vertices);
+    m_CurrentStream->WriteValue<const BoneInfluence*>(influences);
+    *static_cast<uint8_t*>(m_CurrentStream->WriteBytes(1, 1)) = dirty ? 1 : 0;
+    Submit();
+    // The caller's vertex and bone data must stay unchanged until the worker has read them.
+    WaitOnCPUFence(InsertCPUFence());
+}
+
+void GfxDeviceClient::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses)
+{
+    if (!m_Threaded)
+    {
+        CallReal([&](GfxThreadableDevice& d) { d.UpdateSkinBonePoses(info, boneCount, poses); });
+        return;
+    }
+    WriteCommand(kGfxCmd_UpdateSkinBonePoses, info);
+    m_CurrentStream->WriteValue<int32_t>(boneCount);
+    std::memcpy(m_CurrentStream->WriteBytes(unsigned(boneCount) * sizeof(Matrix4x4f), 4), poses,
+                size_t(boneCount) * sizeof(Matrix4x4f));
+    Submit();
 }

@@ -648,6 +648,26 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         WritebackData(stream, bytes, size);
         break;
     }
+    case kGfxCmd_DeleteGPUSkinningInfo:
+        device.DeleteGPUSkinningInfo(stream.ReadValue<GPUSkinningInfo*>());
+        break;
+    case kGfxCmd_UpdateSkinSourceData:
+    {
+        GPUSkinningInfo* info = stream.ReadValue<GPUSkinningInfo*>();
+        const void* vertices = stream.ReadValue<const void*>();
+        const BoneInfluence* influences = stream.ReadValue<const BoneInfluence*>();
+        const bool dirty = *static_cast<const uint8_t*>(stream.ReadBytes(1, 1)) != 0;
+        device.UpdateSkinSourceData(info, vertices, influences, dirty);
+        break;
+    }
+    case kGfxCmd_UpdateSkinBonePoses:
+    {
+        GPUSkinningInfo* info = stream.ReadValue<GPUSkinningInfo*>();
+        const int32_t count = stream.ReadValue<int32_t>();
+        const Matrix4x4f* poses = static_cast<const Matrix4x4f*>(stream.ReadBytes(unsigned(count) * sizeof(Matrix4x4f), 4));
+        device.UpdateSkinBonePoses(info, count, poses);
+        break;
+    }
     case kGfxCmd_SetStereoTarget:
         device.SetStereoTarget(stream.ReadValue<int32_t>());
         break;

@@ -277,6 +277,25 @@ TEST_F(GfxDeviceThreaded, UploadsComputeDataAndReadBacksArriveWhole)
     EXPECT_EQ((Calls{"GetComputeBufferData 7 10", "ReadbackImage 1 2 3 4 5 6"}), Replayed());
 }
 
+TEST_F(GfxDeviceThreaded, GPUSkinningCommandsCarryTheInfoAndWaitForSourceData)
+{
+    GfxDeviceClient& client = MakeThreaded(4096);
+    GPUSkinningInfo* info = reinterpret_cast<GPUSkinningInfo*>(0x1000);
+    const Matrix4x4f bones[2] = {TestMatrix(1), TestMatrix(-2)};
+    const float vertices[3] = {1, 2, 3};
+    const BoneInfluence* influences = reinterpret_cast<const BoneInfluence*>(0x2000);
+    client.UpdateSkinBonePoses(info, 2, bones);
+    client.UpdateSkinSourceData(info, vertices, influences, true);
+    // Written after the source data: its fence has already been waited for.
+    EXPECT_LE(1u, client.GetGfxDeviceWorker()->GetPassedCPUFences());
+    client.DeleteGPUSkinningInfo(info);
+    EXPECT_EQ((Calls{"UpdateSkinBonePoses 4096 2 " + RecordedFloats(bones[0].GetPtr(), 16) + " " +
+                         RecordedFloats(bones[1].GetPtr(), 16),
+                     "UpdateSkinSourceData 4096 " + std::to_string(reinterpret_cast<intptr_t>(vertices)) + " 8192 1",
+                     "DeleteGPUSkinningInfo 4096"}),
+              Replayed());
+}
+
 TEST_F(GfxDeviceThreaded, PresentWithChannelsPassesThemOn)
 {
     GfxDeviceClient& client = MakeThreaded(4096);
