@@ -223,6 +223,24 @@ void ThreadableRecordingGfxDevice::UpdateSkinBonePoses(GPUSkinningInfo* info, in
         text += " " + RecordedFloats(poses[i].GetPtr(), 16);
     Record(text);
 }
+SparseTextureInfo ThreadableRecordingGfxDevice::CreateSparseTexture(TextureID texture, int width, int height,
+                                                                   TextureFormat format, int mipCount, int colorSpace)
+{
+    Record("CreateSparseTexture " + I(texture.m_ID) + " " + I(width) + " " + I(height) + " " + I(format) + " " +
+           I(mipCount) + " " + I(colorSpace));
+    SparseTextureInfo info;
+    info.tileWidth = 32;
+    info.tileHeight = 16;
+    return info;
+}
+void ThreadableRecordingGfxDevice::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip,
+                                                           const uint8_t* data, int dataSize, int dataPitch)
+{
+    if (data)
+        lastUpload.assign(data, data + dataSize);
+    Record("UploadSparseTextureTile " + I(texture.m_ID) + " " + I(tileX) + " " + I(tileY) + " " + I(mip) + " " +
+           I(data != nullptr) + " " + I(dataSize) + " " + I(dataPitch));
+}
 void ThreadableRecordingGfxDevice::DeleteTexture(TextureID texture) { Record("DeleteTexture " + I(texture.m_ID)); }
 void ThreadableRecordingGfxDevice::BeginFrame() { Record("BeginFrame"); }
 void ThreadableRecordingGfxDevice::EndFrame() { Record("EndFrame"); }

@@ -69,6 +69,11 @@ public:
     void GetComputeBufferData(ComputeBufferID buffer, void* dest, size_t size) override;
     uint8_t computeByte = 0;
     void DeleteTexture(TextureID texture) override;
+    // Answers tiles of 32 x 16.
+    SparseTextureInfo CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format, int mipCount,
+                                          int colorSpace) override;
+    void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize,
+                                 int dataPitch) override;
     // Skinning info objects are recorded by address (tests pass addresses of their own).
     void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override;
     void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const BoneInfluence* influences,

@@ -119,6 +119,21 @@ struct GfxCmdUploadTextureCube
     int32_t colorSpace;
 };
 
+struct GfxCmdCreateSparseTexture
+{
+    TextureID texture;
+    int32_t width, height, format, mipCount, colorSpace;
+    SparseTextureInfo* result;
+};
+
+struct GfxCmdUploadSparseTextureTile
+{
+    TextureID texture;
+    int32_t tileX, tileY, mip;
+    int32_t dataSize;
+    int32_t dataPitch;
+};
+
 struct GfxCmdReadbackImage
 {
     ImageReference* image;

@@ -1047,15 +1047,7 @@ void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, in
     CallReal([&](GfxThreadableDevice& d) { return d.UploadTexture3D(texture, data, width, height, depth, format, mipCount, uploadFlags); });
 }
 
-SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format, int mipCount, int colorSpace)
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.CreateSparseTexture(texture, width, height, format, mipCount, colorSpace); });
-}
 
-void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize, int dataPitch)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.UploadSparseTextureTile(texture, tileX, tileY, mip, data, dataSize, dataPitch); });
-}
 
 
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height)
@@ -1372,4 +1364,33 @@ void GfxDeviceClient::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, 
     std::memcpy(m_CurrentStream->WriteBytes(unsigned(boneCount) * sizeof(Matrix4x4f), 4), poses,
                 size_t(boneCount) * sizeof(Matrix4x4f));
     Submit();
+}
+
+SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format,
+                                                       int mipCount, int colorSpace)
+{
+    if (!m_Serialize)
+        return CallReal([&](GfxThreadableDevice& d) { return d.CreateSparseTexture(texture, width, height, format, mipCount, colorSpace); });
+    SparseTextureInfo result;
+    WriteCommand(kGfxCmd_CreateSparseTexture,
+                 GfxCmdCreateSparseTexture{texture, width, height, int32_t(format), mipCount, colorSpace, &result});
+    Submit();
+    if (m_Worker)
+        m_Worker->WaitForSignal();
+    return result;
+}
+
+void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data,
+                                              int dataSize, int dataPitch)
+{
+    GFX_CLIENT_DIRECT(UploadSparseTextureTile(texture, tileX, tileY, mip, data, dataSize, dataPitch));
+    // Without data the size goes as 0: the reader tells from the size alone whether bytes follow.
+    const int sentSize = data ? dataSize : 0;
+    WriteCommand(kGfxCmd_UploadSparseTextureTile,
+                 GfxCmdUploadSparseTextureTile{texture, tileX, tileY, mip, sentSize, dataPitch});
+    if (sentSize != 0)
+    {
+        WriteBufferData(data, dataSize);
+        Submit();
+    }
 }

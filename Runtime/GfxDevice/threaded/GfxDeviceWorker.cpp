@@ -425,6 +425,26 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         stream.ReadReleaseData();
         break;
     }
+    case kGfxCmd_CreateSparseTexture:
+    {
+        const GfxCmdCreateSparseTexture value = stream.ReadValue<GfxCmdCreateSparseTexture>();
+        *value.result = device.CreateSparseTexture(value.texture, value.width, value.height, TextureFormat(value.format),
+                                                   value.mipCount, value.colorSpace);
+        stream.ReadReleaseData();
+        Signal();
+        break;
+    }
+    case kGfxCmd_UploadSparseTextureTile:
+    {
+        const GfxCmdUploadSparseTextureTile value = stream.ReadValue<GfxCmdUploadSparseTextureTile>();
+        // Bytes follow exactly when the size is not 0 (the writer sends 0 without data).
+        const uint8_t* data =
+            value.dataSize != 0 ? static_cast<const uint8_t*>(ReadBufferData(stream, value.dataSize)) : nullptr;
+        device.UploadSparseTextureTile(value.texture, value.tileX, value.tileY, value.mip, data, value.dataSize,
+                                       value.dataPitch);
+        stream.ReadReleaseData();
+        break;
+    }
     case kGfxCmd_DeleteTexture:
         device.DeleteTexture(stream.ReadValue<TextureID>());
         stream.ReadReleaseData();

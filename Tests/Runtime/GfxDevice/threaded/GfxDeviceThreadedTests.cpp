@@ -296,6 +296,25 @@ TEST_F(GfxDeviceThreaded, GPUSkinningCommandsCarryTheInfoAndWaitForSourceData)
               Replayed());
 }
 
+TEST_F(GfxDeviceThreaded, SparseTexturesAnswerTheirTilesAndTilesCarryDataOnlyWhenGiven)
+{
+    GfxDeviceClient& client = MakeThreaded(4096);
+    const SparseTextureInfo info = client.CreateSparseTexture(TextureID(2), 256, 128, kTexFormatRGBA32, 3, 1);
+    EXPECT_EQ(32, info.tileWidth);
+    EXPECT_EQ(16, info.tileHeight);
+    const std::vector<uint8_t> tile = {9, 8, 7, 6, 5};
+    client.UploadSparseTextureTile(TextureID(2), 1, 2, 0, tile.data(), 5, 20);
+    client.UploadSparseTextureTile(TextureID(2), 1, 2, 0, nullptr, 5, 20);
+    client.UploadSparseTextureTile(TextureID(2), 3, 4, 1, tile.data(), 0, 20);
+    // Had bytes followed either of the last two, this would be read as one.
+    client.SetViewport(1, 1, 1, 1);
+    EXPECT_EQ((Calls{"CreateSparseTexture 2 256 128 4 3 1", "UploadSparseTextureTile 2 1 2 0 1 5 20",
+                     "UploadSparseTextureTile 2 1 2 0 0 0 20", "UploadSparseTextureTile 2 3 4 1 0 0 20",
+                     "SetViewport 1 1 1 1"}),
+              Replayed());
+    EXPECT_EQ(tile, m_Recorder->lastUpload);
+}
+
 TEST_F(GfxDeviceThreaded, PresentWithChannelsPassesThemOn)
 {
     GfxDeviceClient& client = MakeThreaded(4096);
