@@ -86,6 +86,9 @@ quarn_module(QuarnGfxDevice FOLDERS Runtime/GfxDevice USES QuarnShaders CYCLE Qu
 quarn_module(QuarnGfxDeviceGLES
   FOLDERS Runtime/GfxDevice/opengles Runtime/GfxDevice/opengles20 Runtime/GfxDevice/opengles30
   USES QuarnGfxDevice QuarnLumaform QuarnShaders QuarnImage QuarnMath QuarnFoundation)
+# The threaded device: the command-stream client and the render-thread worker over the real device.
+quarn_module(QuarnGfxDeviceThreaded FOLDERS Runtime/GfxDevice/threaded
+  USES QuarnGfxDevice QuarnShaders QuarnImage QuarnMath QuarnFoundation)
 # The shader run time's own library: programs and keyword variants over the device.
 # Its loader links fallbacks and dependencies through the shader name registry (a declared cycle).
 quarn_module(QuarnLumaform FOLDERS External/lumaform USES QuarnGfxDevice QuarnShaders CYCLE QuarnShaderAsset

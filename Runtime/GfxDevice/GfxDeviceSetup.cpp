@@ -12,13 +12,6 @@ GfxDeviceCreator* g_Creators[kGfxRendererCount] = {};
 int g_SelectedGLESVersion = 0;
 
 const unsigned kCreateThreaded = 1;
-
-GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, unsigned flags)
-{
-    if (flags & kCreateRealDeviceDirectly)
-        return CreateRealGfxDevice(renderer, false);
-    return nullptr;
-}
 } // namespace
 
 unsigned ComputeGfxDeviceCreationFlags(int forcedThreadingMode)
@@ -62,7 +55,11 @@ bool InitializeGfxDevice()
 {
     g_ForcedGfxThreadingMode = 0;
     const unsigned flags = ComputeGfxDeviceCreationFlags(g_ForcedGfxThreadingMode);
-    GfxDevice* device = CreateClientGfxDevice(RendererForGLESVersion(g_SelectedGLESVersion), flags);
+    // Flag 4 is always set, for which the threaded factory (CreateClientGfxDevice) would make no
+    // client either: the real device on this thread.
+    GfxDevice* device = (flags & kCreateRealDeviceDirectly)
+                            ? CreateRealGfxDevice(RendererForGLESVersion(g_SelectedGLESVersion), false)
+                            : nullptr;
     SetGfxDevice(device);
     if (device)
         SetRealGfxDevice(device);

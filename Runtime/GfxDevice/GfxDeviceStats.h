@@ -102,6 +102,9 @@ public:
     double GetFrameStartTime() const { return m_FrameStart; }
     float GetClientFrameTime() const { return m_ClientFrameTime; }
     float GetRenderFrameTime() const { return m_RenderFrameTime; }
+    // The threaded device takes the time its two sides waited for each other out of these.
+    void SetClientFrameTime(float time) { m_ClientFrameTime = time; }
+    void SetRenderFrameTime(float time) { m_RenderFrameTime = time; }
     bool IsInsideFrame() const { return m_InsideFrame; }
 
 private:

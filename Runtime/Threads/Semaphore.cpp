@@ -31,7 +31,7 @@ void Semaphore::Signal()
         ReportSemaphoreFailure("post to");
 }
 
-void Semaphore::WaitForSignal()
+bool Semaphore::WaitForSignal()
 {
     // A signal handler run on this thread interrupts the wait; that is not a signal of the
     // semaphore, so wait again.
@@ -40,5 +40,9 @@ void Semaphore::WaitForSignal()
         result = GetPosixSemaphoreCalls().wait(&m_Semaphore);
     while (result == -1 && errno == EINTR);
     if (result == -1)
+    {
         ReportSemaphoreFailure("wait on");
+        return false;
+    }
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Counting semaphore, count 0 at creation. A failing platform call is reported through the log
-// sink and otherwise ignored; a failed wait counts as a return from the wait.
+// sink and otherwise ignored; a failed wait returns false, so callers that must not go on without
+// the signal can tell.
 
 #include <semaphore.h>
 
@@ -14,8 +15,8 @@ public:
 
     // One count up, waking one waiter.
     void Signal();
-    // One count down, waiting while the count is 0.
-    void WaitForSignal();
+    // One count down, waiting while the count is 0; false when the wait failed.
+    bool WaitForSignal();
 
 private:
     sem_t m_Semaphore;

@@ -7,6 +7,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/SystemInfo.h"
 
+#include <initializer_list>
 #include <sched.h>
 #include <string.h>
 
@@ -80,8 +81,15 @@ ThreadedStreamBuffer::~ThreadedStreamBuffer()
 
 void ThreadedStreamBuffer::ResetState()
 {
-    memset(m_Reader, 0, sizeof(BufferState));
-    memset(m_Writer, 0, sizeof(BufferState));
+    // In external memory the other side may already poll the published words.
+    for (BufferState* state : {m_Reader, m_Writer})
+    {
+        state->m_Position = 0;
+        state->m_Limit = 0;
+        state->m_Lap = 0;
+        StorePublished(&state->m_PublishedPosition, 0);
+        StorePublished(&state->m_PublishedLap, 0);
+    }
 }
 
 void ThreadedStreamBuffer::CreateSignals()

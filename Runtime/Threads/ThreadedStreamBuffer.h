@@ -64,6 +64,8 @@ public:
     Mode GetMode() const { return m_Mode; }
     double GetReadWaitTime() const { return m_ReadWaitTime; }
     double GetWriteWaitTime() const { return m_WriteWaitTime; }
+    void ResetReadWaitTime() { m_ReadWaitTime = 0.0; }
+    void ResetWriteWaitTime() { m_WriteWaitTime = 0.0; }
 
     // Writer.
     template<class T> void WriteValue(const T& value);

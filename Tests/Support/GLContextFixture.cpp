@@ -357,3 +357,19 @@ std::vector<uint8_t> ReadTexture(unsigned texture, int width, int height)
     return pixels;
 }
 } // namespace QuarnTest
+
+bool QuarnTest::HeadlessGLContext::MakeCurrent() const
+{
+    return eglMakeCurrent(static_cast<EGLDisplay>(m_Display), EGL_NO_SURFACE, EGL_NO_SURFACE,
+                          static_cast<EGLContext>(m_Context)) == EGL_TRUE;
+}
+
+void QuarnTest::HeadlessGLContext::ReleaseCurrent() const
+{
+    eglMakeCurrent(static_cast<EGLDisplay>(m_Display), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+bool QuarnTest::HeadlessGLContext::IsCurrent() const
+{
+    return eglGetCurrentContext() == static_cast<EGLContext>(m_Context);
+}

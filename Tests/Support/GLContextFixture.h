@@ -69,6 +69,11 @@ public:
     // The context's own framebuffer (never 0); binds it and sets the viewport to all of it.
     unsigned GetFramebuffer() const { return m_Framebuffer; }
     void BindFramebuffer() const;
+    // Makes the context current on the calling thread, or current on none.
+    bool MakeCurrent() const;
+    void ReleaseCurrent() const;
+    // Whether this context is the calling thread's current one.
+    bool IsCurrent() const;
 
     // Rows bottom first, as glReadPixels gives them (RGBA, 8 bits per channel).
     RGBA8 ReadPixel(int x, int y) const;

@@ -98,7 +98,7 @@ TEST(Semaphore, FailingCallsAreReportedWithVerbAndErrno)
     {
         Semaphore semaphore;
         semaphore.Signal();
-        semaphore.WaitForSignal(); // returns: a failed wait counts as a return
+        EXPECT_FALSE(semaphore.WaitForSignal()) << "a failed wait returns, telling the caller";
     }
     s_FailAll = false;
     EXPECT_THAT(capture.Messages(), testing::ElementsAre("Failed to open a semaphore (errno:22)\n",
@@ -117,7 +117,7 @@ TEST(Semaphore, InterruptedWaitIsRetried)
     semaphore.Signal();
     s_Interruptions = 3;
     s_WaitCalls = 0;
-    semaphore.WaitForSignal();
+    EXPECT_TRUE(semaphore.WaitForSignal());
     EXPECT_EQ(4, s_WaitCalls.load());
     EXPECT_EQ(0u, capture.EntryCount());
 }

@@ -1,0 +1,183 @@
+#pragma once
+// The blocks the device command stream carries, shared by its writer and its reader. Each is one
+// value, written and read at its own alignment.
+
+#include <cstdint>
+
+class ImageReference;
+
+#include "Runtime/GfxDevice/GfxDeviceObjects.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+struct GfxCmdClear
+{
+    uint32_t clearFlags;
+    float color[4];
+    float depth;
+    int32_t stencil;
+};
+
+struct GfxCmdNormalizationBackface
+{
+    int32_t mode;
+    uint32_t backface; // readers use its low byte
+};
+
+struct GfxCmdFFLighting
+{
+    uint8_t on;
+    uint8_t separateSpecular;
+    uint8_t padding[2];
+    int32_t colorMaterial;
+};
+
+struct GfxCmdMaterial
+{
+    float ambient[4];
+    float diffuse[4];
+    float specular[4];
+    float emissive[4];
+    float shininess;
+};
+
+struct GfxCmdRect
+{
+    int32_t x, y, width, height;
+};
+
+struct GfxCmdSetTexture
+{
+    int32_t shaderType;
+    int32_t unit;
+    int32_t samplerUnit;
+    TextureID texture;
+    int32_t dimension;
+    float bias;
+};
+
+struct GfxCmdTextureParams
+{
+    TextureID texture;
+    int32_t dimension;
+    int32_t filter;
+    int32_t wrap;
+    int32_t anisoLevel;
+    uint8_t hasMipMap;
+    uint8_t padding[3];
+    int32_t colorSpace;
+};
+
+struct GfxCmdBatchingStats
+{
+    int32_t tris, verts, calls;
+};
+
+struct GfxCmdTextureTransform
+{
+    int32_t unit;
+    int32_t dimension;
+    int32_t texGen;
+    uint32_t identity;
+    float matrix[16];
+};
+
+struct GfxCmdTextureName
+{
+    TextureID texture;
+    int32_t length; // the name's length + 1: the bytes follow with their terminating zero
+};
+
+struct GfxCmdUploadTexture2D
+{
+    TextureID texture;
+    int32_t dimension;
+    int32_t dataSize;
+    int32_t width;
+    int32_t height;
+    int32_t format;
+    int32_t mipCount;
+    uint32_t uploadFlags;
+    int32_t skipMipLevels;
+    int32_t usageMode;
+    int32_t colorSpace;
+};
+
+struct GfxCmdUploadTextureSubData2D
+{
+    TextureID texture;
+    int32_t dataSize;
+    int32_t mipLevel, x, y, width, height, format;
+    int32_t colorSpace;
+};
+
+struct GfxCmdUploadTextureCube
+{
+    TextureID texture;
+    int32_t dataSize;
+    int32_t faceDataSize, size, format, mipCount;
+    uint32_t uploadFlags;
+    int32_t colorSpace;
+};
+
+struct GfxCmdCreateSparseTexture
+{
+    TextureID texture;
+    int32_t width, height, format, mipCount, colorSpace;
+    SparseTextureInfo* result;
+};
+
+struct GfxCmdUploadSparseTextureTile
+{
+    TextureID texture;
+    int32_t tileX, tileY, mip;
+    int32_t dataSize;
+    int32_t dataPitch;
+};
+
+struct GfxCmdReadbackImage
+{
+    ImageReference* image;
+    int32_t left, bottom, width, height, destX, destY;
+    bool* result;
+};
+
+struct GfxCmdPresentFrame
+{
+    uint8_t signalEvent;
+    uint8_t hasChannels; // the ChannelAssigns block follows
+    uint8_t padding[2];
+    int32_t presentCount;
+};
+
+struct GfxCmdCaptureScreenshot
+{
+    int32_t left, bottom, width, height;
+    uint8_t* rgba32;
+    bool* result;
+};
+
+struct GfxCmdDrawNullGeometry
+{
+    int32_t topology;
+    int32_t vertexCount;
+    int32_t instanceCount;
+};
+
+// The client's state objects: the description the renderers read, then the real device's state,
+// which the worker fills in when it replays the creating command.
+struct ClientDeviceBlendState : DeviceBlendState
+{
+    DeviceBlendState* realState = nullptr;
+};
+struct ClientDeviceDepthState : DeviceDepthState
+{
+    DeviceDepthState* realState = nullptr;
+};
+struct ClientDeviceStencilState : DeviceStencilState
+{
+    DeviceStencilState* realState = nullptr;
+};
+struct ClientDeviceRasterState : DeviceRasterState
+{
+    DeviceRasterState* realState = nullptr;
+};

@@ -1,0 +1,1396 @@
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <thread>
+
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandBlocks.h"
+#include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, uint32_t flags, uint32_t bufferSize, void* memory)
+{
+    const bool forceRef = (flags & kGfxCreateForceRef) != 0;
+    if (flags & kGfxCreateRealDevice)
+        return CreateRealGfxDevice(renderer, forceRef);
+
+    const bool threaded = (flags & kGfxCreateThreaded) != 0;
+    printf_console("GfxDevice: creating device client; threaded=%i\n", int(threaded));
+    SetGfxThreadingMode(threaded ? kGfxThreadingModeThreaded : kGfxThreadingModeNonThreaded);
+    GfxDeviceClient* client = new GfxDeviceClient(threaded, (flags & kGfxCreateWithoutWorker) != 0,
+                                                  bufferSize ? bufferSize : uint32_t(kGfxDefaultCommandQueueSize), memory);
+    if (flags & kGfxCreateWithoutWorker)
+    {
+        client->SetRealGfxDevice(nullptr);
+        client->QueryGraphicsCaps();
+        return client;
+    }
+    if (renderer == kGfxRendererOpenGLES30)
+        SetGfxDevice(client);
+    const bool runThread = (flags & (kGfxCreateThreaded | kGfxCreateWorkerWithoutThread)) == kGfxCreateThreaded;
+    GfxDevice* device = client->GetGfxDeviceWorker()->Startup(renderer, runThread, forceRef);
+    if (!device)
+    {
+        SetGfxThreadingMode(kGfxThreadingModeDirect);
+        if (IsGfxDevice() && &GetGfxDevice() == client)
+            SetGfxDevice(nullptr);
+        delete client;
+        return nullptr;
+    }
+    client->SetRealGfxDevice(static_cast<GfxThreadableDevice*>(device));
+    // A worker without thread leaves the device with this thread, and nothing would answer the
+    // hand-over commands.
+    const bool handOver = client->GetGfxDeviceWorker()->HasThread();
+    if (handOver)
+        client->AcquireThreadOwnership();
+    static_cast<GfxThreadableDevice*>(device)->OnDeviceCreated(false);
+    if (handOver)
+        client->ReleaseThreadOwnership();
+    return client;
+}
+
+GfxDeviceClient::GfxDeviceClient(bool threaded, bool withoutWorker, uint32_t bufferSize, void* memory)
+    : m_Worker(nullptr)
+    , m_RealDevice(nullptr)
+    , m_Threaded(threaded)
+    , m_Serialize(threaded)
+    , m_CommandQueue(nullptr)
+    , m_CurrentStream(nullptr)
+    , m_Viewport{0, 0, 0, 0}
+    , m_ScissorRect{0, 0, 0, 0}
+    , m_ScissorEnabled(-1)
+    , m_ThreadOwnershipCount(0)
+    , m_CurrentCPUFence(0)
+    , m_PresentCount(0)
+    , m_PresentPending(false)
+    , m_Wireframe(false)
+    , m_SRGBWrite(false)
+{
+    if (threaded)
+    {
+        m_CommandQueue = new ThreadedStreamBuffer();
+        if (memory)
+            m_CommandQueue->CreateFromMemory(ThreadedStreamBuffer::kModeExternalMemory, bufferSize, memory);
+        else
+            m_CommandQueue->Create(ThreadedStreamBuffer::kModeThreaded, bufferSize);
+    }
+    m_CurrentStream = m_CommandQueue;
+    m_WorldMatrix.SetIdentity();
+    m_ViewMatrix.SetIdentity();
+    m_ProjectionMatrix.SetIdentity();
+    m_DeviceProjectionMatrix.SetIdentity();
+    if (!withoutWorker)
+        m_Worker = new GfxDeviceWorker(4, m_CommandQueue);
+    OnCreate();
+}
+
+GfxDeviceClient::~GfxDeviceClient()
+{
+    // Only a render thread reads the quit command; a worker without one has nothing to end.
+    if (m_Threaded && m_RealDevice && m_Worker && m_Worker->HasThread())
+    {
+        WriteCommand(kGfxCmd_Quit);
+        Submit();
+        m_Worker->WaitForSignal();
+    }
+    m_CurrentStream = nullptr;
+    delete m_Worker;
+    m_Worker = nullptr;
+    if (m_CommandQueue)
+    {
+        m_CommandQueue->Destroy();
+        delete m_CommandQueue;
+    }
+    OnDelete();
+}
+
+void GfxDeviceClient::SetRealGfxDevice(GfxThreadableDevice* device)
+{
+    m_RealDevice = device;
+    if (device)
+    {
+        m_Renderer = device->GetRenderer();
+        m_UsesOpenGLTextureCoords = device->UsesOpenGLTextureCoords();
+        m_UsesHalfTexelOffset = device->UsesHalfTexelOffset();
+        m_MaxBufferedFrames = device->GetMaxBufferedFrames();
+        m_FramebufferDepthFormat = device->GetFramebufferDepthFormat();
+    }
+    else
+    {
+        m_Renderer = GfxDeviceRenderer(0);
+        m_UsesOpenGLTextureCoords = true;
+        m_UsesHalfTexelOffset = false;
+        m_MaxBufferedFrames = 1;
+    }
+}
+
+// ---- Writing commands
+
+void GfxDeviceClient::WriteCommand(int id)
+{
+    m_CurrentStream->WriteValue<int32_t>(id);
+}
+
+template<class T>
+void GfxDeviceClient::WriteCommand(int id, const T& value)
+{
+    m_CurrentStream->WriteValue<int32_t>(id);
+    m_CurrentStream->WriteValue<T>(value);
+}
+
+void GfxDeviceClient::Submit()
+{
+    m_CurrentStream->WriteSubmitData();
+}
+
+void GfxDeviceClient::WriteBufferData(const void* data, int size)
+{
+    const int half = int(m_CurrentStream->GetCurrentSize() / 2);
+    if (size > half)
+    {
+        m_CurrentStream->WriteStreamingData(data, unsigned(size), 4, kGfxStreamingChunkSize);
+        return;
+    }
+    Submit();
+    std::memcpy(m_CurrentStream->WriteBytes(unsigned(size), 4), data, size_t(size));
+    Submit();
+}
+
+// Operations whose commands come with the client's per-family operations (Threaded graphics device
+// II) run on the real device, taken over for the call while commands are written.
+template<class F>
+auto GfxDeviceClient::CallReal(F call) const
+{
+    using Result = decltype(call(*m_RealDevice));
+    GfxDeviceClient& self = const_cast<GfxDeviceClient&>(*this);
+    if (!m_RealDevice)
+        return Result();
+    if (!m_Threaded)
+        return call(*m_RealDevice);
+    struct Ownership
+    {
+        GfxDeviceClient& client;
+        explicit Ownership(GfxDeviceClient& c) : client(c) { client.AcquireThreadOwnership(); }
+        ~Ownership() { client.ReleaseThreadOwnership(); }
+    } ownership(self);
+    return call(*m_RealDevice);
+}
+
+void GfxDeviceClient::ReadbackData(dynamic_array<uint8_t>& data, int chunkSize)
+{
+    // The reply must stay shorter than a chunk: a full one would make us ask for another.
+    data.clear();
+    m_CurrentStream->WriteValue<int32_t>(chunkSize);
+    int32_t length;
+    do
+    {
+        uint8_t* slot = static_cast<uint8_t*>(m_CurrentStream->WriteBytes(unsigned(chunkSize + 7) & ~3u, 4));
+        std::atomic<int32_t>* lengthWord = reinterpret_cast<std::atomic<int32_t>*>(slot);
+        lengthWord->store(-1, std::memory_order_relaxed);
+        Submit();
+        // The worker answers by storing the length; it posts no signal for a reply.
+        while ((length = lengthWord->load(std::memory_order_acquire)) == -1)
+            std::this_thread::yield();
+        if (length > 0 && length <= chunkSize)
+        {
+            const size_t old = data.size();
+            data.resize_uninitialized(old + size_t(length));
+            std::memcpy(data.data() + old, slot + 4, size_t(length));
+        }
+    } while (length >= chunkSize);
+}
+
+void GfxDeviceClient::QueryGraphicsCaps()
+{
+    if (!m_Threaded)
+        return;
+    WriteCommand(kGfxCmd_QueryGraphicsCaps);
+    ReadbackData(m_ReadbackData, kGfxCapsChunkSize);
+    CopyGraphicsCapsReply(m_ReadbackData.data(), int(m_ReadbackData.size()));
+}
+
+// ---- Thread ownership, frames, fences
+
+void GfxDeviceClient::AcquireThreadOwnership()
+{
+    if (!m_Threaded)
+        return;
+    if (m_ThreadOwnershipCount++ > 0)
+        return;
+    WriteCommand(kGfxCmd_AcquireThreadOwnership);
+    Submit();
+    if (m_Worker)
+        m_Worker->WaitForSignal();
+    if (m_RealDevice)
+    {
+        m_RealDevice->AcquireThreadOwnership();
+        SetRealGfxDeviceThreadOwnership();
+    }
+    m_Serialize = false;
+}
+
+void GfxDeviceClient::ReleaseThreadOwnership()
+{
+    if (!m_Threaded)
+        return;
+    const int previous = m_ThreadOwnershipCount--;
+    if (previous > 1)
+        return;
+    if (m_RealDevice)
+        m_RealDevice->ReleaseThreadOwnership();
+    m_Serialize = true;
+    WriteCommand(kGfxCmd_ReleaseThreadOwnership);
+    Submit();
+    if (m_Worker)
+        m_Worker->WaitForSignal();
+}
+
+void GfxDeviceClient::BeginFrame()
+{
+    m_InsideFrame = true;
+    if (!m_Serialize)
+    {
+        CallReal([](GfxThreadableDevice& d) { d.BeginFrame(); });
+        return;
+    }
+    if (m_PresentPending)
+    {
+        if (m_Worker)
+            m_Worker->WaitForEvent(GfxDeviceWorker::kEventTypePresent);
+        m_PresentPending = false;
+    }
+    WriteCommand(kGfxCmd_BeginFrame);
+}
+
+void GfxDeviceClient::EndFrame()
+{
+    if (!m_InsideFrame)
+        return;
+    m_InsideFrame = false;
+    if (!m_Serialize)
+        CallReal([](GfxThreadableDevice& d) { d.EndFrame(); });
+    else
+        WriteCommand(kGfxCmd_EndFrame);
+}
+
+void GfxDeviceClient::PresentFrame(const ChannelAssigns* channels)
+{
+    if (!m_Serialize)
+    {
+        CallReal([](GfxThreadableDevice& d) { d.PresentFrame(); });
+        return;
+    }
+    const bool wasPending = m_PresentPending;
+    m_PresentPending = true;
+    ++m_PresentCount;
+    GfxCmdPresentFrame present = {};
+    present.signalEvent = wasPending ? 0 : 1;
+    present.hasChannels = channels ? 1 : 0;
+    present.presentCount = m_PresentCount;
+    WriteCommand(kGfxCmd_PresentFrame, present);
+    if (channels)
+        m_CurrentStream->WriteValue<ChannelAssigns>(*channels);
+    Submit();
+}
+
+int GfxDeviceClient::GetPresentMode()
+{
+    if (m_Threaded)
+        return 1;
+    return CallReal([](GfxThreadableDevice& d) { return d.GetPresentMode(); });
+}
+
+bool GfxDeviceClient::IsValidState()
+{
+    return m_RealDevice ? m_RealDevice->IsValidState() : true;
+}
+
+bool GfxDeviceClient::HandleInvalidState()
+{
+    if (IsValidState())
+        return true;
+    if (m_Renderer == kGfxRendererOpenGLES20 || m_Renderer == kGfxRendererOpenGLES20Mobile)
+        MarkAllVBOsLost();
+    CommonReloadResources(1);
+    const bool insideFrame = m_InsideFrame;
+    if (insideFrame)
+        EndFrame();
+    AcquireThreadOwnership();
+    const bool answer = m_RealDevice->HandleInvalidState();
+    ReleaseThreadOwnership();
+    if (answer && insideFrame)
+        BeginFrame();
+    return answer;
+}
+
+void GfxDeviceClient::ResetDynamicResources()
+{
+    GetRealGfxDevice().ResetDynamicResources();
+}
+
+void GfxDeviceClient::FinishRendering()
+{
+    if (!m_Serialize)
+    {
+        CallReal([](GfxThreadableDevice& d) { d.FinishRendering(); });
+        return;
+    }
+    WriteCommand(kGfxCmd_FinishRendering);
+    Submit();
+    if (m_Worker)
+        m_Worker->WaitForSignal();
+}
+
+uint32_t GfxDeviceClient::InsertCPUFence()
+{
+    if (!m_Threaded)
+        return 0;
+    WriteCommand(kGfxCmd_InsertCPUFence);
+    Submit();
+    return uint32_t(++m_CurrentCPUFence);
+}
+
+uint32_t GfxDeviceClient::GetNextCPUFence()
+{
+    return m_Threaded ? uint32_t(m_CurrentCPUFence + 1) : 0u;
+}
+
+void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
+{
+    if (!m_Threaded)
+        return;
+    if (int32_t(fence - uint32_t(m_CurrentCPUFence)) <= 0)
+    {
+        if (m_Worker)
+            m_Worker->WaitOnCPUFence(fence);
+    }
+    else
+        ErrorString("CPU fence is invalid or very old!");
+}
+
+void GfxDeviceClient::SetActiveContext(void* context)
+{
+    if (!m_Serialize)
+    {
+        CallReal([&](GfxThreadableDevice& d) { d.SetActiveContext(context); });
+        return;
+    }
+    WriteCommand(kGfxCmd_SetActiveContext, context);
+    Submit();
+    if (m_Worker)
+        m_Worker->WaitForSignal();
+}
+
+// ---- Statistics
+
+void GfxDeviceClient::ResetFrameStats()
+{
+    m_Stats.ResetClientStats();
+    if (!m_Serialize)
+        CallReal([](GfxThreadableDevice& d) { d.ResetFrameStats(); });
+    else
+        WriteCommand(kGfxCmd_ResetFrameStats);
+}
+
+void GfxDeviceClient::BeginFrameStats()
+{
+    m_Stats.BeginFrameStats();
+    if (!m_Serialize)
+        CallReal([](GfxThreadableDevice& d) { d.BeginFrameStats(); });
+    else
+    {
+        m_CurrentStream->ResetWriteWaitTime();
+        WriteCommand(kGfxCmd_BeginFrameStats);
+    }
+}
+
+void GfxDeviceClient::EndFrameStats()
+{
+    m_Stats.EndClientFrameStats();
+    if (!m_Serialize)
+        CallReal([](GfxThreadableDevice& d) { d.EndFrameStats(); });
+    else
+    {
+        m_Stats.SetClientFrameTime(float(double(m_Stats.GetClientFrameTime()) - m_CurrentStream->GetWriteWaitTime()));
+        WriteCommand(kGfxCmd_EndFrameStats);
+    }
+}
+
+void GfxDeviceClient::SaveDrawStats()
+{
+    if (!m_Serialize)
+        CallReal([](GfxThreadableDevice& d) { d.SaveDrawStats(); });
+    else
+        WriteCommand(kGfxCmd_SaveDrawStats);
+}
+
+void GfxDeviceClient::RestoreDrawStats()
+{
+    if (!m_Serialize)
+        CallReal([](GfxThreadableDevice& d) { d.RestoreDrawStats(); });
+    else
+        WriteCommand(kGfxCmd_RestoreDrawStats);
+}
+
+void GfxDeviceClient::SynchronizeStats()
+{
+    if (!m_Threaded)
+    {
+        if (m_RealDevice)
+            m_Stats.CopyAllDrawStats(m_RealDevice->GetFrameStats());
+        return;
+    }
+    if (m_Worker)
+        m_Worker->GetLastFrameStats(m_Stats);
+    WriteCommand(kGfxCmd_SynchronizeStats);
+}
+
+// ---- Operations written as commands
+
+// Not writing commands (not threaded, or the main thread owns the device): the real device at once.
+#define GFX_CLIENT_DIRECT(call)                                        \
+    if (!m_Serialize)                                                  \
+    {                                                                  \
+        CallReal([&](GfxThreadableDevice& d) { return d.call; });      \
+        return;                                                        \
+    }
+
+void GfxDeviceClient::InvalidateState()
+{
+    m_WorldMatrix.SetIdentity();
+    m_ViewMatrix.SetIdentity();
+    m_ProjectionMatrix.SetIdentity();
+    m_DeviceProjectionMatrix.SetIdentity();
+    m_FogParams.mode = -1;
+    for (float& c : m_FogParams.color)
+        c = -1.0f;
+    m_FogParams.start = m_FogParams.end = m_FogParams.density = -1.0f;
+    GFX_CLIENT_DIRECT(InvalidateState());
+    WriteCommand(kGfxCmd_InvalidateState);
+}
+
+void GfxDeviceClient::SetMaxBufferedFrames(int frames)
+{
+    m_MaxBufferedFrames = frames;
+    GFX_CLIENT_DIRECT(SetMaxBufferedFrames(frames));
+    WriteCommand(kGfxCmd_SetMaxBufferedFrames, int32_t(frames));
+}
+
+void GfxDeviceClient::Clear(uint32_t clearFlags, const float* color, float depth, int stencil)
+{
+    GFX_CLIENT_DIRECT(Clear(clearFlags, color, depth, stencil));
+    GfxCmdClear clear = {clearFlags, {color[0], color[1], color[2], color[3]}, depth, stencil};
+    WriteCommand(kGfxCmd_Clear, clear);
+    Submit();
+}
+
+void GfxDeviceClient::SetInvertProjectionMatrix(bool invert)
+{
+    m_InvertProjectionMatrix = invert;
+    GFX_CLIENT_DIRECT(SetInvertProjectionMatrix(invert));
+    WriteCommand(kGfxCmd_SetInvertProjectionMatrix, uint32_t(invert));
+}
+
+void GfxDeviceClient::SetSRGBWrite(bool enable)
+{
+    m_SRGBWrite = enable;
+    GFX_CLIENT_DIRECT(SetSRGBWrite(enable));
+    WriteCommand(kGfxCmd_SetSRGBWrite, uint32_t(enable));
+}
+
+void GfxDeviceClient::SetUserBackfaceMode(bool enable)
+{
+    GFX_CLIENT_DIRECT(SetUserBackfaceMode(enable));
+    WriteCommand(kGfxCmd_SetUserBackfaceMode, uint32_t(enable));
+}
+
+void GfxDeviceClient::SetWireframe(bool wire)
+{
+    m_Wireframe = wire;
+    GFX_CLIENT_DIRECT(SetWireframe(wire));
+    WriteCommand(kGfxCmd_SetWireframe, uint32_t(wire));
+}
+
+void GfxDeviceClient::SetWorldMatrix(const float* matrix)
+{
+    std::memcpy(m_WorldMatrix.GetPtr(), matrix, sizeof(float) * 16);
+    GFX_CLIENT_DIRECT(SetWorldMatrix(matrix));
+    WriteCommand(kGfxCmd_SetWorldMatrix, m_WorldMatrix);
+}
+
+void GfxDeviceClient::SetViewMatrix(const float* matrix)
+{
+    std::memcpy(m_ViewMatrix.GetPtr(), matrix, sizeof(float) * 16);
+    GFX_CLIENT_DIRECT(SetViewMatrix(matrix));
+    WriteCommand(kGfxCmd_SetViewMatrix, m_ViewMatrix);
+}
+
+void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_ProjectionMatrix = matrix;
+    m_DeviceProjectionMatrix = matrix;
+    CalculateDeviceProjectionMatrix(m_DeviceProjectionMatrix, m_UsesOpenGLTextureCoords, m_InvertProjectionMatrix);
+    GFX_CLIENT_DIRECT(SetProjectionMatrix(matrix));
+    WriteCommand(kGfxCmd_SetProjectionMatrix, matrix);
+}
+
+void GfxDeviceClient::GetMatrix(float* outMatrix) const
+{
+    Matrix4x4f worldView;
+    MultiplyMatrices4x4(&m_ViewMatrix, &m_WorldMatrix, &worldView);
+    std::memcpy(outMatrix, worldView.GetPtr(), sizeof(float) * 16);
+}
+
+void GfxDeviceClient::SetInverseScale(float invScale)
+{
+    GfxDevice::SetInverseScale(invScale);
+    GFX_CLIENT_DIRECT(SetInverseScale(invScale));
+    WriteCommand(kGfxCmd_SetInverseScale, invScale);
+}
+
+void GfxDeviceClient::SetNormalizationBackface(NormalizationMode mode, bool backface)
+{
+    GFX_CLIENT_DIRECT(SetNormalizationBackface(mode, backface));
+    WriteCommand(kGfxCmd_SetNormalizationBackface, GfxCmdNormalizationBackface{int32_t(mode), uint32_t(backface)});
+}
+
+void GfxDeviceClient::SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial)
+{
+    GFX_CLIENT_DIRECT(SetFFLighting(on, separateSpecular, colorMaterial));
+    GfxCmdFFLighting value = {};
+    value.on = on;
+    value.separateSpecular = separateSpecular;
+    value.colorMaterial = int32_t(colorMaterial);
+    WriteCommand(kGfxCmd_SetFFLighting, value);
+}
+
+void GfxDeviceClient::SetMaterial(const float* ambient, const float* diffuse, const float* specular,
+                                  const float* emissive, float shininess)
+{
+    GFX_CLIENT_DIRECT(SetMaterial(ambient, diffuse, specular, emissive, shininess));
+    GfxCmdMaterial value;
+    std::memcpy(value.ambient, ambient, 16);
+    std::memcpy(value.diffuse, diffuse, 16);
+    std::memcpy(value.specular, specular, 16);
+    std::memcpy(value.emissive, emissive, 16);
+    value.shininess = shininess;
+    WriteCommand(kGfxCmd_SetMaterial, value);
+}
+
+void GfxDeviceClient::SetColor(const float* color)
+{
+    GFX_CLIENT_DIRECT(SetColor(color));
+    WriteCommand(kGfxCmd_SetColor);
+    std::memcpy(m_CurrentStream->WriteBytes(16, 4), color, 16);
+}
+
+void GfxDeviceClient::SetViewport(int x, int y, int width, int height)
+{
+    m_Viewport[0] = x;
+    m_Viewport[1] = y;
+    m_Viewport[2] = width;
+    m_Viewport[3] = height;
+    GFX_CLIENT_DIRECT(SetViewport(x, y, width, height));
+    WriteCommand(kGfxCmd_SetViewport, GfxCmdRect{x, y, width, height});
+}
+
+void GfxDeviceClient::GetViewport(int* outPort) const
+{
+    std::memcpy(outPort, m_Viewport, sizeof(m_Viewport));
+}
+
+void GfxDeviceClient::SetScissorRect(int x, int y, int width, int height)
+{
+    m_ScissorEnabled = 1;
+    m_ScissorRect[0] = x;
+    m_ScissorRect[1] = y;
+    m_ScissorRect[2] = width;
+    m_ScissorRect[3] = height;
+    GFX_CLIENT_DIRECT(SetScissorRect(x, y, width, height));
+    WriteCommand(kGfxCmd_SetScissorRect, GfxCmdRect{x, y, width, height});
+}
+
+void GfxDeviceClient::DisableScissor()
+{
+    m_ScissorEnabled = 0;
+    GFX_CLIENT_DIRECT(DisableScissor());
+    WriteCommand(kGfxCmd_DisableScissor);
+}
+
+void GfxDeviceClient::GetScissorRect(int* outScissor) const
+{
+    std::memcpy(outScissor, m_ScissorRect, sizeof(m_ScissorRect));
+}
+
+void GfxDeviceClient::SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture,
+                                 TextureDimension dim, float bias)
+{
+    GFX_CLIENT_DIRECT(SetTexture(shaderType, unit, samplerUnit, texture, dim, bias));
+    WriteCommand(kGfxCmd_SetTexture, GfxCmdSetTexture{int32_t(shaderType), unit, samplerUnit, texture, int32_t(dim), bias});
+}
+
+void GfxDeviceClient::SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
+                                          const float* matrix)
+{
+    GFX_CLIENT_DIRECT(SetTextureTransform(unit, dim, texGen, identity, matrix));
+    GfxCmdTextureTransform value;
+    value.unit = unit;
+    value.dimension = int32_t(dim);
+    value.texGen = int32_t(texGen);
+    value.identity = identity;
+    std::memcpy(value.matrix, matrix, sizeof(value.matrix));
+    WriteCommand(kGfxCmd_SetTextureTransform, value);
+}
+
+void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
+{
+    GFX_CLIENT_DIRECT(SetTextureName(texture, name));
+    const int length = int(std::strlen(name)) + 1;
+    WriteCommand(kGfxCmd_SetTextureName, GfxCmdTextureName{texture, length});
+    std::memcpy(m_CurrentStream->WriteBytes(unsigned(length), 1), name, size_t(length));
+}
+
+void GfxDeviceClient::SetConstantBufferInfo(int id, int size)
+{
+    GFX_CLIENT_DIRECT(SetConstantBufferInfo(id, size));
+    WriteCommand(kGfxCmd_SetConstantBufferInfo, int32_t(id));
+    m_CurrentStream->WriteValue<int32_t>(size);
+}
+
+void GfxDeviceClient::DisableLights(int startLight)
+{
+    GFX_CLIENT_DIRECT(DisableLights(startLight));
+    WriteCommand(kGfxCmd_DisableLights, int32_t(startLight));
+}
+
+void GfxDeviceClient::SetLight(int light, const GfxVertexLight& data)
+{
+    GFX_CLIENT_DIRECT(SetLight(light, data));
+    WriteCommand(kGfxCmd_SetLight, int32_t(light));
+    m_CurrentStream->WriteValue<GfxVertexLight>(data);
+}
+
+void GfxDeviceClient::SetAmbient(const float* ambient)
+{
+    GFX_CLIENT_DIRECT(SetAmbient(ambient));
+    WriteCommand(kGfxCmd_SetAmbient);
+    std::memcpy(m_CurrentStream->WriteBytes(16, 4), ambient, 16);
+}
+
+void GfxDeviceClient::EnableFog(const GfxFogParams& fog)
+{
+    m_FogParams = fog;
+    GFX_CLIENT_DIRECT(EnableFog(fog));
+    WriteCommand(kGfxCmd_EnableFog, fog);
+}
+
+void GfxDeviceClient::DisableFog()
+{
+    m_FogParams.mode = kFogDisabled;
+    GFX_CLIENT_DIRECT(DisableFog());
+    WriteCommand(kGfxCmd_DisableFog);
+}
+
+void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dim, const uint8_t* data, int width,
+                                      int height, TextureFormat format, int mipCount, uint32_t uploadFlags,
+                                      int skipMipLevels, int colorSpace)
+{
+    GFX_CLIENT_DIRECT(UploadTexture2D(texture, dim, data, width, height, format, mipCount, uploadFlags, skipMipLevels,
+                                      colorSpace));
+    const int dataSize = int(CalculateMipMapOffset(width, height, format, mipCount));
+    GfxCmdUploadTexture2D value = {texture, int32_t(dim), dataSize, width, height, int32_t(format), mipCount,
+                                   uploadFlags, skipMipLevels, 0, colorSpace};
+    WriteCommand(kGfxCmd_UploadTexture2D, value);
+    WriteBufferData(data, dataSize);
+    Submit();
+}
+
+void GfxDeviceClient::DeleteTexture(TextureID texture)
+{
+    GFX_CLIENT_DIRECT(DeleteTexture(texture));
+    WriteCommand(kGfxCmd_DeleteTexture, texture);
+}
+
+void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
+{
+    GFX_CLIENT_DIRECT(ImmediateVertex(x, y, z));
+    WriteCommand(kGfxCmd_ImmediateVertex, Vector3f(x, y, z));
+    Submit();
+}
+
+void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
+{
+    GFX_CLIENT_DIRECT(ImmediateNormal(x, y, z));
+    WriteCommand(kGfxCmd_ImmediateNormal, Vector3f(x, y, z));
+}
+
+void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
+{
+    GFX_CLIENT_DIRECT(ImmediateColor(r, g, b, a));
+    const float v[4] = {r, g, b, a};
+    WriteCommand(kGfxCmd_ImmediateColor);
+    std::memcpy(m_CurrentStream->WriteBytes(16, 4), v, 16);
+}
+
+void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
+{
+    GFX_CLIENT_DIRECT(ImmediateTexCoordAll(x, y, z));
+    WriteCommand(kGfxCmd_ImmediateTexCoordAll, Vector3f(x, y, z));
+}
+
+void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    GFX_CLIENT_DIRECT(ImmediateTexCoord(unit, x, y, z));
+    const float v[3] = {x, y, z};
+    const int32_t u = unit;
+    WriteCommand(kGfxCmd_ImmediateTexCoord);
+    uint8_t* block = static_cast<uint8_t*>(m_CurrentStream->WriteBytes(16, 4));
+    std::memcpy(block, &u, 4);
+    std::memcpy(block + 4, v, 12);
+}
+
+void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type)
+{
+    GFX_CLIENT_DIRECT(ImmediateBegin(type));
+    WriteCommand(kGfxCmd_ImmediateBegin, int32_t(type));
+    Submit();
+}
+
+void GfxDeviceClient::ImmediateEnd()
+{
+    GFX_CLIENT_DIRECT(ImmediateEnd());
+    WriteCommand(kGfxCmd_ImmediateEnd);
+    Submit();
+}
+
+bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
+{
+    if (!m_Serialize)
+        return CallReal([&](GfxThreadableDevice& d) { return d.CaptureScreenshot(left, bottom, width, height, rgba32); });
+    bool result = false;
+    WriteCommand(kGfxCmd_CaptureScreenshot, GfxCmdCaptureScreenshot{left, bottom, width, height, rgba32, &result});
+    Submit();
+    if (m_Worker)
+        m_Worker->WaitForSignal();
+    return result;
+}
+
+void GfxDeviceClient::InsertCustomMarker(int marker)
+{
+    GFX_CLIENT_DIRECT(InsertCustomMarker(marker));
+    WriteCommand(kGfxCmd_InsertCustomMarker, int32_t(marker));
+}
+
+void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset)
+{
+    GFX_CLIENT_DIRECT(CopyComputeBufferCount(source, destination, offset));
+    WriteCommand(kGfxCmd_CopyComputeBufferCount, source);
+    m_CurrentStream->WriteValue<ComputeBufferID>(destination);
+    m_CurrentStream->WriteValue<uint32_t>(offset);
+}
+
+void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)
+{
+    GFX_CLIENT_DIRECT(SetRandomWriteTargetTexture(index, texture));
+    WriteCommand(kGfxCmd_SetRandomWriteTargetTexture, int32_t(index));
+    m_CurrentStream->WriteValue<TextureID>(texture);
+}
+
+void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer)
+{
+    GFX_CLIENT_DIRECT(SetRandomWriteTargetBuffer(index, buffer));
+    WriteCommand(kGfxCmd_SetRandomWriteTargetBuffer, int32_t(index));
+    m_CurrentStream->WriteValue<ComputeBufferID>(buffer);
+}
+
+void GfxDeviceClient::ClearRandomWriteTargets()
+{
+    GFX_CLIENT_DIRECT(ClearRandomWriteTargets());
+    WriteCommand(kGfxCmd_ClearRandomWriteTargets);
+}
+
+void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID buffer, size_t count, size_t stride, uint32_t flags)
+{
+    GFX_CLIENT_DIRECT(CreateComputeBuffer(buffer, count, stride, flags));
+    WriteCommand(kGfxCmd_CreateComputeBuffer, buffer);
+    m_CurrentStream->WriteValue<uint32_t>(uint32_t(count));
+    m_CurrentStream->WriteValue<uint32_t>(uint32_t(stride));
+    m_CurrentStream->WriteValue<uint32_t>(flags);
+}
+
+void GfxDeviceClient::DestroyComputeBuffer(ComputeBufferID buffer)
+{
+    GFX_CLIENT_DIRECT(DestroyComputeBuffer(buffer));
+    WriteCommand(kGfxCmd_DestroyComputeBuffer, buffer);
+}
+
+void GfxDeviceClient::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    GFX_CLIENT_DIRECT(DrawNullGeometry(topology, vertexCount, instanceCount));
+    WriteCommand(kGfxCmd_DrawNullGeometry, GfxCmdDrawNullGeometry{int32_t(topology), vertexCount, instanceCount});
+}
+
+void GfxDeviceClient::DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, uint32_t offset)
+{
+    GFX_CLIENT_DIRECT(DrawNullGeometryIndirect(topology, buffer, offset));
+    WriteCommand(kGfxCmd_DrawNullGeometryIndirect, int32_t(topology));
+    m_CurrentStream->WriteValue<ComputeBufferID>(buffer);
+    m_CurrentStream->WriteValue<uint32_t>(offset);
+}
+
+void GfxDeviceClient::SetStereoTarget(int eye)
+{
+    GFX_CLIENT_DIRECT(SetStereoTarget(eye));
+    WriteCommand(kGfxCmd_SetStereoTarget, int32_t(eye));
+}
+
+int GfxDeviceClient::SetDisplayTarget(uint32_t display)
+{
+    if (!m_Serialize)
+    {
+        CallReal([&](GfxThreadableDevice& d) { return d.SetDisplayTarget(display); });
+        return 1;
+    }
+    WriteCommand(kGfxCmd_SetDisplayTarget, display);
+    Submit();
+    return 1;
+}
+
+// ---- Straight to the real device
+
+bool GfxDeviceClient::IsRenderTargetConfigValid(unsigned width, unsigned height, int format, int depthFormat)
+{
+    return m_RealDevice ? m_RealDevice->IsRenderTargetConfigValid(width, height, format, depthFormat)
+                        : GfxDevice::IsRenderTargetConfigValid(width, height, format, depthFormat);
+}
+
+int GfxDeviceClient::GetDefaultRTFormat() const
+{
+    return m_RealDevice ? m_RealDevice->GetDefaultRTFormat() : 0;
+}
+
+int GfxDeviceClient::GetDefaultHDRRTFormat() const
+{
+    return m_RealDevice ? m_RealDevice->GetDefaultHDRRTFormat() : 2;
+}
+
+void* GfxDeviceClient::GetNativeGfxDevice()
+{
+    return CallReal([](GfxThreadableDevice& d) { return d.GetNativeGfxDevice(); });
+}
+
+void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
+{
+    return CallReal([&](GfxThreadableDevice& d) { return d.GetNativeTexturePointer(texture); });
+}
+
+intptr_t GfxDeviceClient::GetNativeTextureID(TextureID texture)
+{
+    return CallReal([&](GfxThreadableDevice& d) { return d.GetNativeTextureID(texture); });
+}
+
+TextureID GfxDeviceClient::CreateExternalTextureFromNative(intptr_t nativeTexture)
+{
+    return CallReal([&](GfxThreadableDevice& d) { return d.CreateExternalTextureFromNative(nativeTexture); });
+}
+
+void GfxDeviceClient::UpdateExternalTextureFromNative(TextureID texture, intptr_t nativeTexture)
+{
+    CallReal([&](GfxThreadableDevice& d) { d.UpdateExternalTextureFromNative(texture, nativeTexture); });
+}
+
+GPUSkinningInfo* GfxDeviceClient::CreateGPUSkinningInfo()
+{
+    return m_RealDevice ? m_RealDevice->CreateGPUSkinningInfo() : nullptr;
+}
+
+// ---- Stand-ins until Threaded graphics device II writes these families as commands: the real
+// device, taken over for the call.
+
+
+
+
+
+
+
+TextureCombinersHandle GfxDeviceClient::CreateTextureCombiners(int count, const Lumaform::TextureBinding* bindings, const Lumaform::PropertySheet* props, bool hasVertexColorOrLighting, bool usesAddSpecular)
+{
+    return CallReal([&](GfxThreadableDevice& d) { return d.CreateTextureCombiners(count, bindings, props, hasVertexColorOrLighting, usesAddSpecular); });
+}
+
+void GfxDeviceClient::DeleteTextureCombiners(TextureCombinersHandle& combiners)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.DeleteTextureCombiners(combiners); });
+}
+
+void GfxDeviceClient::SetTextureCombiners(TextureCombinersHandle combiners, const Lumaform::PropertySheet* props)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.SetTextureCombiners(combiners, props); });
+}
+
+
+void GfxDeviceClient::SetMaterialProperties(const MaterialPropertyBlock& block)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.SetMaterialProperties(block); });
+}
+
+GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
+{
+    return CallReal([&](GfxThreadableDevice& d) { return d.CreateGpuProgram(source, output); });
+}
+
+void GfxDeviceClient::SetShadersMainThread(Lumaform::SubProgram** programs, const Lumaform::PropertySheet* props)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.SetShadersMainThread(programs, props); });
+}
+
+bool GfxDeviceClient::IsShaderActive(ShaderType type) const
+{
+    return CallReal([&](GfxThreadableDevice& d) { return d.IsShaderActive(type); });
+}
+
+void GfxDeviceClient::DestroySubProgram(Lumaform::SubProgram* subProgram)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.DestroySubProgram(subProgram); });
+}
+
+void GfxDeviceClient::DestroyGpuProgram(const GpuProgram* program)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.DestroyGpuProgram(program); });
+}
+
+VBO* GfxDeviceClient::CreateVBO()
+{
+    return CallReal([&](GfxThreadableDevice& d) { return d.CreateVBO(); });
+}
+
+void GfxDeviceClient::DeleteVBO(VBO* vbo)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.DeleteVBO(vbo); });
+}
+
+
+
+void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.SkinOnGPU(info, lastThisFrame); });
+}
+
+
+
+RenderSurfaceHandle GfxDeviceClient::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth, TextureDimension dim, int format, uint32_t createFlags)
+{
+    return CallReal([&](GfxThreadableDevice& d) { return d.CreateRenderColorSurface(texture, width, height, samples, depth, dim, format, createFlags); });
+}
+
+RenderSurfaceHandle GfxDeviceClient::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, TextureDimension dim, int depthFormat, uint32_t createFlags)
+{
+    return CallReal([&](GfxThreadableDevice& d) { return d.CreateRenderDepthSurface(texture, width, height, samples, dim, depthFormat, createFlags); });
+}
+
+void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceHandle& surface)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.DestroyRenderSurface(surface); });
+}
+
+void GfxDeviceClient::SetRenderTargets(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface, int mipLevel, CubemapFace face)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.SetRenderTargets(count, colorSurfaces, depthSurface, mipLevel, face); });
+}
+
+void GfxDeviceClient::SetRenderTargets(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface, int mipLevel, CubemapFace face, uint32_t flags)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.SetRenderTargets(count, colorSurfaces, depthSurface, mipLevel, face, flags); });
+}
+
+void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.ResolveColorSurface(source, destination); });
+}
+
+void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& surface)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.DiscardContents(surface); });
+}
+
+void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.ResolveDepthIntoTexture(color, depth); });
+}
+
+RenderSurfaceHandle GfxDeviceClient::GetActiveRenderColorSurface(int index)
+{
+    return CallReal([&](GfxThreadableDevice& d) { return d.GetActiveRenderColorSurface(index); });
+}
+
+RenderSurfaceHandle GfxDeviceClient::GetActiveRenderDepthSurface()
+{
+    return CallReal([&](GfxThreadableDevice& d) { return d.GetActiveRenderDepthSurface(); });
+}
+
+void GfxDeviceClient::SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t keepFlags)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.SetSurfaceFlags(surface, flags, keepFlags); });
+}
+
+
+
+void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height, int depth, TextureFormat format, int mipCount, uint32_t uploadFlags)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.UploadTexture3D(texture, data, width, height, depth, format, mipCount, uploadFlags); });
+}
+
+
+
+
+void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.GrabIntoRenderTexture(color, depth, x, y, width, height); });
+}
+
+void GfxDeviceClient::BeforeDrawCall(bool immediateMode)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.BeforeDrawCall(immediateMode); });
+}
+
+bool GfxDeviceClient::IsPositionRequiredForTexGen(int unit) const
+{
+    return CallReal([&](GfxThreadableDevice& d) { return d.IsPositionRequiredForTexGen(unit); });
+}
+
+bool GfxDeviceClient::IsNormalRequiredForTexGen(int unit) const
+{
+    return CallReal([&](GfxThreadableDevice& d) { return d.IsNormalRequiredForTexGen(unit); });
+}
+
+bool GfxDeviceClient::IsPositionRequiredForTexGen() const
+{
+    return CallReal([&](GfxThreadableDevice& d) { return d.IsPositionRequiredForTexGen(); });
+}
+
+bool GfxDeviceClient::IsNormalRequiredForTexGen() const
+{
+    return CallReal([&](GfxThreadableDevice& d) { return d.IsNormalRequiredForTexGen(); });
+}
+
+
+
+ComputeProgramHandle GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
+{
+    return CallReal([&](GfxThreadableDevice& d) { return d.CreateComputeProgram(code, size); });
+}
+
+void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle& program)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.DestroyComputeProgram(program); });
+}
+
+void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes, ComputeBufferID* outBuffers)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.CreateComputeConstantBuffers(count, sizes, outBuffers); });
+}
+
+void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, ComputeBufferID* buffers)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.DestroyComputeConstantBuffers(count, buffers); });
+}
+
+void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, ComputeBufferID* buffers, uint32_t dirtyMask, const uint8_t* data)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.UpdateComputeConstantBuffers(count, buffers, dirtyMask, data); });
+}
+
+void GfxDeviceClient::UpdateComputeResources(unsigned textureCount, const TextureID* textures, unsigned bufferCount, const ComputeBufferID* buffers)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.UpdateComputeResources(textureCount, textures, bufferCount, buffers); });
+}
+
+void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle program, unsigned x, unsigned y, unsigned z)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.DispatchComputeProgram(program, x, y, z); });
+}
+
+void GfxDeviceClient::BeginSkinning(int maxCount)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.BeginSkinning(maxCount); });
+}
+
+bool GfxDeviceClient::SkinMesh(const SkinMeshInfo& info, VBO* vbo)
+{
+    return CallReal([&](GfxThreadableDevice& d) { return d.SkinMesh(info, vbo); });
+}
+
+void GfxDeviceClient::EndSkinning()
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.EndSkinning(); });
+}
+
+void GfxDeviceClient::BeginStaticBatching(const ChannelAssigns& channels, GfxPrimitiveType topology)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.BeginStaticBatching(channels, topology); });
+}
+
+void GfxDeviceClient::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte, uint32_t indexCount)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.StaticBatchMesh(firstVertex, vertexCount, indices, firstIndexByte, indexCount); });
+}
+
+void GfxDeviceClient::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType type, int unused)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.EndStaticBatching(vbo, matrix, type, unused); });
+}
+
+bool GfxDeviceClient::BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, size_t maxVertices, size_t maxIndices, GfxPrimitiveType topology)
+{
+    return CallReal([&](GfxThreadableDevice& d) { return d.BeginDynamicBatching(channels, channelMask, maxVertices, maxIndices, topology); });
+}
+
+void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte, uint32_t indexCount)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, firstIndexByte, indexCount); });
+}
+
+void GfxDeviceClient::EndDynamicBatching(TransformType type)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.EndDynamicBatching(type); });
+}
+
+void GfxDeviceClient::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color)
+{
+    CallReal([&](GfxThreadableDevice& d) { return d.DynamicBatchSprite(matrix, vertices, vertexCount, indices, indexCount, color); });
+}
+
+DynamicVBO& GfxDeviceClient::GetDynamicVBO()
+{
+    return m_RealDevice->GetDynamicVBO();
+}
+
+// ---- State objects
+
+template<class Record, class Map, class Desc, class Create>
+Record* GfxDeviceClient::CreateState(Map& map, const Desc& description, int command, Create create)
+{
+    auto inserted = map.emplace(description, Record());
+    Record& record = inserted.first->second;
+    if (!inserted.second)
+        return &record;
+    record.sourceState = description;
+    if (!m_Serialize)
+    {
+        record.realState = CallReal(create);
+        return &record;
+    }
+    WriteCommand(command, &record);
+    Submit();
+    return &record;
+}
+
+DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
+{
+    return CreateState<ClientDeviceBlendState>(m_BlendStates, state, kGfxCmd_CreateBlendState,
+                                               [&](GfxThreadableDevice& d) { return d.CreateBlendState(state); });
+}
+
+DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
+{
+    return CreateState<ClientDeviceDepthState>(m_DepthStates, state, kGfxCmd_CreateDepthState,
+                                               [&](GfxThreadableDevice& d) { return d.CreateDepthState(state); });
+}
+
+DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
+{
+    return CreateState<ClientDeviceStencilState>(m_StencilStates, state, kGfxCmd_CreateStencilState,
+                                                 [&](GfxThreadableDevice& d) { return d.CreateStencilState(state); });
+}
+
+DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
+{
+    return CreateState<ClientDeviceRasterState>(m_RasterStates, state, kGfxCmd_CreateRasterState,
+                                                [&](GfxThreadableDevice& d) { return d.CreateRasterState(state); });
+}
+
+void GfxDeviceClient::ApplyBlendState(const DeviceBlendState* state, float alphaRef)
+{
+    const ClientDeviceBlendState* record = static_cast<const ClientDeviceBlendState*>(state);
+    GFX_CLIENT_DIRECT(SetBlendState(record ? record->realState : nullptr, alphaRef));
+    WriteCommand(kGfxCmd_SetBlendState, record);
+    m_CurrentStream->WriteValue<float>(alphaRef);
+}
+
+void GfxDeviceClient::ApplyDepthState(const DeviceDepthState* state)
+{
+    const ClientDeviceDepthState* record = static_cast<const ClientDeviceDepthState*>(state);
+    GFX_CLIENT_DIRECT(SetDepthState(record ? record->realState : nullptr));
+    WriteCommand(kGfxCmd_SetDepthState, record);
+}
+
+void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    const ClientDeviceStencilState* record = static_cast<const ClientDeviceStencilState*>(state);
+    GFX_CLIENT_DIRECT(SetStencilState(record ? record->realState : nullptr, stencilRef));
+    WriteCommand(kGfxCmd_SetStencilState, record);
+    m_CurrentStream->WriteValue<int32_t>(stencilRef);
+}
+
+void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
+{
+    const ClientDeviceRasterState* record = static_cast<const ClientDeviceRasterState*>(state);
+    GFX_CLIENT_DIRECT(SetRasterState(record ? record->realState : nullptr));
+    WriteCommand(kGfxCmd_SetRasterState, record);
+}
+
+void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension dim, int filter, int wrap, int anisoLevel,
+                                       bool hasMipMap, int colorSpace)
+{
+    GFX_CLIENT_DIRECT(SetTextureParams(texture, dim, filter, wrap, anisoLevel, hasMipMap, colorSpace));
+    GfxCmdTextureParams value = {};
+    value.texture = texture;
+    value.dimension = int32_t(dim);
+    value.filter = filter;
+    value.wrap = wrap;
+    value.anisoLevel = anisoLevel;
+    value.hasMipMap = hasMipMap;
+    value.colorSpace = colorSpace;
+    WriteCommand(kGfxCmd_SetTextureParams, value);
+    Submit();
+}
+
+void GfxDeviceClient::AddBatchingStats(int tris, int verts, int calls)
+{
+    GFX_CLIENT_DIRECT(AddBatchingStats(tris, verts, calls));
+    WriteCommand(kGfxCmd_AddBatchingStats, GfxCmdBatchingStats{tris, verts, calls});
+}
+
+void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x, int y,
+                                             int width, int height, TextureFormat format, int colorSpace)
+{
+    GFX_CLIENT_DIRECT(UploadTextureSubData2D(texture, data, mipLevel, x, y, width, height, format, colorSpace));
+    const int dataSize = int(CalculateMipMapOffset(width, height, format, 1));
+    WriteCommand(kGfxCmd_UploadTextureSubData2D,
+                 GfxCmdUploadTextureSubData2D{texture, dataSize, mipLevel, x, y, width, height, int32_t(format), colorSpace});
+    WriteBufferData(data, dataSize);
+    Submit();
+}
+
+void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size,
+                                        TextureFormat format, int mipCount, uint32_t uploadFlags, int colorSpace)
+{
+    GFX_CLIENT_DIRECT(UploadTextureCube(texture, data, faceDataSize, size, format, mipCount, uploadFlags, colorSpace));
+    const int dataSize = faceDataSize * 6;
+    WriteCommand(kGfxCmd_UploadTextureCube, GfxCmdUploadTextureCube{texture, dataSize, faceDataSize, size, int32_t(format),
+                                                                     mipCount, uploadFlags, colorSpace});
+    WriteBufferData(data, dataSize);
+    Submit();
+}
+
+bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
+                                    int destY)
+{
+    if (!m_Serialize)
+        return CallReal([&](GfxThreadableDevice& d) { return d.ReadbackImage(image, left, bottom, width, height, destX, destY); });
+    bool result = false;
+    WriteCommand(kGfxCmd_ReadbackImage, GfxCmdReadbackImage{&image, left, bottom, width, height, destX, destY, &result});
+    Submit();
+    if (m_Worker)
+        m_Worker->WaitForSignal();
+    return result;
+}
+
+void GfxDeviceClient::SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size)
+{
+    GFX_CLIENT_DIRECT(SetComputeBufferData(buffer, data, size));
+    WriteCommand(kGfxCmd_SetComputeBufferData, buffer);
+    m_CurrentStream->WriteValue<uint32_t>(uint32_t(size));
+    m_CurrentStream->WriteStreamingData(data, unsigned(size), 4, kGfxStreamingChunkSize);
+}
+
+void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* dest, size_t size)
+{
+    GFX_CLIENT_DIRECT(GetComputeBufferData(buffer, dest, size));
+    WriteCommand(kGfxCmd_GetComputeBufferData, buffer);
+    m_CurrentStream->WriteValue<uint32_t>(uint32_t(size));
+    m_CurrentStream->WriteValue<void*>(dest);
+    Submit();
+    if (m_Worker)
+        m_Worker->WaitForSignal();
+}
+
+// ---- GPU skinning: the real device's info objects, until the client wraps them
+
+void GfxDeviceClient::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
+{
+    if (!m_Threaded)
+    {
+        CallReal([&](GfxThreadableDevice& d) { d.DeleteGPUSkinningInfo(info); });
+        return;
+    }
+    WriteCommand(kGfxCmd_DeleteGPUSkinningInfo, info);
+    Submit();
+}
+
+void GfxDeviceClient::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices,
+                                           const BoneInfluence* influences, bool dirty)
+{
+    if (!m_Threaded)
+    {
+        CallReal([&](GfxThreadableDevice& d) { d.UpdateSkinSourceData(info, vertices, influences, dirty); });
+        return;
+    }
+    WriteCommand(kGfxCmd_UpdateSkinSourceData, info);
+    m_CurrentStream->WriteValue<const void*>(vertices);
+    m_CurrentStream->WriteValue<const BoneInfluence*>(influences);
+    *static_cast<uint8_t*>(m_CurrentStream->WriteBytes(1, 1)) = dirty ? 1 : 0;
+    Submit();
+    // The caller's vertex and bone data must stay unchanged until the worker has read them.
+    WaitOnCPUFence(InsertCPUFence());
+}
+
+void GfxDeviceClient::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses)
+{
+    if (!m_Threaded)
+    {
+        CallReal([&](GfxThreadableDevice& d) { d.UpdateSkinBonePoses(info, boneCount, poses); });
+        return;
+    }
+    WriteCommand(kGfxCmd_UpdateSkinBonePoses, info);
+    m_CurrentStream->WriteValue<int32_t>(boneCount);
+    std::memcpy(m_CurrentStream->WriteBytes(unsigned(boneCount) * sizeof(Matrix4x4f), 4), poses,
+                size_t(boneCount) * sizeof(Matrix4x4f));
+    Submit();
+}
+
+SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format,
+                                                       int mipCount, int colorSpace)
+{
+    if (!m_Serialize)
+        return CallReal([&](GfxThreadableDevice& d) { return d.CreateSparseTexture(texture, width, height, format, mipCount, colorSpace); });
+    SparseTextureInfo result;
+    WriteCommand(kGfxCmd_CreateSparseTexture,
+                 GfxCmdCreateSparseTexture{texture, width, height, int32_t(format), mipCount, colorSpace, &result});
+    Submit();
+    if (m_Worker)
+        m_Worker->WaitForSignal();
+    return result;
+}
+
+void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data,
+                                              int dataSize, int dataPitch)
+{
+    GFX_CLIENT_DIRECT(UploadSparseTextureTile(texture, tileX, tileY, mip, data, dataSize, dataPitch));
+    // Without data the size goes as 0: the reader tells from the size alone whether bytes follow.
+    const int sentSize = data ? dataSize : 0;
+    WriteCommand(kGfxCmd_UploadSparseTextureTile,
+                 GfxCmdUploadSparseTextureTile{texture, tileX, tileY, mip, sentSize, dataPitch});
+    if (sentSize != 0)
+    {
+        WriteBufferData(data, dataSize);
+        Submit();
+    }
+}

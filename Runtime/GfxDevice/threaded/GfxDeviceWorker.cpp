@@ -1,0 +1,704 @@
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandBlocks.h"
+#include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace
+{
+// Written by the thread that executes commands; atomic so that a reader on another thread is sound.
+std::atomic<int> s_LastCommand{0};
+
+// A wait that returns without its signal would let the client read results not yet written.
+void WaitOrDie(Semaphore& semaphore)
+{
+    if (!semaphore.WaitForSignal())
+    {
+        std::fprintf(stderr, "Fatal: a graphics device worker semaphore wait failed\n");
+        std::abort();
+    }
+}
+} // namespace
+
+// The bytes of the capability record behind its string members: what the reply carries.
+static const uint8_t* GraphicsCapsReplyBytes(const GraphicsCaps& caps, int& size)
+{
+    const uint8_t* base = reinterpret_cast<const uint8_t*>(&caps);
+    const uint8_t* first = reinterpret_cast<const uint8_t*>(&caps.vendorId);
+    size = int(sizeof(GraphicsCaps) - size_t(first - base));
+    return first;
+}
+
+int GetGraphicsCapsReplySize()
+{
+    int size = 0;
+    GraphicsCapsReplyBytes(gGraphicsCaps, size);
+    return size;
+}
+
+void CopyGraphicsCapsReply(const void* data, int size)
+{
+    int capacity = 0;
+    uint8_t* first = const_cast<uint8_t*>(GraphicsCapsReplyBytes(gGraphicsCaps, capacity));
+    std::memcpy(first, data, size_t(size < capacity ? size : capacity));
+}
+
+GfxDeviceWorker::GfxDeviceWorker(int maxCallDepth, ThreadedStreamBuffer* commandQueue)
+    : m_CallDepth(0)
+    , m_MaxCallDepth(maxCallDepth)
+    , m_Thread(nullptr)
+    , m_CurrentStream(commandQueue)
+    , m_CommandQueue(commandQueue)
+    , m_CPUFence(0)
+    , m_Device(nullptr)
+    , m_Quit(false)
+{
+    m_LastFrameStats.ResetFrame();
+    SignalEvent(kEventTypeTimerQueries);
+}
+
+GfxDeviceWorker::~GfxDeviceWorker()
+{
+    const bool hadThread = m_Thread != nullptr;
+    if (m_Thread)
+    {
+        m_Thread->WaitForExit();
+        delete m_Thread;
+        m_Thread = nullptr;
+    }
+    if (m_Device)
+    {
+        if (hadThread)
+            m_Device->AcquireThreadOwnership();
+        SetRealGfxDeviceThreadOwnership();
+        DestroyRealGfxDevice();
+        m_Device = nullptr;
+    }
+}
+
+GfxDevice* GfxDeviceWorker::Startup(GfxDeviceRenderer renderer, bool threaded, bool forceRef)
+{
+    GfxDevice* device = CreateRealGfxDevice(renderer, forceRef);
+    if (!device)
+        return nullptr;
+    // Replay needs the threadable operations; a device without them cannot stand behind a client.
+    if (!device->IsThreadable())
+    {
+        ErrorString("The real graphics device is not threadable");
+        delete device;
+        return nullptr;
+    }
+    m_Device = static_cast<GfxThreadableDevice*>(device);
+    SetRealGfxDevice(m_Device);
+    if (threaded)
+    {
+        m_Thread = new Thread();
+        m_Thread->SetName(kGfxDeviceWorkerThreadName);
+        m_Device->ReleaseThreadOwnership();
+        m_Thread->Run(RunGfxDeviceWorker, this, 0, -1);
+        m_Thread->SetPriority(kNormalPriority);
+    }
+    return m_Device;
+}
+
+const char* GfxDeviceWorker::GetThreadName() const
+{
+    return m_Thread ? m_Thread->GetName() : nullptr;
+}
+
+void* GfxDeviceWorker::RunGfxDeviceWorker(void* data)
+{
+    GfxDeviceWorker* worker = static_cast<GfxDeviceWorker*>(data);
+    worker->m_Device->AcquireThreadOwnership();
+    SetRealGfxDeviceThreadOwnership();
+    worker->m_Device->OnDeviceCreated(true);
+    while (!worker->m_Quit)
+        worker->RunCommand(*worker->m_CurrentStream);
+    // The destructor destroys the device on the client's thread: a context left current here
+    // could not be made current there.
+    worker->m_Device->ReleaseThreadOwnership();
+    return nullptr;
+}
+
+int GfxDeviceWorker::GetLastCommand()
+{
+    return s_LastCommand.load(std::memory_order_relaxed);
+}
+
+void GfxDeviceWorker::ResetLastCommand()
+{
+    s_LastCommand.store(0, std::memory_order_relaxed);
+}
+
+void GfxDeviceWorker::Signal()
+{
+    m_SignalSemaphore.Signal();
+}
+
+void GfxDeviceWorker::WaitForSignal()
+{
+    WaitOrDie(m_SignalSemaphore);
+}
+
+void GfxDeviceWorker::SignalEvent(EventType type)
+{
+    m_EventSemaphores[type].Signal();
+}
+
+void GfxDeviceWorker::WaitForEvent(EventType type)
+{
+    WaitOrDie(m_EventSemaphores[type]);
+}
+
+void GfxDeviceWorker::WaitOnCPUFence(uint32_t fence)
+{
+    while (int32_t(fence - m_CPUFence.load(std::memory_order_acquire)) >= 1)
+        Thread::Sleep(0.001);
+}
+
+void GfxDeviceWorker::GetLastFrameStats(GfxDeviceStats& stats)
+{
+    Mutex::AutoLock lock(m_StatsLock);
+    stats.CopyAllDrawStats(m_LastFrameStats);
+}
+
+const void* GfxDeviceWorker::ReadBufferData(ThreadedStreamBuffer& stream, int size)
+{
+    const int half = int(stream.GetCurrentSize() / 2);
+    if (size > half && m_CallDepth < 1)
+    {
+        m_Staging.resize_uninitialized(size_t(size));
+        stream.ReadStreamingData(m_Staging.data(), unsigned(size), 4, kGfxStreamingChunkSize);
+        return m_Staging.data();
+    }
+    stream.ReadReleaseData();
+    return stream.ReadBytes(unsigned(size), 4);
+}
+
+void GfxDeviceWorker::WritebackData(ThreadedStreamBuffer& stream, const void* data, int dataSize)
+{
+    const int chunkSize = stream.ReadValue<int32_t>();
+    uint8_t* slot = static_cast<uint8_t*>(stream.ReadBytes(unsigned(chunkSize + 7) & ~3u, 4));
+    const int n = chunkSize < dataSize ? chunkSize : dataSize;
+    if (n >= 1)
+        std::memcpy(slot + 4, data, size_t(n));
+    reinterpret_cast<std::atomic<int32_t>*>(slot)->store(n, std::memory_order_release);
+    stream.ReadReleaseData();
+}
+
+void GfxDeviceWorker::HandleUnknownCommand(int id)
+{
+    const int last = s_LastCommand.load(std::memory_order_relaxed);
+    ErrorString(Format("Gfx command not handled: %d (Last command: %d)", id, last));
+    // The format has no lengths: what follows would be read as commands.
+    std::fprintf(stderr, "Fatal: Gfx command not handled: %d (Last command: %d)\n", id, last);
+    std::abort();
+}
+
+void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
+{
+    const int id = stream.ReadValue<int32_t>();
+    GfxThreadableDevice& device = *m_Device;
+
+    switch (id)
+    {
+    case kGfxCmd_InvalidateState:
+        device.InvalidateState();
+        break;
+    case kGfxCmd_SetMaxBufferedFrames:
+        device.SetMaxBufferedFrames(stream.ReadValue<int32_t>());
+        break;
+    case kGfxCmd_Clear:
+    {
+        const GfxCmdClear& clear = stream.ReadValue<GfxCmdClear>();
+        device.Clear(clear.clearFlags, clear.color, clear.depth, clear.stencil);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_SetUserBackfaceMode:
+        device.SetUserBackfaceMode(stream.ReadValue<uint32_t>() != 0);
+        break;
+    case kGfxCmd_SetInvertProjectionMatrix:
+        device.SetInvertProjectionMatrix(stream.ReadValue<uint32_t>() != 0);
+        break;
+    case kGfxCmd_CreateBlendState:
+    {
+        ClientDeviceBlendState* record = stream.ReadValue<ClientDeviceBlendState*>();
+        record->realState = device.CreateBlendState(record->sourceState);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_CreateDepthState:
+    {
+        ClientDeviceDepthState* record = stream.ReadValue<ClientDeviceDepthState*>();
+        record->realState = device.CreateDepthState(record->sourceState);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_CreateStencilState:
+    {
+        ClientDeviceStencilState* record = stream.ReadValue<ClientDeviceStencilState*>();
+        record->realState = device.CreateStencilState(record->sourceState);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_CreateRasterState:
+    {
+        ClientDeviceRasterState* record = stream.ReadValue<ClientDeviceRasterState*>();
+        record->realState = device.CreateRasterState(record->sourceState);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_SetBlendState:
+    {
+        const ClientDeviceBlendState* record = stream.ReadValue<const ClientDeviceBlendState*>();
+        device.SetBlendState(record ? record->realState : nullptr, stream.ReadValue<float>());
+        break;
+    }
+    case kGfxCmd_SetDepthState:
+    {
+        const ClientDeviceDepthState* record = stream.ReadValue<const ClientDeviceDepthState*>();
+        device.SetDepthState(record ? record->realState : nullptr);
+        break;
+    }
+    case kGfxCmd_SetStencilState:
+    {
+        const ClientDeviceStencilState* record = stream.ReadValue<const ClientDeviceStencilState*>();
+        device.SetStencilState(record ? record->realState : nullptr, stream.ReadValue<int32_t>());
+        break;
+    }
+    case kGfxCmd_SetRasterState:
+    {
+        const ClientDeviceRasterState* record = stream.ReadValue<const ClientDeviceRasterState*>();
+        device.SetRasterState(record ? record->realState : nullptr);
+        break;
+    }
+    case kGfxCmd_SetSRGBWrite:
+        device.SetSRGBWrite(stream.ReadValue<uint32_t>() != 0);
+        break;
+    case kGfxCmd_SetWorldMatrix:
+        device.SetWorldMatrix(stream.ReadValue<Matrix4x4f>().GetPtr());
+        break;
+    case kGfxCmd_SetViewMatrix:
+        device.SetViewMatrix(stream.ReadValue<Matrix4x4f>().GetPtr());
+        break;
+    case kGfxCmd_SetProjectionMatrix:
+        device.SetProjectionMatrix(stream.ReadValue<Matrix4x4f>());
+        break;
+    case kGfxCmd_SetInverseScale:
+        device.SetInverseScale(stream.ReadValue<float>());
+        break;
+    case kGfxCmd_SetNormalizationBackface:
+    {
+        const GfxCmdNormalizationBackface& value = stream.ReadValue<GfxCmdNormalizationBackface>();
+        device.SetNormalizationBackface(NormalizationMode(value.mode), (value.backface & 0xFF) != 0);
+        break;
+    }
+    case kGfxCmd_SetFFLighting:
+    {
+        const GfxCmdFFLighting& value = stream.ReadValue<GfxCmdFFLighting>();
+        device.SetFFLighting(value.on != 0, value.separateSpecular != 0, ColorMaterialMode(value.colorMaterial));
+        break;
+    }
+    case kGfxCmd_SetMaterial:
+    {
+        const GfxCmdMaterial& value = stream.ReadValue<GfxCmdMaterial>();
+        device.SetMaterial(value.ambient, value.diffuse, value.specular, value.emissive, value.shininess);
+        break;
+    }
+    case kGfxCmd_SetColor:
+        device.SetColor(static_cast<const float*>(stream.ReadBytes(16, 4)));
+        break;
+    case kGfxCmd_SetViewport:
+    {
+        const GfxCmdRect& rect = stream.ReadValue<GfxCmdRect>();
+        device.SetViewport(rect.x, rect.y, rect.width, rect.height);
+        break;
+    }
+    case kGfxCmd_SetScissorRect:
+    {
+        const GfxCmdRect& rect = stream.ReadValue<GfxCmdRect>();
+        device.SetScissorRect(rect.x, rect.y, rect.width, rect.height);
+        break;
+    }
+    case kGfxCmd_DisableScissor:
+        device.DisableScissor();
+        break;
+    case kGfxCmd_SetTexture:
+    {
+        const GfxCmdSetTexture& value = stream.ReadValue<GfxCmdSetTexture>();
+        device.SetTexture(ShaderType(value.shaderType), value.unit, value.samplerUnit, value.texture,
+                          TextureDimension(value.dimension), value.bias);
+        break;
+    }
+    case kGfxCmd_SetTextureParams:
+    {
+        const GfxCmdTextureParams& value = stream.ReadValue<GfxCmdTextureParams>();
+        device.SetTextureParams(value.texture, TextureDimension(value.dimension), value.filter, value.wrap,
+                                value.anisoLevel, value.hasMipMap != 0, value.colorSpace);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_AddBatchingStats:
+    {
+        const GfxCmdBatchingStats& value = stream.ReadValue<GfxCmdBatchingStats>();
+        device.AddBatchingStats(value.tris, value.verts, value.calls);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_SetTextureTransform:
+    {
+        const GfxCmdTextureTransform& value = stream.ReadValue<GfxCmdTextureTransform>();
+        device.SetTextureTransform(value.unit, TextureDimension(value.dimension), TexGenMode(value.texGen),
+                                   value.identity != 0, value.matrix);
+        break;
+    }
+    case kGfxCmd_SetTextureName:
+    {
+        const GfxCmdTextureName& value = stream.ReadValue<GfxCmdTextureName>();
+        const char* name = static_cast<const char*>(stream.ReadBytes(unsigned(value.length), 1));
+        device.SetTextureName(value.texture, name);
+        break;
+    }
+    case kGfxCmd_SetConstantBufferInfo:
+    {
+        const int32_t first = stream.ReadValue<int32_t>();
+        device.SetConstantBufferInfo(first, stream.ReadValue<int32_t>());
+        break;
+    }
+    case kGfxCmd_DisableLights:
+        device.DisableLights(stream.ReadValue<int32_t>());
+        break;
+    case kGfxCmd_SetLight:
+    {
+        const int32_t light = stream.ReadValue<int32_t>();
+        device.SetLight(light, stream.ReadValue<GfxVertexLight>());
+        break;
+    }
+    case kGfxCmd_SetAmbient:
+        device.SetAmbient(static_cast<const float*>(stream.ReadBytes(16, 4)));
+        break;
+    case kGfxCmd_EnableFog:
+        device.EnableFog(stream.ReadValue<GfxFogParams>());
+        break;
+    case kGfxCmd_DisableFog:
+        device.DisableFog();
+        break;
+    case kGfxCmd_UploadTexture2D:
+    {
+        const GfxCmdUploadTexture2D value = stream.ReadValue<GfxCmdUploadTexture2D>();
+        const uint8_t* data = static_cast<const uint8_t*>(ReadBufferData(stream, value.dataSize));
+        device.UploadTexture2D(value.texture, TextureDimension(value.dimension), data, value.width, value.height,
+                               TextureFormat(value.format), value.mipCount, value.uploadFlags, value.skipMipLevels,
+                               value.colorSpace);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_UploadTextureSubData2D:
+    {
+        const GfxCmdUploadTextureSubData2D value = stream.ReadValue<GfxCmdUploadTextureSubData2D>();
+        const uint8_t* data = static_cast<const uint8_t*>(ReadBufferData(stream, value.dataSize));
+        device.UploadTextureSubData2D(value.texture, data, value.mipLevel, value.x, value.y, value.width, value.height,
+                                      TextureFormat(value.format), value.colorSpace);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_UploadTextureCube:
+    {
+        const GfxCmdUploadTextureCube value = stream.ReadValue<GfxCmdUploadTextureCube>();
+        const uint8_t* data = static_cast<const uint8_t*>(ReadBufferData(stream, value.dataSize));
+        device.UploadTextureCube(value.texture, data, value.faceDataSize, value.size, TextureFormat(value.format),
+                                 value.mipCount, value.uploadFlags, value.colorSpace);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_CreateSparseTexture:
+    {
+        const GfxCmdCreateSparseTexture value = stream.ReadValue<GfxCmdCreateSparseTexture>();
+        *value.result = device.CreateSparseTexture(value.texture, value.width, value.height, TextureFormat(value.format),
+                                                   value.mipCount, value.colorSpace);
+        stream.ReadReleaseData();
+        Signal();
+        break;
+    }
+    case kGfxCmd_UploadSparseTextureTile:
+    {
+        const GfxCmdUploadSparseTextureTile value = stream.ReadValue<GfxCmdUploadSparseTextureTile>();
+        // Bytes follow exactly when the size is not 0 (the writer sends 0 without data).
+        const uint8_t* data =
+            value.dataSize != 0 ? static_cast<const uint8_t*>(ReadBufferData(stream, value.dataSize)) : nullptr;
+        device.UploadSparseTextureTile(value.texture, value.tileX, value.tileY, value.mip, data, value.dataSize,
+                                       value.dataPitch);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_DeleteTexture:
+        device.DeleteTexture(stream.ReadValue<TextureID>());
+        stream.ReadReleaseData();
+        break;
+    case kGfxCmd_BeginFrame:
+        device.BeginFrame();
+        break;
+    case kGfxCmd_EndFrame:
+        device.EndFrame();
+        break;
+    case kGfxCmd_PresentFrame:
+    {
+        const GfxCmdPresentFrame& value = stream.ReadValue<GfxCmdPresentFrame>();
+        if (value.hasChannels)
+            device.PresentFrame(&stream.ReadValue<ChannelAssigns>());
+        else
+            device.PresentFrame();
+        if (value.signalEvent)
+            SignalEvent(kEventTypePresent);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_HandleInvalidState:
+    {
+        bool* result = stream.ReadValue<bool*>();
+        *result = device.HandleInvalidState();
+        Signal();
+        break;
+    }
+    case kGfxCmd_FinishRendering:
+        device.FinishRendering();
+        Signal();
+        break;
+    case kGfxCmd_InsertCPUFence:
+        stream.ReadReleaseData();
+        m_CPUFence.fetch_add(1, std::memory_order_release);
+        break;
+    case kGfxCmd_ImmediateVertex:
+    {
+        const Vector3f& v = stream.ReadValue<Vector3f>();
+        device.ImmediateVertex(v.x, v.y, v.z);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_ImmediateNormal:
+    {
+        const Vector3f& v = stream.ReadValue<Vector3f>();
+        device.ImmediateNormal(v.x, v.y, v.z);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_ImmediateColor:
+    {
+        const float* v = static_cast<const float*>(stream.ReadBytes(16, 4));
+        device.ImmediateColor(v[0], v[1], v[2], v[3]);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_ImmediateTexCoordAll:
+    {
+        const Vector3f& v = stream.ReadValue<Vector3f>();
+        device.ImmediateTexCoordAll(v.x, v.y, v.z);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_ImmediateTexCoord:
+    {
+        const uint8_t* block = static_cast<const uint8_t*>(stream.ReadBytes(16, 4));
+        int32_t unit;
+        float v[3];
+        std::memcpy(&unit, block, 4);
+        std::memcpy(v, block + 4, 12);
+        device.ImmediateTexCoord(unit, v[0], v[1], v[2]);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_ImmediateBegin:
+        device.ImmediateBegin(GfxPrimitiveType(stream.ReadValue<int32_t>()));
+        break;
+    case kGfxCmd_ImmediateEnd:
+        device.ImmediateEnd();
+        stream.ReadReleaseData();
+        break;
+    case kGfxCmd_CaptureScreenshot:
+    {
+        const GfxCmdCaptureScreenshot value = stream.ReadValue<GfxCmdCaptureScreenshot>();
+        *value.result = device.CaptureScreenshot(value.left, value.bottom, value.width, value.height, value.rgba32);
+        stream.ReadReleaseData();
+        Signal();
+        break;
+    }
+    case kGfxCmd_ReadbackImage:
+    {
+        const GfxCmdReadbackImage value = stream.ReadValue<GfxCmdReadbackImage>();
+        *value.result = device.ReadbackImage(*value.image, value.left, value.bottom, value.width, value.height,
+                                             value.destX, value.destY);
+        Signal();
+        break;
+    }
+    case kGfxCmd_SetActiveContext:
+        device.SetActiveContext(stream.ReadValue<void*>());
+        Signal();
+        break;
+    case kGfxCmd_ResetFrameStats:
+        device.ResetFrameStats();
+        break;
+    case kGfxCmd_BeginFrameStats:
+        device.GetFrameStats().BeginFrameStats();
+        stream.ResetReadWaitTime();
+        break;
+    case kGfxCmd_EndFrameStats:
+    {
+        GfxDeviceStats& stats = device.GetFrameStats();
+        stats.EndRenderFrameStats();
+        stats.SetRenderFrameTime(float(double(stats.GetRenderFrameTime()) - stream.GetReadWaitTime()));
+        break;
+    }
+    case kGfxCmd_SaveDrawStats:
+        device.SaveDrawStats();
+        break;
+    case kGfxCmd_RestoreDrawStats:
+        device.RestoreDrawStats();
+        break;
+    case kGfxCmd_SynchronizeStats:
+    {
+        Mutex::AutoLock lock(m_StatsLock);
+        device.GetFrameStats().AccumulateUsedTextureUsage();
+        m_LastFrameStats.CopyAllDrawStats(device.GetFrameStats());
+        m_LastFrameStats.CopyClientStats(device.GetFrameStats());
+        break;
+    }
+    case kGfxCmd_SetWireframe:
+        device.SetWireframe(stream.ReadValue<uint32_t>() != 0);
+        break;
+    case kGfxCmd_Quit:
+        m_Quit = true;
+        Signal();
+        break;
+    case kGfxCmd_ReleaseThreadOwnership:
+        device.AcquireThreadOwnership();
+        SetRealGfxDeviceThreadOwnership();
+        Signal();
+        break;
+    case kGfxCmd_AcquireThreadOwnership:
+        device.ReleaseThreadOwnership();
+        Signal();
+        break;
+    case kGfxCmd_InsertCustomMarker:
+        device.InsertCustomMarker(stream.ReadValue<int32_t>());
+        break;
+    case kGfxCmd_SetComputeBufferData:
+    {
+        const ComputeBufferID buffer = stream.ReadValue<ComputeBufferID>();
+        const uint32_t size = stream.ReadValue<uint32_t>();
+        m_Staging.resize_uninitialized(size);
+        stream.ReadStreamingData(m_Staging.data(), size, 4, kGfxStreamingChunkSize);
+        device.SetComputeBufferData(buffer, m_Staging.data(), size);
+        break;
+    }
+    case kGfxCmd_GetComputeBufferData:
+    {
+        const ComputeBufferID buffer = stream.ReadValue<ComputeBufferID>();
+        const uint32_t size = stream.ReadValue<uint32_t>();
+        void* dest = stream.ReadValue<void*>();
+        device.GetComputeBufferData(buffer, dest, size);
+        stream.ReadReleaseData();
+        Signal();
+        break;
+    }
+    case kGfxCmd_CopyComputeBufferCount:
+    {
+        const ComputeBufferID source = stream.ReadValue<ComputeBufferID>();
+        const ComputeBufferID destination = stream.ReadValue<ComputeBufferID>();
+        device.CopyComputeBufferCount(source, destination, stream.ReadValue<uint32_t>());
+        break;
+    }
+    case kGfxCmd_SetRandomWriteTargetTexture:
+    {
+        const int32_t index = stream.ReadValue<int32_t>();
+        device.SetRandomWriteTargetTexture(index, stream.ReadValue<TextureID>());
+        break;
+    }
+    case kGfxCmd_SetRandomWriteTargetBuffer:
+    {
+        const int32_t index = stream.ReadValue<int32_t>();
+        device.SetRandomWriteTargetBuffer(index, stream.ReadValue<ComputeBufferID>());
+        break;
+    }
+    case kGfxCmd_ClearRandomWriteTargets:
+        device.ClearRandomWriteTargets();
+        break;
+    case kGfxCmd_CreateComputeBuffer:
+    {
+        const ComputeBufferID buffer = stream.ReadValue<ComputeBufferID>();
+        const uint32_t count = stream.ReadValue<uint32_t>();
+        const uint32_t stride = stream.ReadValue<uint32_t>();
+        device.CreateComputeBuffer(buffer, count, stride, stream.ReadValue<uint32_t>());
+        break;
+    }
+    case kGfxCmd_DestroyComputeBuffer:
+        device.DestroyComputeBuffer(stream.ReadValue<ComputeBufferID>());
+        break;
+    case kGfxCmd_DrawNullGeometry:
+    {
+        const GfxCmdDrawNullGeometry& value = stream.ReadValue<GfxCmdDrawNullGeometry>();
+        device.DrawNullGeometry(GfxPrimitiveType(value.topology), value.vertexCount, value.instanceCount);
+        break;
+    }
+    case kGfxCmd_DrawNullGeometryIndirect:
+    {
+        const GfxPrimitiveType topology = GfxPrimitiveType(stream.ReadValue<int32_t>());
+        const ComputeBufferID buffer = stream.ReadValue<ComputeBufferID>();
+        device.DrawNullGeometryIndirect(topology, buffer, stream.ReadValue<uint32_t>());
+        break;
+    }
+    case kGfxCmd_QueryGraphicsCaps:
+    {
+        int size = 0;
+        const uint8_t* bytes = GraphicsCapsReplyBytes(gGraphicsCaps, size);
+        WritebackData(stream, bytes, size);
+        break;
+    }
+    case kGfxCmd_DeleteGPUSkinningInfo:
+        device.DeleteGPUSkinningInfo(stream.ReadValue<GPUSkinningInfo*>());
+        break;
+    case kGfxCmd_UpdateSkinSourceData:
+    {
+        GPUSkinningInfo* info = stream.ReadValue<GPUSkinningInfo*>();
+        const void* vertices = stream.ReadValue<const void*>();
+        const BoneInfluence* influences = stream.ReadValue<const BoneInfluence*>();
+        const bool dirty = *static_cast<const uint8_t*>(stream.ReadBytes(1, 1)) != 0;
+        device.UpdateSkinSourceData(info, vertices, influences, dirty);
+        break;
+    }
+    case kGfxCmd_UpdateSkinBonePoses:
+    {
+        GPUSkinningInfo* info = stream.ReadValue<GPUSkinningInfo*>();
+        const int32_t count = stream.ReadValue<int32_t>();
+        const Matrix4x4f* poses = static_cast<const Matrix4x4f*>(stream.ReadBytes(unsigned(count) * sizeof(Matrix4x4f), 4));
+        device.UpdateSkinBonePoses(info, count, poses);
+        break;
+    }
+    case kGfxCmd_SetStereoTarget:
+        device.SetStereoTarget(stream.ReadValue<int32_t>());
+        break;
+    case kGfxCmd_SetDisplayTarget:
+        device.SetDisplayTarget(stream.ReadValue<uint32_t>());
+        break;
+    default:
+        // Reserved ids, ids outside the format, and ids whose writers come with the client's
+        // per-family operations (Threaded graphics device II): no writer here produces them.
+        HandleUnknownCommand(id);
+        break;
+    }
+    s_LastCommand.store(id, std::memory_order_relaxed);
+}

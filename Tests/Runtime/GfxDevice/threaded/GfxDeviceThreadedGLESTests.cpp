@@ -1,0 +1,173 @@
+// The threaded device over the real OpenGL ES devices: the render thread owns the context.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
+#include "Runtime/GfxDevice/opengles20/ContextHooksGLES20.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
+#include "Runtime/GfxDevice/opengles30/DataBufferGLES30.h"
+#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/opengles30/RenderSurfaceGLES30.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Tests/Support/GLContextFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+using QuarnTest::GLESVersion;
+
+const QuarnTest::HeadlessGLContext* s_Context = nullptr;
+std::atomic<int> s_CurrentOn{0}; // threads the context is current on
+std::atomic<bool> s_SharedOnce{false};
+
+void Acquire()
+{
+    if (s_CurrentOn.fetch_add(1) != 0)
+        s_SharedOnce = true;
+    s_Context->MakeCurrent();
+}
+
+void Release()
+{
+    s_Context->ReleaseCurrent();
+    s_CurrentOn.fetch_sub(1);
+}
+
+class ThreadedGLES : public testing::TestWithParam<GLESVersion>
+{
+protected:
+    bool ES3() const { return GetParam() == GLESVersion::kGLES3; }
+    void InstallHooks()
+    {
+        ContextHooksGLES20 hooks = ES3() ? GetContextHooksGLES30() : GetContextHooksGLES20();
+        hooks.acquire = Acquire;
+        hooks.release = Release;
+        if (ES3())
+            SetContextHooksGLES30(&hooks);
+        else
+            SetContextHooksGLES20(&hooks);
+    }
+    void CreateView()
+    {
+        const unsigned fbo = m_Context->GetFramebuffer();
+        if (ES3())
+        {
+            m_Color = QuarnCreateUpdateExternalColorSurfaceGLES30(nullptr, 0, 0, 32, 32, true, 1, true);
+            m_Depth = QuarnCreateUpdateExternalDepthSurfaceGLES30(nullptr, 0, 0, 32, 32, true, 1, true);
+            internal::RegisterExternalFBOGLES30(m_Color, m_Depth, fbo);
+            internal::SetExternalDefaultFBOGLES30(m_Color, m_Depth);
+        }
+        else
+        {
+            m_Color = QuarnCreateUpdateExternalColorSurfaceGLES2(nullptr, 0, 0, 32, 32, true, 1, true);
+            m_Depth = QuarnCreateUpdateExternalDepthSurfaceGLES2(nullptr, 0, 0, 32, 32, true, 1, true);
+            gles2::RegisterExternalFBO(m_Color, m_Depth, fbo);
+            gles2::SetExternalDefaultFBO(m_Color, m_Depth);
+        }
+    }
+
+    std::unique_ptr<QuarnTest::HeadlessGLContext> m_Context;
+    RenderSurfaceBase* m_Color = nullptr;
+    RenderSurfaceBase* m_Depth = nullptr;
+};
+
+TEST_P(ThreadedGLES, TheRenderThreadOwnsTheContextAndReplaysAClearAndAScreenshot)
+{
+    QuarnTest::GLContextParams params;
+    params.version = GetParam();
+    params.width = params.height = 32;
+    params.depthBuffer = params.stencilBuffer = true;
+    m_Context = std::make_unique<QuarnTest::HeadlessGLContext>(params);
+    ASSERT_TRUE(m_Context->IsValid()) << m_Context->GetError();
+    s_Context = m_Context.get();
+    s_CurrentOn = 1; // made current here
+    s_SharedOnce = false;
+    InstallHooks();
+    const GraphicsCaps savedCaps = gGraphicsCaps;
+    gles::ForgetGLExtensions();
+    TextureIdMap::Initialize();
+    const GfxDeviceRenderer renderer = ES3() ? kGfxRendererOpenGLES30 : kGfxRendererOpenGLES20;
+    if (ES3())
+        RegisterGLES30GfxDevice();
+    else
+        RegisterGLES20GfxDevice();
+
+    GfxDeviceClient* client;
+    {
+        LogCapture quiet;
+        client = static_cast<GfxDeviceClient*>(CreateClientGfxDevice(renderer, kGfxCreateThreaded, 1 << 20));
+    }
+    ASSERT_NE(nullptr, client);
+    EXPECT_FALSE(m_Context->IsCurrent()) << "the render thread took the context";
+
+    // The main thread takes the device, clears all of the target red through the real device.
+    client->AcquireThreadOwnership();
+    EXPECT_TRUE(m_Context->IsCurrent());
+    CreateView();
+    client->BeginFrame();
+    client->SetViewport(0, 0, 32, 32);
+    client->DisableScissor();
+    const float red[4] = {1, 0, 0, 1};
+    client->Clear(1, red, 1.0f, 0);
+    client->ReleaseThreadOwnership();
+    EXPECT_FALSE(m_Context->IsCurrent());
+
+    // The worker clears the left half green and reads both back.
+    client->SetScissorRect(0, 0, 16, 32);
+    const float green[4] = {0, 1, 0, 1};
+    client->Clear(1, green, 1.0f, 0);
+    client->DisableScissor();
+    std::vector<uint8_t> rgba(32 * 32 * 4, 0);
+    EXPECT_TRUE(client->CaptureScreenshot(0, 0, 32, 32, rgba.data()));
+    auto pixel = [&](int x, int y) {
+        const uint8_t* p = &rgba[size_t(y * 32 + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ((std::vector<int>{0, 255, 0, 255}), pixel(3, 20));
+    EXPECT_EQ((std::vector<int>{255, 0, 0, 255}), pixel(28, 20));
+    EXPECT_FALSE(m_Context->IsCurrent());
+
+    client->AcquireThreadOwnership();
+    if (ES3())
+    {
+        ClearFixedFunctionProgramsGLES30();
+        QuarnDestroyExternalColorSurfaceGLES30(m_Color);
+        QuarnDestroyExternalDepthSurfaceGLES30(m_Depth);
+    }
+    else
+        ClearFixedFunctionPrograms();
+    client->ReleaseThreadOwnership();
+    // The render thread gives the context up as it ends; the device is destroyed here.
+    delete client;
+    EXPECT_TRUE(m_Context->IsCurrent());
+    if (ES3())
+        GetBufferManagerGLES30().DeleteAll();
+    else
+    {
+        QuarnDestroyExternalColorSurfaceGLES2(m_Color);
+        QuarnDestroyExternalDepthSurfaceGLES2(m_Depth);
+    }
+    EXPECT_FALSE(s_SharedOnce.load()) << "the context was current on two threads at once";
+    EXPECT_EQ(1, s_CurrentOn.load());
+
+    SetGfxDevice(nullptr);
+    SetGfxThreadingMode(kGfxThreadingModeDirect);
+    RegisterGfxDeviceCreator(renderer, nullptr);
+    if (ES3())
+        SetContextHooksGLES30(nullptr);
+    else
+        SetContextHooksGLES20(nullptr);
+    gGraphicsCaps = savedCaps;
+    m_Context.reset();
+    s_Context = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(GLES, ThreadedGLES, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
+} // namespace

@@ -1,0 +1,715 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ThreadableRecordingGfxDevice.h"
+
+namespace
+{
+using Calls = std::vector<std::string>;
+
+class GfxDeviceThreaded : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterThreadableRecordingGfxDevice();
+        GfxDeviceWorker::ResetLastCommand();
+    }
+    void TearDown() override
+    {
+        m_Client.reset();
+        RegisterGfxDeviceCreator(kGfxRendererNull, nullptr);
+        SetGfxDevice(nullptr);
+        SetRealGfxDevice(nullptr);
+        SetGfxThreadingMode(kGfxThreadingModeDirect);
+    }
+
+    GfxDeviceClient& MakeThreaded(uint32_t bufferSize)
+    {
+        GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, kGfxCreateThreaded, bufferSize);
+        m_Client.reset(static_cast<GfxDeviceClient*>(device));
+        EXPECT_NE(nullptr, m_Client);
+        m_Recorder = LastThreadableRecordingGfxDevice();
+        // Synchronise with the render thread before reading what it recorded.
+        m_Client->FinishRendering();
+        m_Recorder->ClearCalls();
+        return *m_Client;
+    }
+    // Calls the worker made since the last look; the client's wait on FinishRendering orders them.
+    Calls Replayed()
+    {
+        m_Client->FinishRendering();
+        Calls calls = m_Recorder->Calls();
+        EXPECT_FALSE(calls.empty());
+        if (!calls.empty() && calls.back() == "FinishRendering")
+            calls.pop_back();
+        m_Recorder->ClearCalls();
+        return calls;
+    }
+
+    std::unique_ptr<GfxDeviceClient> m_Client;
+    ThreadableRecordingGfxDevice* m_Recorder = nullptr;
+};
+
+std::string Ints(std::initializer_list<long long> values)
+{
+    std::string text;
+    for (long long v : values)
+        text += (text.empty() ? "" : " ") + std::to_string(v);
+    return text;
+}
+
+Matrix4x4f TestMatrix(float start)
+{
+    Matrix4x4f m;
+    for (int i = 0; i < 16; ++i)
+        m.GetPtr()[i] = start + float(i) * 0.25f;
+    return m;
+}
+
+struct RoundTripCase
+{
+    int id;
+    std::function<void(GfxDeviceClient&)> write;
+    std::string replayed;
+};
+
+TEST_F(GfxDeviceThreaded, EveryWrittenCommandReachesTheRealDeviceOnceWithEqualArguments)
+{
+    const float color[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    const float ambient[4] = {1.5f, -2.25f, 3.0f, 1e-7f};
+    const Matrix4x4f world = TestMatrix(1.0f), view = TestMatrix(-3.0f), proj = TestMatrix(0.125f);
+    const Matrix4x4f texMatrix = TestMatrix(7.0f);
+    GfxVertexLight light;
+    light.position = Vector4f(1, 2, 3, 0);
+    light.spotDirection = Vector4f(0, -1, 0, 0);
+    light.color = ColorRGBAf(0.5f, 0.25f, 0.125f, 1);
+    light.range = 10;
+    light.quadAtten = 0.5f;
+    light.spotAngle = 30;
+    light.type = 1;
+    GfxFogParams fog;
+    fog.mode = 2;
+    fog.color[0] = 0.25f;
+    fog.color[3] = 1;
+    fog.start = 1;
+    fog.end = 100;
+    fog.density = 0.5f;
+    std::vector<uint8_t> pixels(4 * 4 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t(i * 7);
+    const std::string f4 = RecordedFloats(color, 4);
+
+    const std::vector<RoundTripCase> cases = {
+        {10001, [](GfxDeviceClient& c) { c.InvalidateState(); }, "InvalidateState"},
+        {10003, [](GfxDeviceClient& c) { c.SetMaxBufferedFrames(3); }, "SetMaxBufferedFrames 3"},
+        {10004, [&](GfxDeviceClient& c) { c.Clear(7, color, 0.75f, 5); }, "Clear 7 " + f4 + " 0.75 5"},
+        {10005, [](GfxDeviceClient& c) { c.SetUserBackfaceMode(true); }, "SetUserBackfaceMode 1"},
+        {10006, [](GfxDeviceClient& c) { c.SetInvertProjectionMatrix(true); }, "SetInvertProjectionMatrix 1"},
+        {10016, [](GfxDeviceClient& c) { c.SetSRGBWrite(true); }, "SetSRGBWrite 1"},
+        {10017, [&](GfxDeviceClient& c) { c.SetWorldMatrix(world.GetPtr()); }, "SetWorldMatrix " + RecordedFloats(world.GetPtr(), 16)},
+        {10018, [&](GfxDeviceClient& c) { c.SetViewMatrix(view.GetPtr()); }, "SetViewMatrix " + RecordedFloats(view.GetPtr(), 16)},
+        {10019, [&](GfxDeviceClient& c) { c.SetProjectionMatrix(proj); }, "SetProjectionMatrix " + RecordedFloats(proj.GetPtr(), 16)},
+        {10020, [](GfxDeviceClient& c) { c.SetInverseScale(0.5f); }, "SetInverseScale 0.5"},
+        {10021, [](GfxDeviceClient& c) { c.SetNormalizationBackface(NormalizationMode(2), true); }, "SetNormalizationBackface 2 1"},
+        {10022, [](GfxDeviceClient& c) { c.SetFFLighting(true, false, ColorMaterialMode(3)); }, "SetFFLighting 1 0 3"},
+        {10023, [&](GfxDeviceClient& c) { c.SetMaterial(color, ambient, color, ambient, 12.5f); },
+         "SetMaterial " + f4 + " " + RecordedFloats(ambient, 4) + " " + f4 + " " + RecordedFloats(ambient, 4) + " 12.5"},
+        {10024, [&](GfxDeviceClient& c) { c.SetColor(ambient); }, "SetColor " + RecordedFloats(ambient, 4)},
+        {10025, [](GfxDeviceClient& c) { c.SetViewport(1, 2, 300, 400); }, "SetViewport 1 2 300 400"},
+        {10026, [](GfxDeviceClient& c) { c.SetScissorRect(-5, 6, 70, 80); }, "SetScissorRect -5 6 70 80"},
+        {10027, [](GfxDeviceClient& c) { c.DisableScissor(); }, "DisableScissor"},
+        {10031, [](GfxDeviceClient& c) { c.SetTexture(ShaderType(1), 2, 3, TextureID(44), TextureDimension(2), -0.5f); },
+         "SetTexture 1 2 3 44 2 -0.5"},
+        {10032, [](GfxDeviceClient& c) { c.SetTextureParams(TextureID(5), TextureDimension(3), 2, 1, 8, true, 1); },
+         "SetTextureParams 5 3 2 1 8 1 1"},
+        {10033, [&](GfxDeviceClient& c) { c.SetTextureTransform(1, TextureDimension(2), TexGenMode(3), false, texMatrix.GetPtr()); },
+         "SetTextureTransform 1 2 3 0 " + RecordedFloats(texMatrix.GetPtr(), 16)},
+        {10034, [](GfxDeviceClient& c) { c.SetTextureName(TextureID(9), "_MainTex"); }, "SetTextureName 9 _MainTex"},
+        {10040, [](GfxDeviceClient& c) { c.SetConstantBufferInfo(17, 256); }, "SetConstantBufferInfo 17 256"},
+        {10041, [](GfxDeviceClient& c) { c.DisableLights(2); }, "DisableLights 2"},
+        {10042, [&](GfxDeviceClient& c) { c.SetLight(3, light); }, "SetLight 3 1 2 3 0 0 -1 0 0 0.5 0.25 0.125 1 10 0.5 30 1"},
+        {10043, [&](GfxDeviceClient& c) { c.SetAmbient(ambient); }, "SetAmbient " + RecordedFloats(ambient, 4)},
+        {10044, [&](GfxDeviceClient& c) { c.EnableFog(fog); }, "EnableFog 2 0.25 0 0 1 1 100 0.5"},
+        {10045, [](GfxDeviceClient& c) { c.DisableFog(); }, "DisableFog"},
+        {10056, [](GfxDeviceClient& c) { c.AddBatchingStats(30, 40, 2); }, "AddBatchingStats 30 40 2"},
+        {10066, [&](GfxDeviceClient& c) { c.UploadTexture2D(TextureID(12), TextureDimension(2), pixels.data(), 4, 4, kTexFormatRGBA32, 1, 3, 0, 1); },
+         "UploadTexture2D 12 2 4 4 4 1 3 0 1"},
+        {10070, [](GfxDeviceClient& c) { c.DeleteTexture(TextureID(12)); }, "DeleteTexture 12"},
+        {10073, [](GfxDeviceClient& c) { c.BeginFrame(); }, "BeginFrame"},
+        {10074, [](GfxDeviceClient& c) { c.EndFrame(); }, "EndFrame"},
+        {10075, [](GfxDeviceClient& c) { c.PresentFrame(); }, "PresentFrame"},
+        {10079, [](GfxDeviceClient& c) { c.ImmediateVertex(1, 2, 3); }, "ImmediateVertex 1 2 3"},
+        {10080, [](GfxDeviceClient& c) { c.ImmediateNormal(0, 1, 0); }, "ImmediateNormal 0 1 0"},
+        {10081, [](GfxDeviceClient& c) { c.ImmediateColor(1, 0.5f, 0.25f, 1); }, "ImmediateColor 1 0.5 0.25 1"},
+        {10082, [](GfxDeviceClient& c) { c.ImmediateTexCoordAll(0.5f, 0.75f, 0); }, "ImmediateTexCoordAll 0.5 0.75 0"},
+        {10083, [](GfxDeviceClient& c) { c.ImmediateTexCoord(3, 0.5f, 0.25f, 1); }, "ImmediateTexCoord 3 0.5 0.25 1"},
+        {10084, [](GfxDeviceClient& c) { c.ImmediateBegin(GfxPrimitiveType(2)); }, "ImmediateBegin 2"},
+        {10085, [](GfxDeviceClient& c) { c.ImmediateEnd(); }, "ImmediateEnd"},
+        {10089, [](GfxDeviceClient& c) { c.SetActiveContext(reinterpret_cast<void*>(0x1234)); }, "SetActiveContext 4660"},
+        {10090, [](GfxDeviceClient& c) { c.ResetFrameStats(); }, "ResetFrameStats"},
+        {10093, [](GfxDeviceClient& c) { c.SaveDrawStats(); }, "SaveDrawStats"},
+        {10094, [](GfxDeviceClient& c) { c.RestoreDrawStats(); }, "RestoreDrawStats"},
+        {10097, [](GfxDeviceClient& c) { c.SetWireframe(true); }, "SetWireframe 1"},
+        {10137, [](GfxDeviceClient& c) { c.InsertCustomMarker(77); }, "InsertCustomMarker 77"},
+        {10140, [](GfxDeviceClient& c) { c.CopyComputeBufferCount(4, 5, 16); }, "CopyComputeBufferCount 4 5 16"},
+        {10141, [](GfxDeviceClient& c) { c.SetRandomWriteTargetTexture(1, TextureID(8)); }, "SetRandomWriteTargetTexture 1 8"},
+        {10142, [](GfxDeviceClient& c) { c.SetRandomWriteTargetBuffer(2, 6); }, "SetRandomWriteTargetBuffer 2 6"},
+        {10143, [](GfxDeviceClient& c) { c.ClearRandomWriteTargets(); }, "ClearRandomWriteTargets"},
+        {10148, [](GfxDeviceClient& c) { c.CreateComputeBuffer(6, 100, 16, 2); }, "CreateComputeBuffer 6 100 16 2"},
+        {10149, [](GfxDeviceClient& c) { c.DestroyComputeBuffer(6); }, "DestroyComputeBuffer 6"},
+        {10153, [](GfxDeviceClient& c) { c.DrawNullGeometry(GfxPrimitiveType(1), 6, 2); }, "DrawNullGeometry 1 6 2"},
+        {10154, [](GfxDeviceClient& c) { c.DrawNullGeometryIndirect(GfxPrimitiveType(0), 3, 8); }, "DrawNullGeometryIndirect 0 3 8"},
+        {10162, [](GfxDeviceClient& c) { c.SetStereoTarget(1); }, "SetStereoTarget 1"},
+        {10163, [](GfxDeviceClient& c) { c.SetDisplayTarget(2); }, "SetDisplayTarget 2"},
+    };
+
+    GfxDeviceClient& client = MakeThreaded(4096);
+    // Written three times over, so that the 4 KiB ring wraps around while the worker reads.
+    Calls expected;
+    for (int round = 0; round < 3; ++round)
+        for (const RoundTripCase& c : cases)
+        {
+            c.write(client);
+            expected.push_back(c.replayed);
+        }
+    EXPECT_EQ(expected, Replayed());
+    EXPECT_EQ(pixels, m_Recorder->lastUpload);
+}
+
+TEST_F(GfxDeviceThreaded, StateObjectsAreClientRecordsTheWorkerFillsAndEqualDescriptionsShareOne)
+{
+    GfxDeviceClient& client = MakeThreaded(4096);
+    GfxBlendState additive;
+    additive.srcBlend = kBlendOne;
+    additive.dstBlend = kBlendOne;
+    GfxBlendState opaque;
+    GfxDepthState depth;
+    depth.depthWrite = false;
+    depth.depthFunc = kFuncAlways;
+    GfxStencilState stencil;
+    stencil.stencilEnable = true;
+    stencil.readMask = 7;
+    GfxRasterState raster;
+    raster.cullMode = kCullOff;
+    raster.depthBias = 3;
+
+    DeviceBlendState* a = client.CreateBlendState(additive);
+    EXPECT_EQ(a, client.CreateBlendState(additive)) << "an equal description: the same record, no command";
+    DeviceBlendState* o = client.CreateBlendState(opaque);
+    EXPECT_NE(a, o);
+    DeviceDepthState* d = client.CreateDepthState(depth);
+    DeviceStencilState* st = client.CreateStencilState(stencil);
+    DeviceRasterState* r = client.CreateRasterState(raster);
+    EXPECT_EQ(0, std::memcmp(&additive, &a->sourceState, sizeof(additive))) << "renderers read the description";
+    // The client shows no applied state: every request, repeated or not, becomes a command.
+    client.SetBlendState(a, 0.5f);
+    client.SetBlendState(a, 0.5f);
+    client.SetBlendState(o, 0.25f);
+    client.SetDepthState(d);
+    client.SetStencilState(st, 9);
+    client.SetRasterState(r);
+    const std::string one = std::to_string(kBlendOne), zero = std::to_string(kBlendZero);
+    EXPECT_EQ((Calls{"CreateBlendState " + one + " " + one, "CreateBlendState " + one + " " + zero,
+                     "CreateDepthState 0 " + std::to_string(kFuncAlways), "CreateStencilState 1 7",
+                     "CreateRasterState " + std::to_string(kCullOff) + " 3", "SetBlendState " + one + " " + one + " 0.5",
+                     "SetBlendState " + one + " " + one + " 0.5", "SetBlendState " + one + " " + zero + " 0.25",
+                     "SetDepthState 0 " + std::to_string(kFuncAlways), "SetStencilState 1 7 9",
+                     "SetRasterState " + std::to_string(kCullOff) + " 3"}),
+              Replayed());
+    EXPECT_NE(nullptr, static_cast<ClientDeviceBlendState*>(a)->realState) << "filled by the worker";
+}
+
+TEST_F(GfxDeviceThreaded, UploadsComputeDataAndReadBacksArriveWhole)
+{
+    GfxDeviceClient& client = MakeThreaded(4096);
+    std::vector<uint8_t> bytes(16 * 32 * 4);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 31 + 5);
+    struct Case
+    {
+        std::function<void()> write;
+        size_t size;
+        std::string replayed;
+    };
+    // 2 KiB of sub-data is exactly half the ring (inline), so is the smaller cube; compute data
+    // always streams.
+    const std::vector<Case> cases = {
+        {[&] { client.UploadTextureSubData2D(TextureID(4), bytes.data(), 1, 2, 3, 16, 32, kTexFormatRGBA32, 1); },
+         16 * 32 * 4, "UploadTextureSubData2D 4 1 2 3 16 32 4 1"},
+        {[&] { client.UploadTextureCube(TextureID(5), bytes.data(), 8 * 8 * 4, 8, kTexFormatRGBA32, 1, 2, 0); },
+         6 * 8 * 8 * 4, "UploadTextureCube 5 256 8 4 1 2 0"},
+        {[&] { client.SetComputeBufferData(7, bytes.data(), 1001); }, 1001, "SetComputeBufferData 7 1001"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.replayed);
+        c.write();
+        EXPECT_EQ(Calls{c.replayed}, Replayed());
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(c.size)), m_Recorder->lastUpload);
+    }
+
+    m_Recorder->computeByte = 0x5A;
+    std::vector<uint8_t> dest(10, 0);
+    client.GetComputeBufferData(7, dest.data(), dest.size());
+    EXPECT_EQ(std::vector<uint8_t>(10, 0x5A), dest) << "written before the signal";
+    ImageReference image;
+    m_Recorder->screenshotResult = false;
+    EXPECT_FALSE(client.ReadbackImage(image, 1, 2, 3, 4, 5, 6));
+    EXPECT_EQ((Calls{"GetComputeBufferData 7 10", "ReadbackImage 1 2 3 4 5 6"}), Replayed());
+}
+
+TEST_F(GfxDeviceThreaded, GPUSkinningCommandsCarryTheInfoAndWaitForSourceData)
+{
+    GfxDeviceClient& client = MakeThreaded(4096);
+    GPUSkinningInfo* info = reinterpret_cast<GPUSkinningInfo*>(0x1000);
+    const Matrix4x4f bones[2] = {TestMatrix(1), TestMatrix(-2)};
+    const float vertices[3] = {1, 2, 3};
+    const BoneInfluence* influences = reinterpret_cast<const BoneInfluence*>(0x2000);
+    client.UpdateSkinBonePoses(info, 2, bones);
+    client.UpdateSkinSourceData(info, vertices, influences, true);
+    // Written after the source data: its fence has already been waited for.
+    EXPECT_LE(1u, client.GetGfxDeviceWorker()->GetPassedCPUFences());
+    client.DeleteGPUSkinningInfo(info);
+    EXPECT_EQ((Calls{"UpdateSkinBonePoses 4096 2 " + RecordedFloats(bones[0].GetPtr(), 16) + " " +
+                         RecordedFloats(bones[1].GetPtr(), 16),
+                     "UpdateSkinSourceData 4096 " + std::to_string(reinterpret_cast<intptr_t>(vertices)) + " 8192 1",
+                     "DeleteGPUSkinningInfo 4096"}),
+              Replayed());
+}
+
+TEST_F(GfxDeviceThreaded, SparseTexturesAnswerTheirTilesAndTilesCarryDataOnlyWhenGiven)
+{
+    GfxDeviceClient& client = MakeThreaded(4096);
+    const SparseTextureInfo info = client.CreateSparseTexture(TextureID(2), 256, 128, kTexFormatRGBA32, 3, 1);
+    EXPECT_EQ(32, info.tileWidth);
+    EXPECT_EQ(16, info.tileHeight);
+    const std::vector<uint8_t> tile = {9, 8, 7, 6, 5};
+    client.UploadSparseTextureTile(TextureID(2), 1, 2, 0, tile.data(), 5, 20);
+    client.UploadSparseTextureTile(TextureID(2), 1, 2, 0, nullptr, 5, 20);
+    client.UploadSparseTextureTile(TextureID(2), 3, 4, 1, tile.data(), 0, 20);
+    // Had bytes followed either of the last two, this would be read as one.
+    client.SetViewport(1, 1, 1, 1);
+    EXPECT_EQ((Calls{"CreateSparseTexture 2 256 128 4 3 1", "UploadSparseTextureTile 2 1 2 0 1 5 20",
+                     "UploadSparseTextureTile 2 1 2 0 0 0 20", "UploadSparseTextureTile 2 3 4 1 0 0 20",
+                     "SetViewport 1 1 1 1"}),
+              Replayed());
+    EXPECT_EQ(tile, m_Recorder->lastUpload);
+}
+
+TEST_F(GfxDeviceThreaded, PresentWithChannelsPassesThemOn)
+{
+    GfxDeviceClient& client = MakeThreaded(4096);
+    ChannelAssigns channels;
+    channels.Bind(ShaderChannel(0), VertexComponent(1));
+    channels.Bind(ShaderChannel(2), VertexComponent(3));
+    client.PresentFrame(&channels);
+    EXPECT_EQ(Calls{"PresentFrame channels " + Ints({channels.GetTargetMap(), channels.GetSourceMap()})}, Replayed());
+}
+
+TEST_F(GfxDeviceThreaded, ScreenshotWaitsForTheWorkersAnswer)
+{
+    GfxDeviceClient& client = MakeThreaded(4096);
+    m_Recorder->screenshotByte = 0xAB;
+    std::vector<uint8_t> rgba(2 * 3 * 4, 0);
+    EXPECT_TRUE(client.CaptureScreenshot(1, 2, 2, 3, rgba.data()));
+    EXPECT_EQ(std::vector<uint8_t>(rgba.size(), 0xAB), rgba);
+    m_Recorder->screenshotResult = false;
+    EXPECT_FALSE(client.CaptureScreenshot(0, 0, 1, 1, rgba.data()));
+    EXPECT_EQ((Calls{"CaptureScreenshot 1 2 2 3", "CaptureScreenshot 0 0 1 1"}), Replayed());
+}
+
+// ---- Large data
+
+TEST_F(GfxDeviceThreaded, AMegabyteUploadStreamsThroughA64KiBRingByteForByte)
+{
+    GfxDeviceClient& client = MakeThreaded(64 * 1024);
+    std::vector<uint8_t> pixels(512 * 512 * 4);
+    uint32_t x = 12345;
+    for (uint8_t& b : pixels)
+        b = uint8_t((x = x * 1103515245u + 12345u) >> 24);
+    client.UploadTexture2D(TextureID(3), TextureDimension(2), pixels.data(), 512, 512, kTexFormatRGBA32, 1, 0, 0, 0);
+    client.SetViewport(0, 0, 8, 8);
+    EXPECT_EQ((Calls{"UploadTexture2D 3 2 512 512 4 1 0 0 0", "SetViewport 0 0 8 8"}), Replayed());
+    EXPECT_TRUE(pixels == m_Recorder->lastUpload);
+}
+
+// Reads the raw caller memory of a client without worker: the queue's data starts after the two
+// position records.
+class CallerMemoryClient : public GfxDeviceThreaded
+{
+protected:
+    // The other end of the queue: answers the capability query with `reply` (or the record).
+    void Create(size_t memorySize, std::vector<uint8_t> reply = {})
+    {
+        m_Memory.assign(memorySize, 0);
+        uint8_t* data = m_Memory.data() + ThreadedStreamBuffer::kExternalHeaderSize;
+        uint32_t* published = reinterpret_cast<uint32_t*>(m_Memory.data() + ThreadedStreamBuffer::kBufferStateSize + 12);
+        const size_t replyEnd = 4 + 4 + ((kGfxCapsChunkSize + 7) & ~3u);
+        std::thread reader([&] {
+            while (__atomic_load_n(published, __ATOMIC_ACQUIRE) < replyEnd)
+                std::this_thread::yield();
+            int32_t id, chunk;
+            std::memcpy(&id, data, 4);
+            std::memcpy(&chunk, data + 4, 4);
+            m_SeenId = id;
+            m_SeenChunk = chunk;
+            if (reply.empty())
+            {
+                reply.resize(size_t(GetGraphicsCapsReplySize()));
+                std::memcpy(reply.data(), &gGraphicsCaps.vendorId, reply.size());
+            }
+            std::memcpy(data + 12, reply.data(), reply.size());
+            __atomic_store_n(reinterpret_cast<int32_t*>(data + 8), int32_t(reply.size()), __ATOMIC_RELEASE);
+        });
+        GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, kGfxCreateThreaded | kGfxCreateWithoutWorker,
+                                                  uint32_t(memorySize), m_Memory.data());
+        reader.join();
+        m_Client.reset(static_cast<GfxDeviceClient*>(device));
+        m_Position = replyEnd;
+    }
+    int32_t Word(size_t offset) const
+    {
+        int32_t v;
+        std::memcpy(&v, m_Memory.data() + ThreadedStreamBuffer::kExternalHeaderSize + offset, 4);
+        return v;
+    }
+    const uint8_t* Bytes(size_t offset) const { return m_Memory.data() + ThreadedStreamBuffer::kExternalHeaderSize + offset; }
+
+    std::vector<uint8_t> m_Memory;
+    size_t m_Position = 0; // where the first command after the capability query starts
+    int32_t m_SeenId = 0, m_SeenChunk = 0;
+};
+
+TEST_F(CallerMemoryClient, AClientWithoutWorkerHasNoRealDeviceAndAsksTheQueuesOtherEndForCaps)
+{
+    const int savedMaxTexture = gGraphicsCaps.maxTextureSize;
+    GraphicsCaps answer = gGraphicsCaps;
+    answer.maxTextureSize = 1234;
+    std::vector<uint8_t> reply(static_cast<size_t>(GetGraphicsCapsReplySize()));
+    std::memcpy(reply.data(), &answer.vendorId, reply.size());
+    Create(64 * 1024, reply);
+    EXPECT_EQ(10155, m_SeenId);
+    EXPECT_EQ(16384, m_SeenChunk);
+    EXPECT_EQ(1234, gGraphicsCaps.maxTextureSize);
+    gGraphicsCaps.maxTextureSize = savedMaxTexture;
+
+    EXPECT_EQ(nullptr, m_Client->GetGfxDeviceWorker());
+    EXPECT_EQ(nullptr, m_Client->GetRealDevice());
+    EXPECT_EQ(0, int(m_Client->GetRenderer()));
+    EXPECT_TRUE(m_Client->UsesOpenGLTextureCoords());
+    EXPECT_FALSE(m_Client->UsesHalfTexelOffset());
+    EXPECT_EQ(1, m_Client->GetMaxBufferedFrames());
+}
+
+TEST_F(CallerMemoryClient, ValuesAreWordAlignedNamesTakeTheirTerminatorAndPresentsCarryTheirFlags)
+{
+    Create(64 * 1024);
+    GfxDeviceClient& client = *m_Client;
+    size_t at = m_Position;
+    // A name of 5 characters: 6 bytes, the next command at the following multiple of 4.
+    client.SetTextureName(TextureID(7), "abcde");
+    EXPECT_EQ(10034, Word(at));
+    EXPECT_EQ(7, Word(at + 4));
+    EXPECT_EQ(6, Word(at + 8));
+    EXPECT_EQ(0, std::memcmp(Bytes(at + 12), "abcde", 6));
+    at += 12 + 8;
+    client.PresentFrame();
+    EXPECT_EQ(10075, Word(at));
+    EXPECT_EQ(1, Bytes(at + 4)[0]) << "the first present asks for the event";
+    EXPECT_EQ(0, Bytes(at + 4)[1]);
+    EXPECT_EQ(1, Word(at + 8)) << "present count";
+    at += 4 + 8;
+    ChannelAssigns channels;
+    client.PresentFrame(&channels);
+    EXPECT_EQ(10075, Word(at));
+    EXPECT_EQ(0, Bytes(at + 4)[0]) << "a present already pending asks for no second event";
+    EXPECT_EQ(1, Bytes(at + 4)[1]);
+    EXPECT_EQ(2, Word(at + 8));
+    at += 4 + 8 + sizeof(ChannelAssigns);
+    client.SetFFLighting(true, true, ColorMaterialMode(2));
+    EXPECT_EQ(10022, Word(at));
+    EXPECT_EQ(1, Bytes(at + 4)[0]);
+    EXPECT_EQ(1, Bytes(at + 4)[1]);
+    EXPECT_EQ(0, Bytes(at + 4)[2]);
+    EXPECT_EQ(2, Word(at + 8));
+    at += 4 + 8;
+    // A byte followed by a word: three zero bytes between them.
+    client.SetTextureParams(TextureID(3), TextureDimension(2), 1, 0, 4, true, 1);
+    EXPECT_EQ(10032, Word(at));
+    EXPECT_EQ(1, Bytes(at + 4 + 20)[0]);
+    EXPECT_EQ(0, Bytes(at + 4 + 21)[0] | Bytes(at + 4 + 22)[0] | Bytes(at + 4 + 23)[0]);
+    EXPECT_EQ(1, Word(at + 4 + 24));
+    EXPECT_EQ(0, Word(at + 4 + 28)) << "nothing written past the 28-byte block";
+}
+
+TEST_F(CallerMemoryClient, DataOfHalfTheBufferGoesInlineAndOneByteMoreStreams)
+{
+    // An odd buffer: half of it rounded down.
+    const size_t memorySize = 100001;
+    const int half = int((memorySize - ThreadedStreamBuffer::kExternalHeaderSize) / 2);
+    std::vector<uint8_t> bytes(size_t(half) + 1);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 13 + 1);
+
+    for (int size : {half, half + 1})
+    {
+        SCOPED_TRACE(size);
+        m_Client.reset();
+        Create(memorySize);
+        size_t at = m_Position;
+        m_Client->UploadTexture2D(TextureID(1), TextureDimension(2), bytes.data(), size, 1, kTexFormatAlpha8, 1, 0, 0, 0);
+        EXPECT_EQ(10066, Word(at));
+        EXPECT_EQ(size, Word(at + 4 + 8)) << "data size";
+        at += 4 + 44;
+        if (size == half)
+        {
+            EXPECT_EQ(0, std::memcmp(Bytes(at), bytes.data(), size_t(size))) << "inline behind the block";
+            continue;
+        }
+        EXPECT_EQ(size, Word(at)) << "the streamed size";
+        at += 4;
+        size_t sent = 0;
+        while (sent < size_t(size))
+        {
+            const size_t chunk = std::min<size_t>(kGfxStreamingChunkSize, size_t(size) - sent);
+            ASSERT_EQ(0, std::memcmp(Bytes(at), bytes.data() + sent, chunk));
+            at += (chunk + 3) & ~size_t(3);
+            ASSERT_EQ(1234, Word(at)) << "marker after the chunk at " << sent;
+            at += 4;
+            sent += chunk;
+        }
+    }
+}
+
+TEST(GfxDeviceWorkerWriteback, AReplyDeliversAtMostItsChunkAndAnEmptyOneLengthZero)
+{
+    ThreadedStreamBuffer stream;
+    stream.Create(ThreadedStreamBuffer::kModeThreaded, 4096);
+    GfxDeviceWorker worker(4, &stream);
+    const std::vector<uint8_t> data = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    struct Case
+    {
+        int chunk;
+        int dataSize;
+        int expectedLength;
+    };
+    for (const Case& c : {Case{8, 10, 8}, Case{16, 10, 10}, Case{16, 0, 0}})
+    {
+        stream.WriteValue<int32_t>(c.chunk);
+        uint8_t* slot = static_cast<uint8_t*>(stream.WriteBytes(unsigned(c.chunk + 7) & ~3u, 4));
+        std::memset(slot + 4, 0xEE, size_t(c.chunk));
+        *reinterpret_cast<int32_t*>(slot) = -1;
+        stream.WriteSubmitData();
+        worker.WritebackData(stream, data.data(), c.dataSize);
+        EXPECT_EQ(c.expectedLength, *reinterpret_cast<int32_t*>(slot));
+        EXPECT_EQ(0, std::memcmp(slot + 4, data.data(), size_t(c.expectedLength)));
+        if (c.expectedLength < c.chunk)
+        {
+            EXPECT_EQ(0xEE, slot[4 + c.expectedLength]) << "nothing beyond the reply";
+        }
+    }
+    stream.Destroy();
+}
+
+// ---- The client spine
+
+TEST_F(GfxDeviceThreaded, CreationModes)
+{
+    {
+        LogCapture capture;
+        GfxDeviceClient& client = MakeThreaded(0);
+        EXPECT_EQ(0x800000u, client.GetCommandQueue()->GetCurrentSize());
+        EXPECT_NE(std::string::npos, capture.ConsoleText().find("GfxDevice: creating device client; threaded=1\n"));
+        EXPECT_EQ(kGfxThreadingModeThreaded, GetGfxThreadingMode());
+        ASSERT_NE(nullptr, client.GetGfxDeviceWorker());
+        EXPECT_STREQ("QuarnGfxDeviceWorker", client.GetGfxDeviceWorker()->GetThreadName());
+        EXPECT_EQ(m_Recorder, client.GetRealDevice());
+        EXPECT_EQ(kGfxRendererNull, client.GetRenderer());
+        EXPECT_EQ(1, client.GetPresentMode());
+    }
+    // Destruction sends the quit command, waits for it and joins the render thread.
+    m_Client.reset();
+
+    // Flag 4 with every other bit: the real device itself.
+    GfxDevice* real = CreateClientGfxDevice(kGfxRendererNull, 0x1F, 0);
+    EXPECT_EQ(LastThreadableRecordingGfxDevice(), real);
+    delete real;
+
+    // Non-threaded: a worker without thread; fences are 0 and waiting on them returns at once.
+    GfxDevice* direct = CreateClientGfxDevice(kGfxRendererNull, 0, 0);
+    ASSERT_NE(nullptr, direct);
+    GfxDeviceClient* client = static_cast<GfxDeviceClient*>(direct);
+    EXPECT_EQ(kGfxThreadingModeNonThreaded, GetGfxThreadingMode());
+    EXPECT_FALSE(client->GetGfxDeviceWorker()->HasThread());
+    EXPECT_EQ(nullptr, client->GetCommandQueue());
+    EXPECT_EQ(0u, client->InsertCPUFence());
+    EXPECT_EQ(0u, client->GetNextCPUFence());
+    client->WaitOnCPUFence(0);
+    // Operations go straight to the real device.
+    LastThreadableRecordingGfxDevice()->ClearCalls();
+    client->SetViewport(1, 2, 3, 4);
+    EXPECT_EQ(Calls{"SetViewport 1 2 3 4"}, LastThreadableRecordingGfxDevice()->Calls());
+    delete client;
+
+    // No real device: none, and threading mode 0.
+    RegisterGfxDeviceCreator(kGfxRendererNull, nullptr);
+    EXPECT_EQ(nullptr, CreateClientGfxDevice(kGfxRendererNull, kGfxCreateThreaded, 4096));
+    EXPECT_EQ(kGfxThreadingModeDirect, GetGfxThreadingMode());
+}
+
+TEST_F(GfxDeviceThreaded, AThreadedClientWhoseWorkerHasNoThreadQueuesForWhoeverRunsIt)
+{
+    GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, kGfxCreateThreaded | kGfxCreateWorkerWithoutThread, 4096);
+    ASSERT_NE(nullptr, device);
+    m_Client.reset(static_cast<GfxDeviceClient*>(device));
+    GfxDeviceWorker& worker = *m_Client->GetGfxDeviceWorker();
+    EXPECT_FALSE(worker.HasThread());
+    EXPECT_TRUE(m_Client->IsSerializing());
+    m_Recorder = LastThreadableRecordingGfxDevice();
+    const float color[4] = {1, 0, 0, 1};
+    m_Client->Clear(1, color, 1.0f, 0);
+    m_Client->SetWireframe(true);
+    m_Client->InsertCPUFence();
+    EXPECT_TRUE(m_Recorder->Calls().empty()) << "nothing replays by itself";
+    // This thread keeps the device and may run the queue.
+    for (int i = 0; i < 3; ++i)
+        worker.RunCommand(*m_Client->GetCommandQueue());
+    EXPECT_EQ((Calls{"Clear 1 1 0 0 1 1 0", "SetWireframe 1"}), m_Recorder->Calls());
+    EXPECT_EQ(1u, worker.GetPassedCPUFences());
+}
+
+TEST_F(GfxDeviceThreaded, NestedOwnershipSendsOnePairAndOperationsGoDirectMeanwhile)
+{
+    GfxDeviceClient& client = MakeThreaded(4096);
+    m_Recorder->recordOwnership = true;
+    client.AcquireThreadOwnership();
+    client.AcquireThreadOwnership();
+    EXPECT_FALSE(client.IsSerializing());
+    client.SetViewport(9, 8, 7, 6); // on this thread, at once
+    client.ReleaseThreadOwnership();
+    EXPECT_FALSE(client.IsSerializing());
+    client.ReleaseThreadOwnership();
+    EXPECT_TRUE(client.IsSerializing());
+    // The worker gives the device up (10127), the client takes and returns it, the worker takes it
+    // back (10126).
+    EXPECT_EQ((Calls{"ReleaseThreadOwnership", "AcquireThreadOwnership", "SetViewport 9 8 7 6",
+                     "ReleaseThreadOwnership", "AcquireThreadOwnership"}),
+              Replayed());
+}
+
+TEST_F(GfxDeviceThreaded, FencesCountFromOneAndAFenceNotIssuedIsAnError)
+{
+    GfxDeviceClient& client = MakeThreaded(4096);
+    EXPECT_EQ(1u, client.GetNextCPUFence());
+    {
+        LogCapture capture;
+        client.WaitOnCPUFence(client.GetNextCPUFence());
+        EXPECT_EQ(Calls{"CPU fence is invalid or very old!"}, capture.Messages());
+    }
+    EXPECT_EQ(1u, client.InsertCPUFence());
+    EXPECT_EQ(2u, client.InsertCPUFence());
+    const uint32_t third = client.InsertCPUFence();
+    EXPECT_EQ(3u, third);
+    LogCapture capture;
+    client.WaitOnCPUFence(third);
+    EXPECT_LE(3u, client.GetGfxDeviceWorker()->GetPassedCPUFences());
+    client.WaitOnCPUFence(1); // long passed
+    EXPECT_EQ(0u, capture.EntryCount());
+}
+
+TEST_F(GfxDeviceThreaded, TwoPresentsWithoutBeginFrameMakeTheNextBeginFrameWaitOnce)
+{
+    GfxDeviceClient& client = MakeThreaded(4096);
+    client.BeginFrame();
+    client.PresentFrame();
+    client.PresentFrame();
+    // One event was asked for: a second wait would never return.
+    client.BeginFrame();
+    client.PresentFrame();
+    client.BeginFrame();
+    EXPECT_EQ((Calls{"BeginFrame", "PresentFrame", "PresentFrame", "BeginFrame", "PresentFrame", "BeginFrame"}),
+              Replayed());
+    EXPECT_EQ(3, client.GetPresentCount());
+}
+
+TEST_F(GfxDeviceThreaded, MirrorsAnswerWithoutARoundTrip)
+{
+    GfxDeviceClient& client = MakeThreaded(4096);
+    const Matrix4x4f world = TestMatrix(2), view = TestMatrix(-1);
+    client.SetWorldMatrix(world.GetPtr());
+    client.SetViewMatrix(view.GetPtr());
+    client.SetViewport(3, 4, 50, 60);
+    client.SetScissorRect(1, 1, 2, 2);
+    client.SetWireframe(true);
+    EXPECT_EQ(0, std::memcmp(world.GetPtr(), client.GetWorldMatrix(), 64));
+    Matrix4x4f worldView, expected;
+    MultiplyMatrices4x4(&view, &world, &expected);
+    client.GetMatrix(worldView.GetPtr());
+    EXPECT_EQ(0, std::memcmp(expected.GetPtr(), worldView.GetPtr(), 64));
+    int port[4];
+    client.GetViewport(port);
+    EXPECT_THAT(port, testing::ElementsAre(3, 4, 50, 60));
+    EXPECT_TRUE(client.IsScissorEnabled());
+    EXPECT_TRUE(client.GetWireframe());
+    client.DisableScissor();
+    EXPECT_FALSE(client.IsScissorEnabled());
+    Replayed();
+}
+
+// ---- Ids the worker does not handle
+
+// Replays the given ids on a worker without thread over the recording device.
+void ReplayIds(std::initializer_list<int> ids)
+{
+    ThreadedStreamBuffer stream;
+    stream.Create(ThreadedStreamBuffer::kModeThreaded, 4096);
+    GfxDeviceWorker worker(4, &stream);
+    worker.Startup(kGfxRendererNull, false, false);
+    for (int id : ids)
+        stream.WriteValue<int32_t>(id);
+    stream.WriteSubmitData();
+    for (size_t i = 0; i < ids.size(); ++i)
+        worker.RunCommand(stream);
+}
+
+class WorkerUnknownCommand : public GfxDeviceThreaded, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(WorkerUnknownCommand, IsLoggedWithThePreviousIdAndStopsTheWorker)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    const int id = GetParam();
+    EXPECT_DEATH(ReplayIds({10001, id}), "Gfx command not handled: " + std::to_string(id) + " \\(Last command: 10001\\)");
+}
+
+INSTANTIATE_TEST_SUITE_P(ReservedAndOutside, WorkerUnknownCommand,
+                         testing::Values(10002, 10007, 10096, 10098, 10106, 10109, 10110, 10111, 10112, 10120, 10121,
+                                         10122, 10123, 10124, 10125, 10128, 10129, 10130, 10131, 10132, 10133, 10134,
+                                         10135, 10136, 10156, 10161, 10000, 10164, 0, -1));
+
+TEST_F(GfxDeviceThreaded, TheFirstCommandReportsZeroAsTheLastOne)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_DEATH(ReplayIds({10002}), "Gfx command not handled: 10002 \\(Last command: 0\\)");
+}
+} // namespace

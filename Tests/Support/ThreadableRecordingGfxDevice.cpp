@@ -1,0 +1,356 @@
+#include "Tests/Support/ThreadableRecordingGfxDevice.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Math/Matrix4x4.h"
+
+std::string RecordedFloats(const float* values, int count)
+{
+    std::string text;
+    char buffer[32];
+    for (int i = 0; i < count; ++i)
+    {
+        std::snprintf(buffer, sizeof(buffer), i ? " %.9g" : "%.9g", double(values[i]));
+        text += buffer;
+    }
+    return text;
+}
+
+namespace
+{
+std::string F(float value)
+{
+    return RecordedFloats(&value, 1);
+}
+std::string I(long long value)
+{
+    return std::to_string(value);
+}
+ThreadableRecordingGfxDevice* s_Last = nullptr;
+} // namespace
+
+void ThreadableRecordingGfxDevice::InvalidateState() { Record("InvalidateState"); }
+// States are named by the description's first field and one more, enough to tell them apart.
+DeviceBlendState* ThreadableRecordingGfxDevice::CreateBlendState(const GfxBlendState& state)
+{
+    Record("CreateBlendState " + I(state.srcBlend) + " " + I(state.dstBlend));
+    return NullGfxDevice::CreateBlendState(state);
+}
+DeviceDepthState* ThreadableRecordingGfxDevice::CreateDepthState(const GfxDepthState& state)
+{
+    Record("CreateDepthState " + I(state.depthWrite) + " " + I(state.depthFunc));
+    return NullGfxDevice::CreateDepthState(state);
+}
+DeviceStencilState* ThreadableRecordingGfxDevice::CreateStencilState(const GfxStencilState& state)
+{
+    Record("CreateStencilState " + I(state.stencilEnable) + " " + I(state.readMask));
+    return NullGfxDevice::CreateStencilState(state);
+}
+DeviceRasterState* ThreadableRecordingGfxDevice::CreateRasterState(const GfxRasterState& state)
+{
+    Record("CreateRasterState " + I(state.cullMode) + " " + I(state.depthBias));
+    return NullGfxDevice::CreateRasterState(state);
+}
+void ThreadableRecordingGfxDevice::ApplyBlendState(const DeviceBlendState* state, float alphaRef)
+{
+    Record("SetBlendState " + (state ? I(state->sourceState.srcBlend) + " " + I(state->sourceState.dstBlend) : "none") +
+           " " + F(alphaRef));
+}
+void ThreadableRecordingGfxDevice::ApplyDepthState(const DeviceDepthState* state)
+{
+    Record("SetDepthState " + (state ? I(state->sourceState.depthWrite) + " " + I(state->sourceState.depthFunc) : "none"));
+}
+void ThreadableRecordingGfxDevice::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    Record("SetStencilState " + (state ? I(state->sourceState.stencilEnable) + " " + I(state->sourceState.readMask) : "none") +
+           " " + I(stencilRef));
+}
+void ThreadableRecordingGfxDevice::SetRasterState(const DeviceRasterState* state)
+{
+    Record("SetRasterState " + (state ? I(state->sourceState.cullMode) + " " + I(state->sourceState.depthBias) : "none"));
+}
+void ThreadableRecordingGfxDevice::SetMaxBufferedFrames(int frames)
+{
+    NullGfxDevice::SetMaxBufferedFrames(frames);
+    Record("SetMaxBufferedFrames " + I(frames));
+}
+void ThreadableRecordingGfxDevice::Clear(uint32_t flags, const float* color, float depth, int stencil)
+{
+    Record("Clear " + I(flags) + " " + RecordedFloats(color, 4) + " " + F(depth) + " " + I(stencil));
+}
+void ThreadableRecordingGfxDevice::SetUserBackfaceMode(bool enable) { Record("SetUserBackfaceMode " + I(enable)); }
+void ThreadableRecordingGfxDevice::SetInvertProjectionMatrix(bool invert) { Record("SetInvertProjectionMatrix " + I(invert)); }
+void ThreadableRecordingGfxDevice::SetSRGBWrite(bool enable) { Record("SetSRGBWrite " + I(enable)); }
+void ThreadableRecordingGfxDevice::SetWireframe(bool wire) { Record("SetWireframe " + I(wire)); }
+void ThreadableRecordingGfxDevice::SetWorldMatrix(const float* m) { Record("SetWorldMatrix " + RecordedFloats(m, 16)); }
+void ThreadableRecordingGfxDevice::SetViewMatrix(const float* m) { Record("SetViewMatrix " + RecordedFloats(m, 16)); }
+void ThreadableRecordingGfxDevice::SetProjectionMatrix(const Matrix4x4f& m)
+{
+    Record("SetProjectionMatrix " + RecordedFloats(m.GetPtr(), 16));
+}
+void ThreadableRecordingGfxDevice::SetInverseScale(float invScale) { Record("SetInverseScale " + F(invScale)); }
+void ThreadableRecordingGfxDevice::SetNormalizationBackface(NormalizationMode mode, bool backface)
+{
+    Record("SetNormalizationBackface " + I(mode) + " " + I(backface));
+}
+void ThreadableRecordingGfxDevice::SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial)
+{
+    Record("SetFFLighting " + I(on) + " " + I(separateSpecular) + " " + I(colorMaterial));
+}
+void ThreadableRecordingGfxDevice::SetMaterial(const float* ambient, const float* diffuse, const float* specular,
+                                               const float* emissive, float shininess)
+{
+    Record("SetMaterial " + RecordedFloats(ambient, 4) + " " + RecordedFloats(diffuse, 4) + " " +
+           RecordedFloats(specular, 4) + " " + RecordedFloats(emissive, 4) + " " + F(shininess));
+}
+void ThreadableRecordingGfxDevice::SetColor(const float* color) { Record("SetColor " + RecordedFloats(color, 4)); }
+void ThreadableRecordingGfxDevice::SetViewport(int x, int y, int w, int h)
+{
+    NullGfxDevice::SetViewport(x, y, w, h);
+    Record("SetViewport " + I(x) + " " + I(y) + " " + I(w) + " " + I(h));
+}
+void ThreadableRecordingGfxDevice::SetScissorRect(int x, int y, int w, int h)
+{
+    Record("SetScissorRect " + I(x) + " " + I(y) + " " + I(w) + " " + I(h));
+}
+void ThreadableRecordingGfxDevice::DisableScissor() { Record("DisableScissor"); }
+void ThreadableRecordingGfxDevice::SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture,
+                                              TextureDimension dim, float bias)
+{
+    Record("SetTexture " + I(shaderType) + " " + I(unit) + " " + I(samplerUnit) + " " + I(texture.m_ID) + " " + I(dim) +
+           " " + F(bias));
+}
+void ThreadableRecordingGfxDevice::SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
+                                                       const float* matrix)
+{
+    Record("SetTextureTransform " + I(unit) + " " + I(dim) + " " + I(texGen) + " " + I(identity) + " " +
+           RecordedFloats(matrix, 16));
+}
+void ThreadableRecordingGfxDevice::SetTextureName(TextureID texture, const char* name)
+{
+    Record("SetTextureName " + I(texture.m_ID) + " " + name);
+}
+void ThreadableRecordingGfxDevice::SetTextureParams(TextureID texture, TextureDimension dim, int filter, int wrap,
+                                                    int anisoLevel, bool hasMipMap, int colorSpace)
+{
+    Record("SetTextureParams " + I(texture.m_ID) + " " + I(dim) + " " + I(filter) + " " + I(wrap) + " " + I(anisoLevel) +
+           " " + I(hasMipMap) + " " + I(colorSpace));
+}
+void ThreadableRecordingGfxDevice::AddBatchingStats(int tris, int verts, int calls)
+{
+    Record("AddBatchingStats " + I(tris) + " " + I(verts) + " " + I(calls));
+}
+void ThreadableRecordingGfxDevice::SetConstantBufferInfo(int id, int size)
+{
+    Record("SetConstantBufferInfo " + I(id) + " " + I(size));
+}
+void ThreadableRecordingGfxDevice::DisableLights(int startLight) { Record("DisableLights " + I(startLight)); }
+void ThreadableRecordingGfxDevice::SetLight(int light, const GfxVertexLight& data)
+{
+    Record("SetLight " + I(light) + " " + RecordedFloats(&data.position.x, 4) + " " +
+           RecordedFloats(&data.spotDirection.x, 4) + " " + RecordedFloats(&data.color.r, 4) + " " + F(data.range) + " " +
+           F(data.quadAtten) + " " + F(data.spotAngle) + " " + I(data.type));
+}
+void ThreadableRecordingGfxDevice::SetAmbient(const float* ambient) { Record("SetAmbient " + RecordedFloats(ambient, 4)); }
+void ThreadableRecordingGfxDevice::EnableFog(const GfxFogParams& fog)
+{
+    NullGfxDevice::EnableFog(fog);
+    Record("EnableFog " + I(fog.mode) + " " + RecordedFloats(fog.color, 4) + " " + F(fog.start) + " " + F(fog.end) +
+           " " + F(fog.density));
+}
+void ThreadableRecordingGfxDevice::DisableFog() { Record("DisableFog"); }
+void ThreadableRecordingGfxDevice::UploadTexture2D(TextureID texture, TextureDimension dim, const uint8_t* data,
+                                                   int width, int height, TextureFormat format, int mipCount,
+                                                   uint32_t uploadFlags, int skipMipLevels, int colorSpace)
+{
+    const size_t size = size_t(CalculateMipMapOffset(width, height, format, mipCount));
+    lastUpload.assign(data, data + size);
+    Record("UploadTexture2D " + I(texture.m_ID) + " " + I(dim) + " " + I(width) + " " + I(height) + " " + I(format) +
+           " " + I(mipCount) + " " + I(uploadFlags) + " " + I(skipMipLevels) + " " + I(colorSpace));
+}
+void ThreadableRecordingGfxDevice::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x,
+                                                          int y, int width, int height, TextureFormat format,
+                                                          int colorSpace)
+{
+    lastUpload.assign(data, data + size_t(CalculateMipMapOffset(width, height, format, 1)));
+    Record("UploadTextureSubData2D " + I(texture.m_ID) + " " + I(mipLevel) + " " + I(x) + " " + I(y) + " " + I(width) +
+           " " + I(height) + " " + I(format) + " " + I(colorSpace));
+}
+void ThreadableRecordingGfxDevice::UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size,
+                                                     TextureFormat format, int mipCount, uint32_t uploadFlags,
+                                                     int colorSpace)
+{
+    lastUpload.assign(data, data + size_t(faceDataSize) * 6);
+    Record("UploadTextureCube " + I(texture.m_ID) + " " + I(faceDataSize) + " " + I(size) + " " + I(format) + " " +
+           I(mipCount) + " " + I(uploadFlags) + " " + I(colorSpace));
+}
+bool ThreadableRecordingGfxDevice::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
+                                                 int destX, int destY)
+{
+    static_cast<void>(image);
+    Record("ReadbackImage " + I(left) + " " + I(bottom) + " " + I(width) + " " + I(height) + " " + I(destX) + " " +
+           I(destY));
+    return screenshotResult;
+}
+void ThreadableRecordingGfxDevice::SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    lastUpload.assign(bytes, bytes + size);
+    Record("SetComputeBufferData " + I(buffer) + " " + I(size));
+}
+void ThreadableRecordingGfxDevice::GetComputeBufferData(ComputeBufferID buffer, void* dest, size_t size)
+{
+    std::memset(dest, computeByte, size);
+    Record("GetComputeBufferData " + I(buffer) + " " + I(size));
+}
+void ThreadableRecordingGfxDevice::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
+{
+    Record("DeleteGPUSkinningInfo " + I(reinterpret_cast<intptr_t>(info)));
+}
+void ThreadableRecordingGfxDevice::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices,
+                                                        const BoneInfluence* influences, bool dirty)
+{
+    Record("UpdateSkinSourceData " + I(reinterpret_cast<intptr_t>(info)) + " " + I(reinterpret_cast<intptr_t>(vertices)) +
+           " " + I(reinterpret_cast<intptr_t>(influences)) + " " + I(dirty));
+}
+void ThreadableRecordingGfxDevice::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses)
+{
+    std::string text = "UpdateSkinBonePoses " + I(reinterpret_cast<intptr_t>(info)) + " " + I(boneCount);
+    for (int i = 0; i < boneCount; ++i)
+        text += " " + RecordedFloats(poses[i].GetPtr(), 16);
+    Record(text);
+}
+SparseTextureInfo ThreadableRecordingGfxDevice::CreateSparseTexture(TextureID texture, int width, int height,
+                                                                   TextureFormat format, int mipCount, int colorSpace)
+{
+    Record("CreateSparseTexture " + I(texture.m_ID) + " " + I(width) + " " + I(height) + " " + I(format) + " " +
+           I(mipCount) + " " + I(colorSpace));
+    SparseTextureInfo info;
+    info.tileWidth = 32;
+    info.tileHeight = 16;
+    return info;
+}
+void ThreadableRecordingGfxDevice::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip,
+                                                           const uint8_t* data, int dataSize, int dataPitch)
+{
+    if (data)
+        lastUpload.assign(data, data + dataSize);
+    Record("UploadSparseTextureTile " + I(texture.m_ID) + " " + I(tileX) + " " + I(tileY) + " " + I(mip) + " " +
+           I(data != nullptr) + " " + I(dataSize) + " " + I(dataPitch));
+}
+void ThreadableRecordingGfxDevice::DeleteTexture(TextureID texture) { Record("DeleteTexture " + I(texture.m_ID)); }
+void ThreadableRecordingGfxDevice::BeginFrame() { Record("BeginFrame"); }
+void ThreadableRecordingGfxDevice::EndFrame() { Record("EndFrame"); }
+void ThreadableRecordingGfxDevice::PresentFrame() { Record("PresentFrame"); }
+void ThreadableRecordingGfxDevice::PresentFrame(const ChannelAssigns* channels)
+{
+    if (!channels)
+    {
+        PresentFrame();
+        return;
+    }
+    Record("PresentFrame channels " + I(channels->GetTargetMap()) + " " + I(channels->GetSourceMap()));
+}
+bool ThreadableRecordingGfxDevice::HandleInvalidState()
+{
+    Record("HandleInvalidState");
+    return invalidStateAnswer;
+}
+void ThreadableRecordingGfxDevice::FinishRendering() { Record("FinishRendering"); }
+void ThreadableRecordingGfxDevice::ImmediateVertex(float x, float y, float z)
+{
+    Record("ImmediateVertex " + F(x) + " " + F(y) + " " + F(z));
+}
+void ThreadableRecordingGfxDevice::ImmediateNormal(float x, float y, float z)
+{
+    Record("ImmediateNormal " + F(x) + " " + F(y) + " " + F(z));
+}
+void ThreadableRecordingGfxDevice::ImmediateColor(float r, float g, float b, float a)
+{
+    Record("ImmediateColor " + F(r) + " " + F(g) + " " + F(b) + " " + F(a));
+}
+void ThreadableRecordingGfxDevice::ImmediateTexCoordAll(float x, float y, float z)
+{
+    Record("ImmediateTexCoordAll " + F(x) + " " + F(y) + " " + F(z));
+}
+void ThreadableRecordingGfxDevice::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    Record("ImmediateTexCoord " + I(unit) + " " + F(x) + " " + F(y) + " " + F(z));
+}
+void ThreadableRecordingGfxDevice::ImmediateBegin(GfxPrimitiveType type) { Record("ImmediateBegin " + I(type)); }
+void ThreadableRecordingGfxDevice::ImmediateEnd() { Record("ImmediateEnd"); }
+bool ThreadableRecordingGfxDevice::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
+{
+    Record("CaptureScreenshot " + I(left) + " " + I(bottom) + " " + I(width) + " " + I(height));
+    std::memset(rgba32, screenshotByte, size_t(width) * size_t(height) * 4);
+    return screenshotResult;
+}
+void ThreadableRecordingGfxDevice::SetActiveContext(void* context)
+{
+    Record("SetActiveContext " + I(reinterpret_cast<intptr_t>(context)));
+}
+void ThreadableRecordingGfxDevice::ResetFrameStats() { Record("ResetFrameStats"); }
+void ThreadableRecordingGfxDevice::SaveDrawStats() { Record("SaveDrawStats"); }
+void ThreadableRecordingGfxDevice::RestoreDrawStats() { Record("RestoreDrawStats"); }
+void ThreadableRecordingGfxDevice::InsertCustomMarker(int marker) { Record("InsertCustomMarker " + I(marker)); }
+void ThreadableRecordingGfxDevice::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination,
+                                                          uint32_t offset)
+{
+    Record("CopyComputeBufferCount " + I(source) + " " + I(destination) + " " + I(offset));
+}
+void ThreadableRecordingGfxDevice::SetRandomWriteTargetTexture(int index, TextureID texture)
+{
+    Record("SetRandomWriteTargetTexture " + I(index) + " " + I(texture.m_ID));
+}
+void ThreadableRecordingGfxDevice::SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer)
+{
+    Record("SetRandomWriteTargetBuffer " + I(index) + " " + I(buffer));
+}
+void ThreadableRecordingGfxDevice::ClearRandomWriteTargets() { Record("ClearRandomWriteTargets"); }
+void ThreadableRecordingGfxDevice::CreateComputeBuffer(ComputeBufferID buffer, size_t count, size_t stride,
+                                                       uint32_t flags)
+{
+    Record("CreateComputeBuffer " + I(buffer) + " " + I(count) + " " + I(stride) + " " + I(flags));
+}
+void ThreadableRecordingGfxDevice::DestroyComputeBuffer(ComputeBufferID buffer) { Record("DestroyComputeBuffer " + I(buffer)); }
+void ThreadableRecordingGfxDevice::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    Record("DrawNullGeometry " + I(topology) + " " + I(vertexCount) + " " + I(instanceCount));
+}
+void ThreadableRecordingGfxDevice::DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer,
+                                                            uint32_t offset)
+{
+    Record("DrawNullGeometryIndirect " + I(topology) + " " + I(buffer) + " " + I(offset));
+}
+void ThreadableRecordingGfxDevice::SetStereoTarget(int eye) { Record("SetStereoTarget " + I(eye)); }
+int ThreadableRecordingGfxDevice::SetDisplayTarget(uint32_t display)
+{
+    Record("SetDisplayTarget " + I(display));
+    return 0;
+}
+void ThreadableRecordingGfxDevice::AcquireThreadOwnership()
+{
+    if (recordOwnership)
+        Record("AcquireThreadOwnership");
+}
+void ThreadableRecordingGfxDevice::ReleaseThreadOwnership()
+{
+    if (recordOwnership)
+        Record("ReleaseThreadOwnership");
+}
+
+void RegisterThreadableRecordingGfxDevice()
+{
+    RegisterGfxDeviceCreator(kGfxRendererNull, []() -> GfxDevice* {
+        s_Last = new ThreadableRecordingGfxDevice();
+        return s_Last;
+    });
+}
+
+ThreadableRecordingGfxDevice* LastThreadableRecordingGfxDevice()
+{
+    return s_Last;
+}

@@ -1,0 +1,136 @@
+#pragma once
+// A threadable device without a graphics API that records every call it is given, with copies of
+// its arguments, as one text per call (floats with 9 significant digits, so equal texts mean equal
+// values). Calls arrive on whichever thread owns the device; read them only after synchronising
+// with that thread.
+
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+
+class ThreadableRecordingGfxDevice : public NullGfxDevice
+{
+public:
+    ThreadableRecordingGfxDevice() { m_IsThreadable = true; }
+
+    void InvalidateState() override;
+    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void ApplyBlendState(const DeviceBlendState* state, float alphaRef) override;
+    void ApplyDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetMaxBufferedFrames(int frames) override;
+    void Clear(uint32_t clearFlags, const float* color, float depth, int stencil) override;
+    void SetUserBackfaceMode(bool enable) override;
+    void SetInvertProjectionMatrix(bool invert) override;
+    void SetSRGBWrite(bool enable) override;
+    void SetWireframe(bool wire) override;
+    void SetWorldMatrix(const float* matrix) override;
+    void SetViewMatrix(const float* matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void SetInverseScale(float invScale) override;
+    void SetNormalizationBackface(NormalizationMode mode, bool backface) override;
+    void SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial) override;
+    void SetMaterial(const float* ambient, const float* diffuse, const float* specular, const float* emissive,
+                     float shininess) override;
+    void SetColor(const float* color) override;
+    void SetViewport(int x, int y, int width, int height) override;
+    void SetScissorRect(int x, int y, int width, int height) override;
+    void DisableScissor() override;
+    void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dim,
+                    float bias) override;
+    void SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
+                             const float* matrix) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetTextureParams(TextureID texture, TextureDimension dim, int filter, int wrap, int anisoLevel, bool hasMipMap,
+                          int colorSpace) override;
+    void AddBatchingStats(int tris, int verts, int calls) override;
+    void SetConstantBufferInfo(int id, int size) override;
+    void DisableLights(int startLight) override;
+    void SetLight(int light, const GfxVertexLight& data) override;
+    void SetAmbient(const float* ambient) override;
+    void EnableFog(const GfxFogParams& fog) override;
+    void DisableFog() override;
+    void UploadTexture2D(TextureID texture, TextureDimension dim, const uint8_t* data, int width, int height,
+                         TextureFormat format, int mipCount, uint32_t uploadFlags, int skipMipLevels,
+                         int colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x, int y, int width, int height,
+                                TextureFormat format, int colorSpace) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size, TextureFormat format,
+                           int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
+                       int destY) override;
+    void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size) override;
+    // Fills the destination with `computeByte`.
+    void GetComputeBufferData(ComputeBufferID buffer, void* dest, size_t size) override;
+    uint8_t computeByte = 0;
+    void DeleteTexture(TextureID texture) override;
+    // Answers tiles of 32 x 16.
+    SparseTextureInfo CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format, int mipCount,
+                                          int colorSpace) override;
+    void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize,
+                                 int dataPitch) override;
+    // Skinning info objects are recorded by address (tests pass addresses of their own).
+    void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override;
+    void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const BoneInfluence* influences,
+                              bool dirty) override;
+    void UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses) override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    void PresentFrame(const ChannelAssigns* channels) override;
+    bool HandleInvalidState() override;
+    void FinishRendering() override;
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int unit, float x, float y, float z) override;
+    void ImmediateBegin(GfxPrimitiveType type) override;
+    void ImmediateEnd() override;
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    void SetActiveContext(void* context) override;
+    void ResetFrameStats() override;
+    void SaveDrawStats() override;
+    void RestoreDrawStats() override;
+    void InsertCustomMarker(int marker) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    void CreateComputeBuffer(ComputeBufferID buffer, size_t count, size_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID buffer) override;
+    void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, uint32_t offset) override;
+    void SetStereoTarget(int eye) override;
+    int SetDisplayTarget(uint32_t display) override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+
+    const std::vector<std::string>& Calls() const { return m_Calls; }
+    void ClearCalls() { m_Calls.clear(); }
+    // The bytes of the last upload (any kind) or compute buffer write.
+    std::vector<uint8_t> lastUpload;
+    // What CaptureScreenshot writes into each pixel byte, and answers.
+    uint8_t screenshotByte = 0;
+    bool screenshotResult = true;
+    bool invalidStateAnswer = true;
+    // Whether ownership calls are recorded (they are frequent around direct calls).
+    bool recordOwnership = false;
+
+private:
+    void Record(const std::string& call) { m_Calls.push_back(call); }
+    std::vector<std::string> m_Calls;
+};
+
+// Texts for values as the recorder writes them, for the expected side of a comparison.
+std::string RecordedFloats(const float* values, int count);
+
+// Registers a creator for renderer 4 that makes a threadable recording device; the last one made
+// is LastThreadableRecordingGfxDevice().
+void RegisterThreadableRecordingGfxDevice();
+ThreadableRecordingGfxDevice* LastThreadableRecordingGfxDevice();
