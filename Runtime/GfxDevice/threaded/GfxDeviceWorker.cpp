@@ -464,7 +464,6 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             device.PresentFrame();
         if (value.signalEvent)
             SignalEvent(kEventTypePresent);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
         stream.ReadReleaseData();
         break;
     }
