@@ -911,7 +911,7 @@ GPUSkinningInfo* GfxDeviceClient::CreateGPUSkinningInfo()
     return m_RealDevice ? m_RealDevice->CreateGPUSkinningInfo() : nullptr;
 }
 
-// ---- Stand-ins until Threaded graphics device II writes these families as commands: the real
+// ---- Stand-ins until issue 122 (Threaded graphics device II) writes these families as commands: the real
 // device, taken over for the call.
 
 
