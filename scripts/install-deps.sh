@@ -9,7 +9,7 @@ PACKAGES=(
   libsparsehash-dev libbox2d-dev libgc-dev libimath-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libsndfile1-dev libxmp-dev libx11-dev nettle-dev flex bison fonts-dejavu-core fonts-dejavu-extra libcurl4-openssl-dev libssl-dev xvfb
-  valgrind libbullet-dev
+  valgrind libbullet-dev libexpat1-dev
 )
 
 missing=()

@@ -31,6 +31,7 @@
 #include "Platform/Oxbind/StackTrace.h"
 #include "Platform/Oxbind/StringBuilder.h"
 #include "Platform/Oxbind/StringReader.h"
+#include "Platform/Oxbind/Xml.h"
 
 using namespace Oxbind;
 using namespace Oxbind::Internal;
@@ -313,6 +314,9 @@ void RegisterCorlib()
         .Class<System::Random>()
         .Class<System::Text::StringBuilder>()
         .Class<System::IO::StringReader>()
+        .Class<System::Xml::XmlException>().Class<System::Xml::XmlNode>().Class<System::Xml::XmlNodeList>()
+        .Class<System::Xml::XmlAttribute>().Class<System::Xml::XmlText>().Class<System::Xml::XmlElement>()
+        .Class<System::Xml::XmlDocument>()
         .Class<System::Text::Encoding>()
         .Class<System::UnauthorizedAccessException>()
         .Class<System::IO::IOException>()

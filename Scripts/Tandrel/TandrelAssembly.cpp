@@ -9,6 +9,7 @@
 #include "Scripts/Tandrel/game/GameEvents.h"
 #include "Scripts/Tandrel/game/GameOverScreenCounterDisplays.h"
 #include "Scripts/Tandrel/game/HSBColor.h"
+#include "Scripts/Tandrel/game/Localisation.h"
 #include "Scripts/Tandrel/game/ReplaceByUtility.h"
 #include "Scripts/Tandrel/game/RestartOnGameOver.h"
 #include "Scripts/Tandrel/game/SceneManagers.h"
@@ -62,4 +63,6 @@ void RegisterTandrelAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<AdsManager>()
         .Class<ReviewManager>()
         .Class<ShareManager>();
+    assembly.Class<LanguageDefinition>().Class<Language>().Class<Localisation>().Class<LocalisedString>();
+    assembly.Class<LocalisedUIText>().Class<LocalisedUIText::ECaseMode>();
 }
