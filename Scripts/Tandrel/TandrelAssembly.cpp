@@ -6,6 +6,7 @@
 #include "Scripts/Tandrel/game/BounceZone.h"
 #include "Scripts/Tandrel/game/BounceZoneBar.h"
 #include "Scripts/Tandrel/game/Game.h"
+#include "Scripts/Tandrel/game/FontLocalisation.h"
 #include "Scripts/Tandrel/game/GameEvents.h"
 #include "Scripts/Tandrel/game/GameOverScreenCounterDisplays.h"
 #include "Scripts/Tandrel/game/HSBColor.h"
@@ -65,4 +66,6 @@ void RegisterTandrelAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<ShareManager>();
     assembly.Class<LanguageDefinition>().Class<Language>().Class<Localisation>().Class<LocalisedString>();
     assembly.Class<LocalisedUIText>().Class<LocalisedUIText::ECaseMode>();
+    assembly.Class<LanguageFont>().Class<FontLocalisationScheme>().Class<LanguageFonts>().Class<TextMeshFontParameters>();
+    assembly.Class<FontLocalisation>().Class<LocalisedTextMeshFont>().Class<LocalisedTextMesh>();
 }

@@ -1,7 +1,7 @@
 // Tandrel.Language picks the game's language (the stored choice, else the device's) from the supported
 // list; Tandrel.Localisation loads that language's translations from its XML text resource and answers
 // lookups by id, reversing each line for flipped languages; LocalisedString, LocalisedUIText put them on
-// screen (LocalisedTextMesh, with the font of the language, lives with the font localisation).
+// screen (LocalisedTextMesh, with the font of the language, is in FontLocalisation.h).
 #pragma once
 
 #include <cstdint>
@@ -117,7 +117,6 @@ public:
     Ref<System::String> get_LocalisationID() { return localisationID; }
 
 private:
-    friend class LocalisedTextMesh;
     friend class LocalisedUIText;
     Ref<System::String> localisationID;
 };

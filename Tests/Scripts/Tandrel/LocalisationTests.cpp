@@ -1,8 +1,10 @@
 // The language and its translations: the choice at start (stored, device, default), the table read
-// from the language's XML text resource with its faults, flipped languages and the localised texts.
+// from the language's XML text resource with its faults, flipped languages and the localised texts;
+// the fonts of the language's scheme put on text meshes role by role.
 // The device language is read once per process: each case runs in its own.
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,14 @@
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
 #include "Scripts/QuarnEngine.UI/UI/Text.h"
+#include "Scripts/QuarnEngine/Mesh.h"
+#include "Scripts/QuarnEngine/Renderer.h"
+#include "Scripts/QuarnEngine/Resources.h"
+#include "Scripts/Tandrel/game/FontLocalisation.h"
 #include "Scripts/Tandrel/game/GameEvents.h"
 #include "Scripts/Tandrel/game/Localisation.h"
 #include "Tests/Scripts/Tandrel/GameTestSupport.h"
+#include "Tests/Support/DynamicFontResource.h"
 
 using ::testing::ElementsAre;
 using Oxbind::New;
@@ -222,5 +229,158 @@ TEST_F(BrokenTranslations, UnreadableXmlKeepsTheEntriesReadBeforeTheFault)
     EXPECT_EQ("b", Get("B"));
     EXPECT_THAT(Logged("Error parsing : enMsg : ", 100),
                 ElementsAre("Error parsing : enMsg : mismatched tag Line 1, position 72."));
+}
+} // namespace
+
+namespace
+{
+using Tandrel::FontLocalisation;
+using Tandrel::LanguageFont;
+
+// Three reference fonts of "en" and two of the other language's scheme, each with its own material.
+class FontLocalisationScripts : public LocalisationScripts
+{
+protected:
+    std::vector<SceneResource> Resources() const override
+    {
+        std::vector<SceneResource> resources = LocalisationScripts::Resources();
+        static const char* const kFonts[][3] = {{"Fonts/R1", "R1", "R1 glyphs"}, {"Fonts/R2", "R2", "R2 glyphs"},
+                                                {"Fonts/R3", "R3", "R3 glyphs"}, {"Fonts/C1", "C1", "C1 glyphs"},
+                                                {"Fonts/C2", "C2", "C2 glyphs"}};
+        for (const auto& font : kFonts)
+            resources.push_back(DejaVuDynamicFont({.path = font[0], .name = font[1], .textureName = font[2], .material = true}));
+        return resources;
+    }
+
+    static Ref<QuarnEngine::Font> FontNamed(const char* name)
+    {
+        return QuarnEngine::Resources::Load<QuarnEngine::Font>(String::New(std::string("Fonts/") + name));
+    }
+
+    static Ref<LanguageFont> Entry(const char* font, float offset, vx::ETextCase textCase, QuarnEngine::FontStyle style)
+    {
+        Ref<LanguageFont> entry = New<LanguageFont>();
+        entry->font = FontNamed(font);
+        entry->characterScaleOffset = offset;
+        entry->textCase = textCase;
+        entry->fontStyle = style;
+        return entry;
+    }
+
+    // The scheme "en" of R1..R3 (offset 0, bold, upper case on R3) and `code`'s scheme of C1 (-0.5,
+    // italic, lower case) and C2; awake after the language.
+    static Ref<FontLocalisation> MakeFontLocalisation(const char* code)
+    {
+        using vx::ETextCase;
+        using QuarnEngine::FontStyle;
+        auto scheme = [](const char* languageCode, std::initializer_list<Ref<LanguageFont>> fonts) {
+            Ref<Tandrel::FontLocalisationScheme> component = Inactive(languageCode)->AddComponent<Tandrel::FontLocalisationScheme>();
+            for (const Ref<LanguageFont>& font : fonts)
+                component->fonts->Add(font);
+            Ref<Tandrel::LanguageFonts> entry = New<Tandrel::LanguageFonts>();
+            entry->languageCode = String::New(languageCode);
+            entry->fontLocalisationScheme = component;
+            return entry;
+        };
+        Ref<FontLocalisation> localisation = Inactive("FontLocalisation")->AddComponent<FontLocalisation>();
+        localisation->languageFonts->Add(scheme("en", {Entry("R1", 0.0F, ETextCase::Free, FontStyle::Normal),
+                                                       Entry("R2", 0.25F, ETextCase::Free, FontStyle::Bold),
+                                                       Entry("R3", 0.0F, ETextCase::UpperCase, FontStyle::Bold)}));
+        localisation->languageFonts->Add(scheme(code, {Entry("C1", -0.5F, ETextCase::LowerCase, FontStyle::Italic),
+                                                       Entry("C2", 0.0F, ETextCase::Free, FontStyle::Normal)}));
+        Activate(localisation);
+        return localisation;
+    }
+
+    // A text mesh authored with `font` at size 2, with a material of its own.
+    static Ref<QuarnEngine::TextMesh> AuthoredText(Ref<QuarnEngine::GameObject> object, const char* font)
+    {
+        Ref<QuarnEngine::MeshRenderer> renderer = object->AddComponent<QuarnEngine::MeshRenderer>();
+        Ref<QuarnEngine::TextMesh> text = object->AddComponent<QuarnEngine::TextMesh>();
+        text->set_font(FontNamed(font));
+        text->set_characterSize(2.0F);
+        text->set_text("Authored"_s);
+        renderer->set_sharedMaterial(FontNamed("R2")->get_material());
+        return text;
+    }
+
+    static Ref<QuarnEngine::Material> MaterialOf(const Ref<QuarnEngine::TextMesh>& text)
+    {
+        return text->get_renderer()->get_sharedMaterial();
+    }
+    static vx::ETextCase CaseOf(const Ref<QuarnEngine::TextMesh>& text)
+    {
+        Ref<vx::vxTextMeshCase> textCase = text->GetComponent<vx::vxTextMeshCase>();
+        return textCase == nullptr ? static_cast<vx::ETextCase>(-1) : textCase->textCase;
+    }
+};
+
+TEST_F(FontLocalisationScripts, AFallbackSchemeServesALanguageWithoutOneRoleByRole)
+{
+    setenv("LANG", "fr_FR.UTF-8", 1);
+    Start();
+    MakeLanguage({{SystemLanguage::French, "fr"}});
+    MakeFontLocalisation("fallback");
+
+    Ref<QuarnEngine::GameObject> first = Inactive("First");
+    Ref<QuarnEngine::TextMesh> firstText = AuthoredText(first, "R1");
+    Ref<Tandrel::LocalisedTextMeshFont> firstFont = first->AddComponent<Tandrel::LocalisedTextMeshFont>();
+    Activate(firstFont);
+    EXPECT_EQ(FontNamed("C1"), firstText->get_font());
+    EXPECT_EQ(FontNamed("C1")->get_material(), MaterialOf(firstText)) << "the new font's material, not the text's own";
+    EXPECT_FLOAT_EQ(1.0F, firstText->get_characterSize());
+    EXPECT_EQ(vx::ETextCase::LowerCase, CaseOf(firstText));
+    firstFont->UpdateFont();
+    EXPECT_FLOAT_EQ(1.0F, firstText->get_characterSize()) << "from the authored size again";
+
+    // The third role has no entry in the two-role scheme: it keeps its reference entry.
+    Ref<QuarnEngine::GameObject> third = Inactive("Third");
+    Ref<QuarnEngine::TextMesh> thirdText = AuthoredText(third, "R3");
+    Ref<Tandrel::LocalisedTextMesh> translated = third->AddComponent<Tandrel::LocalisedTextMesh>();
+    translated->prefix = "<"_s;
+    ScriptField<Ref<String>>(translated->localisedText, "localisationID") = "Tap"_s;
+    translated->suffixe = ">"_s;
+    Activate(translated);
+    EXPECT_EQ("<Touche>", thirdText->get_text()->ToUTF8());
+    EXPECT_EQ(FontNamed("R3"), thirdText->get_font());
+    EXPECT_EQ(FontNamed("R3")->get_material(), MaterialOf(thirdText));
+    EXPECT_EQ(vx::ETextCase::UpperCase, CaseOf(thirdText));
+    Frame();
+    EXPECT_EQ("<TOUCHE>", thirdText->get_text()->ToUTF8()) << "the case component holds the case after the frame";
+
+    // A font no reference role has keeps everything.
+    Ref<QuarnEngine::GameObject> other = Inactive("Other");
+    Ref<QuarnEngine::TextMesh> otherText = AuthoredText(other, "C2");
+    Activate(other->AddComponent<Tandrel::LocalisedTextMeshFont>());
+    EXPECT_EQ(FontNamed("C2"), otherText->get_font());
+    EXPECT_EQ(FontNamed("R2")->get_material(), MaterialOf(otherText));
+    EXPECT_FLOAT_EQ(2.0F, otherText->get_characterSize());
+    EXPECT_EQ(nullptr, other->GetComponent<vx::vxTextMeshCase>());
+}
+
+TEST_F(FontLocalisationScripts, WithoutAnySchemeForTheLanguageTheReferenceEntriesStillApply)
+{
+    setenv("LANG", "fr_FR.UTF-8", 1);
+    Start();
+    MakeLanguage({{SystemLanguage::French, "fr"}});
+    MakeFontLocalisation("de");
+    Ref<QuarnEngine::GameObject> object = Inactive("Second");
+    Ref<QuarnEngine::TextMesh> text = AuthoredText(object, "R2");
+    Activate(object->AddComponent<Tandrel::LocalisedTextMeshFont>());
+    EXPECT_EQ(FontNamed("R2"), text->get_font());
+    EXPECT_FLOAT_EQ(2.5F, text->get_characterSize());
+    EXPECT_EQ(vx::ETextCase::Free, CaseOf(text));
+}
+
+TEST_F(FontLocalisationScripts, WithoutTheFontLocalisationATextKeepsItsAuthoredFont)
+{
+    setenv("LANG", "fr_FR.UTF-8", 1);
+    Start();
+    MakeLanguage({{SystemLanguage::French, "fr"}});
+    Ref<QuarnEngine::GameObject> object = Inactive("Early");
+    Ref<QuarnEngine::TextMesh> text = AuthoredText(object, "R1");
+    Activate(object->AddComponent<Tandrel::LocalisedTextMeshFont>());
+    EXPECT_EQ(FontNamed("R1"), text->get_font());
+    EXPECT_FLOAT_EQ(2.0F, text->get_characterSize());
 }
 } // namespace
