@@ -31,6 +31,7 @@ quarn_module(PlatformCoreVideo FOLDERS Platform/CoreVideo)
 quarn_module(PlatformCameraCapture FOLDERS Platform/CameraCapture USES PlatformCoreVideo PlatformUIKit)
 quarn_module(PlatformVideoPlayback FOLDERS Platform/VideoPlayback USES PlatformCoreVideo PlatformUIKit)
 quarn_module(PlatformMetal FOLDERS Platform/Metal)
+quarn_module(PlatformNativeDialogs FOLDERS Platform/NativeDialogs USES PlatformUIKit Oxbind)
 
 # The foundations call each other (the memory manager logs and locks, the log sink allocates): one library.
 quarn_module(QuarnFoundation
@@ -293,8 +294,8 @@ quarn_module(QuarnEngineUIAssembly FOLDERS Scripts/QuarnEngine.UI USES QuarnEngi
 # The framework's script assembly "VX.dll" (Scripts/VX), on the engine's assembly.
 quarn_module(VXAssembly FOLDERS Scripts/VX USES QuarnEngineAssembly Oxbind)
 # The game's script assembly "Tandrel.dll" (Scripts/Tandrel), on the engine's, the UI library's and the
-# framework's assemblies.
-quarn_module(TandrelAssembly FOLDERS Scripts/Tandrel USES QuarnEngineUIAssembly QuarnEngineAssembly VXAssembly Oxbind)
+# framework's assemblies, and the analytics client's (the game's custom events).
+quarn_module(TandrelAssembly FOLDERS Scripts/Tandrel USES QuarnEngineUIAssembly QuarnEngineAssembly QuarnEngineCloudAnalyticsAssembly VXAssembly Oxbind)
 # The analytics client's script assembly "QuarnEngine.Cloud.Analytics.dll" (Scripts/QuarnEngine.Cloud.Analytics).
 quarn_module(QuarnEngineCloudAnalyticsAssembly FOLDERS Scripts/QuarnEngine.Cloud.Analytics USES QuarnEngineAssembly Oxbind)
 # The tween engine's script assembly "DARuzuv.dll" (Scripts/DARuzuv), on the engine's assembly and the
@@ -302,6 +303,8 @@ quarn_module(QuarnEngineCloudAnalyticsAssembly FOLDERS Scripts/QuarnEngine.Cloud
 quarn_module(DARuzuvAssembly FOLDERS Scripts/DARuzuv USES QuarnEngineAssembly VXAssembly Oxbind)
 # The game's native plug-ins (Libraries/): the gallery entry point the screenshot code calls.
 quarn_module(GalleryPlugin FOLDERS Libraries/SaveToGallery)
+# The publisher's social page (Libraries/OpenFacebookPage): the native entry over the UIKit stand-in.
+quarn_module(OpenFacebookPagePlugin FOLDERS Libraries/OpenFacebookPage USES PlatformUIKit Oxbind)
 # The analytics client's native functions (Libraries/QuarnEngineCloudiOS): bundle facts through the UIKit stand-in.
 quarn_module(QuarnEngineCloudiOS FOLDERS Libraries/QuarnEngineCloudiOS USES PlatformUIKit Oxbind)
 # The internal-call bindings (Classes/Native, apart from the shell's Classes): each binding calls one
@@ -327,7 +330,7 @@ quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
   USES QuarnNativePlayer QuarnNative QuarnEngineAssembly QuarnEngineUIAssembly QuarnEngineCloudAnalyticsAssembly VXAssembly TandrelAssembly DARuzuvAssembly QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
-       QuarnEngineCloudiOS
+       QuarnEngineCloudiOS PlatformNativeDialogs OpenFacebookPagePlugin
        QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D QuarnNavMesh QuarnUI QuarnTerrain
   HEADERS QuarnGraphics QuarnShaders QuarnAnimation)
 

@@ -14,7 +14,9 @@
 #include "Classes/QuarnAppController.h"
 #include "Classes/Sensors.h"
 #include "Classes/SystemVersion.h"
+#include "Libraries/OpenFacebookPage/OpenFacebookPage.h"
 #include "Libraries/QuarnEngineCloudiOS/QuarnEngineCloudiOS.h"
+#include "Platform/NativeDialogs/NativeDialogs.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Platform/SearchPaths/SearchPaths.h"
 #include "Platform/SystemLog/SystemLog.h"
@@ -59,6 +61,8 @@ const char** QuarnFontDirs()
 void RegisterMonoModules()
 {
     QuarnEngineCloud::RegisterNativeFunctions();
+    nativedialogs::RegisterNativeFunctions();
+    OpenFacebookPage::RegisterNativeFunctions();
     oxbind_register_assembly(kQuarnEngineCloudAnalyticsAssemblyName, &RegisterQuarnEngineCloudAnalyticsAssembly);
     oxbind_register_assembly(kVXAssemblyName, &RegisterVXAssembly);
     oxbind_register_assembly(kTandrelAssemblyName, &RegisterTandrelAssembly);

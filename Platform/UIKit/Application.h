@@ -3,10 +3,11 @@
 //
 // Implements: status-bar orientation, hidden flag and style; the physical device orientation
 // tests turn the device to; the idle-timer switch; URLs handed to the system (recorded, never
-// opened).
+// opened) and whether an installed application answers a scheme.
 // Does not implement: the application delegate and its main loop (later, with the display link).
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class UIApplication
@@ -33,9 +34,14 @@ public:
     bool OpenURL(const std::string& url);
     const std::vector<std::string>& OpenedURLs() const { return m_OpenedURLs; }
     void ClearOpenedURLs() { m_OpenedURLs.clear(); }
+    // Whether an installed application answers the URL's scheme (the text before ':'); none is
+    // installed unless a test lists schemes.
+    bool CanOpenURL(const std::string& url) const;
+    void SetInstalledURLSchemes(std::vector<std::string> schemes) { m_InstalledURLSchemes = std::move(schemes); }
 
 private:
     std::vector<std::string> m_OpenedURLs;
+    std::vector<std::string> m_InstalledURLSchemes;
     bool m_IdleTimerDisabled = false;
     int m_StatusBarOrientation = 1;
     bool m_StatusBarHidden = false;

@@ -35,6 +35,18 @@ bool UIApplication::OpenURL(const std::string& url)
     return true;
 }
 
+bool UIApplication::CanOpenURL(const std::string& url) const
+{
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0)
+        return false;
+    const std::string scheme = url.substr(0, colon);
+    for (const std::string& installed : m_InstalledURLSchemes)
+        if (installed == scheme)
+            return true;
+    return false;
+}
+
 void UIViewController::PresentModalViewController(std::shared_ptr<UIViewController> controller, bool animated)
 {
     if (!controller || m_Presented)

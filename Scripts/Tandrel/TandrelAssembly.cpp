@@ -12,6 +12,7 @@
 #include "Scripts/Tandrel/game/HSBColor.h"
 #include "Scripts/Tandrel/game/Localisation.h"
 #include "Scripts/Tandrel/game/ReplaceByUtility.h"
+#include "Scripts/Tandrel/game/ReviewManager.h"
 #include "Scripts/Tandrel/game/RestartOnGameOver.h"
 #include "Scripts/Tandrel/game/SceneManagers.h"
 #include "Scripts/Tandrel/game/ScoreCounterDisplay.h"
@@ -20,6 +21,9 @@
 #include "Scripts/Tandrel/game/Sounds.h"
 #include "Scripts/Tandrel/game/StartComponents.h"
 #include "Scripts/Tandrel/game/Tutorial.h"
+#include "Scripts/Tandrel/Services/NativeDialogPlugin.h"
+#include "Scripts/Tandrel/Services/vxFacebookManager.h"
+#include "Scripts/Tandrel/Services/vxNativePopUpManager.h"
 
 void RegisterTandrelAssembly(Oxbind::AssemblyBuilder& assembly)
 {
@@ -68,4 +72,6 @@ void RegisterTandrelAssembly(Oxbind::AssemblyBuilder& assembly)
     assembly.Class<LocalisedUIText>().Class<LocalisedUIText::ECaseMode>();
     assembly.Class<LanguageFont>().Class<FontLocalisationScheme>().Class<LanguageFonts>().Class<TextMeshFontParameters>();
     assembly.Class<FontLocalisation>().Class<LocalisedTextMeshFont>().Class<LocalisedTextMesh>();
+    assembly.Class<AnalyticsManager>().Class<vx::NativeDialogPlugin>().Class<vx::NativeDialogPlugin::ButtonPressedEvent>();
+    assembly.Class<vx::vxNativePopUpManager>().Class<vx::vxNativeActivityUtility>().Class<vx::vxFacebookManager>().Class<vx::vxFacebookUtility>();
 }

@@ -49,6 +49,7 @@
 #include "Scripts/Tandrel/game/SceneManagers.h"
 #include "Scripts/Tandrel/game/ScoreCounterDisplay.h"
 #include "Scripts/Tandrel/game/ScoreManager.h"
+#include "Scripts/Tandrel/game/ReviewManager.h"
 #include "Scripts/Tandrel/game/ServiceManagers.h"
 #include "Scripts/Tandrel/game/Sounds.h"
 #include "Scripts/Tandrel/game/StartComponents.h"

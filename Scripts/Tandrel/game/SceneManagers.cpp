@@ -8,6 +8,7 @@
 #include "Scripts/Tandrel/game/BounceZoneBar.h"
 #include "Scripts/Tandrel/game/Game.h"
 #include "Scripts/Tandrel/game/ScoreManager.h"
+#include "Scripts/Tandrel/game/ReviewManager.h"
 #include "Scripts/Tandrel/game/ServiceManagers.h"
 #include "Scripts/Tandrel/game/Sounds.h"
 

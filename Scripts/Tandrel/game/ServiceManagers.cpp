@@ -19,11 +19,6 @@ void Tandrel::AdsManager::Bind(ClassBuilder<AdsManager>&)
 {
 }
 
-OXBIND_DEFINE_CLASS(Tandrel, ReviewManager)
-void Tandrel::ReviewManager::Bind(ClassBuilder<ReviewManager>&)
-{
-}
-
 OXBIND_DEFINE_CLASS(Tandrel, ShareManager)
 void Tandrel::ShareManager::Bind(ClassBuilder<ShareManager>&)
 {

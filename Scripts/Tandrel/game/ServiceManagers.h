@@ -1,5 +1,5 @@
 // The service components SceneManagers refers to, empty until the issues that fill them:
-// LeaderboardManager and ReviewManager (issue 160), AdsManager and ShareManager (issue 161).
+// LeaderboardManager (issue 160), AdsManager and ShareManager (issue 161). ReviewManager has its own file.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +19,6 @@ public:
 class AdsManager : public GameBehaviour
 {
     OXBIND_CLASS(AdsManager, GameBehaviour)
-};
-
-class ReviewManager : public GameBehaviour
-{
-    OXBIND_CLASS(ReviewManager, GameBehaviour)
 };
 
 class ShareManager : public GameBehaviour

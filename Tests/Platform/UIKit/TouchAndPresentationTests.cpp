@@ -70,4 +70,21 @@ TEST(UIApplication, RecordsOpenedURLsAndKeepsTheIdleTimerSwitch)
     EXPECT_TRUE(app.OpenURL("https://example.invalid/"));
     EXPECT_EQ(app.OpenedURLs(), (std::vector<std::string>{"https://example.invalid/"}));
 }
+
+TEST(UIApplication, AnswersOnlyTheInstalledSchemes)
+{
+    UIApplication& app = UIApplication::SharedApplication();
+    const size_t opened = app.OpenedURLs().size();
+    EXPECT_FALSE(app.CanOpenURL("fb://")) << "nothing is installed by default";
+    app.SetInstalledURLSchemes({"fb", "mailto"});
+    EXPECT_TRUE(app.CanOpenURL("fb://"));
+    EXPECT_TRUE(app.CanOpenURL("fb://profile/1"));
+    EXPECT_TRUE(app.CanOpenURL("mailto:a@example.invalid"));
+    EXPECT_FALSE(app.CanOpenURL("FB://")) << "schemes compare exactly";
+    EXPECT_FALSE(app.CanOpenURL("fbx://"));
+    EXPECT_FALSE(app.CanOpenURL("fb"));
+    EXPECT_FALSE(app.CanOpenURL(":fb"));
+    EXPECT_EQ(opened, app.OpenedURLs().size()) << "asking opens nothing";
+    app.SetInstalledURLSchemes({});
+}
 } // namespace
