@@ -228,11 +228,13 @@ std::string FileBytes(const fs::path& path)
 }
 
 // The files a run left under its home, by name (wherever the persistent data folder put them).
-std::map<std::string, std::string> FilesByName(const fs::path& home)
+// The analytics client's archive holds its session's random id and times: it differs from run to run.
+std::map<std::string, std::string> FilesByName(const fs::path& home, bool withAnalyticsArchive = true)
 {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(home))
-        if (entry.is_regular_file())
+        if (entry.is_regular_file() &&
+            (withAnalyticsArchive || entry.path().generic_string().find("/Cloud/Analytics/") == std::string::npos))
             files[entry.path().filename().string()] = FileBytes(entry.path());
     return files;
 }
@@ -369,7 +371,7 @@ TEST(PlayerProgram, AScriptedRoundPlaysTheTutorialScoresTwoAndRestarts)
         ExpectLinesInOrder(player.Text(), {"OnTutorialStateChange : WaitingForFreeze", "OnTutorialStateChange : Frozen",
                                            "OnTutorialStateChange : WaitForPlayerToUnderstand", "OnTutorialStateChange : None"});
         EXPECT_EQ(player.Text().find("Exception"), std::string::npos) << player.Text();
-        std::map<std::string, std::string> files = FilesByName(player.Home());
+        std::map<std::string, std::string> files = FilesByName(player.Home(), false);
         EXPECT_EQ(StoredInt(files["UserDefaults.dat"], "TutorialCompleted"), 1);
         EXPECT_EQ(StoredInt(files["UserDefaults.dat"], "tryCount"), 1);
         EXPECT_EQ(StoredInt(files["UserDefaults.dat"], "BestScore"), 2);

@@ -20,6 +20,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Shaders/Material.h"
@@ -43,13 +44,15 @@
 #include "Scripts/Tandrel/game/Ball.h"
 #include "Scripts/Tandrel/game/BounceZone.h"
 #include "Scripts/Tandrel/game/BounceZoneBar.h"
+#include "Scripts/Tandrel/game/FontLocalisation.h"
 #include "Scripts/Tandrel/game/Game.h"
+#include "Scripts/Tandrel/Services/vxFacebookManager.h"
 #include "Scripts/Tandrel/game/GameOverScreenCounterDisplays.h"
 #include "Scripts/Tandrel/game/RestartOnGameOver.h"
 #include "Scripts/Tandrel/game/SceneManagers.h"
 #include "Scripts/Tandrel/game/ScoreCounterDisplay.h"
-#include "Scripts/Tandrel/game/ScoreManager.h"
 #include "Scripts/Tandrel/game/ReviewManager.h"
+#include "Scripts/Tandrel/game/ScoreManager.h"
 #include "Scripts/Tandrel/game/ServiceManagers.h"
 #include "Scripts/Tandrel/game/Sounds.h"
 #include "Scripts/Tandrel/game/StartComponents.h"
@@ -230,6 +233,43 @@ MeshRenderer& NewTextRenderer(const GameAssets& assets)
     return renderer;
 }
 
+// The English translations: the texts of the scene and the share message, whose "XXX" becomes the
+// score and "YYY" the game's name.
+constexpr const char kEnglishTranslations[] =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<Localisation>\n"
+    "  <String id=\"ShareMessage\">I scored XXX on YYY! Can you beat me?</String>\n"
+    "  <String id=\"TutorialTap\">TAP NOW!</String>\n"
+    "  <String id=\"TapToPlay\">TAP TO PLAY</String>\n"
+    "  <String id=\"Score\">Score</String>\n"
+    "  <String id=\"Best\">Best</String>\n"
+    "</Localisation>\n";
+
+// A text resource of the build, listed under its path (a language code) in the resource manager.
+void AddTranslations(SerializedFileWriter& writer, const DataFolderFiles& files, const char* code, const char* text)
+{
+    TextAsset& asset = NewBuilderObject<TextAsset>(ClassID_TextAsset);
+    asset.SetName(code);
+    asset.SetScript(text);
+    writer.AddObject(files.sharedAssets, asset);
+    // The builder's own manager of "mainData", not the process's.
+    std::vector<Object*> managers;
+    Object::FindObjectsOfType(ClassID_ResourceManager, &managers, true);
+    if (managers.size() != 1)
+    {
+        ErrorString("The data builder found no single resource manager for the translations");
+        return;
+    }
+    static_cast<ResourceManager*>(managers.front())->AddResource(code, PPtr<Object>(&asset));
+}
+
+// The translation of `id` that the localised text (a text mesh's or a canvas text's) sets as it awakes.
+template <class T>
+void Localise(Ref<T> text, const char* id)
+{
+    SetScriptField(text->localisedText.Get(), "localisationID", System::String::New(id));
+}
+
 Camera* GameCamera()
 {
     std::vector<Object*> cameras;
@@ -285,6 +325,27 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
     managers->leaderboardManager = leaderboard;
     managers->reviewManager = review;
     managers->shareManager = share;
+    GameObject& facebookObject = scene.Make("Facebook", &managersObject, {});
+    scene.Add<vx::vxFacebookManager>(facebookObject, "vxFacebookManager", "vx");
+    // The project's id; events go nowhere until the build sets the service's hosts.
+    SetScriptField(scene.Add<AnalyticsManager>(managersObject, "AnalyticsManager").Get(), "quarnAnalitycsProjectId",
+                   System::String::New("tandrel-analytics-project"));
+
+    // The language, then the fonts of its scheme: both awake before any text asks for them.
+    AddTranslations(writer, files, "en", kEnglishTranslations);
+    GameObject& languageObject = scene.Make("Language", nullptr, {});
+    scene.Add<Language>(languageObject, "Language");
+    GameObject& fontsObject = scene.Make("FontLocalisation", nullptr, {});
+    Ref<FontLocalisation> fonts = scene.Add<FontLocalisation>(fontsObject, "FontLocalisation");
+    GameObject& englishFontsObject = scene.Make("FontScheme_en", &fontsObject, {});
+    Ref<FontLocalisationScheme> englishFonts = scene.Add<FontLocalisationScheme>(englishFontsObject, "FontLocalisationScheme");
+    Ref<LanguageFont> gameFont = Oxbind::New<LanguageFont>();
+    gameFont->font = ScriptFace<QuarnEngine::Font>(assets.font);
+    englishFonts->fonts->Add(gameFont);
+    Ref<LanguageFonts> english = Oxbind::New<LanguageFonts>();
+    english->languageCode = System::String::New("en");
+    english->fontLocalisationScheme = englishFonts;
+    fonts->languageFonts->Add(english);
 
     // The zone, its walls and the bar: the bar controller registers before the ball (so a press
     // raises the bar before the ball's rebound test of the same frame) and before the tutorial (so
@@ -352,12 +413,14 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
     Ref<TutorialText> tutorialText = scene.Add<TutorialText>(tutorialTextObject, "TutorialText");
     tutorialText->tutorial = tutorial;
     tutorialText->animator = ScriptFace<QuarnEngine::Animator>(tutorialTextAnimator);
+    Localise(scene.Add<LocalisedTextMesh>(tutorialTextObject, "LocalisedTextMesh"), "TutorialTap");
     Behaviour& tapHintAnimator = NewSceneAnimator(assets.tapHint.controller);
     GameObject& tapHintObject =
         scene.Make("Tap Hint", &tutorialObject, {&NewTextMesh(assets, "TAP TO PLAY", 0.08F), &NewTextRenderer(assets), &tapHintAnimator});
     tapHintObject.GetComponentTransform().SetLocalPosition(Vector3f(0, -3.2F, 0));
     Ref<PlayAnimationOnBallLaunch> tapHint = scene.Add<PlayAnimationOnBallLaunch>(tapHintObject, "PlayAnimationOnBallLaunch");
     tapHint->animator = ScriptFace<QuarnEngine::Animator>(tapHintAnimator);
+    Localise(scene.Add<LocalisedTextMesh>(tapHintObject, "LocalisedTextMesh"), "TapToPlay");
 
     // The backdrop: a square a little smaller than the screen behind the zone, on a material of its
     // own whose "_Color" follows the background.
@@ -392,14 +455,18 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
     {
         const char* name;
         const char* text;
+        const char* id;
         float y;
         int size;
-    } labels[] = {{"Score Label", "SCORE", 260, 60}, {"Best Label", "BEST", -60, 60}};
+    } labels[] = {{"Score Label", "SCORE", "Score", 260, 60}, {"Best Label", "BEST", "Best", -60, 60}};
     for (const auto& label : labels)
     {
         GameObject& labelObject = scene.MakeRect(label.name, &screenObject, {&NewBuilderObject<UI::CanvasRenderer>(ClassID_CanvasRenderer)},
                                                  Vector2f(0.5F, 0.5F), Vector2f(0, label.y), Vector2f(600, 100));
         scene.AddText(labelObject, assets, label.text, label.size, kScreenTextColor);
+        Ref<LocalisedUIText> localised = scene.Add<LocalisedUIText>(labelObject, "LocalisedUIText");
+        Localise(localised, label.id);
+        localised->caseMode = LocalisedUIText::ECaseMode::ForceUpperCase;
     }
     GameObject& scoreObject = scene.MakeRect("Score", &screenObject, {&NewBuilderObject<UI::CanvasRenderer>(ClassID_CanvasRenderer)},
                                              Vector2f(0.5F, 0.5F), Vector2f(0, 140), Vector2f(600, 240));
@@ -426,7 +493,7 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
     GameObject& musicObject = scene.Make("Music", nullptr, {&musicSource, &musicAnimator});
     scene.Add<MusicController>(musicObject, "MusicController")->animator = ScriptFace<QuarnEngine::Animator>(musicAnimator);
 
-    for (GameObject* root : {&managersObject, &zoneObject, &ballObject, &launcherObject, &tutorialObject, &backdropObject, &canvasObject,
+    for (GameObject* root : {&managersObject, &languageObject, &fontsObject, &zoneObject, &ballObject, &launcherObject, &tutorialObject, &backdropObject, &canvasObject,
                              &colorsObject, &musicObject})
         scene.Write(*root);
 }

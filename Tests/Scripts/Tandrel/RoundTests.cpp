@@ -10,12 +10,16 @@
 #include <gmock/gmock.h>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
 #include "Scripts/QuarnEngine.UI/UI/Text.h"
 #include "Scripts/QuarnEngine/Audio.h"
+#include "Scripts/QuarnEngine/GameObject.h"
+#include "Scripts/Tandrel/game/FontLocalisation.h"
+#include "Scripts/Tandrel/game/Localisation.h"
 #include "Tests/Scripts/Tandrel/GameTestSupport.h"
 
 using ::testing::IsEmpty;
@@ -74,6 +78,7 @@ protected:
         }
         return "<none>";
     }
+    static std::string MeshTextOf(const char* objectName) { return FindGameObject(objectName)->QueryComponent<TextMesh>()->GetText().c_str(); }
     static float BallY() { return FindGameObject("Ball")->GetComponentTransform().GetPosition().y; }
     static float TimeScale() { return GetTimeManager().GetTimeScale(); }
     static bool ScreenShown() { return FindGameObject("Game Over Screen")->IsActive(); }
@@ -103,6 +108,17 @@ TEST_F(GameRound, TheTutorialRoundScoresTenEndsAndRestarts)
     Start();
     EXPECT_EQ(TextOf("Score Counter"), "0");
     EXPECT_EQ(Plays("Start"), 1);
+    // The texts come from the "en" translations, in the font of the "en" scheme.
+    ASSERT_NE(Tandrel::Language::get_Instance(), nullptr);
+    EXPECT_EQ(Tandrel::Language::get_Instance()->get_SelectedLanguageCode()->ToUTF8(), "en");
+    EXPECT_NE(Tandrel::FontLocalisation::get_Instance(), nullptr);
+    EXPECT_EQ(MeshTextOf("Tutorial Text"), "TAP NOW!");
+    EXPECT_EQ(MeshTextOf("Tap Hint"), "TAP TO PLAY");
+    EXPECT_EQ(TextOf("Score Label"), "SCORE");
+    EXPECT_EQ(TextOf("Best Label"), "BEST");
+    EXPECT_EQ(Tandrel::Localisation::GetString(System::String::New("ShareMessage"))->ToUTF8(), "I scored XXX on YYY! Can you beat me?");
+    Ref<QuarnEngine::GameObject> tutorialText = QuarnEngine::GameObject::Find(System::String::New("Tutorial Text"));
+    EXPECT_NE(tutorialText->GetComponent<vx::vxTextMeshCase>(), nullptr) << "the scheme's case holder";
     Frames(3);
     Frame(true); // the launch
     Frame();
@@ -217,5 +233,7 @@ TEST_F(GameRound, TheTutorialRoundScoresTenEndsAndRestarts)
     EXPECT_EQ(PlayerPrefs::GetInt("BestScore", 0), best);
     EXPECT_EQ(PlayerPrefs::GetInt("tryCount", 0), 3);
     EXPECT_THAT(Errors(), IsEmpty());
+    for (const std::string& line : LogMessages())
+        EXPECT_EQ(line.rfind("Localised string not found", 0), std::string::npos) << line;
 }
 } // namespace
