@@ -6,6 +6,7 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/Exception.h"
 #include "Platform/Oxbind/Guid.h"
+#include "Platform/Oxbind/NativeFunction.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnWWW.h"
 #include "Scripts/QuarnEngine/Application.h"
@@ -19,16 +20,6 @@ using System::String;
 
 namespace
 {
-// The native function registered under `name`; a missing one throws, as a failed binding does.
-template <class Function>
-Function NativeFunction(const char* name)
-{
-    const void* function = oxbind_lookup_internal_call(name);
-    if (function == nullptr)
-        ThrowNew<System::MissingMethodException>(String::New(std::string("Unable to find an entry point named '") + name + "'"));
-    return reinterpret_cast<Function>(function);
-}
-
 // The function's malloc'ed UTF-8 text as a string (NULL gives null), the buffer freed; "UNKNOWN"
 // when the call throws.
 Ref<String> NativeString(const char* name)

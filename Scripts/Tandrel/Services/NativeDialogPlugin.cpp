@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Platform/Oxbind/NativeFunction.h"
 #include "Scripts/QuarnEngine/Debug.h"
-#include "Scripts/Tandrel/Services/NativeEntry.h"
 
 using Oxbind::Access;
 using Oxbind::ClassBuilder;
@@ -17,7 +17,7 @@ Ref<NativeDialogPlugin::ButtonPressedEvent> NativeDialogPlugin::onButtonPressed;
 
 void NativeDialogPlugin::ListenToTheNativeSide()
 {
-    NativeEntry<void (*)(void (*)(const char*))>("NativeDialogs_SetButtonPressedHandler")(&OnNativeButtonPressed);
+    Oxbind::NativeFunction<void (*)(void (*)(const char*))>("NativeDialogs_SetButtonPressedHandler")(&OnNativeButtonPressed);
 }
 
 void NativeDialogPlugin::OnNativeButtonPressed(const char* button)
@@ -54,18 +54,18 @@ void NativeDialogPlugin::ShowAlert(Ref<String> title, Ref<String> message, Ref<O
         pointers.push_back(text.c_str());
     const std::string titleText = title == nullptr ? std::string() : title->ToUTF8();
     const std::string messageText = message == nullptr ? std::string() : message->ToUTF8();
-    NativeEntry<void (*)(const char*, const char*, const char* const*, int)>("NativeDialogs_ShowAlert")(
+    Oxbind::NativeFunction<void (*)(const char*, const char*, const char* const*, int)>("NativeDialogs_ShowAlert")(
         titleText.c_str(), messageText.c_str(), pointers.data(), static_cast<int>(pointers.size()));
 }
 
 void NativeDialogPlugin::ShowActivityIndicator()
 {
-    NativeEntry<void (*)()>("NativeDialogs_ShowActivityIndicator")();
+    Oxbind::NativeFunction<void (*)()>("NativeDialogs_ShowActivityIndicator")();
 }
 
 void NativeDialogPlugin::HideActivityIndicator()
 {
-    NativeEntry<void (*)()>("NativeDialogs_HideActivityIndicator")();
+    Oxbind::NativeFunction<void (*)()>("NativeDialogs_HideActivityIndicator")();
 }
 } // namespace vx
 

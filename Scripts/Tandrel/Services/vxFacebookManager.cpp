@@ -3,9 +3,9 @@
 #include <string>
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Platform/Oxbind/NativeFunction.h"
 #include "Scripts/QuarnEngine/Attributes.h"
 #include "Scripts/QuarnEngine/Debug.h"
-#include "Scripts/Tandrel/Services/NativeEntry.h"
 #include "Scripts/VX/Templates/SingletonWarning.h"
 
 using Oxbind::Access;
@@ -42,7 +42,7 @@ void vxFacebookUtility::OpenFacebook(Ref<String> facebookPageID, Ref<String> fac
     // The UTF-8 copies live until the call returns.
     const std::string id = facebookPageID == nullptr ? std::string() : facebookPageID->ToUTF8();
     const std::string name = facebookPageName == nullptr ? std::string() : facebookPageName->ToUTF8();
-    NativeEntry<void (*)(const char*, const char*)>("OpenFacebook")(id.c_str(), name.c_str());
+    Oxbind::NativeFunction<void (*)(const char*, const char*)>("OpenFacebook")(id.c_str(), name.c_str());
 }
 } // namespace vx
 
