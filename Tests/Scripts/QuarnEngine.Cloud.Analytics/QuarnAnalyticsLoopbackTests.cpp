@@ -26,6 +26,7 @@
 #include "Scripts/QuarnEngine/Application.h"
 #include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Scripts/QuarnEngine.Cloud.Analytics/AnalyticsTestSupport.h"
+#include "Tests/Support/ListedWWW.h"
 #include "Tests/Support/LoopbackHTTPServer.h"
 #include "Tests/Support/ScriptSceneFixture.h"
 
@@ -40,47 +41,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// The device's transfers, each listed while it lives, so a run knows when one is under way.
-class ListedWWW final : public iPhoneWWW
-{
-public:
-    ListedWWW(const char* url, const char* postData, int postLength, const WWWHeaders& headers, bool cached, int cacheVersion, unsigned int crc)
-        : iPhoneWWW(url, postData, postLength, headers, cached, cacheVersion, crc)
-    {
-        Live().insert(this);
-        ++Made();
-        Urls() += std::string(url) + " ";
-    }
-    ~ListedWWW() override { Live().erase(this); }
-    static std::set<ListedWWW*>& Live()
-    {
-        static std::set<ListedWWW*> s_Live;
-        return s_Live;
-    }
-    static int& Made()
-    {
-        static int s_Made = 0;
-        return s_Made;
-    }
-    static std::string& Urls()
-    {
-        static std::string s_Urls;
-        return s_Urls;
-    }
-    static WWW* Make(const char* url, const char* postData, int postLength, const WWWHeaders& headers, bool cached, int cacheVersion,
-                     unsigned int crc)
-    {
-        return new ListedWWW(url, postData, postLength, headers, cached, cacheVersion, crc);
-    }
-    static bool AnyUnderWay()
-    {
-        for (ListedWWW* www : Live())
-            if (!www->IsDownloadingDone())
-                return true;
-        return false;
-    }
-};
-
 class FacadeOverLoopback : public ScriptSceneFixture
 {
 protected:

@@ -8,16 +8,28 @@
 #include <gtest/gtest.h>
 
 #include "Libraries/OpenFacebookPage/OpenFacebookPage.h"
+#include "Libraries/QuarnEngineCloudiOS/QuarnEngineCloudiOS.h"
+#include "Platform/Oxbind/DateTime.h"
 #include "Platform/NativeDialogs/NativeDialogs.h"
 #include "Platform/Oxbind/Action.h"
 #include "Platform/Oxbind/NewDelegate.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/MainQueue.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
+#include "Runtime/Export/WWW.h"
+#include "Runtime/Misc/Player.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/EpochTime.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/Logger.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/QuarnAnalytics.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/QuarnEngineCloudAnalyticsAssembly.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/SessionConfig.h"
 #include "Scripts/Tandrel/Services/vxFacebookManager.h"
 #include "Scripts/Tandrel/Services/vxNativePopUpManager.h"
 #include "Scripts/Tandrel/game/ReviewManager.h"
 #include "Scripts/VX/Time/vxTime.h"
 #include "Tests/Scripts/Tandrel/GameTestSupport.h"
+#include "Tests/Support/ListedWWW.h"
+#include "Tests/Support/LoopbackHTTPServer.h"
 
 using ::testing::ElementsAre;
 using Oxbind::New;
@@ -199,6 +211,88 @@ TEST_F(ServiceScripts, ReviewOpensTheStorePageAndEventsAreLoggedByName)
         New<System::Collections::Generic::Dictionary<String, System::Object>>();
     data->Add("Score"_s, Oxbind::Box(int32_t{12}));
     Tandrel::AnalyticsManager::CustomEvent("score"_s, data);
+    EXPECT_THAT(Logged("Analytics : CustomEvent : "), ElementsAre("Analytics : CustomEvent : score : "));
+}
+
+// The real analytics client against a server on 127.0.0.1: the manager starts it with its project id
+// and the game's event reaches the events address with its int32 values.
+class AnalyticsOverLoopback : public ServiceScripts
+{
+protected:
+    void SetUp() override
+    {
+        QuarnEngineCloud::RegisterNativeFunctions();
+        ServiceScripts::SetUp();
+        QuarnEngine::Cloud::Analytics::EpochTime::set_UtcNow(System::DateTime(2024, 1, 1, 0, 0, 0, 0, System::DateTimeKind::Utc));
+        QuarnEngine::Cloud::Analytics::EpochTime::set_TimeZoneStringInGMT("GMT+0:00"_s);
+    }
+    void TearDown() override
+    {
+        RunMainQueueOnce();
+        WWW::SetPlatformFactory(nullptr);
+        QuarnEngine::Cloud::Analytics::SessionConfig::SetServiceHostsForTests(nullptr, nullptr);
+        QuarnEngine::Cloud::Analytics::QuarnAnalytics::set_ImplementationForTests(nullptr);
+        ServiceScripts::TearDown();
+        QuarnEngine::Cloud::Analytics::EpochTime::ResetProcessState();
+        QuarnEngine::Cloud::Analytics::Logger::ResetProcessState();
+    }
+    std::vector<TestAssembly> TestAssemblies() const override
+    {
+        std::vector<TestAssembly> assemblies = GameScripts::TestAssemblies();
+        assemblies.push_back({kQuarnEngineCloudAnalyticsAssemblyName, &RegisterQuarnEngineCloudAnalyticsAssembly});
+        return assemblies;
+    }
+    // Frames until the server has `count` requests and every transfer has ended; while one is under
+    // way the main queue is waited for.
+    void RunUntilRequests(size_t count)
+    {
+        for (int frame = 0; frame < 3000; ++frame)
+        {
+            if (m_Server.Requests().size() >= count && ListedWWW::Live().empty())
+                return;
+            if (ListedWWW::AnyUnderWay() && PendingMainQueueBlocks() == 0)
+                WaitForMainQueueBlocks();
+            RunMainQueueOnce();
+            Frame();
+        }
+    }
+
+    QuarnTest::LoopbackHTTPServer m_Server;
+};
+
+TEST_F(AnalyticsOverLoopback, TheManagerStartsTheClientAndTheScoreEventReachesTheServer)
+{
+    Start();
+    RegisterIPhoneWWW();
+    WWW::SetPlatformFactory(&ListedWWW::Make);
+    const std::string host = "127.0.0.1:" + std::to_string(m_Server.Port());
+    QuarnEngine::Cloud::Analytics::SessionConfig::SetServiceHostsForTests(String::New(host), String::New(host));
+    m_Server.Script("/app1.json", {QuarnTest::ScriptedReply::Kind::Answer, "200 OK", "", "{}"});
+    m_Server.Script("/v1/events", {QuarnTest::ScriptedReply::Kind::Answer, "200 OK", "", "{}"});
+
+    Ref<Tandrel::AnalyticsManager> manager = Inactive("Analytics")->AddComponent<Tandrel::AnalyticsManager>();
+    ScriptField<Ref<String>>(manager, "quarnAnalitycsProjectId") = "app1"_s;
+    Activate(manager);
+    EXPECT_EQ(0U, m_Server.Requests().size());
+    RunUntilRequests(2);
+    ASSERT_EQ(2U, m_Server.Requests().size()) << "the configuration and the start's batch";
+    EXPECT_EQ("/app1.json", m_Server.Requests()[0].target);
+
+    Ref<System::Collections::Generic::Dictionary<String, System::Object>> data =
+        New<System::Collections::Generic::Dictionary<String, System::Object>>();
+    data->Add("Score"_s, Oxbind::Box(int32_t{12}));
+    data->Add("highScore"_s, Oxbind::Box(int32_t{35}));
+    data->Add("tryCount"_s, Oxbind::Box(int32_t{4}));
+    Tandrel::AnalyticsManager::CustomEvent("score"_s, data);
+    SetPlayerPause(kPlayerPaused);
+    RunUntilRequests(3);
+    ASSERT_EQ(3U, m_Server.Requests().size());
+    EXPECT_EQ("/v1/events", m_Server.Requests()[2].target);
+    const std::string body = m_Server.Requests()[2].body;
+    EXPECT_NE(std::string::npos, body.find("\"appid\":\"app1\"")) << body;
+    EXPECT_NE(std::string::npos, body.find("\"events\":[{\"type\":\"custom\",\"ts\":1704067200000,\"name\":\"score\","
+                                           "\"custom_params\":{\"Score\":12,\"highScore\":35,\"tryCount\":4}}]"))
+        << body;
     EXPECT_THAT(Logged("Analytics : CustomEvent : "), ElementsAre("Analytics : CustomEvent : score : "));
 }
 } // namespace
