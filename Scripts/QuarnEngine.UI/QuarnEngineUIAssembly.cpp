@@ -37,7 +37,10 @@
 #include "Scripts/QuarnEngine.UI/UI/Image.h"
 #include "Scripts/QuarnEngine.UI/UI/Mask.h"
 #include "Scripts/QuarnEngine.UI/UI/Text.h"
+#include "Scripts/QuarnEngine.UI/UI/ScrollRect.h"
+#include "Scripts/QuarnEngine.UI/UI/Scrollbar.h"
 #include "Scripts/QuarnEngine.UI/UI/Selectable.h"
+#include "Scripts/QuarnEngine.UI/UI/Slider.h"
 #include "Scripts/QuarnEngine.UI/UI/SpriteState.h"
 #include "Scripts/QuarnEngine.UI/UI/Toggle.h"
 #include "Scripts/QuarnEngine.UI/UI/ToggleGroup.h"
@@ -76,4 +79,7 @@ void RegisterQuarnEngineUIAssembly(Oxbind::AssemblyBuilder& assembly)
     assembly.Class<ColorBlock>().Class<AnimationTriggers>().Class<Navigation>().Class<Navigation::Mode>().Class<SpriteState>();
     assembly.Class<Selectable>().Class<Selectable::Transition>().Class<Selectable::SelectionState>();
     assembly.Class<Toggle>().Class<Toggle::ToggleTransition>().Class<Toggle::ToggleEvent>().Class<ToggleGroup>();
+    assembly.Class<Scrollbar>().Class<Scrollbar::Direction>().Class<Scrollbar::Axis>().Class<Scrollbar::ScrollEvent>();
+    assembly.Class<Slider>().Class<Slider::Direction>().Class<Slider::Axis>().Class<Slider::SliderEvent>();
+    assembly.Class<ScrollRect>().Class<ScrollRect::MovementType>().Class<ScrollRect::ScrollRectEvent>();
 }
