@@ -10,6 +10,7 @@
 #include "Scripts/QuarnEngine.UI/EventSystems/TouchInputModule.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/UIBehaviour.h"
 #include "Scripts/QuarnEngine.UI/UI/AnimationTriggers.h"
+#include "Scripts/QuarnEngine.UI/UI/Button.h"
 #include "Scripts/QuarnEngine.UI/UI/ColorBlock.h"
 #include "Scripts/QuarnEngine.UI/UI/GraphicRaycaster.h"
 #include "Scripts/QuarnEngine.UI/UI/Navigation.h"
@@ -76,4 +77,5 @@ void RegisterQuarnEngineUIAssembly(Oxbind::AssemblyBuilder& assembly)
     assembly.Class<ColorBlock>().Class<AnimationTriggers>().Class<Navigation>().Class<Navigation::Mode>().Class<SpriteState>();
     assembly.Class<Selectable>().Class<Selectable::Transition>().Class<Selectable::SelectionState>();
     assembly.Class<Toggle>().Class<Toggle::ToggleTransition>().Class<Toggle::ToggleEvent>().Class<ToggleGroup>();
+    assembly.Class<Button>().Class<Button::ButtonClickedEvent>();
 }
