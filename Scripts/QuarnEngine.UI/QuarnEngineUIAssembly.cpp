@@ -3,8 +3,10 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/AxisEventData.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/EventSystem.h"
+#include "Scripts/QuarnEngine.UI/EventSystems/EventTrigger.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/ExecuteEvents.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/MoveDirection.h"
+#include "Scripts/QuarnEngine.UI/EventSystems/PhysicsRaycaster.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/PointerEventData.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/StandaloneInputModule.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/TouchInputModule.h"
@@ -57,6 +59,8 @@ void RegisterQuarnEngineUIAssembly(Oxbind::AssemblyBuilder& assembly)
     assembly.Class<EventSystem>().Class<BaseRaycaster>().Class<RaycasterManager>().Class<BaseInputModule>().Class<PointerInputModule>();
     assembly.Class<PointerInputModule::MouseButtonEventData>().Class<PointerInputModule::ButtonState>().Class<PointerInputModule::MouseState>();
     assembly.Class<StandaloneInputModule>().Class<StandaloneInputModule::InputMode>().Class<TouchInputModule>();
+    assembly.Class<EventTriggerType>().Class<EventTrigger::TriggerEvent>().Class<EventTrigger::Entry>().Class<EventTrigger>();
+    assembly.Class<PhysicsRaycaster>().Class<Physics2DRaycaster>();
     using namespace QuarnEngine::UI;
     assembly.Class<CanvasUpdate>().Class<ICanvasElement>().Class<CanvasUpdateRegistry>();
     assembly.Class(Collections::IndexedSetDefinition()).Class(ObjectPoolDefinition());

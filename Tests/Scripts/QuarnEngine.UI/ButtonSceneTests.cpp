@@ -15,7 +15,7 @@
 #include "Scripts/QuarnEngine/Events/PersistentCall.h"
 #include "Scripts/QuarnEngine/Serialization/FormerlySerializedAsAttribute.h"
 #include "Tests/Scripts/QuarnEngine.UI/InteractionSceneScripts.h"
-#include "Tests/Scripts/QuarnEngine.UI/Scene/TouchSceneFixture.h"
+#include "Tests/Scripts/QuarnEngine.UI/InteractionSceneTest.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
 #include "Tests/Support/SceneBuilder.h"
 
@@ -33,18 +33,6 @@ using QuarnEngine::Events::QuarnEventBase;
 
 namespace
 {
-std::string S(const char* name)
-{
-    std::string full = "[";
-    full.append(kInteractionSceneScriptsAssemblyName).append("]InteractionSceneScripts.").append(name);
-    return full;
-}
-const char kEventSystem[] = "[QuarnEngine.UI.dll]QuarnEngine.EventSystems.EventSystem";
-const char kTouchModule[] = "[QuarnEngine.UI.dll]QuarnEngine.EventSystems.TouchInputModule";
-const char kRaycaster[] = "[QuarnEngine.UI.dll]QuarnEngine.UI.GraphicRaycaster";
-const char kImage[] = "[QuarnEngine.UI.dll]QuarnEngine.UI.Image";
-const char kButton[] = "[QuarnEngine.UI.dll]QuarnEngine.UI.Button";
-
 void SetField(System::Object* object, Oxbind::TypeInfo* klass, const char* name, const void* value)
 {
     oxbind_field_set_value(reinterpret_cast<OxbindObject*>(object), oxbind_class_get_field_from_name(klass, name), value);
@@ -66,11 +54,10 @@ void StoreVoidCall(Ref<QuarnEventBase> event, Ref<QuarnEngine::Object> target, c
     SetField(event.Get(), QuarnEventBase::StaticClass(), "m_PersistentCalls", &group);
 }
 
-// Play at A and Stored, plain buttons; N notes the states it shows. Each carries a listener.
-class Buttons : public TouchSceneFixture
+// Play, a plain button whose click the scene stores; N notes the states it shows. Each carries a listener.
+class Buttons : public InteractionScene
 {
 protected:
-    TestAssembly SceneScripts() const override { return {kInteractionSceneScriptsAssemblyName, &RegisterInteractionSceneScripts}; }
     std::vector<SceneObject> SceneObjects() const override
     {
         return {{"Events", "", true, {kEventSystem, kTouchModule}},
@@ -81,24 +68,6 @@ protected:
     std::function<void()> ScriptFields() const override
     {
         return [] { StoreVoidCall(ScriptOf<Button>("Play", 1)->get_onClick(), ScriptOf<Listener>("Play", 2), "Heard"); };
-    }
-    void Begin()
-    {
-        TouchSceneFixture::Begin();
-        Frame();
-    }
-    void Tap(Vector2f fromCentre)
-    {
-        Touch(0, UITouchPhaseBegan, fromCentre);
-        Frame();
-        Touch(0, UITouchPhaseEnded, fromCentre);
-        Frame();
-    }
-    static Ref<PointerEventData> Pointer(PointerEventData::InputButton button)
-    {
-        Ref<PointerEventData> data = Oxbind::New<PointerEventData>(EventSystem::get_current());
-        data->set_button(button);
-        return data;
     }
     static void Listen(const char* name, void (Listener::*method)())
     {
@@ -113,7 +82,6 @@ TEST_F(Buttons, ALeftClickOnAnInteractableButtonRunsEachListenerOnce)
     EXPECT_TRUE(oxbind_field_has_attribute(oxbind_class_get_field_from_name(Button::StaticClass(), "m_OnClick"),
                                            QuarnEngine::Serialization::FormerlySerializedAsAttribute::StaticClass()));
     Begin();
-    ScriptNotes().clear();
     Listen("Play", &Listener::HeardAgain);
     Tap(Vector2f(-150, 0));
     Ref<Button> play = ScriptOf<Button>("Play", 1);
