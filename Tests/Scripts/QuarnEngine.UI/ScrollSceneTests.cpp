@@ -215,7 +215,8 @@ TEST_F(Bars, MovesAlongTheAxisStepAndMovesAcrossNavigate)
     EXPECT_FLOAT_EQ(1.0f, bar->get_value()) << "reversed: left adds";
 }
 
-// BottomToTop swaps the bar's own size and pivot; RightToLeft mirrors its pivot and its children.
+// BottomToTop swaps the bar's own size and pivot, its children's whole layout with them; TopToBottom
+// then mirrors its pivot along y and its children's positions; the same direction again flips nothing.
 TEST_F(Bars, SetDirectionFlipsTheControlsOwnLayout)
 {
     Begin();
@@ -223,17 +224,18 @@ TEST_F(Bars, SetDirectionFlipsTheControlsOwnLayout)
     Ref<Scrollbar> bar = Control<Scrollbar>("Bar");
     RectOf("Bar")->set_pivot(Vector2(0.25f, 0.5f));
     RectOf("Area")->set_anchoredPosition(Vector2(3, 0));
-    bar->SetDirection(Scrollbar::Direction::RightToLeft, true);
-    EXPECT_EQ("0.75 0.5", Pair(RectOf("Bar")->get_pivot()));
-    EXPECT_EQ("100 0", Pair(RectOf("Bar")->get_anchoredPosition()));
-    EXPECT_EQ("-3 0", Pair(RectOf("Area")->get_anchoredPosition()));
-    bar->SetDirection(Scrollbar::Direction::RightToLeft, true);
-    EXPECT_EQ("0.75 0.5", Pair(RectOf("Bar")->get_pivot())) << "no change, no flip";
+    bar->SetDirection(Scrollbar::Direction::BottomToTop, true);
+    EXPECT_EQ("20 200", Pair(RectOf("Bar")->get_sizeDelta()));
+    EXPECT_EQ("0.5 0.25", Pair(RectOf("Bar")->get_pivot()));
+    EXPECT_EQ("100 0", Pair(RectOf("Bar")->get_anchoredPosition())) << "its own position kept";
+    EXPECT_EQ("0 3", Pair(RectOf("Area")->get_anchoredPosition()));
+    bar->SetDirection(Scrollbar::Direction::BottomToTop, true);
+    EXPECT_EQ("20 200", Pair(RectOf("Bar")->get_sizeDelta()));
     bar->SetDirection(Scrollbar::Direction::TopToBottom, true);
-    EXPECT_EQ("20 200", Pair(RectOf("Bar")->get_sizeDelta()));
     EXPECT_EQ("0.5 0.75", Pair(RectOf("Bar")->get_pivot()));
-    bar->SetDirection(Scrollbar::Direction::BottomToTop, false);
-    EXPECT_EQ("20 200", Pair(RectOf("Bar")->get_sizeDelta()));
+    EXPECT_EQ("0 -3", Pair(RectOf("Area")->get_anchoredPosition()));
+    bar->SetDirection(Scrollbar::Direction::LeftToRight, false);
+    EXPECT_EQ("20 200", Pair(RectOf("Bar")->get_sizeDelta())) << "the layout left alone";
 }
 
 // A finger held on the track right of the handle pages by the size at once, again at the end of that
