@@ -2,6 +2,8 @@
 // velocity changes read from the physics after the fixed steps of a few frames.
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include "Scripts/QuarnEngine/Time.h"
 #include "Scripts/VX/Attraction/Attraction.h"
 #include "Scripts/VX/Time/vxTime.h"
+#include "Tests/Scripts/VX/GizmoRecording.h"
 #include "Tests/Scripts/VX/PhysicsFrameworkScene.h"
 
 namespace
@@ -60,15 +63,22 @@ protected:
                 {"Twin", "", true, {}, {}, Box(kBodies[2].position, unit, true)},
                 {"TwinPart", "Twin", true, {}, {}, Box(kBodies[2].position, unit, false)},
                 {"Far", "", true, {}, {}, Box(kBodies[3].position, Vector3f(20, 20, 20), true)},
-                {"Ahead", "", true, {}, {}, Box(kBodies[4].position, unit, true)}};
+                {"Ahead", "", true, {}, {}, Box(kBodies[4].position, unit, true)},
+                // Placed in the scene, as authors place it.
+                {"Force", "", true, {"[VX.dll]RadialForce"}, {}, [](Quarn::GameObject& gameObject) {
+                     gameObject.GetComponentTransform().SetPosition(kCenter);
+                 }}};
+    }
+    // The builder writes the placed component's own defaults into the scene.
+    std::function<void()> ScriptFields() const override
+    {
+        return [] {};
     }
 
     Ref<RadialForce> MakeForce()
     {
         RunFrames(1);
-        Ref<QuarnEngine::GameObject> host = New<QuarnEngine::GameObject>("Force"_s);
-        host->get_transform()->set_position(Vector3(kCenter.x, kCenter.y, kCenter.z));
-        Ref<RadialForce> radial = host->AddComponent<RadialForce>();
+        Ref<RadialForce> radial = QuarnEngine::GameObject::Find("Force"_s)->GetComponent<RadialForce>();
         radial->radius = 10.0F;
         radial->falloff = 10.0F;
         radial->force = 10.0F;
@@ -98,6 +108,7 @@ TEST_F(RadialForceScene, ATriggerChangePushesOnceByDistanceAndAxes)
 {
     Ref<RadialForce> radial = MakeForce();
     EXPECT_EQ(radial->mode, QuarnEngine::ForceMode::Impulse);
+    EXPECT_EQ(QuarnEngine::LayerMask::op_Implicit(radial->layerMask), -1);
     EXPECT_EQ(radial->get_TotalRadius(), 20.0F);
     RunFrames(kFramesForAStep);
     ExpectPushesAndSettle(0);
@@ -149,6 +160,24 @@ TEST_F(RadialForceScene, PlayPushesEveryStep)
     radial->play = false;
     RunFrames(kFramesForAStep);
     EXPECT_EQ(-BodyOf("Twin").GetVelocity().x, later);
+}
+
+void DrawWireSphere(Vector3* center, float radius)
+{
+    GizmoRecording::Calls().push_back("wire sphere " + GizmoRecording::Text(*center) + " " + std::to_string(int(radius)));
+}
+
+TEST_F(RadialForceScene, GizmosShowBothRadiiWhileEnabled)
+{
+    Ref<RadialForce> radial = MakeForce();
+    GizmoRecording::Register();
+    oxbind_add_internal_call("QuarnEngine.Gizmos::INTERNAL_CALL_DrawWireSphere(QuarnEngine.Vector3&,System.Single)",
+                             reinterpret_cast<const void*>(&DrawWireSphere));
+    radial->DisplayGizmos();
+    radial->set_enabled(false);
+    radial->DisplayGizmos();
+    EXPECT_EQ(GizmoRecording::Calls(), (std::vector<std::string>{"color (0, 1, 0, 1)", "wire sphere (100, 0, 0) 10", "color (0, 0.75, 0, 1)",
+                                                                  "wire sphere (100, 0, 0) 20"}));
 }
 
 class AttractionScene : public PhysicsFrameworkScene
