@@ -13,6 +13,7 @@
 #include "Scripts/QuarnEngine/Color.h"
 #include "Scripts/QuarnEngine/Collider.h"
 #include "Scripts/QuarnEngine/Collider2D.h"
+#include "Scripts/QuarnEngine/Collision.h"
 #include "Scripts/QuarnEngine/Collision2D.h"
 #include "Scripts/QuarnEngine/ControllerColliderHit.h"
 #include "Scripts/QuarnEngine/Color32.h"
@@ -196,7 +197,7 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<RaycastHit2D>()
         .Class<Collider2D>()
         .Class<Rigidbody2D>();
-    assembly.Class<ContactPoint2D>().Class<Collision2D>().Class<ControllerColliderHit>();
+    assembly.Class<ContactPoint>().Class<Collision>().Class<ContactPoint2D>().Class<Collision2D>().Class<ControllerColliderHit>();
     assembly.Class<Camera>()
         .Class<CameraClearFlags>()
         .Class<TransparencySortMode>()

@@ -2,6 +2,7 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/VX/Activation/Activation.h"
+#include "Scripts/VX/Attraction/Attraction.h"
 #include "Scripts/VX/Containers/vxMultiValueDictionary.h"
 #include "Scripts/VX/Geometry/vxGizmoUtility.h"
 #include "Scripts/VX/Geometry/vxPolygon2D.h"
@@ -19,6 +20,7 @@
 #include "Scripts/VX/Templates/SingletonTemplates.h"
 #include "Scripts/VX/Layer/LayerGroup.h"
 #include "Scripts/VX/Layer/vxLayerUtility.h"
+#include "Scripts/VX/Physics/CollisionNotifiers.h"
 #include "Scripts/VX/Scene/Quality.h"
 #include "Scripts/VX/Scene/SceneHelpers.h"
 #include "Scripts/VX/Scene/SelectionBase.h"
@@ -35,7 +37,9 @@
 #include "Scripts/VX/Transition/vxAnimationTransitions.h"
 #include "Scripts/VX/Utilities/vxColorUtility.h"
 #include "Scripts/VX/Utilities/vxComponentBuilderUtility.h"
+#include "Scripts/VX/Utilities/PositionsSnapshot.h"
 #include "Scripts/VX/Utilities/vxGeometryUtilities.h"
+#include "Scripts/VX/Utilities/vxSnapUtility.h"
 #include "Scripts/VX/Utilities/vxTransformUtility.h"
 
 void RegisterVXAssembly(Oxbind::AssemblyBuilder& assembly)
@@ -167,4 +171,21 @@ void RegisterVXAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<BoxCollider2DGizmo>()
         .Class<CameraGizmo>()
         .Class<vx::vxGizmoUtility>();
+    assembly.Class<Attraction_Position_SmoothDamp>()
+        .Class<Attraction_Position_OffsetSmoothDamp>()
+        .Class<Attraction_Rigidbody_RadialForce>()
+        .Class<RadialForce>()
+        .Class<RadialForce::GizmoOptions>()
+        .Class<vx::vxSnapAnchor>()
+        .Class<vx::vxESnapType>()
+        .Class<vx::vxESnapMode>()
+        .Class<vx::vxSnapResult>()
+        .Class<vx::vxSnapUtility>()
+        .Class<vx::PositionsSnapshot>()
+        .Class<vx::PositionsSnapshot::SnapshotItem>()
+        .Class<vx::vxPrefabBuilderUtility>()
+        .Class<Physics2D_CollisionNotifier_OnCollisionEnter2D>()
+        .Class<Physics2D_CollisionNotifier_OnCollisionEnter2D::CollisionDelegate>()
+        .Class<Physics2D_CollisionNotifier_OnTriggerEnter2D>()
+        .Class<Physics2D_CollisionNotifier_OnTriggerEnter2D::CollisionDelegate>();
 }
