@@ -20,11 +20,28 @@ void LayoutSceneScripts::DirtyCounter::Bind(Oxbind::ClassBuilder<DirtyCounter>& 
     c.Method("Material", &DirtyCounter::Material);
 }
 
+OXBIND_DEFINE_CLASS(LayoutSceneScripts, CountingScaler)
+
+void LayoutSceneScripts::CountingScaler::Bind(Oxbind::ClassBuilder<CountingScaler>& c)
+{
+    c.Field("writes", &CountingScaler::writes);
+    c.Override("HandleScaleWithScreenSize", &CountingScaler::HandleScaleWithScreenSize, Oxbind::Access::Protected);
+}
+
+void LayoutSceneScripts::CountingScaler::HandleScaleWithScreenSize()
+{
+    Oxbind::Ref<QuarnEngine::Canvas> canvas = GetComponent<QuarnEngine::Canvas>();
+    const float before = canvas->get_scaleFactor();
+    CanvasScaler::HandleScaleWithScreenSize();
+    if (canvas->get_scaleFactor() != before)
+        ++writes;
+}
+
 namespace
 {
 void RegisterLayoutScripts(Oxbind::AssemblyBuilder& assembly)
 {
-    assembly.Class<LayoutSceneScripts::DirtyCounter>();
+    assembly.Class<LayoutSceneScripts::DirtyCounter>().Class<LayoutSceneScripts::CountingScaler>();
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Platform/Oxbind/Object.h"
+#include "Scripts/QuarnEngine.UI/UI/Layout/CanvasScaler.h"
 #include "Tests/Scripts/QuarnEngine.UI/Scene/UISceneFixture.h"
 
 namespace UI
@@ -26,6 +27,18 @@ public:
     int32_t vertices = 0;
     int32_t material = 0;
 };
+
+// A canvas scaler that counts the frames in which it changed its canvas's scale factor.
+class CountingScaler final : public QuarnEngine::UI::CanvasScaler
+{
+    OXBIND_CLASS(CountingScaler, QuarnEngine::UI::CanvasScaler)
+public:
+    CountingScaler() = default;
+    int32_t writes = 0;
+
+protected:
+    void HandleScaleWithScreenSize() override;
+};
 } // namespace LayoutSceneScripts
 
 inline constexpr char kHorizontalGroup[] = "[QuarnEngine.UI.dll]QuarnEngine.UI.HorizontalLayoutGroup";
@@ -42,6 +55,7 @@ inline constexpr char kShadow[] = "[QuarnEngine.UI.dll]QuarnEngine.UI.Shadow";
 inline constexpr char kOutline[] = "[QuarnEngine.UI.dll]QuarnEngine.UI.Outline";
 inline constexpr char kPositionAsUV1[] = "[QuarnEngine.UI.dll]QuarnEngine.UI.PositionAsUV1";
 inline constexpr char kLayoutAssemblyName[] = "QuarnEngine.UI.LayoutTests.dll";
+inline constexpr char kCountingScaler[] = "[QuarnEngine.UI.LayoutTests.dll]LayoutSceneScripts.CountingScaler";
 
 class LayoutSceneBase : public UISceneFixture
 {
