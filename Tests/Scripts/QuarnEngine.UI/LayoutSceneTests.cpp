@@ -164,6 +164,50 @@ TEST_F(GroupScene, CrossAxisPaddingObjectsAndTheVerticalGroup)
     EXPECT_FLOAT_EQ(30, column->get_preferredHeight());
 }
 
+// The builder stores a padding, an alignment, a scaler's mode and resolution and a shadow's distance;
+// they load with the scene, the padding as its four sides.
+class StoredLayout : public LayoutSceneBase
+{
+protected:
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        return {{"Canvas", "", true, {kCanvasScaler}, {}, SizedRect(Vector2f(800, 600), {ClassID_Canvas})},
+                {"Row", "Canvas", true, {kHorizontalGroup}, {}, SizedRect(Vector2f(300, 100), {})},
+                {"Shadowed", "Canvas", true, {kImage, kShadow}, {}, SizedRect(Vector2f(10, 10), {ClassID_CanvasRenderer})}};
+    }
+    std::function<void()> ScriptFields() const override
+    {
+        return [] {
+            Ref<HorizontalLayoutGroup> row = ScriptOf<HorizontalLayoutGroup>("Row");
+            row->set_padding(Oxbind::New<RectOffset>(1, 2, 3, 4));
+            row->set_childAlignment(TextAnchor::LowerRight);
+            row->set_spacing(6);
+            Ref<CanvasScaler> scaler = ScriptOf<CanvasScaler>("Canvas");
+            scaler->set_uiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+            scaler->set_referenceResolution(Vector2(1024, 768));
+            ScriptOf<Shadow>("Shadowed", 1)->set_effectDistance(Vector2(3, -4));
+        };
+    }
+};
+
+TEST_F(StoredLayout, StoredSettingsLoadWithTheScene)
+{
+    RunFrames(1);
+    Ref<HorizontalLayoutGroup> row = ScriptOf<HorizontalLayoutGroup>("Row");
+    ASSERT_NE(nullptr, row->get_padding());
+    EXPECT_EQ(1, row->get_padding()->get_left());
+    EXPECT_EQ(2, row->get_padding()->get_right());
+    EXPECT_EQ(3, row->get_padding()->get_top());
+    EXPECT_EQ(4, row->get_padding()->get_bottom());
+    EXPECT_EQ(TextAnchor::LowerRight, row->get_childAlignment());
+    EXPECT_FLOAT_EQ(6, row->get_spacing());
+    Ref<CanvasScaler> scaler = ScriptOf<CanvasScaler>("Canvas");
+    EXPECT_EQ(CanvasScaler::ScaleMode::ScaleWithScreenSize, scaler->get_uiScaleMode());
+    EXPECT_FLOAT_EQ(1024, scaler->get_referenceResolution().x);
+    EXPECT_FLOAT_EQ(-4, ScriptOf<Shadow>("Shadowed", 1)->get_effectDistance().y);
+    EXPECT_THAT(LogMessages(), ::testing::IsEmpty());
+}
+
 // ---- Grid -----------------------------------------------------------------------------------------
 
 class GridScene : public LayoutSceneBase
