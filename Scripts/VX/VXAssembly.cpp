@@ -9,6 +9,7 @@
 #include "Scripts/VX/Geometry/vxRectangle.h"
 #include "Scripts/VX/Geometry/vxScreenValues.h"
 #include "Scripts/VX/Geometry/vxSpaceUtility.h"
+#include "Scripts/VX/Input/Button/ButtonActionTriggers.h"
 #include "Scripts/VX/Input/Button/vxButton.h"
 #include "Scripts/VX/Input/vxControlNavigatorComponents.h"
 #include "Scripts/VX/Input/vxInputManager.h"
@@ -101,6 +102,11 @@ void RegisterVXAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<vx::vxButton::HoldParameters>()
         .Class<vx::vxButton::RepeatParameters>()
         .Class<vx::vxButton::CancelParameters>()
+        .Class<vx::ButtonActionTrigger_OnClick>()
+        .Class<vx::ButtonActionTrigger_OnDown>()
+        .Class<vx::ButtonActionTrigger_OnHold>()
+        .Class<vx::ButtonActionTrigger_OnUp>()
+        .Class<vx::ControlUIButtonWithVXButton>()
         .Class<vx::vxInputButtonMapping>()
         .Class<vx::vxInputButtonMapping_KeyCode>()
         .Class<vx::vxInputButtonMapping_Axis>()
