@@ -20,7 +20,7 @@ bool vxTouch::m_bDeactivateMultiTouch = true;
 
 bool vxTouch::get_MultiTouchEnabled()
 {
-    return Input::get_multiTouchEnabled() && !m_bDeactivateMultiTouch;
+    return !m_bDeactivateMultiTouch && Input::get_multiTouchEnabled();
 }
 
 bool vxTouchUtility::TryGetTouchByFingerId(int32_t a_iFingerId, QuarnEngine::Touch& a_rTouch)

@@ -21,7 +21,11 @@ Ref<vxTouchZoneBase::Camera> vxTouchZoneBase::GetCamera()
 
 bool vxTouchZoneBase::ContainsScreenPoint(Vector2 a_f2ScreenPoint)
 {
-    Ref<Camera> camera = GetCamera();
+    // GetCamera's choice, with the zone's own camera tested for life once: controllers ask every
+    // zone in every frame.
+    if (Object::op_Implicit(cameraComponent))
+        return _ContainsScreenPoint(a_f2ScreenPoint, cameraComponent);
+    Ref<Camera> camera = Camera::get_main();
     if (!Object::op_Implicit(camera))
         return false;
     return _ContainsScreenPoint(a_f2ScreenPoint, camera);
