@@ -4,7 +4,6 @@
 // whose Update reads the same mouse state and tests the same rectangles. "x_simple" is the median of
 // the iterations' ratios of the scheduler's time over the simple components' (goal at most 3x).
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -12,16 +11,14 @@
 #include <benchmark/benchmark.h>
 
 #include "Benchmarks/Support/BenchmarkReport.h"
+#include "Benchmarks/VX/BehaviourFrames.h"
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/GameCode/BehaviourManager.h"
-#include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Scripts/QuarnEngine/Input.h"
 #include "Scripts/VX/Input/Touch/vxTouchScheduling.h"
-#include "Tests/Support/ManualClock.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/TestScripting.h"
 
@@ -107,12 +104,7 @@ struct Scene
     {
         // The layer service first: the controllers' Start asks it.
         BuildScriptedGameObjects(vx::vxTouchLayer::StaticClass(), 1);
-        EnsureTestTimeManager();
-        DelayedCallManager* calls =
-            static_cast<DelayedCallManager*>(Object::Produce(ClassID_DelayedCallManager, 0, kMemBaseObject, kObjectCreateLocked));
-        calls->Reset();
-        SetManagerPtrInContext(kDelayedCallManager, calls);
-        SetTestClock(1.0, 0);
+        VXBenchmarks::PrepareDelayedCalls();
         // After the run time's own calls, before any script reads them.
         oxbind_add_internal_call("QuarnEngine.Time::get_deltaTime()", reinterpret_cast<const void*>(&FixedDeltaTime));
         oxbind_add_internal_call("QuarnEngine.Input::GetMouseButton(System.Int32)", reinterpret_cast<const void*>(&HeldButton));
@@ -156,15 +148,6 @@ struct Scene
             behaviour->SetEnabled(!schedulerSide);
         GetBehaviourManager().Update(); // takes the change in, outside the timed frames
     }
-    static double Frames()
-    {
-        using Clock = std::chrono::steady_clock;
-        const Clock::time_point start = Clock::now();
-        for (int frame = 0; frame < kFrames; ++frame)
-            GetBehaviourManager().Update();
-        benchmark::ClobberMemory();
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    }
     MonoBehaviour* schedulerComponent = nullptr;
     std::vector<MonoBehaviour*> controllerComponents;
     std::vector<MonoBehaviour*> readerComponents;
@@ -173,20 +156,7 @@ struct Scene
 void BM_TouchSchedulerFrame(benchmark::State& state)
 {
     static Scene* scene = new Scene();
-    std::vector<double> ratios;
-    BenchmarkReport::PairedSides sides(
-        [&] {
-            scene->Select(true);
-            return Scene::Frames();
-        },
-        [&] {
-            scene->Select(false);
-            return Scene::Frames();
-        });
-    BenchmarkReport::RunPaired(state, sides, [&](const BenchmarkReport::PairedSeconds& seconds) {
-        ratios.push_back(seconds.measured / seconds.baseline);
-        state.SetIterationTime(seconds.measured);
-    });
+    const double ratio = VXBenchmarks::PairedFramesRatio(state, [](bool schedulerSide) { scene->Select(schedulerSide); }, kFrames);
     // Both sides really ran: every controller follows the finger and every reader saw it inside.
     for (size_t i = 0; i < size_t(kControllers); ++i)
         if (!ScriptOf<vx::vxTouchButtonController>(scene->controllerComponents[i])->get_IsTouched() ||
@@ -196,7 +166,7 @@ void BM_TouchSchedulerFrame(benchmark::State& state)
             std::abort();
         }
     state.SetItemsProcessed(state.iterations() * kControllers * kFrames);
-    state.counters["x_simple"] = BenchmarkReport::Median(ratios);
+    state.counters["x_simple"] = ratio;
     state.counters["goal"] = 3;
 }
 BENCHMARK(BM_TouchSchedulerFrame)->UseManualTime()->Iterations(50)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
