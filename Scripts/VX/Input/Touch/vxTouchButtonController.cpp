@@ -245,24 +245,18 @@ bool C::TryToTouch_DontNeedATap()
 
 bool C::TryToFindABeginningTouchInTheZone()
 {
-    if (vxTouch::get_MultiTouchEnabled())
-    {
-        Ref<Oxbind::Array<QuarnEngine::Touch>> touches = Input::get_touches();
-        for (int32_t i = 0; i < touches->get_Length(); ++i)
-        {
-            const QuarnEngine::Touch touch = (*touches)[i];
-            if (touch.get_phase() == TouchPhase::Began && TryToGetTheTouchIfInTheZone(ETouchInstigator::Finger, touch.get_fingerId(), touch.get_position()))
-                return true;
-        }
-    }
-    for (int32_t button : *clickFilter->mouseButtons)
-        if (Input::GetMouseButtonDown(button) && TryToGetTheTouchIfInTheZone(ETouchInstigator::Mouse, button, MousePosition()))
-            return true;
-    return false;
+    return TryToFindATouchInTheZone(true);
 }
 
 bool C::TryToFindATouchInTheZone()
 {
+    return TryToFindATouchInTheZone(false);
+}
+
+bool C::TryToFindATouchInTheZone(bool a_bBeginning)
+{
+    // A new tap is a finger in its Began frame or a mouse button that went down this frame; a touch
+    // already down is a moving or stationary finger or a held button.
     if (vxTouch::get_MultiTouchEnabled())
     {
         Ref<Oxbind::Array<QuarnEngine::Touch>> touches = Input::get_touches();
@@ -270,13 +264,14 @@ bool C::TryToFindATouchInTheZone()
         {
             const QuarnEngine::Touch touch = (*touches)[i];
             const TouchPhase phase = touch.get_phase();
-            if ((phase == TouchPhase::Moved || phase == TouchPhase::Stationary) &&
-                TryToGetTheTouchIfInTheZone(ETouchInstigator::Finger, touch.get_fingerId(), touch.get_position()))
+            const bool wanted = a_bBeginning ? phase == TouchPhase::Began : phase == TouchPhase::Moved || phase == TouchPhase::Stationary;
+            if (wanted && TryToGetTheTouchIfInTheZone(ETouchInstigator::Finger, touch.get_fingerId(), touch.get_position()))
                 return true;
         }
     }
     for (int32_t button : *clickFilter->mouseButtons)
-        if (Input::GetMouseButton(button) && TryToGetTheTouchIfInTheZone(ETouchInstigator::Mouse, button, MousePosition()))
+        if ((a_bBeginning ? Input::GetMouseButtonDown(button) : Input::GetMouseButton(button)) &&
+            TryToGetTheTouchIfInTheZone(ETouchInstigator::Mouse, button, MousePosition()))
             return true;
     return false;
 }
@@ -715,7 +710,7 @@ void vx::vxTouchButtonController::Bind(ClassBuilder<vxTouchButtonController>& c)
     c.Method("TryToTouch_NeedATap", &C::TryToTouch_NeedATap, Access::Private);
     c.Method("TryToTouch_DontNeedATap", &C::TryToTouch_DontNeedATap, Access::Private);
     c.Method("TryToFindABeginningTouchInTheZone", &C::TryToFindABeginningTouchInTheZone, Access::Private);
-    c.Method("TryToFindATouchInTheZone", &C::TryToFindATouchInTheZone, Access::Private);
+    c.Method("TryToFindATouchInTheZone", Overload<bool()>(&C::TryToFindATouchInTheZone), Access::Private);
     c.Method("TryToGetTheTouchIfInTheZone", &C::TryToGetTheTouchIfInTheZone, Access::Private);
     c.Method("StartTouchIfEnoughClick", &C::StartTouchIfEnoughClick, Access::Private);
     c.Method("StartTouch", &C::StartTouch, Access::Private);

@@ -257,6 +257,7 @@ private:
     bool TryToTouch_DontNeedATap();
     bool TryToFindABeginningTouchInTheZone();
     bool TryToFindATouchInTheZone();
+    bool TryToFindATouchInTheZone(bool a_bBeginning);
     bool TryToGetTheTouchIfInTheZone(ETouchInstigator a_eInstigator, int32_t a_iTouchIndex, Vector2 a_f2TouchPosition);
     bool StartTouchIfEnoughClick();
     void StartTouch();

@@ -11,6 +11,21 @@ using QuarnEngine::Object;
 using System::String;
 using namespace Oxbind::Literals;
 
+namespace
+{
+// The single-instance form: a live instance rejects the newcomer.
+template <class T>
+void ClaimInstance(Oxbind::Ref<T>& instance, T* candidate)
+{
+    if (Object::op_Implicit(instance))
+    {
+        vx::RejectSecondSingleton(candidate);
+        return;
+    }
+    instance = candidate;
+}
+} // namespace
+
 namespace vx
 {
 Ref<vxTouchControllerScheduler> vxTouchControllerScheduler::ms_oInstance;
@@ -85,12 +100,7 @@ void vxTouchControllerScheduler::UpdateControllers()
 
 void vxTouchControllerScheduler::Awake()
 {
-    if (HasInstance())
-    {
-        RejectSecondSingleton(this);
-        return;
-    }
-    ms_oInstance = this;
+    ClaimInstance(ms_oInstance, this);
 }
 
 void vxTouchControllerScheduler::Update()
@@ -144,12 +154,7 @@ void vxTouchLayer::_RemoveLayer(Ref<String> a_oTouchLayerName)
 
 void vxTouchLayer::Awake()
 {
-    if (Object::op_Implicit(ms_oInstance))
-    {
-        RejectSecondSingleton(this);
-        return;
-    }
-    ms_oInstance = this;
+    ClaimInstance(ms_oInstance, this);
 }
 
 Ref<System::Collections::Generic::HashSet<String>> vxInputLayer::InactiveNames()
@@ -225,12 +230,7 @@ void vxTouchUsageManager::CancelOtherUsedTouches(int32_t a_iFingerId, Oxbind::Re
 
 void vxTouchUsageManager::Awake()
 {
-    if (HasInstance())
-    {
-        vx::RejectSecondSingleton(this);
-        return;
-    }
-    ms_oInstance = this;
+    ClaimInstance(ms_oInstance, this);
 }
 
 OXBIND_DEFINE_CLASS(vx, vxTouchControllerScheduler)
