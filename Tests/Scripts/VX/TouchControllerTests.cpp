@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "Platform/UIKit/Touch.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Scripts/QuarnEngine/GameObject.h"
+#include "Scripts/VX/Geometry/vxScreenValues.h"
 #include "Scripts/VX/Input/Touch/vxTouchScheduling.h"
 #include "Tests/Scripts/VX/SingletonWarnings.h"
 #include "Tests/Scripts/VX/TouchScene.h"
@@ -271,5 +274,86 @@ TEST_F(SchedulingScene, ASecondSchedulerIsRejectedWithTheWarning)
     EXPECT_FALSE(QuarnEngine::Object::op_Implicit(second));
     Scheduled("Served", "", 0);
     EXPECT_EQ(Frame(), "Served after") << "the first scheduler serves it";
+}
+} // namespace
+
+namespace
+{
+using Oxbind::Ref;
+using vx::vxTouchButtonController;
+
+// The script of class T on the named object of the scene being built or played.
+template <class T>
+Ref<T> StoredScript(const char* name)
+{
+    Quarn::GameObject* object = FindGameObject(name);
+    for (int i = 0; i < object->GetComponentCount(); ++i)
+        if (auto* behaviour = dynamic_cast<MonoBehaviour*>(object->GetComponentPtrAtIndex(i)))
+            if (Ref<T> script = Oxbind::As<T>(Ref<System::Object>::FromObject(reinterpret_cast<System::Object*>(behaviour->GetInstance()))))
+                return script;
+    return nullptr;
+}
+
+// The settings a scene author gives, through the written scene.
+class StoredControllerScene : public FrameworkScene
+{
+protected:
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        return {{"Stored", "", true, {"[VX.dll]vx.vxButton", "[VX.dll]vx.vxTouchZone_ScreenRectangle", "[VX.dll]vx.vxTouchButtonController"}}};
+    }
+    std::function<void()> ScriptFields() const override
+    {
+        return [] {
+            Ref<vxTouchButtonController> controller = StoredScript<vxTouchButtonController>("Stored");
+            Ref<vx::vxTouchZone_ScreenRectangle> zone = StoredScript<vx::vxTouchZone_ScreenRectangle>("Stored");
+            zone->screenRectangle = Oxbind::New<vx::vxScreenRectangle>();
+            zone->screenRectangle->rectangle = QuarnEngine::Rect(1.0F, 2.0F, 30.0F, 40.0F);
+            controller->set_TouchSortingOrder(4);
+            controller->controlledButton = StoredScript<vx::vxButton>("Stored");
+            controller->touchStartMode = vx::ETouchStartMode::MustTapButDontNeedToOnStart;
+            controller->touchUsageMode = vx::ETouchUsageMode::CancelOtherTouchOnRelease;
+            controller->touchEndMode = vx::ETouchEndMode::EndOnSwipeOrOnRelease;
+            controller->touchCancelationMode = vx::ETouchCancelationMode::NeverCancel;
+            controller->touchTransfertMode = vx::ETouchTransfertMode::DontTransfertTouch;
+            controller->swipe->minDistance = 12.0F;
+            controller->hold->minimumHoldDuration = 1.5F;
+            controller->clickCountRules->numberOfClickNeeded = 3;
+            controller->clickCountRules->clickRemanenceDuration = 0.25F;
+            controller->clickFilter->mouseButtons->Clear();
+            controller->clickFilter->mouseButtons->Add(2);
+            controller->clickFilter->mouseButtons->Add(1);
+            controller->touchZones->Add(zone);
+        };
+    }
+};
+
+TEST_F(StoredControllerScene, TheModesRecordsOrderAndZonesLoadWithTheScene)
+{
+    RunFrames(1);
+    Ref<vxTouchButtonController> controller = StoredScript<vxTouchButtonController>("Stored");
+    ASSERT_TRUE(controller != nullptr);
+    EXPECT_EQ(controller->get_TouchSortingOrder(), 4);
+    EXPECT_EQ(controller->get_TouchSortingLayerID(), -1) << "the empty name is no layer";
+    EXPECT_TRUE(QuarnEngine::Object::op_Equality(controller->controlledButton, StoredScript<vx::vxButton>("Stored")));
+    EXPECT_EQ(controller->touchStartMode, vx::ETouchStartMode::MustTapButDontNeedToOnStart);
+    EXPECT_EQ(controller->touchUsageMode, vx::ETouchUsageMode::CancelOtherTouchOnRelease);
+    EXPECT_EQ(controller->touchEndMode, vx::ETouchEndMode::EndOnSwipeOrOnRelease);
+    EXPECT_EQ(controller->touchCancelationMode, vx::ETouchCancelationMode::NeverCancel);
+    EXPECT_EQ(controller->touchTransfertMode, vx::ETouchTransfertMode::DontTransfertTouch);
+    EXPECT_EQ(controller->swipe->minDistance, 12.0F);
+    EXPECT_EQ(controller->hold->minimumHoldDuration, 1.5F);
+    EXPECT_EQ(controller->clickCountRules->numberOfClickNeeded, 3);
+    EXPECT_EQ(controller->clickCountRules->clickRemanenceDuration, 0.25F);
+    ASSERT_EQ(controller->clickFilter->mouseButtons->get_Count(), 2);
+    EXPECT_EQ(controller->clickFilter->mouseButtons->get_Item(0), 2);
+    EXPECT_EQ(controller->clickFilter->mouseButtons->get_Item(1), 1);
+    ASSERT_EQ(controller->touchZones->get_Count(), 1);
+    Ref<vx::vxTouchZone_ScreenRectangle> zone = Oxbind::As<vx::vxTouchZone_ScreenRectangle>(controller->touchZones->get_Item(0));
+    ASSERT_TRUE(zone != nullptr);
+    ASSERT_TRUE(zone->screenRectangle != nullptr);
+    EXPECT_EQ(zone->screenRectangle->rectangle.get_width(), 30.0F);
+    EXPECT_EQ(zone->screenRectangle->rectangle.get_yMin(), 2.0F);
+    EXPECT_EQ(controller->touchZonesExcluded->get_Count(), 0);
 }
 } // namespace
