@@ -243,6 +243,28 @@ TEST_F(SchedulingScene, CancellingTheOtherUsersOfATouchSparesTheCallerAndWithThe
     EXPECT_TRUE(caller->controlledButton->get_Pressed());
 }
 
+TEST_F(SchedulingScene, ADisabledButtonStopsTheControllerButADisabledControllerIsWokenByTheWalk)
+{
+    // Taken at once when it becomes active again, so the held finger shows when it does.
+    AddScheduler();
+    Ref<vxTouchButtonController> controller = NewController("Button", kZone);
+    controller->touchStartMode = vx::ETouchStartMode::MustTapButDontNeedToOnEnable;
+    Frame();
+    Finger(0, UITouchPhaseBegan, 128.0F, 128.0F);
+    EXPECT_EQ(Frame(), "down");
+    controller->controlledButton->set_enabled(false);
+    EXPECT_EQ(Frame(), "up cancel");
+    EXPECT_THAT(Frames(3), ElementsAre()) << "stopped while its button is disabled";
+    controller->controlledButton->set_enabled(true);
+    EXPECT_EQ(Frame(), "down");
+
+    controller->set_enabled(false);
+    EXPECT_EQ(TakeTouchEvents(), "up cancel") << "its OnDisable";
+    EXPECT_EQ(Frame(), "down") << "the scheduler still updates it";
+    Finger(0, UITouchPhaseEnded, 128.0F, 128.0F);
+    EXPECT_EQ(Frame(), "click up");
+}
+
 TEST_F(SchedulingScene, LayersAreNumberedInOrderOfAdditionAndTheServiceMakesItself)
 {
     EXPECT_EQ(FindGameObject("vxTouchLayer"), nullptr);
