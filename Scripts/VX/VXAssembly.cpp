@@ -13,7 +13,10 @@
 #include "Scripts/VX/Input/Button/ButtonActionTriggers.h"
 #include "Scripts/VX/Input/Button/vxButton.h"
 #include "Scripts/VX/Input/vxControlNavigatorComponents.h"
+#include "Scripts/VX/Input/Touch/vxDragging.h"
+#include "Scripts/VX/Input/Touch/vxTouchScheduling.h"
 #include "Scripts/VX/Input/vxInputManager.h"
+#include "Scripts/VX/Input/vxKeyButtonController.h"
 #include "Scripts/VX/Input/vxInputMappingSchemeSelector.h"
 #include "Scripts/VX/Containers/vxReference_OneOwner_Object.h"
 #include "Scripts/VX/Containers/vxSpriteContainer.h"
@@ -170,7 +173,40 @@ void RegisterVXAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<SetApplicationTargetFramerate>()
         .Class<BoxCollider2DGizmo>()
         .Class<CameraGizmo>()
-        .Class<vx::vxGizmoUtility>();
+        .Class<vx::vxGizmoUtility>()
+        .Class<vx::vxTouchZoneBase>()
+        .Class<vx::vxTouchZone_Collider2D>()
+        .Class<vx::vxTouchZone_RectangleShape>()
+        .Class<vx::vxTouchZone_ScreenRectangle>()
+        .Class<vx::vxTouchZone_TransformedPolygon>()
+        .Class<vx::vxTouchZone_TransformedRectangle>()
+        .Class<vx::ETouchStartMode>()
+        .Class<vx::ETouchUsageMode>()
+        .Class<vx::ETouchEndMode>()
+        .Class<vx::ETouchCancelationMode>()
+        .Class<vx::ETouchTransfertMode>()
+        .Class<vx::ETouchEndType>()
+        .Class<vx::ETouchInstigator>()
+        .Class<vx::vxTouch>()
+        .Class<vx::vxTouchUtility>()
+        .Class<vx::vxTouchButtonController>()
+        .Class<vx::vxTouchButtonController::OnSwipeDelegate>()
+        .Class<vx::vxTouchButtonController::AfterUpdateDelegate>()
+        .Class<vx::vxTouchButtonController::SwipeParameters>()
+        .Class<vx::vxTouchButtonController::HoldParameters>()
+        .Class<vx::vxTouchButtonController::ClickCountRules>()
+        .Class<vx::vxTouchButtonController::ClickFilter>()
+        .Class<vx::vxTouchButtonController::TouchInfos>()
+        .Class<vx::vxTouchControllerScheduler>()
+        .Class<vxTouchUsageManager>()
+        .Class<vx::vxTouchLayer>()
+        .Class<vx::vxInputLayer>()
+        .Class<vx::vxKeyButtonController>()
+        .Class<vx::vxButtonHubController>()
+        .Class<vx::vxDraggingHandle>()
+        .Class<vx::vxDraggingHandle::OnDraggingDelegate>()
+        .Class<vx::vxDraggingMover>()
+        .Class<Vector2DUtility>();
     assembly.Class<Attraction_Position_SmoothDamp>()
         .Class<Attraction_Position_OffsetSmoothDamp>()
         .Class<Attraction_Rigidbody_RadialForce>()
