@@ -20,6 +20,7 @@
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/RenderLoops/ForwardKeySort.h"
 #include "Runtime/Camera/RenderLoops/ForwardObjectState.h"
 #include "Runtime/Camera/RenderLoops/ForwardSortKeys.h"
 #include "Runtime/Camera/RenderLoops/ObjectSetup.h"
@@ -160,9 +161,8 @@ void RenderableDrawer::DrawBelow(int end)
 }
 
 ForwardLoopStorage::ForwardLoopStorage()
-    : cold(kMemRenderer), lightData(kMemRenderer), passes(kMemRenderer), keys(kMemRenderer), order(kMemRenderer),
-      orderScratch(kMemRenderer), digitCounts(kMemRenderer), digitColumns(kMemRenderer), packedKeys(kMemRenderer),
-      packedScratch(kMemRenderer), sorted(kMemRenderer), passSets(kMemRenderer), passSetSlots(kMemRenderer),
+    : cold(kMemRenderer), lightData(kMemRenderer), passes(kMemRenderer), keys(kMemRenderer), sortScratch(kMemRenderer),
+      sorted(kMemRenderer), passSets(kMemRenderer), passSetSlots(kMemRenderer),
       passWords(kMemRenderer)
 {
 }
@@ -170,9 +170,8 @@ ForwardLoopStorage::ForwardLoopStorage()
 ForwardShaderRenderLoop::ForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& objects)
     : m_Context(&context), m_Objects(&objects), m_ObjectsCold(kMemTempAlloc), m_LightData(kMemTempAlloc),
       m_RenderPasses(kMemTempAlloc), m_MainShadowReceiverBounds(EmptyBounds()), m_ShadowMaps(kMemTempAlloc),
-      m_ReceiverObjects(kMemTempAlloc), m_SortKeys(kMemTempAlloc), m_SortOrder(kMemTempAlloc),
-      m_SortScratch(kMemTempAlloc), m_DigitCounts(kMemTempAlloc), m_DigitColumns(kMemTempAlloc),
-      m_PackedKeys(kMemTempAlloc), m_PackedScratch(kMemTempAlloc), m_Sorted(kMemTempAlloc),
+      m_ReceiverObjects(kMemTempAlloc), m_SortKeys(kMemTempAlloc), m_SortScratch(kMemTempAlloc),
+      m_Sorted(kMemTempAlloc),
       m_PassSets(kMemTempAlloc), m_PassSetSlots(kMemTempAlloc), m_PassWords(kMemTempAlloc)
 {
     RenderLoop* owner = context.m_RenderLoop;
@@ -199,12 +198,7 @@ void ForwardShaderRenderLoop::ExchangeStorage()
     m_LightData.swap(m_Storage->lightData);
     m_RenderPasses.swap(m_Storage->passes);
     m_SortKeys.swap(m_Storage->keys);
-    m_SortOrder.swap(m_Storage->order);
-    m_SortScratch.swap(m_Storage->orderScratch);
-    m_DigitCounts.swap(m_Storage->digitCounts);
-    m_DigitColumns.swap(m_Storage->digitColumns);
-    m_PackedKeys.swap(m_Storage->packedKeys);
-    m_PackedScratch.swap(m_Storage->packedScratch);
+    m_SortScratch.swap(m_Storage->sortScratch);
     m_PassSets.swap(m_Storage->passSets);
     m_PassSetSlots.swap(m_Storage->passSetSlots);
     m_PassWords.swap(m_Storage->passWords);
@@ -813,303 +807,6 @@ bool ForwardShaderRenderLoop::RenderObjectSorter<opaque>::operator()(const Rende
 template struct ForwardShaderRenderLoop::RenderObjectSorter<true>;
 template struct ForwardShaderRenderLoop::RenderObjectSorter<false>;
 
-namespace
-{
-enum { kKeyDigits = 5 * 8 };
-
-// Byte `digit` of the key, counting from the least significant byte of the last word.
-unsigned KeyDigit(const ForwardSortKey& key, int digit)
-{
-    return unsigned(key.words[4 - digit / 8] >> (8 * (digit % 8))) & 0xFFu;
-}
-
-// The bits in which some key differs from the first, per word.
-void VaryingBits(const dynamic_array<ForwardSortKey>& keys, uint64_t differs[5])
-{
-    // In locals: or-ing into an array keeps every word in memory, one dependent store per key.
-    const ForwardSortKey& first = keys[0];
-    uint64_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-    for (const ForwardSortKey& key : keys)
-    {
-        d0 |= key.words[0] ^ first.words[0];
-        d1 |= key.words[1] ^ first.words[1];
-        d2 |= key.words[2] ^ first.words[2];
-        d3 |= key.words[3] ^ first.words[3];
-        d4 |= key.words[4] ^ first.words[4];
-    }
-    differs[0] = d0;
-    differs[1] = d1;
-    differs[2] = d2;
-    differs[3] = d3;
-    differs[4] = d4;
-}
-
-// Least-significant-digit radix sort of the entry order by the keys, one byte at a time; bytes
-// every key shares are skipped. `counts` gets 256 counters and `columns` one byte per key for each
-// byte that varies.
-void RadixSortKeys(const dynamic_array<ForwardSortKey>& keys, const uint64_t differs[5], dynamic_array<uint32_t>& order,
-                   dynamic_array<uint32_t>& scratch, dynamic_array<uint32_t>& counts, dynamic_array<uint8_t>& columns)
-{
-    const size_t n = keys.size();
-    int digits[kKeyDigits];
-    int digitCount = 0;
-    for (int digit = 0; digit < kKeyDigits; ++digit)
-        if (((differs[4 - digit / 8] >> (8 * (digit % 8))) & 0xFFu) != 0)
-            digits[digitCount++] = digit;
-
-    counts.resize_uninitialized(size_t(digitCount) * 256);
-    columns.resize_uninitialized(size_t(digitCount) * n);
-    uint32_t* const countData = counts.data();
-    uint8_t* const columnData = columns.data();
-    for (int d = 0; d < digitCount; ++d)
-    {
-        uint32_t* digitCounts = countData + size_t(d) * 256;
-        uint8_t* column = columnData + size_t(d) * n;
-        // Runs of equal bytes are common: four interleaved counters keep their increments apart.
-        uint32_t partial[4][256] = {};
-        for (size_t i = 0; i < n; ++i)
-        {
-            const unsigned value = KeyDigit(keys[i], digits[d]);
-            column[i] = uint8_t(value);
-            ++partial[i & 3][value];
-        }
-        for (int v = 0; v < 256; ++v)
-            digitCounts[v] = partial[0][v] + partial[1][v] + partial[2][v] + partial[3][v];
-    }
-    order.resize_uninitialized(n);
-    scratch.resize_uninitialized(n);
-    uint32_t* source = order.data();
-    uint32_t* target = scratch.data();
-    for (size_t i = 0; i < n; ++i)
-        source[i] = uint32_t(i);
-    for (int d = 0; d < digitCount; ++d)
-    {
-        uint32_t* digitCounts = countData + size_t(d) * 256;
-        uint32_t start = 0;
-        for (int v = 0; v < 256; ++v)
-        {
-            const uint32_t count = digitCounts[v];
-            digitCounts[v] = start;
-            start += count;
-        }
-        const uint8_t* column = columnData + size_t(d) * n;
-        for (size_t i = 0; i < n; ++i)
-        {
-            const uint32_t entry = source[i];
-            target[digitCounts[column[entry]]++] = entry;
-        }
-        std::swap(source, target);
-    }
-    // An odd number of passes leaves the result in the scratch array.
-    if (source != order.data())
-        order.swap(scratch);
-}
-
-// The bits in which keys vary, as runs of adjacent bits of one word.
-struct KeyBitRun
-{
-    int word = 0, shift = 0, width = 0;
-    uint64_t mask = 0;
-};
-
-// Packs each key's runs (most significant first) above its entry index, and counts every digit of
-// the packed bits, `passes` digits of `width` bits from the lowest, in the same sweep. The usual
-// few runs and passes are unrolled.
-template<int runCount, int passes>
-void PackAndCountKeys(const ForwardSortKey* keys, size_t n, const KeyBitRun* runList, int indexBits, int width,
-                      uint64_t* packed, uint32_t* counts)
-{
-    KeyBitRun runs[runCount];
-    for (int r = 0; r < runCount; ++r)
-        runs[r] = runList[r];
-    const uint64_t digitMask = (uint64_t(1) << width) - 1;
-    size_t i = 0;
-#if defined(__SSE2__)
-    // Two keys at a time: every key shifts by the same counts, which the vector shifts take from a
-    // register where the scalar ones would need them in CL.
-    __m128i shifts[runCount], widths[runCount], masks[runCount];
-    for (int r = 0; r < runCount; ++r)
-    {
-        shifts[r] = _mm_cvtsi32_si128(runs[r].shift);
-        widths[r] = _mm_cvtsi32_si128(runs[r].width);
-        masks[r] = _mm_set1_epi64x(int64_t(runs[r].mask));
-    }
-    const __m128i indexShift = _mm_cvtsi32_si128(indexBits);
-    const __m128i vectorDigitMask = _mm_set1_epi64x(int64_t(digitMask));
-    __m128i indices = _mm_set_epi64x(1, 0);
-    const __m128i two = _mm_set1_epi64x(2);
-    for (; i + 1 < n; i += 2)
-    {
-        const uint64_t* a = keys[i].words;
-        const uint64_t* b = keys[i + 1].words;
-        __m128i value = _mm_setzero_si128();
-#pragma GCC unroll 4
-        for (int r = 0; r < runCount; ++r)
-        {
-            const __m128i words = _mm_castpd_si128(
-                _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + runs[r].word))),
-                             reinterpret_cast<const double*>(b + runs[r].word)));
-            const __m128i bits = _mm_and_si128(_mm_srl_epi64(words, shifts[r]), masks[r]);
-            value = r == 0 ? bits : _mm_or_si128(_mm_sll_epi64(value, widths[r]), bits);
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(packed + i), _mm_or_si128(_mm_sll_epi64(value, indexShift), indices));
-        indices = _mm_add_epi64(indices, two);
-#pragma GCC unroll 3
-        for (int p = 0; p < passes; ++p)
-        {
-            const __m128i digits =
-                _mm_and_si128(p == 0 ? value : _mm_srl_epi64(value, _mm_cvtsi32_si128(p * width)), vectorDigitMask);
-            uint32_t* passCounts = counts + (size_t(p) << width);
-            ++passCounts[uint32_t(_mm_cvtsi128_si32(digits))];
-            ++passCounts[uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(digits, 0xEE)))];
-        }
-    }
-#endif
-    for (; i < n; ++i)
-    {
-        const uint64_t* words = keys[i].words;
-        uint64_t value = (words[runs[0].word] >> runs[0].shift) & runs[0].mask;
-        for (int r = 1; r < runCount; ++r)
-            value = value << runs[r].width | ((words[runs[r].word] >> runs[r].shift) & runs[r].mask);
-        packed[i] = value << indexBits | i;
-        for (int p = 0; p < passes; ++p)
-            ++counts[(size_t(p) << width) + ((value >> (p * width)) & digitMask)];
-    }
-}
-
-// Any number of runs and passes.
-void PackAndCountKeys(const ForwardSortKey* keys, size_t n, const KeyBitRun* runs, int runCount, int indexBits,
-                      int width, int passes, uint64_t* packed, uint32_t* counts)
-{
-    const uint64_t digitMask = (uint64_t(1) << width) - 1;
-    for (size_t i = 0; i < n; ++i)
-    {
-        const uint64_t* words = keys[i].words;
-        uint64_t value = 0;
-        for (int r = 0; r < runCount; ++r)
-            value = value << runs[r].width | ((words[runs[r].word] >> runs[r].shift) & runs[r].mask);
-        packed[i] = value << indexBits | i;
-        for (int p = 0; p < passes; ++p)
-            ++counts[(size_t(p) << width) + ((value >> (p * width)) & digitMask)];
-    }
-}
-
-template<int runCount>
-void PackAndCountKeys(const ForwardSortKey* keys, size_t n, const KeyBitRun* runs, int indexBits, int width, int passes,
-                      uint64_t* packed, uint32_t* counts)
-{
-    switch (passes)
-    {
-    case 1: PackAndCountKeys<runCount, 1>(keys, n, runs, indexBits, width, packed, counts); break;
-    case 2: PackAndCountKeys<runCount, 2>(keys, n, runs, indexBits, width, packed, counts); break;
-    case 3: PackAndCountKeys<runCount, 3>(keys, n, runs, indexBits, width, packed, counts); break;
-    default: PackAndCountKeys(keys, n, runs, runCount, indexBits, width, passes, packed, counts); break;
-    }
-}
-
-// When the bits that vary between keys and the entry index below them fit one word, each key
-// shrinks to those bits (in order of significance, so the order is kept) and the words are sorted
-// by digits of up to 11 bits, every digit counted while packing; the last pass places the entries
-// themselves. False when they do not fit.
-bool RadixSortPacked(const dynamic_array<ForwardSortKey>& keys, const uint64_t differs[5],
-                     const RenderPassData* entries, RenderPassData* sorted, dynamic_array<uint64_t>& packed,
-                     dynamic_array<uint64_t>& packedScratch, dynamic_array<uint32_t>& counts)
-{
-    const size_t n = keys.size();
-    int indexBits = 0;
-    while ((size_t(1) << indexBits) < n)
-        ++indexBits;
-    int keyBits = 0;
-    for (int w = 0; w < 5; ++w)
-        keyBits += __builtin_popcountll(differs[w]);
-    if (keyBits + indexBits > 64)
-        return false;
-    if (keyBits == 0)
-    {
-        // Every key alike: the stable order is the entries' own.
-        std::copy(entries, entries + n, sorted);
-        return true;
-    }
-
-    // The varying bits as runs of adjacent bits, most significant first.
-    KeyBitRun runs[5 * 32];
-    int runCount = 0;
-    for (int w = 0; w < 5; ++w)
-        for (uint64_t rest = differs[w]; rest != 0;)
-        {
-            const int top = 63 - __builtin_clzll(rest);
-            int low = top;
-            while (low > 0 && ((rest >> (low - 1)) & 1u) != 0)
-                --low;
-            const int width = top - low + 1;
-            const uint64_t mask = width == 64 ? ~uint64_t(0) : (uint64_t(1) << width) - 1;
-            runs[runCount++] = KeyBitRun{w, low, width, mask};
-            rest &= ~(mask << low);
-        }
-
-    // Digits of equal width but the last, which takes what remains; each pass counts only the
-    // buckets its digit can reach.
-    const int passes = (keyBits + 10) / 11;
-    const int width = (keyBits + passes - 1) / passes;
-    const size_t buckets = size_t(1) << width;
-    const uint64_t digitMask = buckets - 1;
-    counts.resize_uninitialized(size_t(passes) * buckets);
-    uint32_t* const countData = counts.data();
-    const auto passBuckets = [&](int p) {
-        return p < passes - 1 ? buckets : size_t(1) << (keyBits - (passes - 1) * width);
-    };
-    for (int p = 0; p < passes; ++p)
-        std::memset(countData + size_t(p) * buckets, 0, passBuckets(p) * sizeof(uint32_t));
-
-    packed.resize_uninitialized(n);
-    packedScratch.resize_uninitialized(n);
-    uint64_t* source = packed.data();
-    switch (runCount)
-    {
-    case 1: PackAndCountKeys<1>(keys.data(), n, runs, indexBits, width, passes, source, countData); break;
-    case 2: PackAndCountKeys<2>(keys.data(), n, runs, indexBits, width, passes, source, countData); break;
-    case 3: PackAndCountKeys<3>(keys.data(), n, runs, indexBits, width, passes, source, countData); break;
-    case 4: PackAndCountKeys<4>(keys.data(), n, runs, indexBits, width, passes, source, countData); break;
-    default:
-        PackAndCountKeys(keys.data(), n, runs, runCount, indexBits, width, passes, source, countData);
-        break;
-    }
-
-    uint64_t* target = packedScratch.data();
-    const uint64_t indexMask = (uint64_t(1) << indexBits) - 1;
-    for (int p = 0; p < passes; ++p)
-    {
-        uint32_t* digitCounts = countData + size_t(p) * buckets;
-        uint32_t start = 0;
-        const size_t used = passBuckets(p);
-        for (size_t v = 0; v < used; ++v)
-        {
-            const uint32_t count = digitCounts[v];
-            digitCounts[v] = start;
-            start += count;
-        }
-        const int shift = indexBits + p * width;
-        if (p == passes - 1)
-        {
-            for (size_t i = 0; i < n; ++i)
-            {
-                const uint64_t value = source[i];
-                sorted[digitCounts[(value >> shift) & digitMask]++] = entries[value & indexMask];
-            }
-            break;
-        }
-        for (size_t i = 0; i < n; ++i)
-        {
-            const uint64_t value = source[i];
-            target[digitCounts[(value >> shift) & digitMask]++] = value;
-        }
-        std::swap(source, target);
-    }
-    return true;
-}
-
-} // namespace
-
 void ForwardShaderRenderLoop::SortByKeys(bool opaque)
 {
     const RenderObjectDataContainer& objects = *m_Objects;
@@ -1132,17 +829,11 @@ void ForwardShaderRenderLoop::SortByKeys(bool opaque)
                               SortIDs(ro.shader, ro.material));
             SetSortKeyPass(m_SortKeys[i], pass.data, opaque);
         }
-        VaryingBits(m_SortKeys, differs);
+        ForwardKeys::VaryingBits(m_SortKeys.data(), n, differs);
     }
     m_KeysCollected = false;
     m_Sorted.resize_uninitialized(n);
-    if (!RadixSortPacked(m_SortKeys, differs, m_RenderPasses.data(), m_Sorted.data(), m_PackedKeys, m_PackedScratch,
-                         m_DigitCounts))
-    {
-        RadixSortKeys(m_SortKeys, differs, m_SortOrder, m_SortScratch, m_DigitCounts, m_DigitColumns);
-        for (size_t i = 0; i < n; ++i)
-            m_Sorted[i] = m_RenderPasses[m_SortOrder[i]];
-    }
+    ForwardKeys::SortEntriesByKeys(m_SortKeys.data(), n, differs, m_RenderPasses.data(), m_Sorted.data(), m_SortScratch);
     m_RenderPasses.swap(m_Sorted);
 }
 

@@ -94,6 +94,30 @@ struct ForwardSortKey
     uint64_t words[5];
 };
 
+// The key sort's working arrays (ForwardKeySort.h), kept between frames.
+struct ForwardKeySortScratch
+{
+    explicit ForwardKeySortScratch(MemLabelId label)
+        : packed(label), packedOther(label), counts(label), order(label), orderOther(label), columns(label)
+    {
+    }
+    void swap(ForwardKeySortScratch& other)
+    {
+        packed.swap(other.packed);
+        packedOther.swap(other.packedOther);
+        counts.swap(other.counts);
+        order.swap(other.order);
+        orderOther.swap(other.orderOther);
+        columns.swap(other.columns);
+    }
+    dynamic_array<uint64_t> packed;
+    dynamic_array<uint64_t> packedOther;
+    dynamic_array<uint32_t> counts;
+    dynamic_array<uint32_t> order;
+    dynamic_array<uint32_t> orderOther;
+    dynamic_array<uint8_t> columns;
+};
+
 // Collection's arrays and running totals, for the lean loops that append to them in place.
 struct ForwardCollectRange
 {
@@ -160,12 +184,7 @@ struct ForwardLoopStorage
     dynamic_array<uint8_t> lightData;
     dynamic_array<RenderPassData> passes;
     dynamic_array<ForwardSortKey> keys;
-    dynamic_array<uint32_t> order;
-    dynamic_array<uint32_t> orderScratch;
-    dynamic_array<uint32_t> digitCounts;
-    dynamic_array<uint8_t> digitColumns;
-    dynamic_array<uint64_t> packedKeys;
-    dynamic_array<uint64_t> packedScratch;
+    ForwardKeySortScratch sortScratch;
     dynamic_array<RenderPassData> sorted;
     dynamic_array<ForwardPassSet> passSets;
     dynamic_array<int32_t> passSetSlots;
@@ -304,12 +323,7 @@ private:
     uint32_t m_LightlessOffsets[2] = {};
     ForwardCollectRange m_CollectRange = {};
     dynamic_array<ForwardSortKey> m_SortKeys;
-    dynamic_array<uint32_t> m_SortOrder;
-    dynamic_array<uint32_t> m_SortScratch;
-    dynamic_array<uint32_t> m_DigitCounts;
-    dynamic_array<uint8_t> m_DigitColumns;
-    dynamic_array<uint64_t> m_PackedKeys;
-    dynamic_array<uint64_t> m_PackedScratch;
+    ForwardKeySortScratch m_SortScratch;
     dynamic_array<RenderPassData> m_Sorted;
     dynamic_array<ForwardPassSet> m_PassSets;
     // Open-addressed: indices into the pass sets, -1 when free.
