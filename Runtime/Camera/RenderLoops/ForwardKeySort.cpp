@@ -4,6 +4,10 @@
 #include <cstring>
 
 #include "Runtime/Camera/RenderLoops/ForwardKeyPacking.h"
+#include "Runtime/Camera/RenderLoops/ForwardSortKeys.h"
+#include "Runtime/Camera/RenderLoops/ObjectSetup.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace ForwardKeys
 {
@@ -198,3 +202,101 @@ void SortEntriesByKeys(const ForwardSortKey* keys, size_t count, const uint64_t 
         sorted[i] = entries[scratch.order[i]];
 }
 } // namespace ForwardKeys
+
+using namespace ForwardKeys;
+
+namespace
+{
+// Compares on the first key that differs: 0 when all are equal, else whether a comes first (1) or not (-1).
+#define QUARN_SORT_KEY(x, y)                                                                                          \
+    if ((x) != (y))                                                                                                   \
+        return (x) < (y) ? 1 : -1;
+
+// The keys both orders share once queue (opaque) or distance (transparent) have been compared:
+// first pass, lightmap, static batch, material slot, shader, material, pass.
+int CompareDrawingKeys(const RenderPassData& ra, const RenderPassData& rb, const RenderObjectData& a,
+                       const RenderObjectData& b)
+{
+    const bool firstA = (ra.data & kFirstPassFlag) != 0, firstB = (rb.data & kFirstPassFlag) != 0;
+    QUARN_SORT_KEY(firstB, firstA)
+    QUARN_SORT_KEY(uint16_t(a.lightmapIndex), uint16_t(b.lightmapIndex))
+    QUARN_SORT_KEY(b.staticBatchIndex, a.staticBatchIndex)
+    if (a.staticBatchIndex == 0 && b.staticBatchIndex == 0)
+        QUARN_SORT_KEY(a.sourceMaterialIndex, b.sourceMaterialIndex)
+    QUARN_SORT_KEY(InstanceID(a.shader), InstanceID(b.shader))
+    QUARN_SORT_KEY(InstanceID(a.material), InstanceID(b.material))
+    QUARN_SORT_KEY(ra.data & kPassIndexMask, rb.data & kPassIndexMask)
+    return 0;
+}
+} // namespace
+
+template<bool opaque>
+bool ForwardShaderRenderLoop::RenderObjectSorter<opaque>::operator()(const RenderPassData& ra,
+                                                                     const RenderPassData& rb) const
+{
+    const RenderObjectData& a = (*queue->m_Objects)[size_t(ra.roIndex)];
+    const RenderObjectData& b = (*queue->m_Objects)[size_t(rb.roIndex)];
+#define QUARN_SORT_BY(x, y)                                                                                           \
+    if ((x) != (y))                                                                                                   \
+        return (x) < (y);
+    QUARN_SORT_BY(int16_t(a.globalLayeringData & 0xFFFF), int16_t(b.globalLayeringData & 0xFFFF))
+    QUARN_SORT_BY(int16_t(a.globalLayeringData >> 16), int16_t(b.globalLayeringData >> 16))
+    QUARN_SORT_BY(a.queueIndex, b.queueIndex)
+    if (!opaque)
+    {
+        QUARN_SORT_BY(a.distance, b.distance)
+        QUARN_SORT_BY(uint16_t(a.distanceSortPriority), uint16_t(b.distanceSortPriority))
+    }
+    if (const int order = CompareDrawingKeys(ra, rb, a, b))
+        return order > 0;
+    if (opaque)
+    {
+        QUARN_SORT_BY(b.distance, a.distance)
+        QUARN_SORT_BY(uint16_t(b.distanceSortPriority), uint16_t(a.distanceSortPriority))
+    }
+#undef QUARN_SORT_BY
+    return ra.roIndex < rb.roIndex;
+}
+#undef QUARN_SORT_KEY
+
+template struct ForwardShaderRenderLoop::RenderObjectSorter<true>;
+template struct ForwardShaderRenderLoop::RenderObjectSorter<false>;
+
+void ForwardShaderRenderLoop::SortByKeys(bool opaque)
+{
+    const RenderObjectDataContainer& objects = *m_Objects;
+    const size_t n = m_RenderPasses.size();
+    uint64_t differs[5];
+    if (m_KeysCollected && m_KeysOpaque == opaque && m_SortKeys.size() == n)
+        std::memcpy(differs, m_KeyDiffers, sizeof(differs));
+    else
+    {
+        m_SortKeys.resize_uninitialized(n);
+        // Entries in object order need no digits for the object index.
+        bool objectOrder = true;
+        for (size_t i = 1; i < n && objectOrder; ++i)
+            objectOrder = m_RenderPasses[i - 1].roIndex <= m_RenderPasses[i].roIndex;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const RenderPassData& pass = m_RenderPasses[i];
+            const RenderObjectData& ro = objects[size_t(pass.roIndex)];
+            MakeObjectSortKey(m_SortKeys[i], ro, opaque, objectOrder ? 0u : uint32_t(pass.roIndex),
+                              SortIDs(InstanceID(ro.shader), InstanceID(ro.material)));
+            SetSortKeyPass(m_SortKeys[i], pass.data, opaque);
+        }
+        ForwardKeys::VaryingBits(m_SortKeys.data(), n, differs);
+    }
+    m_KeysCollected = false;
+    m_Sorted.resize_uninitialized(n);
+    ForwardKeys::SortEntriesByKeys(m_SortKeys.data(), n, differs, m_RenderPasses.data(), m_Sorted.data(), m_SortScratch);
+    m_RenderPasses.swap(m_Sorted);
+}
+
+void ForwardShaderRenderLoop::Sort(bool opaque)
+{
+    if (m_RenderPasses.empty())
+        return;
+    // The comparators' order, from keys made once per entry instead of at every comparison.
+    SortByKeys(opaque);
+}
+

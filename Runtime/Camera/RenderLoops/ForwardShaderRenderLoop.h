@@ -297,6 +297,14 @@ public:
 
 private:
     void AddShadowReceiver(int roIndex, const VisibleNode& node, const ForwardLightsBlock& lights, bool fullForwardShadows);
+    // Renders the shadow maps the collection met receivers for, the main light's into `mainShadowMap`
+    // unless the camera gave its texture; answers the main light whose shadows the draws receive, or
+    // null. Leaves the camera's target active again.
+    const ActiveLight* RenderShadowMapsBeforeDraws(const ActiveLight* mainShadowLight, RenderTexture* mainLightShadowTexture,
+                                                   ShadowCameraData& cameraData, bool softShadows, bool clearCamera,
+                                                   ForwardShadowMap& mainShadowMap);
+    // Gives the maps' textures back after the draws (the camera's own stays).
+    void ReleaseShadowMaps(const ForwardShadowMap& mainShadowMap, RenderTexture* mainLightShadowTexture);
     void SortByKeys(bool opaque);
     // The pass set of the object's material, shader, requested sub-shader and lightmap state, made
     // on first use.
