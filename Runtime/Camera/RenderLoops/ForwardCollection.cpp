@@ -35,6 +35,17 @@ size_t PassSetHash(const Quarn::Material* material, const Shader* shader, int re
 }
 } // namespace
 
+int GetObjectLightIndices(const CullResults* cullResults, const RenderObjectData& ro, const uint32_t*& indices)
+{
+    indices = nullptr;
+    if (cullResults == nullptr || cullResults->forwardLightOffsets.empty())
+        return 0;
+    const size_t nodeIndex = size_t(ro.visibleNode - cullResults->visibleNodes.data());
+    const uint32_t start = cullResults->forwardLightOffsets[nodeIndex];
+    indices = cullResults->forwardLightIndices.data() + start;
+    return int(cullResults->forwardLightOffsets[nodeIndex + 1] - start);
+}
+
 int ForwardShaderRenderLoop::FindPassSet(const RenderObjectData& ro, bool lightmapped)
 {
     size_t mask = m_PassSetSlots.size() - 1;

@@ -45,21 +45,8 @@ const Lumaform::SubShader* GetSubShaderOrNull(const Shader* shader, int index)
     return own->GetSubShaders()[size_t(index)];
 }
 
-int GetObjectLightIndices(const CullResults* cullResults, const RenderObjectData& ro, const uint32_t*& indices)
+bool RenderableDrawer::RiseToQueue(int queue, BatchRenderer& batch)
 {
-    indices = nullptr;
-    if (cullResults == nullptr || cullResults->forwardLightOffsets.empty())
-        return 0;
-    const size_t nodeIndex = size_t(ro.visibleNode - cullResults->visibleNodes.data());
-    const uint32_t start = cullResults->forwardLightOffsets[nodeIndex];
-    indices = cullResults->forwardLightIndices.data() + start;
-    return int(cullResults->forwardLightOffsets[nodeIndex + 1] - start);
-}
-
-bool RenderableDrawer::ReachQueue(int queue, BatchRenderer& batch)
-{
-    if (queue <= m_LastQueue)
-        return false;
     m_LastQueue = queue;
     batch.Flush();
     DrawBelow(queue + 1);
@@ -131,11 +118,6 @@ ForwardShaderRenderLoop::~ForwardShaderRenderLoop()
     if (m_Storage == nullptr)
         return;
     ExchangeStorage();
-}
-
-const ForwardLightsBlock& ForwardShaderRenderLoop::GetLights(int roIndex) const
-{
-    return *reinterpret_cast<const ForwardLightsBlock*>(m_LightData.data() + m_ObjectsCold[size_t(roIndex)].lightDataOffset);
 }
 
 void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& objects, bool opaque,

@@ -213,13 +213,18 @@ public:
     }
     // Before an entry of the queue: when the queue rises, flushes the batch and draws those not
     // yet drawn whose key is at most the queue, and answers true.
-    bool ReachQueue(int queue, BatchRenderer& batch);
+    bool ReachQueue(int queue, BatchRenderer& batch)
+    {
+        // Inline: every entry asks, and the queue rarely rises.
+        return queue > m_LastQueue && RiseToQueue(queue, batch);
+    }
     // Those not yet drawn within the loop's queue range.
     void DrawRest();
     // The highest queue reached: entries up to it draw no renderables first.
     int GetLastQueue() const { return m_LastQueue; }
 
 private:
+    bool RiseToQueue(int queue, BatchRenderer& batch);
     void DrawBelow(int end);
 
     const RenderLoopContext& m_Context;
@@ -273,7 +278,12 @@ public:
         const ForwardShaderRenderLoop* queue;
     };
 
-    const ForwardLightsBlock& GetLights(int roIndex) const;
+    // Inline: collection and the draws ask once per object.
+    const ForwardLightsBlock& GetLights(int roIndex) const
+    {
+        return *reinterpret_cast<const ForwardLightsBlock*>(m_LightData.data() +
+                                                           m_ObjectsCold[size_t(roIndex)].lightDataOffset);
+    }
 
     // Screen-space shadow collection (ScreenSpaceShadows.cpp): one sorted collector record per
     // receiver whose shader has a collector pass; the receivers drawn into a screen-sized texture,
