@@ -337,7 +337,7 @@ __attribute__((target("avx512f,bmi2"))) int CullSixteenLanesWithAVX512(const Lis
 int CullSixteenLanes(const ListCull& cull, int& next, bool& wanting)
 {
 #if defined(__SSE2__)
-    if (HasSixteenLanes())
+    if (cull.data.count >= 16 && HasSixteenLanes())
         return CullSixteenLanesWithAVX512(cull, next, wanting);
 #endif
     next = 0;

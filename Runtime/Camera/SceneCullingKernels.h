@@ -89,7 +89,7 @@ int CullOneByOne(const ListCull& cull, int first, int size, bool& wanting);
 int CullFourLanes(const ListCull& cull, int first, int size, bool& wanting);
 // Whether this processor runs CullSixteenLanes.
 bool HasSixteenLanes();
-// The whole groups of sixteen from box 0 while there is room; `next` is where it stopped. Only
-// where HasSixteenLanes() (else it keeps nothing and `next` is 0).
+// The whole groups of sixteen from box 0 while there is room; `next` is where it stopped. Keeps
+// nothing (`next` 0) for lists under sixteen or where HasSixteenLanes() is false.
 int CullSixteenLanes(const ListCull& cull, int& next, bool& wanting);
 } // namespace CullingKernels
