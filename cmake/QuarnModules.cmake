@@ -318,7 +318,8 @@ quarn_module(QuarnNativePhysics USES QuarnNative QuarnEngineAssembly QuarnScript
 quarn_module(QuarnNativeUI USES QuarnNative QuarnEngineAssembly QuarnScripting QuarnUI QuarnIMGUI QuarnFonts QuarnGUILayer QuarnCamera
   QuarnGraphics QuarnShaderAsset QuarnShaders QuarnAssets QuarnFilters QuarnMath QuarnBaseClasses QuarnFoundation)
 quarn_module(QuarnNativeAnimation USES QuarnNative QuarnEngineAssembly QuarnScripting QuarnAnimation QuarnKinetra)
-quarn_module(QuarnNativePlayer USES QuarnNative QuarnNativePhysics QuarnNativeUI QuarnNativeAnimation QuarnPlayer QuarnSystemInfoShell QuarniPhonePlayer QuarnShell QuarnInput QuarnGameKit
+quarn_module(QuarnNativeGameCenter USES QuarnNative QuarnEngineAssembly QuarnScripting QuarnGameKit)
+quarn_module(QuarnNativePlayer USES QuarnNativeGameCenter QuarnNative QuarnNativePhysics QuarnNativeUI QuarnNativeAnimation QuarnPlayer QuarnSystemInfoShell QuarniPhonePlayer QuarnShell QuarnInput QuarnGameKit
   QuarnScripting QuarnGraphics QuarnEngineAssembly QuarnMath)
 
 # The engine's C entry points for the shell, and the player program that links everything.

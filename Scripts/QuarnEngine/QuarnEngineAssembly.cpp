@@ -62,7 +62,9 @@
 #include "Scripts/QuarnEngine/Vector3.h"
 #include "Scripts/QuarnEngine/Vector4.h"
 #include "Scripts/QuarnEngine/WWW.h"
+#include "Scripts/QuarnEngine/SocialPlatforms/GameCenter/GameCenterPlatform.h"
 #include "Scripts/QuarnEngine/SocialPlatforms/GameCenter/GcRecords.h"
+#include "Scripts/QuarnEngine/SocialPlatforms/Social.h"
 #include "Scripts/QuarnEngine/SocialPlatforms/Impl/Records.h"
 #include "Scripts/QuarnEngine/WWWForm.h"
 #include "Scripts/QuarnEngine/WWWTranscoder.h"
@@ -146,6 +148,10 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<SocialPlatforms::GameCenter::GcAchievementDescriptionData>()
         .Class<SocialPlatforms::GameCenter::GcAchievementData>()
         .Class<SocialPlatforms::GameCenter::GcScoreData>()
+        .Class<SocialPlatforms::GameCenter::GcLeaderboard>()
+        .Class<SocialPlatforms::GameCenter::GameCenterPlatform>()
+        .Class<SocialPlatforms::ActivePlatform>()
+        .Class<Social>()
         .Class<Resources>()
         .Class<AssetBundle>()
         .Class<TextAsset>();
