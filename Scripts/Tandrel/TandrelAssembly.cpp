@@ -10,6 +10,7 @@
 #include "Scripts/Tandrel/game/GameEvents.h"
 #include "Scripts/Tandrel/game/GameOverScreenCounterDisplays.h"
 #include "Scripts/Tandrel/game/HSBColor.h"
+#include "Scripts/Tandrel/game/LeaderboardManager.h"
 #include "Scripts/Tandrel/game/Localisation.h"
 #include "Scripts/Tandrel/game/ReplaceByUtility.h"
 #include "Scripts/Tandrel/game/ReviewManager.h"
@@ -23,6 +24,7 @@
 #include "Scripts/Tandrel/game/Tutorial.h"
 #include "Scripts/Tandrel/Services/NativeDialogPlugin.h"
 #include "Scripts/Tandrel/Services/vxFacebookManager.h"
+#include "Scripts/Tandrel/Services/vxLeaderBoardManager.h"
 #include "Scripts/Tandrel/Services/vxNativePopUpManager.h"
 
 void RegisterTandrelAssembly(Oxbind::AssemblyBuilder& assembly)
@@ -68,6 +70,11 @@ void RegisterTandrelAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<AdsManager>()
         .Class<ReviewManager>()
         .Class<ShareManager>();
+    assembly.Class<vx::LeaderBoardID>()
+        .Class<vx::AchievementID>()
+        .Class<vx::ScoreReport>()
+        .Class<vx::AchievementReport>()
+        .Class<vx::vxLeaderBoardManager>();
     assembly.Class<LanguageDefinition>().Class<Language>().Class<Localisation>().Class<LocalisedString>();
     assembly.Class<LocalisedUIText>().Class<LocalisedUIText::ECaseMode>();
     assembly.Class<LanguageFont>().Class<FontLocalisationScheme>().Class<LanguageFonts>().Class<TextMeshFontParameters>();
