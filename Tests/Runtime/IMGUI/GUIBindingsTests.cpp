@@ -144,11 +144,7 @@ TEST_F(GUIBindingsTest, TheMasterEventPointerIsCheckedBeforeTheStateKeepsIt)
 
 TEST_F(GUIBindingsTest, EverySkinModeAnswersTheOneBuiltinSkinObject)
 {
-    BuiltinResourceManager::InitializeAllResources();
-    int skinID = 0;
-    for (const BuiltinResourceManager::Resource& row : GetBuiltinResourceManager().GetResources())
-        if (std::string(row.name) == "GameSkin/GameSkin.guiskin")
-            skinID = row.instanceID;
+    const int skinID = QuarnTest::BuiltinSkinID();
     ASSERT_NE(skinID, 0);
     auto& skin = *static_cast<MonoBehaviour*>(Object::Produce(ClassID_MonoBehaviour, skinID, kMemBaseObject, kObjectCreateLocked));
     skin.SetScript(&CreateScriptAsset(SkinStandIn::StaticClass()));

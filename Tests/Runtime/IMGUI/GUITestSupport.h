@@ -8,6 +8,9 @@
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Misc/ResourceManager.h"
+
+#include <string>
 
 namespace QuarnTest
 {
@@ -48,5 +51,14 @@ inline Font& BitmapFont(Texture2D* glyphs = nullptr)
     if (glyphs != nullptr)
         font.SetTexture(glyphs);
     return font;
+}
+// The instance id the built-in list reserves for the built-in skin (the resources initialised first).
+inline int BuiltinSkinID()
+{
+    BuiltinResourceManager::InitializeAllResources();
+    for (const BuiltinResourceManager::Resource& row : GetBuiltinResourceManager().GetResources())
+        if (std::string(row.name) == "GameSkin/GameSkin.guiskin")
+            return row.instanceID;
+    return 0;
 }
 } // namespace QuarnTest
