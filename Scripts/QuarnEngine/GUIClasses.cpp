@@ -1,6 +1,7 @@
 // The immediate-mode GUI classes of "QuarnEngine.dll".
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/QuarnEngine/Event.h"
+#include "Scripts/QuarnEngine/GUILayoutUtility.h"
 #include "Scripts/QuarnEngine/GUIStyle.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
 
@@ -14,4 +15,16 @@ void RegisterGUIClasses(Oxbind::AssemblyBuilder& assembly)
         .Class<RectOffset>()
         .Class<Internal_DrawArguments>()
         .Class<GUIStyle>();
+    assembly.Class<GUILayoutOptionType>()
+        .Class<GUILayoutOption>()
+        .Class<GUILayoutEntry>()
+        .Class<GUILayoutGroup>()
+        .Class<GUIScrollGroup>()
+        .Class<GUIWordWrapSizer>()
+        .Class<LayoutCache>()
+        .Class<GUILayoutUtility>()
+        .Class<FocusType>()
+        .Class<ExitGUIException>()
+        .Class<GUIUtility>()
+        .Class<GUIClip>();
 }

@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "Classes/Native/InternalCallRegistration.h"
+#include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/TextMeshGenerator2.h"
@@ -36,6 +38,16 @@ inline InputEvent KeyEvent(uint16_t character, int modifiers = 0)
     return event;
 }
 
+// The screen size the layout places trees in: the Application area's calls live with the player,
+// which these programs do not link, so the screen manager's size is registered under their names.
+inline void RegisterScreenSizeCalls()
+{
+    static int (*const width)() = [] { return GetScreenManager().GetWidth(); };
+    static int (*const height)() = [] { return GetScreenManager().GetHeight(); };
+    oxbind_add_internal_call("QuarnEngine.Screen::get_width", reinterpret_cast<const void*>(width));
+    oxbind_add_internal_call("QuarnEngine.Screen::get_height", reinterpret_cast<const void*>(height));
+}
+
 class GUIDispatchTest : public ::testing::Test
 {
 protected:
@@ -44,6 +56,7 @@ protected:
         m_Engine = std::make_unique<ScopedEngine>();
         // The script event's calls, which the GUI state makes once a script manager exists.
         RegisterUIInternalCalls();
+        RegisterScreenSizeCalls();
         EnsureTestTimeManager();
         InitScreenManager();
         SetGfxDevice(&m_Device);
