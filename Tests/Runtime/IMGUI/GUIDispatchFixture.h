@@ -7,9 +7,7 @@
 #include <memory>
 
 #include "Classes/Native/InternalCallRegistration.h"
-#include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/TextMeshGenerator2.h"
@@ -17,6 +15,7 @@
 #include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/RecordingGfxDevice.h"
+#include "Tests/Runtime/IMGUI/GUITestSupport.h"
 #include "Tests/Support/SettingsSeams.h"
 
 namespace QuarnTest
@@ -36,16 +35,6 @@ inline InputEvent KeyEvent(uint16_t character, int modifiers = 0)
     event.character = character;
     event.modifiers = modifiers;
     return event;
-}
-
-// The screen size the layout places trees in: the Application area's calls live with the player,
-// which these programs do not link, so the screen manager's size is registered under their names.
-inline void RegisterScreenSizeCalls()
-{
-    static int (*const width)() = [] { return GetScreenManager().GetWidth(); };
-    static int (*const height)() = [] { return GetScreenManager().GetHeight(); };
-    oxbind_add_internal_call("QuarnEngine.Screen::get_width", reinterpret_cast<const void*>(width));
-    oxbind_add_internal_call("QuarnEngine.Screen::get_height", reinterpret_cast<const void*>(height));
 }
 
 class GUIDispatchTest : public ::testing::Test

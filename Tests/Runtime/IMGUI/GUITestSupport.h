@@ -1,5 +1,5 @@
 #pragma once
-// Fonts and textures made in code for the GUI tests: a bitmap font whose every printable glyph is a
+// Fonts and textures made in code for the GUI tests, and the screen size calls of the layout: a bitmap font whose every printable glyph is a
 // box 10 wide with line spacing 20 (font size 16), drawn from the whole of a white texture.
 
 #include <cstdint>
@@ -8,6 +8,8 @@
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Platform/Oxbind/OxbindApi.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/ResourceManager.h"
 
 #include <string>
@@ -60,5 +62,14 @@ inline int BuiltinSkinID()
         if (std::string(row.name) == "GameSkin/GameSkin.guiskin")
             return row.instanceID;
     return 0;
+}
+// The screen size the layout places trees in: the Application area's calls live with the player,
+// which these programs do not link, so the screen manager's size is registered under their names.
+inline void RegisterScreenSizeCalls()
+{
+    static int (*const width)() = [] { return GetScreenManager().GetWidth(); };
+    static int (*const height)() = [] { return GetScreenManager().GetHeight(); };
+    oxbind_add_internal_call("QuarnEngine.Screen::get_width", reinterpret_cast<const void*>(width));
+    oxbind_add_internal_call("QuarnEngine.Screen::get_height", reinterpret_cast<const void*>(height));
 }
 } // namespace QuarnTest
