@@ -46,6 +46,8 @@ struct LayoutScene
             return;
         QuarnTest::RegisterScreenSizeCalls();
         EnsureTestScriptManager();
+        // Every pass makes the default skin current.
+        QuarnTest::InstallBuiltinSkin();
         QE::Event::Internal_MakeMasterEventCurrent();
         style = Oxbind::New<QE::GUIStyle>();
         GUIStyle& native = *static_cast<GUIStyle*>(style.Get()->m_Ptr);

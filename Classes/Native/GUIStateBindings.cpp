@@ -14,6 +14,7 @@
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Utilities/CopyPaste.h"
+#include "Scripts/QuarnEngine/GUISkin.h"
 #include "Scripts/QuarnEngine/GUIStyle.h"
 
 namespace

@@ -2,6 +2,7 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/QuarnEngine/Event.h"
 #include "Scripts/QuarnEngine/GUILayoutUtility.h"
+#include "Scripts/QuarnEngine/GUISkin.h"
 #include "Scripts/QuarnEngine/GUIStyle.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
 
@@ -27,4 +28,5 @@ void RegisterGUIClasses(Oxbind::AssemblyBuilder& assembly)
         .Class<ExitGUIException>()
         .Class<GUIUtility>()
         .Class<GUIClip>();
+    assembly.Class<GUISettings>().Class<SkinChangedDelegate>().Class<GUISkin>().Class<GUI::WindowFunction>().Class<GUI>();
 }

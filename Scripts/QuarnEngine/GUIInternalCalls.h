@@ -11,6 +11,7 @@ namespace QuarnEngine
 {
 class Event;
 class GUIStyle;
+class GUISkin;
 class GUIStyleState;
 class RectOffset;
 class GUIContent;
@@ -154,8 +155,8 @@ enum class FocusType : int32_t;
     X(RectOffset_INTERNAL_CALL_Remove, "QuarnEngine.RectOffset::INTERNAL_CALL_Remove(QuarnEngine.RectOffset,QuarnEngine.Rect&)", \
       RectOffset_CUSTOM_INTERNAL_CALL_Remove, QuarnEngine::Rect, (QuarnEngine::RectOffset*, QuarnEngine::Rect*))
 
-// The window function and the skin cross as plain script objects: their classes come with the
-// script side of the GUI (issue 143 brings GUISkin, the window delegate comes with GUI itself).
+// The window function and the skin of a window cross as plain script objects, as the native windows
+// keep them.
 #define QUARN_ICALLS_GUISTATE(X)                                                                                       \
     X(GUI_INTERNAL_set_backgroundColor, "QuarnEngine.GUI::INTERNAL_set_backgroundColor(QuarnEngine.Color&)",             \
       GUI_CUSTOM_INTERNAL_set_backgroundColor, void, (QuarnEngine::Color*))                                                 \
@@ -192,7 +193,7 @@ enum class FocusType : int32_t;
     X(GUIUtility_set_systemCopyBuffer, "QuarnEngine.GUIUtility::set_systemCopyBuffer(System.String)",                     \
       GUIUtility_Set_Custom_PropSystemCopyBuffer, void, (System::String*))                                                  \
     X(GUIUtility_Internal_GetDefaultSkin, "QuarnEngine.GUIUtility::Internal_GetDefaultSkin(System.Int32)",                \
-      GUIUtility_CUSTOM_Internal_GetDefaultSkin, System::Object*, (int32_t))                                                \
+      GUIUtility_CUSTOM_Internal_GetDefaultSkin, QuarnEngine::GUISkin*, (int32_t))                                                \
     X(GUIUtility_Internal_ExitGUI, "QuarnEngine.GUIUtility::Internal_ExitGUI()", GUIUtility_CUSTOM_Internal_ExitGUI, void, ()) \
     X(GUIUtility_Internal_GetGUIDepth, "QuarnEngine.GUIUtility::Internal_GetGUIDepth()",                                  \
       GUIUtility_CUSTOM_Internal_GetGUIDepth, int32_t, ())                                                                  \

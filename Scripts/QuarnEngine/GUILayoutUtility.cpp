@@ -7,6 +7,7 @@
 #include "Platform/Oxbind/ICall.h"
 #include "Platform/Oxbind/Reflection.h"
 #include "Scripts/QuarnEngine/Event.h"
+#include "Scripts/QuarnEngine/GUISkin.h"
 #include "Scripts/QuarnEngine/GUIStateObjects.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/Screen.h"
@@ -334,7 +335,7 @@ Ref<String> GUIUtility::get_systemCopyBuffer() { return ICalls::GUIUtility_get_s
 void GUIUtility::set_systemCopyBuffer(Ref<String> value) { ICalls::GUIUtility_set_systemCopyBuffer(value.Get()); }
 void GUIUtility::set_mouseUsed(bool value) { ICalls::GUIUtility_set_mouseUsed(value); }
 
-Ref<System::Object> GUIUtility::GetDefaultSkin()
+Ref<GUISkin> GUIUtility::GetDefaultSkin()
 {
     return ICalls::GUIUtility_Internal_GetDefaultSkin(s_SkinMode);
 }
@@ -343,13 +344,13 @@ void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILa
 {
     s_SkinMode = skinMode;
     s_OriginalID = instanceID;
-    // Stand-in (issue 143): GUI.skin = null, which makes the default skin current, comes with GUISkin.
+    GUI::set_skin(nullptr);
     if (useGUILayout != 0)
     {
         GUILayoutUtility::SelectIDList(instanceID, false);
         GUILayoutUtility::Begin(instanceID);
     }
-    ICalls::GUI_set_changed(false);
+    GUI::set_changed(false);
 }
 
 void GUIUtility::EndGUI(int32_t layoutType)

@@ -13,6 +13,7 @@
 namespace QuarnEngine
 {
 using Oxbind::Ref;
+class GUISkin;
 
 enum class FocusType : int32_t
 {
@@ -89,7 +90,7 @@ public:
     static void set_hotControl(int32_t value);
     static Ref<System::String> get_systemCopyBuffer();
     static void set_systemCopyBuffer(Ref<System::String> value);
-    static Ref<System::Object> GetDefaultSkin();
+    static Ref<GUISkin> GetDefaultSkin();
     static void BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout);
     static void EndGUI(int32_t layoutType);
     static bool EndGUIFromException(Ref<System::Exception> exception);

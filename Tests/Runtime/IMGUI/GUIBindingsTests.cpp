@@ -30,12 +30,6 @@
 
 namespace
 {
-QUARN_TEST_SCRIPT_CLASS(SkinStandIn, QuarnEngine::MonoBehaviour)
-} // namespace
-QUARN_DEFINE_TEST_SCRIPT_CLASS(SkinStandIn, "", "SkinStandIn", kTestUpdate)
-
-namespace
-{
 using Oxbind::New;
 using Oxbind::Ref;
 namespace QE = QuarnEngine;
@@ -144,10 +138,8 @@ TEST_F(GUIBindingsTest, TheMasterEventPointerIsCheckedBeforeTheStateKeepsIt)
 
 TEST_F(GUIBindingsTest, EverySkinModeAnswersTheOneBuiltinSkinObject)
 {
-    const int skinID = QuarnTest::BuiltinSkinID();
-    ASSERT_NE(skinID, 0);
-    auto& skin = *static_cast<MonoBehaviour*>(Object::Produce(ClassID_MonoBehaviour, skinID, kMemBaseObject, kObjectCreateLocked));
-    skin.SetScript(&CreateScriptAsset(SkinStandIn::StaticClass()));
+    ASSERT_NE(QuarnTest::BuiltinSkinID(), 0);
+    MonoBehaviour& skin = QuarnTest::InstallBuiltinSkin();
     ASSERT_NE(skin.GetInstance(), nullptr);
     for (int32_t mode : {0, 1, 2})
         EXPECT_EQ(reinterpret_cast<ScriptingObject*>(ICalls::GUIUtility_Internal_GetDefaultSkin(mode)), skin.GetInstance()) << mode;

@@ -49,6 +49,7 @@ protected:
     {
         GUIDispatchTest::SetUp();
         EnsureTestScriptManager();
+        QuarnTest::InstallBuiltinSkin();
         QE::Event::Internal_MakeMasterEventCurrent();
     }
     void TearDown() override

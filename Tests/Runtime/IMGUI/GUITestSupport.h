@@ -11,6 +11,11 @@
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Scripts/QuarnEngine/Font.h"
+#include "Scripts/QuarnEngine/GUISkin.h"
+#include "Tests/Support/TestScripting.h"
 
 #include <string>
 
@@ -62,6 +67,21 @@ inline int BuiltinSkinID()
         if (std::string(row.name) == "GameSkin/GameSkin.guiskin")
             return row.instanceID;
     return 0;
+}
+// The built-in skin as the engine's resources would give it: a skin object under the id the built-in
+// list reserves (made once per engine, the script run time started first). Every OnGUI pass makes
+// the default skin current.
+inline MonoBehaviour& InstallBuiltinSkin()
+{
+    const int id = BuiltinSkinID();
+    if (Object* existing = Object::IDToPointerNoThreadCheck(id))
+        return *static_cast<MonoBehaviour*>(existing);
+    auto& skin = *static_cast<MonoBehaviour*>(Object::Produce(ClassID_MonoBehaviour, id, kMemBaseObject, kObjectCreateLocked));
+    skin.SetScript(&CreateScriptAsset(QuarnEngine::GUISkin::StaticClass()));
+    // With a font of its own, making it current does not reach for the built-in font file.
+    Oxbind::Ref<QuarnEngine::GUISkin>::FromObject(skin.GetInstance())->m_Font =
+        Oxbind::Ref<QuarnEngine::Font>::FromObject(Scripting::ScriptingWrapperFor(&BitmapFont()));
+    return skin;
 }
 // The screen size the layout places trees in: the Application area's calls live with the player,
 // which these programs do not link, so the screen manager's size is registered under their names.
