@@ -179,11 +179,10 @@ TEST(PlayerProgram, OpensTheEngineAssemblyWhoseClassesLaterIssuesComplete)
     for (const char* landed : {"Object", "GameObject", "Component", "Transform", "Behaviour", "MonoBehaviour", "ScriptableObject",
                                "Coroutine", "Vector2", "Vector3", "Vector4", "Quaternion", "Matrix4x4", "Bounds", "Rect", "Color",
                                "Color32", "LayerMask", "Gradient", "GradientColorKey", "GradientAlphaKey", "Mathf", "Random", "Event",
-                               "GUIStyle", "RectOffset"})
+                               "GUIStyle", "RectOffset", "GUI", "GUIUtility"})
         EXPECT_EQ(missing.count(landed), 0u) << landed;
     // What later issues bring; each removes its own here.
     const std::set<std::string> later = {
-        "GUI", "GUIUtility",
         "SocialPlatforms.GameCenter.GameCenterPlatform"};
     EXPECT_EQ(missing, later);
 }
