@@ -375,6 +375,12 @@ TEST_F(GUILayoutTest, ThePassFrontChecksOnGUIEndsQuietlyOnExitGUIAndClearsTheScr
     EXPECT_FALSE(QE::GUIUtility::EndGUIFromException(New<System::Exception>(System::String::New("other"))));
     EXPECT_FALSE(QE::GUIUtility::EndGUIFromException(nullptr));
 
+    // A pass begins with the default skin current and the changed flag clear.
+    GetGUIState().m_OnGUIState.m_Changed = 1;
+    QE::GUIUtility::BeginGUI(0, 99, 0);
+    EXPECT_EQ(GetGUIState().m_OnGUIState.m_Changed, 0);
+    EXPECT_EQ(reinterpret_cast<ScriptingObject*>(QE::GUISkin::current.Get()), QuarnTest::InstallBuiltinSkin().GetInstance());
+
     // A repaint skips the layout step but clears the scratch contents.
     SetEventType(InputEvent::kRepaint);
     Ref<QE::GUIContent> scratch = QE::GUIContent::Temp(System::String::New("left over"));
