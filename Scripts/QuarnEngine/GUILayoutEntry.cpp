@@ -489,6 +489,20 @@ namespace
 {
 // The largest minimum a scroll group asks for along a scrollable axis.
 constexpr float kMaxScrollMinimum = 32.0f;
+
+// A scrollable axis asks for at most the constant, unless options gave its sizes.
+void AskLittle(float& min, float& max, int32_t& stretch, float keepMin, float keepMax)
+{
+    if (min > kMaxScrollMinimum)
+        min = kMaxScrollMinimum;
+    if (keepMin != 0.0f)
+        min = keepMin;
+    if (keepMax != 0.0f)
+    {
+        max = keepMax;
+        stretch = 0;
+    }
+}
 } // namespace
 
 void GUIScrollGroup::CalcWidth()
@@ -500,17 +514,7 @@ void GUIScrollGroup::CalcWidth()
     calcMinWidth = minWidth;
     calcMaxWidth = maxWidth;
     if (allowHorizontalScroll)
-    {
-        if (minWidth > kMaxScrollMinimum)
-            minWidth = kMaxScrollMinimum;
-        if (keepMin != 0.0f)
-            minWidth = keepMin;
-        if (keepMax != 0.0f)
-        {
-            maxWidth = keepMax;
-            stretchWidth = 0;
-        }
-    }
+        AskLittle(minWidth, maxWidth, stretchWidth, keepMin, keepMax);
 }
 
 void GUIScrollGroup::SetHorizontal(float x, float width)
@@ -554,17 +558,7 @@ void GUIScrollGroup::CalcHeight()
         maxHeight += extra;
     }
     if (allowVerticalScroll)
-    {
-        if (minHeight > kMaxScrollMinimum)
-            minHeight = kMaxScrollMinimum;
-        if (keepMin != 0.0f)
-            minHeight = keepMin;
-        if (keepMax != 0.0f)
-        {
-            maxHeight = keepMax;
-            stretchHeight = 0;
-        }
-    }
+        AskLittle(minHeight, maxHeight, stretchHeight, keepMin, keepMax);
 }
 
 void GUIScrollGroup::SetVertical(float y, float height)
