@@ -15,6 +15,8 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Scripts/QuarnEngine/Event.h"
 #include "Scripts/QuarnEngine/GUILayoutUtility.h"
+#include "Scripts/QuarnEngine/InternalCalls.h"
+#include "Platform/Oxbind/ICall.h"
 #include "Tests/Runtime/IMGUI/GUIDispatchFixture.h"
 #include "Tests/Runtime/IMGUI/GUITestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -34,6 +36,7 @@ namespace
 using Oxbind::New;
 using Oxbind::Ref;
 namespace QE = QuarnEngine;
+namespace ICalls = QuarnEngine::ICalls;
 using QE::GUILayoutEntry;
 using QE::GUILayoutGroup;
 using QE::GUILayoutOption;
@@ -158,7 +161,8 @@ TEST_F(GUILayoutTest, GroupsSizeAndPlaceTheirChildren)
     }
 }
 
-TEST_F(GUILayoutTest, UnstyledGroupsPassMarginsOutwardAndStyledOnesTurnThemIntoPadding)
+// Margins passed outward by unstyled groups; styled groups turn them into padding.
+TEST_F(GUILayoutTest, MarginsPassedOutwardByUnstyledGroups)
 {
     Ref<GUILayoutGroup> row = Row({Fixed(50, 10, MarginStyle(3, 4)), Fixed(70, 10, MarginStyle(6, 5))});
     row->CalcWidth();
@@ -214,6 +218,23 @@ TEST_F(GUILayoutTest, OptionsFixedStylesAndEmptyGroupsSetTheSizes)
     EXPECT_EQ(empty->maxWidth, 7.0f);
     EXPECT_EQ(empty->maxHeight, 11.0f);
     EXPECT_EQ(empty->stretchWidth, stretch);
+}
+
+// The spacings sit in the children's sums and are taken off the space to distribute as well.
+TEST_F(GUILayoutTest, SpacingCountedTwiceInTheDistributionScale)
+{
+    Ref<GUILayoutEntry> a = New<GUILayoutEntry>(10.0f, 30.0f, 5.0f, 5.0f, MarginStyle(0, 0));
+    Ref<GUILayoutEntry> b = New<GUILayoutEntry>(10.0f, 30.0f, 5.0f, 5.0f, MarginStyle(0, 0));
+    Ref<GUILayoutGroup> row = Row({a, b});
+    row->spacing = 10;
+    row->CalcWidth();
+    EXPECT_EQ(row->minWidth, 30.0f);
+    EXPECT_EQ(row->maxWidth, 70.0f);
+    // (50 - 10 - 30) / (70 - 30) = 0.25 of the way from 10 to 30, not half.
+    row->SetHorizontal(0, 50);
+    EXPECT_EQ(a->rect.m_Width, 15.0f);
+    EXPECT_EQ(b->rect.m_XMin, 25.0f);
+    EXPECT_EQ(b->rect.m_Width, 15.0f);
 }
 
 // A stretching style is counted once by its settings and once more when the group sizes.
@@ -272,6 +293,39 @@ TEST_F(GUILayoutTest, LayoutEventsRecordUsedEventsConsumeNothingAndMismatchesThr
               "Getting control 1's position in a group with only 1 controls when doing Repaint\nAborting");
     EXPECT_EQ(Raised([] { GUILayoutUtility::CreateGUILayoutGroupInstanceOfType(Oxbind::TypeOf<System::String>()); }),
               "LayoutType needs to be of type GUILayoutGroup");
+}
+
+TEST_F(GUILayoutTest, AreasKeepTheirGivenSizeAndWindowsTakeTheNativeRectangleAndResizeIt)
+{
+    Ref<QE::GUIStyle> style = MarginStyle(0, 0);
+    SetEventType(InputEvent::kLayout);
+    GUILayoutUtility::Begin(91);
+    Ref<GUILayoutGroup> area = GUILayoutUtility::BeginLayoutArea(QE::GUIStyle::get_none(), Oxbind::TypeOf<GUILayoutGroup>());
+    // As an area front gives it: its rectangle and its sizes.
+    area->rect = QE::Rect(15, 25, 200, 50);
+    area->minWidth = area->maxWidth = 200;
+    area->minHeight = area->maxHeight = 50;
+    GUILayoutUtility::GetRect(20.0f, 10.0f, style, nullptr);
+    GUILayoutUtility::EndLayoutGroup();
+    GUILayoutUtility::Layout();
+    EXPECT_EQ(area->rect.m_XMin, 15.0f);
+    EXPECT_EQ(area->rect.m_Width, 200.0f);
+    EXPECT_EQ(area->rect.m_Height, 50.0f);
+    EXPECT_EQ(area->cursor, 0);
+
+    // A window's tree marked as a window: the native rectangle, clamped to the tree's sizes, goes back to the window.
+    QE::Rect shown(10, 20, 100, 50);
+    ICalls::GUI_INTERNAL_CALL_DoWindow(5, &shown, nullptr, nullptr, nullptr, nullptr, false);
+    Ref<GUILayoutGroup> window = New<GUILayoutGroup>();
+    window->isWindow = true;
+    window->windowID = 5;
+    window->Add(Fixed(30, 12, style));
+    GUILayoutUtility::LayoutSingleGroup(window);
+    EXPECT_EQ(window->rect.m_XMin, 10.0f);
+    EXPECT_EQ(window->rect.m_Width, 30.0f);
+    const QE::Rect moved = GUILayoutUtility::Internal_GetWindowRect(5);
+    EXPECT_EQ(moved.m_Width, 30.0f);
+    EXPECT_EQ(moved.m_Height, 12.0f);
 }
 
 TEST_F(GUILayoutTest, InstanceAndWindowIdsKeepSeparateCachesAndTheSpaceStyleNeverStretches)
