@@ -32,6 +32,11 @@ bool GUIRecords::Release(void* record)
     return HeldRecords().erase(record) == 1;
 }
 
+size_t GUIRecords::HeldCount()
+{
+    return HeldRecords().size();
+}
+
 GUIState& GUIRecords::State()
 {
     if (GUIState* state = GetGUIStatePtr())
@@ -46,10 +51,7 @@ using EventSelf = ScriptingObjectWithIntPtrField<InputEvent>;
 
 InputEvent& GetRef(EventSelf self)
 {
-    InputEvent* event = self.GetPtr();
-    if (event == nullptr)
-        Scripting::RaiseNullException("GetRef");
-    return *event;
+    return GUIRecords::Get(self);
 }
 
 void Event_CUSTOM_Init(EventSelf self)
@@ -131,9 +133,11 @@ bool Event_CUSTOM_PopEvent(EventSelf outEvent)
     return GetGUIEventManager().PopEvent(GetRef(outEvent));
 }
 
+// A null pointer would quietly fall back to the state's own record: the script side always passes
+// its master event's.
 void Event_CUSTOM_Internal_SetNativeEvent(intptr_t pointer)
 {
-    GUIRecords::State().Internal_SetManagedEvent(reinterpret_cast<InputEvent*>(pointer));
+    GUIRecords::State().Internal_SetManagedEvent(&GUIRecords::At<InputEvent>(pointer));
 }
 } // namespace
 

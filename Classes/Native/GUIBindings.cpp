@@ -12,14 +12,9 @@
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Scripts/QuarnEngine/Font.h"
-#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Scripts/QuarnEngine/GUIStyle.h"
 #include "Scripts/QuarnEngine/Texture.h"
 #include "Runtime/Utilities/LogAssert.h"
-
-// The script content as a native one: its strings borrowed for the length of the call.
-void MonoGUIContentToNative(ScriptingObject* scriptContent, GUIContent& native);
-GUIContent& MonoGUIContentToTempNative(ScriptingObject* scriptContent);
 
 namespace
 {
@@ -39,18 +34,13 @@ GUIContent& TempContent()
 template<class T>
 T& NativeOf(ScriptingObjectWithIntPtrField<T> self)
 {
-    T* native = self.GetPtr();
-    if (native == nullptr)
-        Scripting::RaiseNullExceptionObject(self.GetScriptingObject());
-    return *native;
+    return GUIRecords::Get(self);
 }
 
 template<class T>
 T& NativeAt(intptr_t pointer)
 {
-    if (pointer == 0)
-        Scripting::RaiseNullExceptionObject(nullptr);
-    return *reinterpret_cast<T*>(pointer);
+    return GUIRecords::At<T>(pointer);
 }
 
 using StyleSelf = ScriptingObjectWithIntPtrField<GUIStyle>;
@@ -188,9 +178,11 @@ void GUIStyleState_CUSTOM_Cleanup(StateSelf self)
     GUIRecords::Free(self);
 }
 
-void GUIStyleState_CUSTOM_SetBackgroundInternal(StateSelf self, ScriptingObject* texture)
+// A destroyed texture's wrapper still carries its id: only a texture that exists is kept.
+void GUIStyleState_CUSTOM_SetBackgroundInternal(StateSelf self, ReadOnlyScriptingObjectOfType<Texture2D> texture)
 {
-    NativeOf(self).m_Background = PPtr<Texture2D>(Scripting::GetInstanceIDFromScriptingWrapper(texture));
+    GUIStyleState& state = NativeOf(self);
+    state.m_Background = PPtr<Texture2D>(texture.GetPtr());
 }
 
 ScriptingObject* GUIStyleState_CUSTOM_GetBackgroundInternal(StateSelf self)

@@ -1,10 +1,16 @@
-// What the GUI's bindings share: records owned by script wrappers (m_Ptr), freed exactly once, and
-// the GUI state the script side reads through (EventBindings.cpp).
+// What the GUI's bindings share: records owned by script wrappers (m_Ptr), freed exactly once, the
+// checked way to a record, the script content as a native one, and the GUI state the script side
+// reads through (EventBindings.cpp).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 
 struct GUIState;
+struct GUIContent;
 
 namespace GUIRecords
 {
@@ -33,6 +39,33 @@ void Free(ScriptingObjectWithIntPtrField<T> self)
         delete record;
 }
 
+// How many records live wrappers hold now.
+size_t HeldCount();
+
+// The record behind a wrapper, or behind a pointer a script passes (IntPtr): a missing one raises
+// "GetRef" instead of being followed.
+template<class T>
+T& Get(ScriptingObjectWithIntPtrField<T> self)
+{
+    T* record = self.GetPtr();
+    if (record == nullptr)
+        Scripting::RaiseNullException("GetRef");
+    return *record;
+}
+template<class T>
+T& At(intptr_t pointer)
+{
+    if (pointer == 0)
+        Scripting::RaiseNullException("GetRef");
+    return *reinterpret_cast<T*>(pointer);
+}
+
 // The GUI state; events and styles used outside any GUI get one made for them.
 GUIState& State();
 } // namespace GUIRecords
+
+// The script content as a native one: its strings borrowed for the length of the call; a null
+// content warns and reads as empty (GUIBindings.cpp).
+void MonoGUIContentToNative(ScriptingObject* scriptContent, GUIContent& native);
+// The same into the one shared scratch content, valid until the next conversion.
+GUIContent& MonoGUIContentToTempNative(ScriptingObject* scriptContent);

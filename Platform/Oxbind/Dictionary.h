@@ -20,7 +20,19 @@ namespace Oxbind::Internal
 int32_t NextPrimeCapacity(int32_t minimum);
 [[noreturn]] void ThrowDuplicateKey();
 [[noreturn]] void ThrowKeyNotFound();
+// StringComparer.OrdinalIgnoreCase's hash and equality (ASCII letters folded to upper case).
+int32_t OrdinalIgnoreCaseHash(System::String* key);
+bool OrdinalIgnoreCaseEquals(System::String* a, System::String* b);
 } // namespace Oxbind::Internal
+
+namespace Oxbind
+{
+// Chooses the dictionary whose string keys compare ignoring case.
+struct OrdinalIgnoreCaseTag
+{
+};
+inline constexpr OrdinalIgnoreCaseTag kOrdinalIgnoreCase{};
+} // namespace Oxbind
 
 namespace System::Collections::Generic
 {
@@ -47,6 +59,12 @@ public:
     static constexpr bool OxbindDeclaresFinalize() { return false; }
 
     Dictionary() = default;
+    // new Dictionary<string, V>(StringComparer.OrdinalIgnoreCase): keys compared ordinally with
+    // their ASCII letters' case ignored.
+    explicit Dictionary(Oxbind::OrdinalIgnoreCaseTag) : ignoreCase(true)
+    {
+        static_assert(std::is_same_v<K, String>, "only string keys compare ignoring case");
+    }
 
     int32_t get_Count() const { return count - freeCount; }
     int32_t DictionaryCount() final { return get_Count(); }
@@ -87,7 +105,7 @@ public:
         int32_t last = -1;
         for (int32_t i = buckets[bucket] - 1; i >= 0; last = i, i = entries[i].next)
         {
-            if (entries[i].hashCode == hash && Oxbind::DefaultEquals<K>(entries[i].key, key))
+            if (entries[i].hashCode == hash && KeysEqual(entries[i].key, key))
             {
                 if (last < 0)
                     buckets[bucket] = entries[i].next + 1;
@@ -142,12 +160,22 @@ private:
     static constexpr bool kPointerFree = (std::is_arithmetic_v<K> || std::is_enum_v<K>) &&
                                          (std::is_arithmetic_v<V> || std::is_enum_v<V>);
 
-    static int32_t HashOf(const Key& key)
+    int32_t HashOf(const Key& key) const
     {
         if constexpr (Oxbind::kIsReferenceType<K>)
             if (!key)
                 Oxbind::ThrowNew<ArgumentNullException>("key");
+        if constexpr (std::is_same_v<K, String>)
+            if (ignoreCase)
+                return Oxbind::Internal::OrdinalIgnoreCaseHash(key.Get()) & 0x7fffffff;
         return Oxbind::DefaultHashCode<K>(key) & 0x7fffffff;
+    }
+    bool KeysEqual(const Key& a, const Key& b) const
+    {
+        if constexpr (std::is_same_v<K, String>)
+            if (ignoreCase)
+                return Oxbind::Internal::OrdinalIgnoreCaseEquals(a.Get(), b.Get());
+        return Oxbind::DefaultEquals<K>(a, b);
     }
     int32_t FindEntry(const Key& key)
     {
@@ -155,7 +183,7 @@ private:
         if (buckets == nullptr)
             return -1;
         for (int32_t i = buckets[hash % capacity] - 1; i >= 0; i = entries[i].next)
-            if (entries[i].hashCode == hash && Oxbind::DefaultEquals<K>(entries[i].key, key))
+            if (entries[i].hashCode == hash && KeysEqual(entries[i].key, key))
                 return i;
         return -1;
     }
@@ -166,7 +194,7 @@ private:
             Resize(Oxbind::Internal::NextPrimeCapacity(0));
         for (int32_t i = buckets[hash % capacity] - 1; i >= 0; i = entries[i].next)
         {
-            if (entries[i].hashCode == hash && Oxbind::DefaultEquals<K>(entries[i].key, key))
+            if (entries[i].hashCode == hash && KeysEqual(entries[i].key, key))
             {
                 if (add)
                     Oxbind::Internal::ThrowDuplicateKey();
@@ -209,6 +237,7 @@ private:
     int32_t version = 0;
     int32_t freeList = -1;
     int32_t freeCount = 0;
+    bool ignoreCase = false;
 };
 
 template <class K, class V>

@@ -5,6 +5,7 @@
 
 #include "Platform/Oxbind/Array.h"
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Platform/Oxbind/Dictionary.h"
 #include "Platform/Oxbind/Internal/NumberFormat.h"
 #include "Platform/Oxbind/Internal/Runtime.h"
 #include "Platform/Oxbind/Internal/Unicode.h"
@@ -319,6 +320,34 @@ int32_t String::GetHashCode()
     for (char16_t c : View())
         h = (h << 5) - h + c;
     return static_cast<int32_t>(h);
+}
+
+namespace
+{
+char16_t FoldCase(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c;
+}
+} // namespace
+
+int32_t Oxbind::Internal::OrdinalIgnoreCaseHash(String* key)
+{
+    uint32_t h = 0;
+    for (char16_t c : key->View())
+        h = (h << 5) - h + FoldCase(c);
+    return static_cast<int32_t>(h);
+}
+
+bool Oxbind::Internal::OrdinalIgnoreCaseEquals(String* a, String* b)
+{
+    if (a == b)
+        return true;
+    if (a == nullptr || b == nullptr || a->get_Length() != b->get_Length())
+        return false;
+    for (int32_t i = 0; i < a->get_Length(); ++i)
+        if (FoldCase(a->Chars()[i]) != FoldCase(b->Chars()[i]))
+            return false;
+    return true;
 }
 
 Ref<String> String::ToString()

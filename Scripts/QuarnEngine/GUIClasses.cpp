@@ -1,6 +1,8 @@
 // The immediate-mode GUI classes of "QuarnEngine.dll".
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/QuarnEngine/Event.h"
+#include "Scripts/QuarnEngine/GUILayoutUtility.h"
+#include "Scripts/QuarnEngine/GUISkin.h"
 #include "Scripts/QuarnEngine/GUIStyle.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
 
@@ -14,4 +16,17 @@ void RegisterGUIClasses(Oxbind::AssemblyBuilder& assembly)
         .Class<RectOffset>()
         .Class<Internal_DrawArguments>()
         .Class<GUIStyle>();
+    assembly.Class<GUILayoutOptionType>()
+        .Class<GUILayoutOption>()
+        .Class<GUILayoutEntry>()
+        .Class<GUILayoutGroup>()
+        .Class<GUIScrollGroup>()
+        .Class<GUIWordWrapSizer>()
+        .Class<LayoutCache>()
+        .Class<GUILayoutUtility>()
+        .Class<FocusType>()
+        .Class<ExitGUIException>()
+        .Class<GUIUtility>()
+        .Class<GUIClip>();
+    assembly.Class<GUISettings>().Class<SkinChangedDelegate>().Class<GUISkin>().Class<GUI::WindowFunction>().Class<GUI>();
 }

@@ -1,6 +1,7 @@
-// The immediate-mode GUI areas of the internal-call table (InternalCalls.h lists them): the GUI event
-// and the style objects: engine areas, since the GUI state asks the script side for its master event
-// wherever GUI events are dispatched and script fields of style type make style wrappers.
+// The immediate-mode GUI areas of the internal-call table (InternalCalls.h lists them): the GUI event,
+// the style objects and the calls on the one GUI state (GUI, GUILayoutUtility, GUIUtility, GUIClip):
+// engine areas, since the GUI state asks the script side for its master event wherever GUI events are
+// dispatched and script fields of style type make style wrappers.
 // Rows as in InternalCalls.h.
 #pragma once
 
@@ -10,6 +11,7 @@ namespace QuarnEngine
 {
 class Event;
 class GUIStyle;
+class GUISkin;
 class GUIStyleState;
 class RectOffset;
 class GUIContent;
@@ -25,6 +27,7 @@ enum class FontStyle : int32_t;
 enum class EventType : int32_t;
 enum class EventModifiers : int32_t;
 enum class KeyCode : int32_t;
+enum class FocusType : int32_t;
 } // namespace QuarnEngine
 
 #define QUARN_ICALLS_GUIEVENT(X)                                                                                                 \
@@ -151,3 +154,52 @@ enum class KeyCode : int32_t;
       (QuarnEngine::RectOffset*))                                                                                           \
     X(RectOffset_INTERNAL_CALL_Remove, "QuarnEngine.RectOffset::INTERNAL_CALL_Remove(QuarnEngine.RectOffset,QuarnEngine.Rect&)", \
       RectOffset_CUSTOM_INTERNAL_CALL_Remove, QuarnEngine::Rect, (QuarnEngine::RectOffset*, QuarnEngine::Rect*))
+
+// The window function and the skin of a window cross as plain script objects, as the native windows
+// keep them.
+#define QUARN_ICALLS_GUISTATE(X)                                                                                       \
+    X(GUI_INTERNAL_set_backgroundColor, "QuarnEngine.GUI::INTERNAL_set_backgroundColor(QuarnEngine.Color&)",             \
+      GUI_CUSTOM_INTERNAL_set_backgroundColor, void, (QuarnEngine::Color*))                                                 \
+    X(GUI_INTERNAL_set_contentColor, "QuarnEngine.GUI::INTERNAL_set_contentColor(QuarnEngine.Color&)",                   \
+      GUI_CUSTOM_INTERNAL_set_contentColor, void, (QuarnEngine::Color*))                                                    \
+    X(GUI_set_changed, "QuarnEngine.GUI::set_changed(System.Boolean)", GUI_Set_Custom_PropChanged, void, (bool))         \
+    X(GUI_INTERNAL_CALL_DoLabel, "QuarnEngine.GUI::INTERNAL_CALL_DoLabel(QuarnEngine.Rect&,QuarnEngine.GUIContent,System.IntPtr)", \
+      GUI_CUSTOM_INTERNAL_CALL_DoLabel, void, (QuarnEngine::Rect*, QuarnEngine::GUIContent*, intptr_t))                     \
+    X(GUI_INTERNAL_CALL_DoButton, "QuarnEngine.GUI::INTERNAL_CALL_DoButton(QuarnEngine.Rect&,QuarnEngine.GUIContent,System.IntPtr)", \
+      GUI_CUSTOM_INTERNAL_CALL_DoButton, bool, (QuarnEngine::Rect*, QuarnEngine::GUIContent*, intptr_t))                    \
+    X(GUI_get_usePageScrollbars, "QuarnEngine.GUI::get_usePageScrollbars()", GUI_Get_Custom_PropUsePageScrollbars, bool, ()) \
+    X(GUI_InternalRepaintEditorWindow, "QuarnEngine.GUI::InternalRepaintEditorWindow()", GUI_CUSTOM_InternalRepaintEditorWindow, \
+      void, ())                                                                                                             \
+    X(GUI_INTERNAL_CALL_DoWindow,                                                                                           \
+      "QuarnEngine.GUI::INTERNAL_CALL_DoWindow(System.Int32,QuarnEngine.Rect&,QuarnEngine.GUI/WindowFunction,QuarnEngine.GUIContent,QuarnEngine.GUIStyle,QuarnEngine.GUISkin,System.Boolean)", \
+      GUI_CUSTOM_INTERNAL_CALL_DoWindow, QuarnEngine::Rect,                                                                 \
+      (int32_t, QuarnEngine::Rect*, System::Object*, QuarnEngine::GUIContent*, QuarnEngine::GUIStyle*, System::Object*, bool)) \
+    X(GUILayoutUtility_Internal_GetWindowRect, "QuarnEngine.GUILayoutUtility::Internal_GetWindowRect(System.Int32)",      \
+      GUILayoutUtility_CUSTOM_Internal_GetWindowRect, QuarnEngine::Rect, (int32_t))                                         \
+    X(GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow,                                                                   \
+      "QuarnEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow(System.Int32,QuarnEngine.Rect&)",                    \
+      GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_MoveWindow, void, (int32_t, QuarnEngine::Rect*))                       \
+    X(GUIUtility_GetControlID, "QuarnEngine.GUIUtility::GetControlID(System.Int32,QuarnEngine.FocusType)",                \
+      GUIUtility_CUSTOM_GetControlID, int32_t, (int32_t, QuarnEngine::FocusType))                                           \
+    X(GUIUtility_INTERNAL_CALL_Internal_GetNextControlID2,                                                                  \
+      "QuarnEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2(System.Int32,QuarnEngine.FocusType,QuarnEngine.Rect&)", \
+      GUIUtility_CUSTOM_INTERNAL_CALL_Internal_GetNextControlID2, int32_t, (int32_t, QuarnEngine::FocusType, QuarnEngine::Rect*)) \
+    X(GUIUtility_Internal_GetHotControl, "QuarnEngine.GUIUtility::Internal_GetHotControl()",                              \
+      GUIUtility_CUSTOM_Internal_GetHotControl, int32_t, ())                                                                \
+    X(GUIUtility_Internal_SetHotControl, "QuarnEngine.GUIUtility::Internal_SetHotControl(System.Int32)",                  \
+      GUIUtility_CUSTOM_Internal_SetHotControl, void, (int32_t))                                                            \
+    X(GUIUtility_get_systemCopyBuffer, "QuarnEngine.GUIUtility::get_systemCopyBuffer()",                                  \
+      GUIUtility_Get_Custom_PropSystemCopyBuffer, System::String*, ())                                                      \
+    X(GUIUtility_set_systemCopyBuffer, "QuarnEngine.GUIUtility::set_systemCopyBuffer(System.String)",                     \
+      GUIUtility_Set_Custom_PropSystemCopyBuffer, void, (System::String*))                                                  \
+    X(GUIUtility_Internal_GetDefaultSkin, "QuarnEngine.GUIUtility::Internal_GetDefaultSkin(System.Int32)",                \
+      GUIUtility_CUSTOM_Internal_GetDefaultSkin, QuarnEngine::GUISkin*, (int32_t))                                                \
+    X(GUIUtility_Internal_ExitGUI, "QuarnEngine.GUIUtility::Internal_ExitGUI()", GUIUtility_CUSTOM_Internal_ExitGUI, void, ()) \
+    X(GUIUtility_Internal_GetGUIDepth, "QuarnEngine.GUIUtility::Internal_GetGUIDepth()",                                  \
+      GUIUtility_CUSTOM_Internal_GetGUIDepth, int32_t, ())                                                                  \
+    X(GUIUtility_set_mouseUsed, "QuarnEngine.GUIUtility::set_mouseUsed(System.Boolean)", GUIUtility_Set_Custom_PropMouseUsed, \
+      void, (bool))                                                                                                         \
+    X(GUIClip_INTERNAL_CALL_Push,                                                                                           \
+      "QuarnEngine.GUIClip::INTERNAL_CALL_Push(QuarnEngine.Rect&,QuarnEngine.Vector2&,QuarnEngine.Vector2&,System.Boolean)", \
+      GUIClip_CUSTOM_INTERNAL_CALL_Push, void, (QuarnEngine::Rect*, QuarnEngine::Vector2*, QuarnEngine::Vector2*, bool))     \
+    X(GUIClip_Pop, "QuarnEngine.GUIClip::Pop()", GUIClip_CUSTOM_Pop, void, ())

@@ -609,7 +609,8 @@ enum class SendMessageOptions : int32_t;
     A("Audio", QUARN_ICALLS_AUDIO)                                                                                          \
     A("AnimationRecords", QUARN_ICALLS_ANIMATION_RECORDS)                                                                  \
     A("GUIEvent", QUARN_ICALLS_GUIEVENT)                                                                                    \
-    A("GUI", QUARN_ICALLS_GUI)
+    A("GUI", QUARN_ICALLS_GUI)                                                                                              \
+    A("GUIState", QUARN_ICALLS_GUISTATE)
 // The physics areas reach the physics modules and the terrain, which sit above the player: programs
 // that link them register these as well (RegisterPhysicsInternalCalls).
 #define QUARN_ICALL_PHYSICS_AREAS(A)                                                                                        \

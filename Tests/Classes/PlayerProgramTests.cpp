@@ -179,10 +179,10 @@ TEST(PlayerProgram, OpensTheEngineAssemblyWhoseClassesLaterIssuesComplete)
     for (const char* landed : {"Object", "GameObject", "Component", "Transform", "Behaviour", "MonoBehaviour", "ScriptableObject",
                                "Coroutine", "Vector2", "Vector3", "Vector4", "Quaternion", "Matrix4x4", "Bounds", "Rect", "Color",
                                "Color32", "LayerMask", "Gradient", "GradientColorKey", "GradientAlphaKey", "Mathf", "Random", "Event",
-                               "GUIStyle", "RectOffset"})
+                               "GUIStyle", "RectOffset", "GUI", "GUIUtility"})
         EXPECT_EQ(missing.count(landed), 0u) << landed;
-    // What later issues bring; each removes its own here.
-    const std::set<std::string> later = {"GUI", "GUIUtility"};
+    // Every class the scripts name has landed; one a later script names goes here until it lands.
+    const std::set<std::string> later = {};
     EXPECT_EQ(missing, later);
 }
 

@@ -42,12 +42,6 @@ namespace QuarnEngine
     public:                              \
         __VA_ARGS__                      \
     };
-QUARN_FIXTURE_STATICS(GUIUtility, static void BeginGUI(int32_t, int32_t, int32_t) {} static void EndGUI(int32_t) {})
-// The window delegate's call as the native windows make it; records "GUI.CallWindowDelegate <id> <width>x<height>".
-QUARN_FIXTURE_STATICS(GUI, static void CallWindowDelegate(Ref<System::Object>, int32_t id, Ref<System::Object>, int32_t, float width,
-                                                           float height, Ref<System::Object>) {
-    FixtureStaticCalls().push_back("GUI.CallWindowDelegate " + std::to_string(id) + " " + std::to_string(int(width)) + "x" +
-                                   std::to_string(int(height))); })
 QUARN_FIXTURE_STATICS(ADBannerView, static void FireBannerWasClicked() {
     FixtureStaticCalls().push_back("ADBannerView.FireBannerWasClicked"); } static void FireBannerWasLoaded() {
     FixtureStaticCalls().push_back("ADBannerView.FireBannerWasLoaded"); })
@@ -73,14 +67,6 @@ void QuarnEngine::UnreadableException::Bind(ClassBuilder<UnreadableException>& c
     c.Override("get_Message", &UnreadableException::get_Message);
 }
 
-OXBIND_DEFINE_CLASS(QuarnEngine, GUIUtility)
-void QuarnEngine::GUIUtility::Bind(ClassBuilder<GUIUtility>& c)
-{
-    c.Method("BeginGUI", &GUIUtility::BeginGUI);
-    c.Method("EndGUI", &GUIUtility::EndGUI);
-}
-OXBIND_DEFINE_CLASS(QuarnEngine, GUI)
-void QuarnEngine::GUI::Bind(ClassBuilder<GUI>& c) { c.Method("CallWindowDelegate", &GUI::CallWindowDelegate); }
 OXBIND_DEFINE_CLASS(QuarnEngine, ADBannerView)
 void QuarnEngine::ADBannerView::Bind(ClassBuilder<ADBannerView>& c)
 {
@@ -143,7 +129,7 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
     AddAll<Cubemap>(assembly);
     AddAll<ImageEffectOpaque, ImageEffectTransformsToLDR>(assembly);
     AddAll<TracedException, UnreadableException>(assembly);
-    AddAll<GUIUtility, GUI, ADBannerView, ADInterstitialAd>(assembly);
+    AddAll<ADBannerView, ADInterstitialAd>(assembly);
 }
 
 void RegisterTestEngineAssembly()

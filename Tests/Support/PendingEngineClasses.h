@@ -86,6 +86,6 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly);
 void RegisterTestEngineAssembly();
 // Leaves a test-only class out of the assembly; call before the assembly is first opened.
 void OmitFixtureEngineClass(const char* name);
-// "Class.Method" of each call of GUI.CallWindowDelegate (with its id and size), ADBannerView.FireBannerWasClicked and
+// "Class.Method" of each call of ADBannerView.FireBannerWasClicked and
 // FireBannerWasLoaded, ADInterstitialAd.FireInterstitialWasLoaded (main thread).
 std::vector<std::string>& FixtureStaticCalls();

@@ -313,6 +313,8 @@ const std::map<std::string, std::vector<std::string>> kManifest = {
      {"QuarnEngine.GUIStyle::AssignRectOffset", "QuarnEngine.GUIStyle::Cleanup", "QuarnEngine.GUIStyle::GetFontInternal", "QuarnEngine.GUIStyle::GetRectOffsetPtr", "QuarnEngine.GUIStyle::GetStyleStatePtr", "QuarnEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", "QuarnEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition", "QuarnEngine.GUIStyle::INTERNAL_set_contentOffset", "QuarnEngine.GUIStyle::Init", "QuarnEngine.GUIStyle::Internal_CalcHeight", "QuarnEngine.GUIStyle::Internal_CalcMinMaxWidth", "QuarnEngine.GUIStyle::Internal_CalcSize", "QuarnEngine.GUIStyle::Internal_Draw", "QuarnEngine.GUIStyle::Internal_GetLineHeight", "QuarnEngine.GUIStyle::SetDefaultFont", "QuarnEngine.GUIStyle::get_fixedHeight", "QuarnEngine.GUIStyle::get_fixedWidth", "QuarnEngine.GUIStyle::get_imagePosition", "QuarnEngine.GUIStyle::get_name", "QuarnEngine.GUIStyle::get_stretchHeight", "QuarnEngine.GUIStyle::get_stretchWidth", "QuarnEngine.GUIStyle::get_wordWrap", "QuarnEngine.GUIStyle::set_alignment", "QuarnEngine.GUIStyle::set_fixedHeight", "QuarnEngine.GUIStyle::set_fontSize", "QuarnEngine.GUIStyle::set_fontStyle", "QuarnEngine.GUIStyle::set_name", "QuarnEngine.GUIStyle::set_stretchHeight", "QuarnEngine.GUIStyle::set_stretchWidth", "QuarnEngine.GUIStyle::set_wordWrap", "QuarnEngine.GUIStyleState::Cleanup", "QuarnEngine.GUIStyleState::GetBackgroundInternal", "QuarnEngine.GUIStyleState::INTERNAL_set_textColor", "QuarnEngine.GUIStyleState::Init", "QuarnEngine.GUIStyleState::SetBackgroundInternal", "QuarnEngine.RectOffset::Cleanup", "QuarnEngine.RectOffset::INTERNAL_CALL_Remove", "QuarnEngine.RectOffset::Init", "QuarnEngine.RectOffset::get_bottom", "QuarnEngine.RectOffset::get_horizontal", "QuarnEngine.RectOffset::get_left", "QuarnEngine.RectOffset::get_right", "QuarnEngine.RectOffset::get_top", "QuarnEngine.RectOffset::get_vertical", "QuarnEngine.RectOffset::set_bottom", "QuarnEngine.RectOffset::set_left", "QuarnEngine.RectOffset::set_right", "QuarnEngine.RectOffset::set_top"}},
     {"GUIEvent",
      {"QuarnEngine.Event::Cleanup", "QuarnEngine.Event::GetTypeForControl", "QuarnEngine.Event::Init", "QuarnEngine.Event::Internal_GetMouseDelta", "QuarnEngine.Event::Internal_GetMousePosition", "QuarnEngine.Event::Internal_SetNativeEvent", "QuarnEngine.Event::PopEvent", "QuarnEngine.Event::Use", "QuarnEngine.Event::get_character", "QuarnEngine.Event::get_commandName", "QuarnEngine.Event::get_keyCode", "QuarnEngine.Event::get_modifiers", "QuarnEngine.Event::get_rawType", "QuarnEngine.Event::get_type"}},
+    {"GUIState",
+     {"QuarnEngine.GUI::INTERNAL_CALL_DoButton", "QuarnEngine.GUI::INTERNAL_CALL_DoLabel", "QuarnEngine.GUI::INTERNAL_CALL_DoWindow", "QuarnEngine.GUI::INTERNAL_set_backgroundColor", "QuarnEngine.GUI::INTERNAL_set_contentColor", "QuarnEngine.GUI::InternalRepaintEditorWindow", "QuarnEngine.GUI::get_usePageScrollbars", "QuarnEngine.GUI::set_changed", "QuarnEngine.GUIClip::INTERNAL_CALL_Push", "QuarnEngine.GUIClip::Pop", "QuarnEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow", "QuarnEngine.GUILayoutUtility::Internal_GetWindowRect", "QuarnEngine.GUIUtility::GetControlID", "QuarnEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2", "QuarnEngine.GUIUtility::Internal_ExitGUI", "QuarnEngine.GUIUtility::Internal_GetDefaultSkin", "QuarnEngine.GUIUtility::Internal_GetGUIDepth", "QuarnEngine.GUIUtility::Internal_GetHotControl", "QuarnEngine.GUIUtility::Internal_SetHotControl", "QuarnEngine.GUIUtility::get_systemCopyBuffer", "QuarnEngine.GUIUtility::set_mouseUsed", "QuarnEngine.GUIUtility::set_systemCopyBuffer"}},
     {"Input",
      {"QuarnEngine.Input::GetAxis", "QuarnEngine.Input::GetAxisRaw", "QuarnEngine.Input::GetButtonDown",
       "QuarnEngine.Input::GetKeyDownInt", "QuarnEngine.Input::GetKeyInt", "QuarnEngine.Input::GetMouseButton",
@@ -535,10 +537,11 @@ const std::map<std::string, Expected> kProbes = {
     {"PlayerPrefs_GetString", kNeverRaises},
     {"Debug_Internal_Log", kNeverRaises},
     {"Debug_Internal_LogException", kNeverRaises},
-    // The GUI's wrappers: the life cycle accepts a missing record; the event's members name "GetRef".
+    // The GUI's wrappers: the life cycle accepts a missing record; every other member, and every
+    // pointer a script passes (a style, the master event), names "GetRef".
     {"Event_Init", kNeverRaises},
     {"Event_Cleanup", kNeverRaises},
-    {"Event_Internal_SetNativeEvent", kNeverRaises},
+    {"Event_Internal_SetNativeEvent", kGetRef},
     {"GUIStyle_Init", kNeverRaises},
     {"GUIStyle_Cleanup", kNeverRaises},
     {"GUIStyle_SetDefaultFont", kNeverRaises},
@@ -557,6 +560,17 @@ const std::map<std::string, Expected> kProbes = {
     {"Event_get_keyCode", kGetRef},
     {"Event_Use", kGetRef},
     {"Event_PopEvent", kGetRef},
+    // (the life-cycle entries above come first and win)
+#define QUARN_GUI_GETREF(Slot, Name, Native, Result, Arguments) {#Slot, kGetRef},
+    QUARN_ICALLS_GUI(QUARN_GUI_GETREF)
+#undef QUARN_GUI_GETREF
+    // The calls on the GUI state take no receiver; only the style pointers of labels and buttons
+    // are refused (the first entry of a key counts).
+    {"GUI_INTERNAL_CALL_DoLabel", kGetRef},
+    {"GUI_INTERNAL_CALL_DoButton", kGetRef},
+#define QUARN_GUI_STATE_OK(Slot, Name, Native, Result, Arguments) {#Slot, kNeverRaises},
+    QUARN_ICALLS_GUISTATE(QUARN_GUI_STATE_OK)
+#undef QUARN_GUI_STATE_OK
     {"Gradient_Init", kNeverRaises},
     {"Gradient_Cleanup", kNeverRaises},
     {"Vector3_INTERNAL_CALL_Internal_OrthoNormalize2", kNeverRaises},

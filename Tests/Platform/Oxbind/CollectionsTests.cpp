@@ -214,6 +214,24 @@ TEST_F(CollectionsTest, DictionaryKeepsInsertionOrderAndReportsMissingAndDuplica
     EXPECT_FALSE(many->ContainsKey(332 * 7));
 }
 
+TEST_F(CollectionsTest, AnIgnoreCaseDictionaryFindsKeysWhateverTheirLettersCase)
+{
+    Ref<Dictionary<String, int32_t>> styles = New<Dictionary<String, int32_t>>(Oxbind::kOrdinalIgnoreCase);
+    styles->set_Item("Button"_s, 1);
+    EXPECT_EQ(1, styles->get_Item("BUTTON"_s));
+    EXPECT_EQ(1, styles->get_Item("button"_s));
+    // A later key equal ignoring case replaces the value and keeps the first spelling's entry.
+    styles->set_Item("bUTTON"_s, 2);
+    EXPECT_EQ(1, styles->get_Count());
+    EXPECT_EQ(2, styles->get_Item("Button"_s));
+    EXPECT_FALSE(styles->ContainsKey("Buttons"_s));
+    EXPECT_TRUE(styles->Remove("BUTTON"_s));
+    // The default dictionary still tells the cases apart.
+    Ref<Dictionary<String, int32_t>> exact = New<Dictionary<String, int32_t>>();
+    exact->set_Item("a"_s, 1);
+    EXPECT_FALSE(exact->ContainsKey("A"_s));
+}
+
 // The non-generic views: elements boxed as their own class, references passed through, each kind
 // refusing an index out of range as its own indexer does.
 TEST_F(CollectionsTest, ListsArraysAndDictionariesOfAnyKindOfferNonGenericViews)

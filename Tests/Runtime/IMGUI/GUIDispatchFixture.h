@@ -15,6 +15,7 @@
 #include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/RecordingGfxDevice.h"
+#include "Tests/Runtime/IMGUI/GUITestSupport.h"
 #include "Tests/Support/SettingsSeams.h"
 
 namespace QuarnTest
@@ -44,6 +45,7 @@ protected:
         m_Engine = std::make_unique<ScopedEngine>();
         // The script event's calls, which the GUI state makes once a script manager exists.
         RegisterUIInternalCalls();
+        RegisterScreenSizeCalls();
         EnsureTestTimeManager();
         InitScreenManager();
         SetGfxDevice(&m_Device);

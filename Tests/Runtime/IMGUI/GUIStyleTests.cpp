@@ -375,11 +375,7 @@ TEST_F(GUIStyleTest, WithoutABuiltinFontTheStyleLogsAPlainMessage)
 TEST_F(GUIStyleTest, EveryDefaultSkinModeGivesTheBuiltinSkin)
 {
     // A script component stands in the built-in list's skin row, under the id the list reserves.
-    BuiltinResourceManager::InitializeAllResources();
-    int skinID = 0;
-    for (const BuiltinResourceManager::Resource& row : GetBuiltinResourceManager().GetResources())
-        if (std::string(row.name) == "GameSkin/GameSkin.guiskin")
-            skinID = row.instanceID;
+    const int skinID = QuarnTest::BuiltinSkinID();
     ASSERT_NE(skinID, 0);
     Object* skin = Object::Produce(ClassID_MonoBehaviour, skinID, kMemBaseObject, kObjectCreateLocked);
     ASSERT_NE(skin, nullptr);

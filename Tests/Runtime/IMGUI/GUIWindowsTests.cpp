@@ -11,11 +11,13 @@
 
 #include "Runtime/IMGUI/IMGUIUtils.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Platform/Oxbind/Handle.h"
+#include "Platform/Oxbind/NewDelegate.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Scripts/QuarnEngine/GUISkin.h"
 #include "Tests/Runtime/IMGUI/GUIDispatchFixture.h"
 #include "Tests/Runtime/IMGUI/NativeGUIParticipant.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/PendingEngineClasses.h"
 #include "Tests/Support/TestScripting.h"
 
 namespace
@@ -34,6 +36,12 @@ struct DeclaredWindow
 
 // "id:type" of every window function call; the body runs inside the window.
 std::vector<std::string> s_WindowCalls;
+// The ids the script-side window function was called with.
+std::vector<int32_t> s_WindowFunctionIDs;
+void RecordWindowFunction(int32_t id)
+{
+    s_WindowFunctionIDs.push_back(id);
+}
 std::function<void(GUIWindow&, GUIState&)> s_WindowBody;
 
 class GUIWindowsTest : public GUIDispatchTest
@@ -55,7 +63,7 @@ protected:
             m_Log.push_back("script:" + std::to_string(state.m_CurrentEvent->type));
             for (const DeclaredWindow& w : windows)
                 m_Returned[w.id] =
-                    IMGUI::DoWindow(state, w.id, w.rect, m_Delegate, GUIContent(), nullptr, nullptr, false, w.modal);
+                    IMGUI::DoWindow(state, w.id, w.rect, m_Delegate, GUIContent(), m_Style, nullptr, false, w.modal);
             if (afterDeclaring)
                 std::exchange(afterDeclaring, nullptr)(state);
         };
@@ -82,6 +90,7 @@ protected:
     std::vector<std::string> m_Log;
     std::map<int, Rectf> m_Returned;
     ScriptingObject* m_Delegate = nullptr;
+    ScriptingObject* m_Style = nullptr;
 };
 
 TEST_F(GUIWindowsTest, AClickBringsTheWindowUnderTheMouseToTheFrontAndFocusesIt)
@@ -209,11 +218,17 @@ TEST_F(GUIWindowsTest, TheWindowsLetGoOfTheirScriptObjectsAtTheEndOfEveryEvent)
 TEST_F(GUIWindowsTest, WithoutACallerOfItsOwnAWindowRunsTheScriptSidesWindowDelegate)
 {
     EnsureTestScriptManager();
+    QuarnTest::InstallBuiltinSkin();
     SetGUIWindowFunctionCaller(nullptr);
-    FixtureStaticCalls().clear();
+    s_WindowFunctionIDs.clear();
+    Oxbind::Handle<QuarnEngine::GUI::WindowFunction> function(
+        Oxbind::NewDelegate<QuarnEngine::GUI::WindowFunction>(&RecordWindowFunction));
+    m_Delegate = reinterpret_cast<ScriptingObject*>(function.Get().Get());
+    Oxbind::Handle<QuarnEngine::GUIStyle> style(Oxbind::New<QuarnEngine::GUIStyle>());
+    m_Style = reinterpret_cast<ScriptingObject*>(style.Get().Get());
     windows = {{3, Rectf(0, 0, 120, 80), false}};
     Dispatch(MakeEvent(InputEvent::kLayout));
-    ASSERT_FALSE(FixtureStaticCalls().empty());
-    EXPECT_EQ(FixtureStaticCalls()[0], "GUI.CallWindowDelegate 3 120x80");
+    ASSERT_FALSE(s_WindowFunctionIDs.empty());
+    EXPECT_THAT(s_WindowFunctionIDs, ::testing::Each(3));
 }
 } // namespace

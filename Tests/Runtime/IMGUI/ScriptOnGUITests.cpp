@@ -10,6 +10,7 @@
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Tests/Runtime/IMGUI/GUIDispatchFixture.h"
+#include "Tests/Runtime/IMGUI/GUITestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/TestScripting.h"
@@ -38,6 +39,7 @@ protected:
     {
         GUIDispatchTest::SetUp();
         EnsureTestScriptManager();
+        QuarnTest::InstallBuiltinSkin();
         for (ScriptingClass* klass : {Clicker::StaticClass(), Thrower::StaticClass(), NoGUI::StaticClass()})
             CreateScriptAsset(klass);
     }

@@ -267,7 +267,7 @@ TEST(ScriptManagerData, TheBuilderStartsTheRunTimeOrKeepsTheRunningOne)
             if (oxbind_lookup_internal_call("QuarnEngine.Object::CompareBaseObjectsInternal") == nullptr)
                 _exit(2);
             OxbindImage* engine = oxbind_assembly_get_image(oxbind_domain_assembly_open(oxbind_domain_get(), "QuarnEngine.dll"));
-            if ((oxbind_class_from_name(engine, "QuarnEngine", "GUIUtility") != nullptr) != c.pendingEngineClass)
+            if ((oxbind_class_from_name(engine, "QuarnEngine", "TracedException") != nullptr) != c.pendingEngineClass)
                 _exit(3);
             for (const char* assembly : {"QuarnEngine.UI.dll", "QuarnEngine.Cloud.Analytics.dll", "VX.dll", "DARuzuv.dll"})
                 if (oxbind_domain_assembly_open(oxbind_domain_get(), assembly) == nullptr)

@@ -1,0 +1,137 @@
+// QuarnEngine.GUISkin and GUISettings: a scriptable object bundling the styles of the standard
+// controls, custom styles, a font and the text-editing settings; looked up by name ignoring case,
+// with a red error style for names it lacks. GUI (skin and changed flag so far): the current skin
+// of the pass, which every OnGUI pass resets to the default, and the windows' call back.
+#pragma once
+
+#include "Platform/Oxbind/AsyncResult.h"
+#include "Platform/Oxbind/Collections.h"
+#include "Platform/Oxbind/Coroutine.h"
+#include "Platform/Oxbind/Delegate.h"
+#include "Platform/Oxbind/Dictionary.h"
+#include "Scripts/QuarnEngine/Color.h"
+#include "Scripts/QuarnEngine/GUIStyle.h"
+#include "Scripts/QuarnEngine/ScriptableObject.h"
+
+namespace QuarnEngine
+{
+using Oxbind::Ref;
+
+class GUISettings : public System::Object
+{
+    OXBIND_CLASS(GUISettings, System::Object)
+public:
+    GUISettings() : m_CursorColor(1, 1, 1, 1), m_SelectionColor(0.5f, 0.5f, 1, 1) {}
+
+    bool m_DoubleClickSelectsWord = true;
+    bool m_TripleClickSelectsLine = true;
+    Color m_CursorColor;
+    float m_CursorFlashSpeed = -1;
+    Color m_SelectionColor;
+
+    bool get_doubleClickSelectsWord() { return m_DoubleClickSelectsWord; }
+    bool get_tripleClickSelectsLine() { return m_TripleClickSelectsLine; }
+    Color get_cursorColor() { return m_CursorColor; }
+    float get_cursorFlashSpeed() { return m_CursorFlashSpeed; }
+    Color get_selectionColor() { return m_SelectionColor; }
+};
+
+// delegate void SkinChangedDelegate();
+class SkinChangedDelegate final : public System::MulticastDelegate
+{
+    OXBIND_CLASS(SkinChangedDelegate, System::MulticastDelegate)
+public:
+    void Invoke() { InvokeTyped<void>(); }
+    Ref<System::IAsyncResult> BeginInvoke(Ref<System::AsyncCallback> callback, Ref<System::Object> object)
+    {
+        return Oxbind::BeginInvoke(this, callback, object);
+    }
+    void EndInvoke(Ref<System::IAsyncResult> result) { Oxbind::EndInvoke<void>(this, result); }
+};
+
+class GUISkin : public ScriptableObject
+{
+    OXBIND_CLASS(GUISkin, ScriptableObject)
+public:
+    GUISkin();
+
+    Ref<Font> m_Font;
+    Ref<GUIStyle> m_box, m_button, m_toggle, m_label, m_textField, m_textArea, m_window, m_horizontalSlider,
+        m_horizontalSliderThumb, m_verticalSlider, m_verticalSliderThumb, m_horizontalScrollbar, m_horizontalScrollbarThumb,
+        m_horizontalScrollbarLeftButton, m_horizontalScrollbarRightButton, m_verticalScrollbar, m_verticalScrollbarThumb,
+        m_verticalScrollbarUpButton, m_verticalScrollbarDownButton, m_ScrollView;
+    Ref<Oxbind::Array<GUIStyle>> m_CustomStyles;
+    Ref<GUISettings> m_Settings;
+    Ref<System::Collections::Generic::Dictionary<System::String, GUIStyle>> styles;
+
+    static Ref<GUIStyle> ms_Error;
+    static Ref<SkinChangedDelegate> m_SkinChanged;
+    static Ref<GUISkin> current;
+
+    void OnEnable();
+    void Apply();
+    Ref<Font> get_font() { return m_Font; }
+    void set_font(Ref<Font> value);
+#define QUARN_GUISKIN_STYLE(Property, Field)                     \
+    Ref<GUIStyle> get_##Property() { return Field; }             \
+    void set_##Property(Ref<GUIStyle> value) { Field = value; }
+    QUARN_GUISKIN_STYLE(box, m_box)
+    QUARN_GUISKIN_STYLE(label, m_label)
+    QUARN_GUISKIN_STYLE(textField, m_textField)
+    QUARN_GUISKIN_STYLE(textArea, m_textArea)
+    QUARN_GUISKIN_STYLE(button, m_button)
+    QUARN_GUISKIN_STYLE(toggle, m_toggle)
+    QUARN_GUISKIN_STYLE(window, m_window)
+    QUARN_GUISKIN_STYLE(horizontalSlider, m_horizontalSlider)
+    QUARN_GUISKIN_STYLE(horizontalSliderThumb, m_horizontalSliderThumb)
+    QUARN_GUISKIN_STYLE(verticalSlider, m_verticalSlider)
+    QUARN_GUISKIN_STYLE(verticalSliderThumb, m_verticalSliderThumb)
+    QUARN_GUISKIN_STYLE(horizontalScrollbar, m_horizontalScrollbar)
+    QUARN_GUISKIN_STYLE(horizontalScrollbarThumb, m_horizontalScrollbarThumb)
+    QUARN_GUISKIN_STYLE(horizontalScrollbarLeftButton, m_horizontalScrollbarLeftButton)
+    QUARN_GUISKIN_STYLE(horizontalScrollbarRightButton, m_horizontalScrollbarRightButton)
+    QUARN_GUISKIN_STYLE(verticalScrollbar, m_verticalScrollbar)
+    QUARN_GUISKIN_STYLE(verticalScrollbarThumb, m_verticalScrollbarThumb)
+    QUARN_GUISKIN_STYLE(verticalScrollbarUpButton, m_verticalScrollbarUpButton)
+    QUARN_GUISKIN_STYLE(verticalScrollbarDownButton, m_verticalScrollbarDownButton)
+    QUARN_GUISKIN_STYLE(scrollView, m_ScrollView)
+#undef QUARN_GUISKIN_STYLE
+    Ref<Oxbind::Array<GUIStyle>> get_customStyles() { return m_CustomStyles; }
+    void set_customStyles(Ref<Oxbind::Array<GUIStyle>> value) { m_CustomStyles = value; }
+    Ref<GUISettings> get_settings() { return m_Settings; }
+    static Ref<GUIStyle> get_error();
+
+    void BuildStyleCache();
+    Ref<GUIStyle> FindStyle(Ref<System::String> styleName);
+    Ref<GUIStyle> GetStyle(Ref<System::String> styleName);
+    void MakeCurrent();
+    Ref<System::Collections::IEnumerator> GetEnumerator();
+};
+
+class GUI : public System::Object
+{
+    OXBIND_CLASS(GUI, System::Object)
+public:
+    // delegate void WindowFunction(int id);
+    class WindowFunction final : public System::MulticastDelegate
+    {
+        OXBIND_CLASS(WindowFunction, System::MulticastDelegate)
+    public:
+        void Invoke(int32_t id) { InvokeTyped<void>(id); }
+        Ref<System::IAsyncResult> BeginInvoke(int32_t id, Ref<System::AsyncCallback> callback, Ref<System::Object> object)
+        {
+            return Oxbind::BeginInvoke(this, callback, object, id);
+        }
+        void EndInvoke(Ref<System::IAsyncResult> result) { Oxbind::EndInvoke<void>(this, result); }
+    };
+
+    static Ref<GUISkin> s_Skin;
+
+    static Ref<GUISkin> get_skin();
+    static void set_skin(Ref<GUISkin> value);
+    static void set_changed(bool value);
+    // The native window code's call for one window: its layout group and skin around the function.
+    static void CallWindowDelegate(Ref<WindowFunction> func, int32_t id, Ref<GUISkin> skin, int32_t forceRect, float width,
+                                   float height, Ref<GUIStyle> style);
+};
+} // namespace QuarnEngine

@@ -1,0 +1,172 @@
+// Skins: the style look-up (case, custom styles replacing built-in ones, staleness until Apply), the
+// error style with its warning, a missing custom-style array, making a skin current, the settings'
+// defaults, GUI.skin and an OnGUI pass ended quietly by an ExitGUIException.
+#include <gmock/gmock.h>
+
+#include <string>
+
+#include "Platform/Oxbind/Exception.h"
+#include "Platform/Oxbind/NewDelegate.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Scripts/QuarnEngine/Event.h"
+#include "Scripts/QuarnEngine/GUILayoutUtility.h"
+#include "Scripts/QuarnEngine/GUISkin.h"
+#include "Tests/Runtime/IMGUI/GUIDispatchFixture.h"
+#include "Tests/Runtime/IMGUI/GUITestSupport.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/SceneBuilder.h"
+#include "Tests/Support/TestScripting.h"
+#include "Tests/Support/TestScripts.h"
+
+namespace
+{
+QUARN_TEST_SCRIPT_CLASS(SkinUser, QuarnEngine::MonoBehaviour)
+} // namespace
+QUARN_DEFINE_TEST_SCRIPT_CLASS(SkinUser, "", "SkinUser", kTestOnGUI)
+
+namespace
+{
+using Oxbind::New;
+using Oxbind::Ref;
+namespace QE = QuarnEngine;
+using QuarnTest::GUIDispatchTest;
+using QuarnTest::MakeEvent;
+using System::String;
+
+int s_SkinChanges = 0;
+void CountSkinChange()
+{
+    ++s_SkinChanges;
+}
+
+class GUISkinTest : public GUIDispatchTest
+{
+protected:
+    void SetUp() override
+    {
+        GUIDispatchTest::SetUp();
+        EnsureTestScriptManager();
+        QE::Event::Internal_MakeMasterEventCurrent();
+    }
+    void TearDown() override
+    {
+        SkinUser::s_Hooks = TestScriptHooks();
+        GetGUIState().m_OnGUIDepth = 0;
+        GUIDispatchTest::TearDown();
+    }
+    static Ref<QE::GUISkin> NewSkin(const char* name)
+    {
+        Ref<QE::GUISkin> skin = QE::ScriptableObject::CreateInstance<QE::GUISkin>();
+        skin->set_name(String::New(name));
+        return skin;
+    }
+    static Ref<QE::GUIStyle> Named(const char* name)
+    {
+        Ref<QE::GUIStyle> style = New<QE::GUIStyle>();
+        style->set_name(String::New(name));
+        return style;
+    }
+    static Ref<QE::GUIStyle> Find(const Ref<QE::GUISkin>& skin, const char* name) { return skin->FindStyle(String::New(name)); }
+};
+
+TEST_F(GUISkinTest, StylesAreFoundIgnoringCaseAndCustomStylesReplaceBuiltinOnes)
+{
+    Ref<QE::GUISkin> skin = NewSkin("S");
+    Ref<QE::GUIStyle> customLabel = Named("label"), foo = Named("Foo"), laterFoo = Named("foo");
+    skin->set_customStyles(Oxbind::Array<QE::GUIStyle>::New({customLabel, nullptr, foo, laterFoo}));
+    skin->Apply();
+
+    for (const char* name : {"button", "Button", "BUTTON"})
+        EXPECT_EQ(Find(skin, name).Get(), skin->get_button().Get()) << name;
+    EXPECT_EQ(skin->get_button()->get_name()->ToUTF8(), "button");
+    EXPECT_EQ(Find(skin, "label").Get(), customLabel.Get());
+    EXPECT_NE(skin->get_label().Get(), customLabel.Get());
+    EXPECT_EQ(Find(skin, "FOO").Get(), laterFoo.Get());
+
+    // A reassigned style is found only once the look-up is built again.
+    Ref<QE::GUIStyle> oldBox = skin->get_box(), newBox = New<QE::GUIStyle>();
+    skin->set_box(newBox);
+    EXPECT_EQ(Find(skin, "box").Get(), oldBox.Get());
+    skin->Apply();
+    EXPECT_EQ(Find(skin, "box").Get(), newBox.Get());
+    skin->set_box(New<QE::GUIStyle>());
+    skin->set_font(nullptr);
+    EXPECT_EQ(Find(skin, "box").Get(), skin->get_box().Get());
+}
+
+TEST_F(GUISkinTest, AMissingStyleWarnsWithTheEventTypeAndGivesTheRedErrorStyle)
+{
+    Ref<QE::GUISkin> skin = NewSkin("S");
+    static_cast<InputEvent*>(QE::Event::get_current()->m_Ptr)->type = InputEvent::kRepaint;
+    LogCapture log;
+    Ref<QE::GUIStyle> error = skin->GetStyle(String::New("nope"));
+    EXPECT_THAT(log.Messages(), ::testing::ElementsAre("Unable to find style 'nope' in skin 'S' Repaint"));
+    EXPECT_EQ(log.Entries()[0].type, LogType_Warning);
+    EXPECT_EQ(error.Get(), QE::GUISkin::get_error().Get());
+    EXPECT_TRUE(error->get_stretchHeight());
+    EXPECT_EQ(static_cast<::GUIStyle*>(error->m_Ptr)->m_Normal.m_TextColor, ColorRGBAf(1, 0, 0, 1));
+}
+
+TEST_F(GUISkinTest, ANullCustomStyleArrayIsReportedAndTheBuiltinStylesStillWork)
+{
+    Ref<QE::GUISkin> skin = NewSkin("S");
+    skin->set_customStyles(nullptr);
+    LogCapture log;
+    skin->Apply();
+    EXPECT_THAT(log.Messages(), ::testing::ElementsAre("custom styles is null"));
+    EXPECT_EQ(Find(skin, "toggle").Get(), skin->get_toggle().Get());
+}
+
+TEST_F(GUISkinTest, MakingASkinCurrentSetsItsFontAsTheDefaultAndNotifies)
+{
+    Font& font = QuarnTest::BitmapFont();
+    Ref<QE::GUISkin> withFont = NewSkin("F"), without = NewSkin("N");
+    withFont->m_Font = Ref<QE::Font>::FromObject(Scripting::ScriptingWrapperFor(&font));
+    ::GUIStyle plain;
+    s_SkinChanges = 0;
+    QE::GUISkin::m_SkinChanged = Oxbind::NewDelegate<QE::SkinChangedDelegate>(&CountSkinChange);
+    withFont->MakeCurrent();
+    QE::GUISkin::m_SkinChanged = nullptr;
+    EXPECT_EQ(s_SkinChanges, 1);
+    EXPECT_EQ(QE::GUISkin::current.Get(), withFont.Get());
+    EXPECT_EQ(plain.GetCurrentFont(), static_cast<ITextFont*>(&font));
+    {
+        LogCapture quiet; // the built-in font file is not part of this program
+        without->MakeCurrent();
+        EXPECT_NE(plain.GetCurrentFont(), static_cast<ITextFont*>(&font));
+    }
+    Ref<QE::GUISettings> settings = without->get_settings();
+    EXPECT_EQ(settings->get_cursorFlashSpeed(), -1.0f);
+    EXPECT_EQ(settings->get_selectionColor().b, 1.0f);
+    EXPECT_EQ(settings->get_selectionColor().r, 0.5f);
+    EXPECT_TRUE(settings->get_doubleClickSelectsWord());
+}
+
+TEST_F(GUISkinTest, SettingGUISkinToNullInsideOnGUIMakesTheDefaultSkinCurrent)
+{
+    MonoBehaviour& builtin = QuarnTest::InstallBuiltinSkin();
+    EXPECT_THROW(QE::GUI::set_skin(nullptr), Oxbind::ScriptException);
+    GetGUIState().m_OnGUIDepth = 1;
+    {
+        LogCapture quiet; // a skin without a font reaches for the built-in font file
+        NewSkin("other")->MakeCurrent();
+    }
+    QE::GUI::set_skin(nullptr);
+    EXPECT_EQ(reinterpret_cast<ScriptingObject*>(QE::GUISkin::current.Get()), builtin.GetInstance());
+    EXPECT_EQ(reinterpret_cast<ScriptingObject*>(QE::GUI::get_skin().Get()), builtin.GetInstance());
+}
+
+TEST_F(GUISkinTest, AnOnGUIEndedByAnExitGUIExceptionInsideAnotherLogsNothing)
+{
+    QuarnTest::InstallBuiltinSkin();
+    SkinUser::s_Hooks.onGUI = [](MonoBehaviour&) {
+        Oxbind::Throw(New<System::Exception>(String::New("wrapped"), New<QE::ExitGUIException>()));
+    };
+    AddComponent(NewGameObject("exits"), ClassID_MonoBehaviour, SkinUser::StaticClass());
+    LogCapture log;
+    Dispatch(MakeEvent(InputEvent::kRepaint));
+    EXPECT_EQ(log.EntryCount(), 0u);
+    EXPECT_EQ(GetGUIState().m_ClipState.GetCount(), 0);
+}
+} // namespace
