@@ -589,10 +589,14 @@ public:
         return *this;
     }
     OxbindImage* Image() const { return m_Image; }
+    // Classes whose name (without namespace) `keep` refuses are left out: a test's assembly without
+    // one of the real classes.
+    void SetClassFilter(bool (*keep)(const char* name)) { m_Keep = keep; }
 
 private:
     void Add(TypeInfo* klass);
     OxbindImage* m_Image;
+    bool (*m_Keep)(const char* name) = nullptr;
 };
 
 // The named values of an enumeration: `c.Value("None", HideFlags::None)`.

@@ -605,5 +605,7 @@ const char* ClassName(const TypeInfo* klass)
 
 void Oxbind::AssemblyBuilder::Add(TypeInfo* klass)
 {
+    if (m_Keep != nullptr && !m_Keep(klass->name.c_str()))
+        return;
     Internal::RegisterClassInImage(m_Image, klass);
 }

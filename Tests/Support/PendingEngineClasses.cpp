@@ -103,21 +103,20 @@ QUARN_FIXTURE_STUB(QuarnEngine, Cubemap, System::Object)
 
 namespace
 {
-template<class T>
-void Add(Oxbind::AssemblyBuilder& assembly)
-{
-    if (OmittedClasses().count(oxbind_class_get_name(T::StaticClass())) == 0)
-        assembly.Class<T>();
-}
-
 template<class... T>
 void AddAll(Oxbind::AssemblyBuilder& assembly)
 {
-    (Add<T>(assembly), ...);
+    (assembly.Class<T>(), ...);
+}
+
+bool KeepClass(const char* name)
+{
+    return OmittedClasses().count(name) == 0;
 }
 
 void BindTestEngineAssembly(Oxbind::AssemblyBuilder& assembly)
 {
+    assembly.SetClassFilter(&KeepClass);
     RegisterQuarnEngineAssembly(assembly);
     RegisterPendingEngineClasses(assembly);
 }
@@ -137,7 +136,7 @@ void RegisterTestEngineAssembly()
     oxbind_register_assembly(kQuarnEngineAssemblyName, &BindTestEngineAssembly);
 }
 
-void OmitFixtureEngineClass(const char* name)
+void OmitEngineClass(const char* name)
 {
     OmittedClasses().insert(name);
 }

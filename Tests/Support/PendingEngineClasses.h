@@ -84,8 +84,9 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly);
 // Registers "QuarnEngine.dll" as the real assembly plus the test-only classes (once per process; the
 // run time must be started).
 void RegisterTestEngineAssembly();
-// Leaves a test-only class out of the assembly; call before the assembly is first opened.
-void OmitFixtureEngineClass(const char* name);
+// Leaves a class (real or test-only, named without namespace) out of the assembly; call before the
+// assembly is first opened.
+void OmitEngineClass(const char* name);
 // "Class.Method" of each call of ADBannerView.FireBannerWasClicked and
 // FireBannerWasLoaded, ADInterstitialAd.FireInterstitialWasLoaded (main thread).
 std::vector<std::string>& FixtureStaticCalls();

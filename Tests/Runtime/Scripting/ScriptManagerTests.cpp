@@ -121,8 +121,8 @@ TEST_F(ScriptManagerTest, StoredScriptsAreASetByInstanceID)
 
 TEST_F(ScriptManagerTest, MissingRequiredMembersAreReportedOnceOptionalOnesNever)
 {
-    OmitFixtureEngineClass("GUI");
-    OmitFixtureEngineClass("ADBannerView");
+    OmitEngineClass("GUI");
+    OmitEngineClass("ADBannerView");
     MonoManager& manager = NewMonoManager({"QuarnEngine.dll"});
     LogCapture capture;
     manager.AwakeFromLoad(kDefaultAwakeFromLoad);
