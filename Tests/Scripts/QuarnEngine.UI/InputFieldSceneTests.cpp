@@ -10,6 +10,7 @@
 #include "Classes/Keyboard.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/UI/CanvasRenderer.h"
@@ -383,6 +384,37 @@ TEST_F(InputFields, ASelectionDrawsOneRectanglePerLine)
     ScriptOf<Text>("Label", 0)->SetVerticesDirty();
     Frame();
     EXPECT_EQ(4, CaretVertices());
+}
+
+// A text wider than the field: at the end the window shows the last characters that fit, at index 0
+// it starts again from the first. The input method hears the caret's place in screen pixels, the
+// origin at the top left: through the label's transform, not in the label's own coordinates.
+TEST_F(InputFields, TheDrawWindowFollowsTheCaretAndTheInputMethodHearsItsScreenPoint)
+{
+    Begin();
+    Ref<OpenInputField> f = Field();
+    std::string digits;
+    for (int i = 0; i < 60; ++i)
+        digits += char('0' + i % 10);
+    f->set_text(Str(digits.c_str()));
+    Focus();
+    f->MoveTextEnd(false);
+    const std::string tail = Shown();
+    EXPECT_GT(f->DrawStart(), 0);
+    EXPECT_LT(tail.size(), digits.size());
+    EXPECT_EQ(digits.substr(digits.size() - tail.size()), tail);
+    f->MoveTextStart(false);
+    EXPECT_EQ(0, f->DrawStart());
+    EXPECT_EQ(digits.substr(0, Shown().size()), Shown());
+
+    f->set_text(Str("ab"));
+    f->MoveTextEnd(false);
+    Frame();
+    Ref<Text> label = ScriptOf<Text>("Label", 0);
+    const float x = (*label->get_cachedTextGenerator()->get_characters())[2].cursorPos.x / label->get_pixelsPerUnit();
+    const Vector2f heard = GetInputManager().GetCompositionCursorPos();
+    EXPECT_NEAR(m_Centre.x + x, heard.x, 0.01);
+    EXPECT_NEAR(m_Centre.y - 25.0F, heard.y, 0.01) << "the label's top, 25 above the centre";
 }
 
 // ---- The on-screen keyboard ------------------------------------------------------------------------
