@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/Keyboard.h"
+#include "Platform/Oxbind/ICall.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -19,6 +20,7 @@
 #include "Scripts/QuarnEngine.UI/UI/Text.h"
 #include "Scripts/QuarnEngine/Event.h"
 #include "Scripts/QuarnEngine/Font.h"
+#include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/Resources.h"
 #include "Tests/Scripts/QuarnEngine.UI/InteractionSceneTest.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
@@ -424,6 +426,24 @@ class KeyboardFields : public InputFields
 protected:
     int Platform() const override { return kIPhonePlayer; }
     static KeyboardDelegate& Keyboard() { return *KeyboardDelegate::Existing(); }
+    // Each keyboard the focus opened is held, to be released as its finaliser would: nothing collects
+    // the keyboards before the process ends.
+    void Focus()
+    {
+        InputFields::Focus();
+        if (Ref<QuarnEngine::TouchScreenKeyboard> keyboard = OpenInputField::OpenKeyboard(); keyboard != nullptr)
+            m_Keyboards.push_back(oxbind_gchandle_new(reinterpret_cast<OxbindObject*>(keyboard.Get()), false));
+    }
+    void TearDown() override
+    {
+        for (uint32_t handle : m_Keyboards)
+        {
+            QuarnEngine::ICalls::TouchScreenKeyboard_Destroy(reinterpret_cast<QuarnEngine::TouchScreenKeyboard*>(oxbind_gchandle_get_target(handle)));
+            oxbind_gchandle_free(handle);
+        }
+        InputFields::TearDown();
+    }
+    std::vector<uint32_t> m_Keyboards;
 };
 
 // A digit field takes what the keyboard holds, refusing the letter and writing the result back in

@@ -50,6 +50,7 @@ public:
     int32_t DrawStart() { return m_DrawStart; }
     void Late() { LateUpdate(); }
     EditState Key(Ref<Event> evt) { return KeyPressed(evt); }
+    static Ref<TouchScreenKeyboard> OpenKeyboard() { return m_Keyboard; }
 };
 
 // Listeners for events: each notes "<frame> <object> <what>".
