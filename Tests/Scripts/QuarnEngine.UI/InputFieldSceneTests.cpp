@@ -323,6 +323,37 @@ TEST_F(InputFields, WordsByCtrlArrows)
     EXPECT_EQ(2, f->Moving());
 }
 
+// On a focused field a press on the left half of a character places the caret before it, on the right
+// half after it. In a single-line field Up goes to 0 and Down to the end; Backspace at 0 changes nothing.
+TEST_F(InputFields, PressesByCharacterHalvesAndTheArrowsAtTheEnds)
+{
+    Begin();
+    Ref<OpenInputField> f = Field();
+    f->set_text(Str("abcd"));
+    Focus();
+    Ref<Text> label = ScriptOf<Text>("Label", 0);
+    const QuarnEngine::UICharInfo c = (*label->get_cachedTextGenerator()->get_characters())[2];
+    const float left = m_Centre.x + c.cursorPos.x / label->get_pixelsPerUnit();
+    const float width = c.charWidth / label->get_pixelsPerUnit();
+    std::vector<int> carets;
+    for (float x : {left + 0.25F * width, left + 0.75F * width})
+    {
+        Ref<QuarnEngine::EventSystems::PointerEventData> press = Pointer();
+        press->set_position(QuarnEngine::Vector2(x, m_Centre.y));
+        f->OnPointerDown(press);
+        carets.push_back(f->Moving());
+    }
+    EXPECT_THAT(carets, ElementsAre(2, 3));
+    ScriptNotes().clear();
+    Press({{KeyCode::UpArrow}});
+    EXPECT_EQ(0, f->Moving());
+    Press({{KeyCode::Backspace}});
+    EXPECT_EQ("abcd", Utf8(f->get_text()));
+    Press({{KeyCode::DownArrow}});
+    EXPECT_EQ(4, f->Moving());
+    EXPECT_THAT(ScriptNotes(), ElementsAre());
+}
+
 // The first press on an unfocused field focuses it without placing the caret; the activation in the
 // next late update selects all, the anchor at the end.
 TEST_F(InputFields, TheFirstPressOnlyFocusesAndActivationSelectsAll)
