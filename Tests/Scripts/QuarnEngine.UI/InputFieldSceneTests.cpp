@@ -450,6 +450,31 @@ TEST_F(InputFields, TheDrawWindowFollowsTheCaretAndTheInputMethodHearsItsScreenP
     EXPECT_NEAR(m_Centre.y - 25.0F, heard.y, 0.01) << "the label's top, 25 above the centre";
 }
 
+// A drag held right of a single-line field puts the moving end at the window's end, then extends it
+// by one character per 0.05 s step (frames of 0.06 s: one step each) until the drag ends.
+TEST_F(InputFields, ADragHeldOutsideExtendsTheSelectionStepByStep)
+{
+    Begin();
+    Ref<OpenInputField> f = Field();
+    std::string digits(60, '7');
+    f->set_text(Str(digits.c_str()));
+    Focus();
+    f->MoveTextStart(false);
+    const int window = int(Shown().size());
+    ASSERT_LT(window, 60);
+    Ref<QuarnEngine::EventSystems::PointerEventData> drag = Pointer();
+    drag->set_position(QuarnEngine::Vector2(m_Centre.x + 200.0F, m_Centre.y));
+    f->OnBeginDrag(drag);
+    f->OnDrag(drag);
+    EXPECT_EQ(window + 1, f->Moving()) << "the window's end, and the first step at once";
+    Frames(4, 0.06);
+    EXPECT_EQ(window + 5, f->Moving());
+    f->OnEndDrag(drag);
+    Frames(4, 0.06);
+    EXPECT_EQ(window + 5, f->Moving());
+    EXPECT_EQ(0, f->Anchor());
+}
+
 // ---- The on-screen keyboard ------------------------------------------------------------------------
 
 class KeyboardFields : public InputFields
@@ -494,6 +519,23 @@ TEST_F(KeyboardFields, ARejectedCharacterLeavesTheKeyboardInTheSameLateUpdate)
     EXPECT_EQ("other", Utf8(Field("Other")->get_text()));
     EXPECT_EQ("123", Keyboard().getText());
     EXPECT_EQ(-1, CaretVertices()) << "no caret while the keyboard's own field shows the text";
+}
+
+// While a keyboard is open drags are refused and the record stays unused.
+TEST_F(KeyboardFields, DragsWaitForTheKeyboardToClose)
+{
+    Begin();
+    Ref<OpenInputField> f = Field();
+    f->set_text(Str("kept"));
+    Focus();
+    ASSERT_NE(OpenInputField::OpenKeyboard(), nullptr);
+    f->SetCaret(2, 2);
+    Ref<QuarnEngine::EventSystems::PointerEventData> drag = Pointer();
+    drag->set_position(QuarnEngine::Vector2(m_Centre.x, m_Centre.y));
+    f->OnBeginDrag(drag);
+    f->OnDrag(drag);
+    EXPECT_FALSE(drag->get_used());
+    EXPECT_EQ(2, f->Moving());
 }
 
 // In a submit field a line break from the keyboard ends the edit with the text before it; a cancel
