@@ -354,6 +354,27 @@ TEST_F(InputFields, PressesByCharacterHalvesAndTheArrowsAtTheEnds)
     EXPECT_THAT(ScriptNotes(), ElementsAre());
 }
 
+// In a multi-line field Up and Down keep the column on the neighbouring line; past the first line
+// Up goes to 0, past the last Down goes to the end.
+TEST_F(InputFields, UpAndDownBetweenLines)
+{
+    Begin();
+    Ref<OpenInputField> f = Field();
+    f->set_lineType(LineType::MultiLineNewline);
+    ScriptOf<Text>("Label", 0)->set_fontSize(12);
+    f->set_text(Str("ab\ncd\nef"));
+    Focus();
+    std::vector<int> stops;
+    for (KeyCode key : {KeyCode::UpArrow, KeyCode::UpArrow, KeyCode::DownArrow, KeyCode::DownArrow, KeyCode::DownArrow})
+    {
+        if (stops.empty())
+            f->SetCaret(4, 4);
+        Press({{key}});
+        stops.push_back(f->Moving());
+    }
+    EXPECT_THAT(stops, ElementsAre(1, 0, 3, 6, 8));
+}
+
 // The first press on an unfocused field focuses it without placing the caret; the activation in the
 // next late update selects all, the anchor at the end.
 TEST_F(InputFields, TheFirstPressOnlyFocusesAndActivationSelectsAll)
