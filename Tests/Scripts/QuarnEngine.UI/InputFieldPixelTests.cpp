@@ -7,10 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Oxbind/OxbindApi.h"
-#include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/Player.h"
-#include "Runtime/Misc/PlayerLoop.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/BaseEventData.h"
 #include "Scripts/QuarnEngine.UI/UI/Text.h"
 #include "Scripts/QuarnEngine/Font.h"
@@ -77,18 +74,7 @@ protected:
         PlayerGLESFixtureOn<CaretSceneBase>::TearDown();
         systeminfo::SetRuntimePlatformOverrideForTests(-1);
     }
-    void DrawFrame()
-    {
-        if (!m_Started)
-        {
-            ASSERT_TRUE(StartPlayer());
-        }
-        GetRecordingScreenManager()->SetScreen(kSize, kSize, false);
-        GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
-        ClearTo(0, 0, 0, 1);
-        m_Clock.Advance(1.0 / 60.0);
-        ASSERT_TRUE(PlayerLoop());
-    }
+    void DrawFrame() { DrawPlayerFrame(); }
 };
 
 // Three masked characters with the caret behind them: the caret's column, at the third character's
