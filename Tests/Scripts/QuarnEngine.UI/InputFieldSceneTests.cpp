@@ -10,16 +10,22 @@
 #include "Classes/Keyboard.h"
 #include "Platform/Oxbind/ICall.h"
 #include "Platform/Oxbind/OxbindApi.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/UI/RectTransform.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/BaseEventData.h"
 #include "Scripts/QuarnEngine.UI/UI/Internal/InputFieldPlatform.h"
 #include "Scripts/QuarnEngine.UI/UI/Text.h"
 #include "Scripts/QuarnEngine/Event.h"
+#include "Scripts/QuarnEngine/Camera.h"
 #include "Scripts/QuarnEngine/Font.h"
+#include "Scripts/QuarnEngine/RectTransform.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/Resources.h"
 #include "Tests/Scripts/QuarnEngine.UI/InteractionSceneTest.h"
@@ -494,6 +500,50 @@ TEST_F(InputFields, ADragHeldOutsideExtendsTheSelectionStepByStep)
     Frames(4, 0.06);
     EXPECT_EQ(window + 5, f->Moving());
     EXPECT_EQ(0, f->Anchor());
+}
+
+// The same field on a canvas a camera draws, 10 in front of it and turned about y: a screen point
+// maps through the camera's ray onto the label's plane, into the label's own coordinates.
+class CameraInputField : public InputFields
+{
+protected:
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        static Camera* s_Camera = nullptr;
+        auto camera = [](Quarn::GameObject& gameObject) {
+            gameObject.GetComponentTransform().SetPosition(Vector3f(0, 0, -10));
+            s_Camera = &static_cast<Camera&>(AddComponentOfClass(gameObject, ClassID_Camera));
+        };
+        auto canvas = [](Quarn::GameObject& gameObject) {
+            AddComponent(gameObject, ClassID_RectTransform, nullptr);
+            auto& drawn = static_cast<UI::Canvas&>(AddComponentOfClass(gameObject, ClassID_Canvas));
+            drawn.SetRenderMode(UI::kScreenSpaceCamera);
+            drawn.SetCamera(s_Camera);
+            drawn.SetPlaneDistance(10);
+        };
+        std::vector<SceneObject> objects = InputFields::SceneObjects();
+        objects[1] = {"Canvas", "", true, {kRaycaster}, {}, canvas};
+        objects.insert(objects.begin() + 1, {"Camera", "", true, {}, {}, camera});
+        return objects;
+    }
+};
+
+TEST_F(CameraInputField, ScreenPointsMeetTheLabelsPlane)
+{
+    Begin();
+    Ref<OpenInputField> f = Field();
+    Ref<QuarnEngine::RectTransform> label = ScriptOf<Text>("Label", 0)->get_rectTransform();
+    label->set_localRotation(QuarnEngine::Quaternion::Euler(0.0f, 30.0f, 0.0f));
+    Ref<QuarnEngine::Camera> camera = ScriptOf<Text>("Label", 0)->get_canvas()->get_worldCamera();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_EQ(QuarnEngine::RenderMode::ScreenSpaceCamera, ScriptOf<Text>("Label", 0)->get_canvas()->get_renderMode());
+    for (const QuarnEngine::Vector3 local : {QuarnEngine::Vector3(0, 0, 0), QuarnEngine::Vector3(40, -10, 0)})
+    {
+        const QuarnEngine::Vector3 screen = camera->WorldToScreenPoint(label->TransformPoint(local));
+        const QuarnEngine::Vector2 back = f->ScreenToLocal(QuarnEngine::Vector2(screen.x, screen.y));
+        EXPECT_NEAR(local.x, back.x, 0.05) << local.x;
+        EXPECT_NEAR(local.y, back.y, 0.05) << local.y;
+    }
 }
 
 // ---- The on-screen keyboard ------------------------------------------------------------------------
