@@ -290,8 +290,9 @@ quarn_module(QuarnUI FOLDERS Runtime/UI
 quarn_module(QuarnEngineAssembly FOLDERS Scripts/QuarnEngine USES Oxbind)
 # The UI library's script assembly "QuarnEngine.UI.dll" (Scripts/QuarnEngine.UI), over the engine's.
 quarn_module(QuarnEngineUIAssembly FOLDERS Scripts/QuarnEngine.UI USES QuarnEngineAssembly Oxbind)
-# The framework's script assembly "VX.dll" (Scripts/VX), on the engine's assembly.
-quarn_module(VXAssembly FOLDERS Scripts/VX USES QuarnEngineAssembly Oxbind)
+# The framework's script assembly "VX.dll" (Scripts/VX), on the engine's and the UI library's
+# assemblies (the bridge to canvas buttons).
+quarn_module(VXAssembly FOLDERS Scripts/VX USES QuarnEngineUIAssembly QuarnEngineAssembly Oxbind)
 # The game's script assembly "Tandrel.dll" (Scripts/Tandrel), on the engine's, the UI library's and the
 # framework's assemblies.
 quarn_module(TandrelAssembly FOLDERS Scripts/Tandrel USES QuarnEngineUIAssembly QuarnEngineAssembly VXAssembly Oxbind)
@@ -317,7 +318,8 @@ quarn_module(QuarnNativePhysics USES QuarnNative QuarnEngineAssembly QuarnScript
 quarn_module(QuarnNativeUI USES QuarnNative QuarnEngineAssembly QuarnScripting QuarnUI QuarnIMGUI QuarnFonts QuarnGUILayer QuarnCamera
   QuarnGraphics QuarnShaderAsset QuarnShaders QuarnAssets QuarnFilters QuarnMath QuarnBaseClasses QuarnFoundation)
 quarn_module(QuarnNativeAnimation USES QuarnNative QuarnEngineAssembly QuarnScripting QuarnAnimation QuarnKinetra)
-quarn_module(QuarnNativePlayer USES QuarnNative QuarnNativePhysics QuarnNativeUI QuarnNativeAnimation QuarnPlayer QuarnSystemInfoShell QuarniPhonePlayer QuarnShell QuarnInput QuarnGameKit
+quarn_module(QuarnNativeGameCenter USES QuarnNative QuarnEngineAssembly QuarnScripting QuarnGameKit)
+quarn_module(QuarnNativePlayer USES QuarnNativeGameCenter QuarnNative QuarnNativePhysics QuarnNativeUI QuarnNativeAnimation QuarnPlayer QuarnSystemInfoShell QuarniPhonePlayer QuarnShell QuarnInput QuarnGameKit
   QuarnScripting QuarnGraphics QuarnEngineAssembly QuarnMath)
 
 # The engine's C entry points for the shell, and the player program that links everything.

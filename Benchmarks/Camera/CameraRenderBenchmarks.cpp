@@ -2,6 +2,11 @@
 // device, against issuing the same draws straight to that device (the pass set once per material,
 // then each object's matrix and draw). Goal: at most 3 times the direct draws, and no heap allocation
 // in a frame after the first.
+//
+// The camera's data flow copies every visible renderer's transform into a node per camera, makes a
+// render object and keys per node, sorts them and draws from the nodes: the least loops doing that
+// (the floor) are measured beside it, and the camera frame is held to at most 1.6 times the floor
+// frame (culling, then the least collection, sort and draw), paired per frame in the same run.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +24,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Shaders/Material.h"
@@ -162,35 +168,228 @@ void BM_DirectDraws(benchmark::State& state)
 }
 BENCHMARK(BM_DirectDraws);
 
+
+// ---- The floor of the camera's data flow -------------------------------------------------------
+// Least forms of the camera's steps, for this scene only: one material per renderer, no state but
+// the pass, a 16-bit key (the material's id, which this scene keeps small) instead of the 13 keys.
+
+struct FloorObject
+{
+    const VisibleNode* node;
+    Quarn::Material* material;
+};
+
+struct FloorFrameData
+{
+    dynamic_array<FloorObject> objects{kMemTempAlloc};
+    dynamic_array<uint16_t> keys{kMemTempAlloc};
+    dynamic_array<uint32_t> order{kMemTempAlloc};
+    dynamic_array<uint32_t> other{kMemTempAlloc};
+    dynamic_array<VisibleNode> nodes{kMemTempAlloc};
+    // The copy-and-draw floor draws in the order the camera's sort gives this scene.
+    std::vector<uint32_t> byMaterial;
+};
+
+FloorFrameData& GetFloorData()
+{
+    static FloorFrameData data;
+    return data;
+}
+
+// Each renderer's transform into its node, as culling copies it.
+void FloorCopy(Scenario& s, FloorFrameData& f)
+{
+    f.nodes.resize_uninitialized(s.renderers.size());
+    for (size_t i = 0; i < s.renderers.size(); ++i)
+    {
+        VisibleNode& node = f.nodes[i];
+        static_cast<TransformInfo&>(node) = s.renderers[i]->GetTransformInfoNoUpdate();
+        node.renderer = s.renderers[i];
+        node.lodFade = 0.0f;
+    }
+    benchmark::ClobberMemory();
+}
+
+// Entries in `order` drawn from their nodes: the pass on a material change, the matrix, the draw;
+// the renderer of an entry eight ahead fetched early, as the camera's draw loop does.
+bool FloorDraw(const FloorObject* objects, const uint32_t* order, size_t count)
+{
+    GfxDevice& device = GetGfxDevice();
+    gDraws = 0;
+    const Quarn::Material* current = nullptr;
+    const ChannelAssigns* channels = nullptr;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + 8 < count)
+            __builtin_prefetch(objects[order[i + 8]].node->renderer);
+        const FloorObject& object = objects[order[i]];
+        if (object.material != current)
+        {
+            current = object.material;
+            channels = object.material->SetPass(0, 0);
+        }
+        if (channels == nullptr)
+            continue;
+        device.SetWorldMatrix(object.node->worldMatrix.GetPtr());
+        object.node->renderer->Render(0, *channels);
+    }
+    return gDraws == int(count);
+}
+
+bool FloorCopyDraw(Scenario& s, FloorFrameData& f)
+{
+    FloorCopy(s, f);
+    if (f.byMaterial.size() != f.nodes.size())
+    {
+        f.byMaterial.clear();
+        for (int m = 0; m < kMaterials; ++m)
+            for (size_t i = size_t(m); i < f.nodes.size(); i += kMaterials)
+                f.byMaterial.push_back(uint32_t(i));
+        f.objects.resize_uninitialized(f.nodes.size());
+    }
+    for (size_t i = 0; i < f.nodes.size(); ++i)
+        f.objects[i] = FloorObject{&f.nodes[i], s.materials[i % kMaterials]};
+    return FloorDraw(f.objects.data(), f.byMaterial.data(), f.byMaterial.size());
+}
+
+// After culling: one object and key per visible node (materials resolved through a small cache by
+// id, as collection does), a two-pass radix sort of the keys, then the draws.
+bool FloorRender(const CullResults& results, FloorFrameData& f)
+{
+    const size_t n = results.visibleNodes.size();
+    f.objects.resize_uninitialized(n);
+    f.keys.resize_uninitialized(n);
+    f.order.resize_uninitialized(n);
+    f.other.resize_uninitialized(n);
+    struct CachedMaterial
+    {
+        int id;
+        Quarn::Material* material;
+    } cache[16] = {};
+    for (size_t i = 0; i < n; ++i)
+    {
+        const VisibleNode& node = results.visibleNodes[i];
+        const PPtr<Quarn::Material> reference = node.renderer->GetMaterial(0);
+        const int id = reference.GetInstanceID();
+        CachedMaterial& cached = cache[unsigned(id) & 15u];
+        if (cached.id != id)
+            cached = CachedMaterial{id, reference};
+        f.objects[i] = FloorObject{&node, cached.material};
+        f.keys[i] = uint16_t(id);
+    }
+    uint32_t counts[2][256] = {};
+    for (size_t i = 0; i < n; ++i)
+    {
+        ++counts[0][f.keys[i] & 0xFF];
+        ++counts[1][f.keys[i] >> 8];
+    }
+    for (auto& digit : counts)
+    {
+        uint32_t start = 0;
+        for (uint32_t& count : digit)
+        {
+            const uint32_t c = count;
+            count = start;
+            start += c;
+        }
+    }
+    for (size_t i = 0; i < n; ++i)
+        f.other[counts[0][f.keys[i] & 0xFF]++] = uint32_t(i);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const uint32_t entry = f.other[i];
+        f.order[counts[1][f.keys[entry] >> 8]++] = entry;
+    }
+    return FloorDraw(f.objects.data(), f.order.data(), n);
+}
+
+// The camera's own culling, then the floor's render, ending as the camera frame does.
+bool FloorFrame(Scenario& s, FloorFrameData& f)
+{
+    bool drawn;
+    {
+        CullResults results;
+        s.camera->Cull(results);
+        drawn = FloorRender(results, f);
+    }
+    GetMemoryManager().FrameMaintenance(false);
+    return drawn;
+}
+
+void BM_CullOnly(benchmark::State& state)
+{
+    Scenario& s = GetScenario();
+    for (auto _ : state)
+    {
+        CullResults results;
+        s.camera->Cull(results);
+        benchmark::DoNotOptimize(results.visibleNodes.data());
+    }
+}
+BENCHMARK(BM_CullOnly);
+
+void BM_FloorCopy(benchmark::State& state)
+{
+    Scenario& s = GetScenario();
+    FloorFrameData& f = GetFloorData();
+    for (auto _ : state)
+        FloorCopy(s, f);
+}
+BENCHMARK(BM_FloorCopy);
+
+void BM_FloorCopyDraw(benchmark::State& state)
+{
+    Scenario& s = GetScenario();
+    FloorFrameData& f = GetFloorData();
+    for (auto _ : state)
+        if (!FloorCopyDraw(s, f))
+            state.SkipWithError("not every object was drawn");
+}
+BENCHMARK(BM_FloorCopyDraw);
+
+void BM_FloorFrame(benchmark::State& state)
+{
+    Scenario& s = GetScenario();
+    FloorFrameData& f = GetFloorData();
+    for (auto _ : state)
+        if (!FloorFrame(s, f))
+            state.SkipWithError("not every object was drawn");
+}
+BENCHMARK(BM_FloorFrame);
+
 // Both sides in every iteration, in alternating order; the ratio is the median of the iterations'
-// own ratios, so load changing between two separate runs cannot move it.
-void BM_CameraAgainstDirect(benchmark::State& state)
+// own ratios, so load changing between two separate runs cannot move it. Against the direct draws
+// (range 0) or the floor frame (range 1).
+void BM_CameraPaired(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     Scenario& s = GetScenario();
+    FloorFrameData& f = GetFloorData();
+    const bool againstFloor = state.range(0) == 1;
     RenderFrame(s);
+    FloorFrame(s, f);
     std::vector<double> ratios;
     ratios.reserve(size_t(state.max_iterations));
     bool cameraFirst = true;
     for (auto _ : state)
     {
-        double cameraSeconds = 0.0, directSeconds = 0.0;
+        double cameraSeconds = 0.0, otherSeconds = 0.0;
         for (int side = 0; side < 2; ++side)
         {
             const bool camera = (side == 0) == cameraFirst;
             const Clock::time_point start = Clock::now();
-            if (!(camera ? RenderFrame(s) : DirectDraws(s)))
+            if (!(camera ? RenderFrame(s) : againstFloor ? FloorFrame(s, f) : DirectDraws(s)))
                 state.SkipWithError("not every object was drawn");
-            (camera ? cameraSeconds : directSeconds) = std::chrono::duration<double>(Clock::now() - start).count();
+            (camera ? cameraSeconds : otherSeconds) = std::chrono::duration<double>(Clock::now() - start).count();
         }
         cameraFirst = !cameraFirst;
-        ratios.push_back(cameraSeconds / directSeconds);
+        ratios.push_back(cameraSeconds / otherSeconds);
         state.SetIterationTime(cameraSeconds);
     }
     std::sort(ratios.begin(), ratios.end());
-    state.counters["x_direct"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    state.counters["x_other"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
 }
-BENCHMARK(BM_CameraAgainstDirect)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(301);
+BENCHMARK(BM_CameraPaired)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(301);
 } // namespace
 
 int main(int argc, char** argv)
@@ -199,9 +398,14 @@ int main(int argc, char** argv)
     const int code = BenchmarkReport::Run(argc, argv, recorder);
     BenchmarkReport::PrintGoal("camera render / direct draws", recorder.Ratio("BM_CameraCullSortDraw", "BM_DirectDraws"),
                                3.0, true);
-    if (recorder.Find("BM_CameraAgainstDirect/manual_time") != nullptr)
+    if (recorder.Find("BM_CameraPaired/0/manual_time") != nullptr)
         BenchmarkReport::PrintGoal("camera render / direct draws, paired per frame (median)",
-                                   recorder.Counter("BM_CameraAgainstDirect/manual_time", "x_direct"), 3.0, true);
+                                   recorder.Counter("BM_CameraPaired/0/manual_time", "x_other"), 3.0, true);
+    BenchmarkReport::PrintGoal("camera frame / floor frame", recorder.Ratio("BM_CameraCullSortDraw", "BM_FloorFrame"), 1.6,
+                               true);
+    if (recorder.Find("BM_CameraPaired/1/manual_time") != nullptr)
+        BenchmarkReport::PrintGoal("camera frame / floor frame, paired per frame (median)",
+                                   recorder.Counter("BM_CameraPaired/1/manual_time", "x_other"), 1.6, true);
     if (recorder.Find("BM_CameraCullSortDraw") != nullptr)
     {
         const double allocations = recorder.Counter("BM_CameraCullSortDraw", "heap_allocations_per_frame");

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Benchmarks/Support/BenchmarkReport.h"
+#include "Benchmarks/VX/BehaviourFrames.h"
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/GameCode/BehaviourManager.h"
@@ -64,14 +65,8 @@ struct Scene
     Scene()
     {
         oxbind_add_internal_call("QuarnEngine.Time::get_deltaTime()", reinterpret_cast<const void*>(&FixedDeltaTime));
-        // A script component's Start is a delayed call, whose manager reads the clock.
         BuildScriptedGameObjects(DirectEase::StaticClass(), 0);
-        EnsureTestTimeManager();
-        DelayedCallManager* calls =
-            static_cast<DelayedCallManager*>(Object::Produce(ClassID_DelayedCallManager, 0, kMemBaseObject, kObjectCreateLocked));
-        calls->Reset();
-        SetManagerPtrInContext(kDelayedCallManager, calls);
-        SetTestClock(1.0, 0);
+        VXBenchmarks::PrepareDelayedCalls();
         transitionComponents = BuildScriptedGameObjects(vx::vxFloatInterpolation::StaticClass(), kComponents);
         directComponents = BuildScriptedGameObjects(DirectEase::StaticClass(), kComponents);
         // The first walk runs the start steps and takes the new members in.
@@ -95,15 +90,6 @@ struct Scene
             behaviour->SetEnabled(!transitionSide);
         GetBehaviourManager().Update(); // takes the change in, outside the timed frames
     }
-    static double Frames()
-    {
-        using Clock = std::chrono::steady_clock;
-        const Clock::time_point start = Clock::now();
-        for (int frame = 0; frame < kFrames; ++frame)
-            GetBehaviourManager().Update();
-        benchmark::ClobberMemory();
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    }
     std::vector<MonoBehaviour*> transitionComponents;
     std::vector<MonoBehaviour*> directComponents;
     std::vector<vx::vxFloatInterpolation*> transitions;
@@ -113,20 +99,7 @@ struct Scene
 void BM_PlayingFloatInterpolations(benchmark::State& state)
 {
     static Scene* scene = new Scene();
-    std::vector<double> ratios;
-    BenchmarkReport::PairedSides sides(
-        [&] {
-            scene->Select(true);
-            return Scene::Frames();
-        },
-        [&] {
-            scene->Select(false);
-            return Scene::Frames();
-        });
-    BenchmarkReport::RunPaired(state, sides, [&](const BenchmarkReport::PairedSeconds& seconds) {
-        ratios.push_back(seconds.measured / seconds.baseline);
-        state.SetIterationTime(seconds.measured);
-    });
+    const double ratio = VXBenchmarks::PairedFramesRatio(state, [](bool transitionSide) { scene->Select(transitionSide); }, kFrames);
     // Both sides really ran: every transition still plays and moved like its direct twin.
     const vx::vxFloatInterpolation* first = scene->transitions.front();
     if (!const_cast<vx::vxFloatInterpolation*>(first)->get_IsPlaying() ||
@@ -136,7 +109,7 @@ void BM_PlayingFloatInterpolations(benchmark::State& state)
         std::abort();
     }
     state.SetItemsProcessed(state.iterations() * kComponents * kFrames);
-    state.counters["x_direct"] = BenchmarkReport::Median(ratios);
+    state.counters["x_direct"] = ratio;
     state.counters["goal"] = 2;
 }
 BENCHMARK(BM_PlayingFloatInterpolations)->UseManualTime()->Iterations(100)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);

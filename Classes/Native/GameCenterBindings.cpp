@@ -134,3 +134,10 @@ void GcLeaderboard_CUSTOM_Dispose(ScriptingObject* self)
 } // namespace
 
 QUARN_ICALLS_GAMECENTER(QUARN_DEFINE_ICALL_REGISTRAR)
+
+void RegisterGameCenterInternalCalls()
+{
+#define QUARN_ICALL_CALL_REGISTRAR(Slot, Name, Native, Result, Arguments) Register_QuarnEngine_##Slot();
+    QUARN_ICALLS_GAMECENTER(QUARN_ICALL_CALL_REGISTRAR)
+#undef QUARN_ICALL_CALL_REGISTRAR
+}

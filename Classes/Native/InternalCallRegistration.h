@@ -18,6 +18,9 @@ void RegisterAnimationInternalCalls();
 // The rows of the player, input and application areas (library QuarnNativePlayer): for test
 // programs that run the player without its start-up table.
 void RegisterPlayerInternalCalls();
+// The rows of the Game Center area (library QuarnNativeGameCenter, over the social layer); part of
+// RegisterPlayerInternalCalls.
+void RegisterGameCenterInternalCalls();
 
 // Every row of the table with its area, in table order (the player's included).
 struct InternalCallRow

@@ -23,6 +23,7 @@ struct Service
     std::map<std::string, std::string> titles;
     std::vector<GameKitService::AchievementRecord> reportedAchievements;
     std::vector<GameKitService::ScoreRecord> reportedScores;
+    std::vector<GameKitService::LeaderboardRequest> leaderboardRequests;
     std::map<std::string, std::string> failures;
     std::map<std::string, int> requests;
     bool hold = false;
@@ -349,6 +350,8 @@ void GKLeaderboard::loadScores(const std::shared_ptr<GKLeaderboard>& leaderboard
     {
         std::lock_guard<std::mutex> guard(s.lock);
         failed = Request(s, "loadScores", error);
+        s.leaderboardRequests.push_back({leaderboard->category, leaderboard->playerIDs, leaderboard->timeScope, leaderboard->playerScope,
+                                         leaderboard->rangeFirst, leaderboard->rangeLength});
         for (const GameKitService::ScoreRecord& score : s.scores)
             if (score.category == leaderboard->category &&
                 (leaderboard->playerIDs.empty() ||
@@ -431,6 +434,7 @@ void Reset()
     s.titles.clear();
     s.reportedAchievements.clear();
     s.reportedScores.clear();
+    s.leaderboardRequests.clear();
     s.failures.clear();
     s.requests.clear();
     s.hold = false;
@@ -514,6 +518,13 @@ std::vector<ScoreRecord> ReportedScores()
     Service& s = GetService();
     std::lock_guard<std::mutex> guard(s.lock);
     return s.reportedScores;
+}
+
+std::vector<LeaderboardRequest> LeaderboardRequests()
+{
+    Service& s = GetService();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.leaderboardRequests;
 }
 
 int RequestCount(const std::string& request)

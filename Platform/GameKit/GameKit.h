@@ -259,6 +259,17 @@ void SetLeaderboardTitle(const std::string& category, const std::string& title);
 // What reports reached the service, in order.
 std::vector<AchievementRecord> ReportedAchievements();
 std::vector<ScoreRecord> ReportedScores();
+// What each score load asked for, in order.
+struct LeaderboardRequest
+{
+    std::string category;
+    std::vector<std::string> playerIDs;
+    int timeScope = 0;
+    int playerScope = 0;
+    int rangeFirst = 0;
+    int rangeLength = 0;
+};
+std::vector<LeaderboardRequest> LeaderboardRequests();
 
 // Makes the named request fail with the text ("loadPlayers", "loadFriends", "authenticate",
 // "loadAchievements", "reportAchievement", "resetAchievements", "loadDescriptions",

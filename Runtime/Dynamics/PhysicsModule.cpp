@@ -26,6 +26,12 @@
 #include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Dynamics/Collision.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingRecordFields.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 
 namespace
 {
@@ -47,6 +53,7 @@ public:
         state->angularVelocity = body.GetAngularVelocity();
     }
     Vector3f GetRigidBodyVelocity(const Rigidbody& body) override { return body.GetVelocity(); }
+    OxbindObject* ConvertContactToMono(Collision* collision) override;
     int GetColliderMaterialInstanceID(Quarn::Component& component) override
     {
         const Collider* collider = dynamic_pptr_cast<Collider>(&component);
@@ -126,6 +133,41 @@ public:
         return manager != nullptr ? manager->GetGravity() : Vector3f(0.0F, -9.81F, 0.0F);
     }
 };
+
+OxbindObject* PhysicsModule::ConvertContactToMono(Collision* collision)
+{
+    ScriptingManager* scripting = GetScriptingManagerPtr();
+    if (collision == nullptr || scripting == nullptr)
+        return nullptr;
+    const CommonScriptingClasses& common = scripting->GetCommonClasses();
+    if (common.collision == nullptr || common.contactPoint == nullptr)
+        return nullptr;
+    using Kind = ScriptingRecordField;
+    static const Kind kCollisionFields[] = {Kind::kVector3, Kind::kObject, Kind::kObject, Kind::kArray};
+    static const Kind kContactFields[] = {Kind::kVector3, Kind::kVector3, Kind::kObject, Kind::kObject};
+    int collisionAt[4], contactAt[4];
+    if (!GetScriptingRecordFieldOffsets(common.collision, kCollisionFields, 4, collisionAt) ||
+        !GetScriptingRecordFieldOffsets(common.contactPoint, kContactFields, 4, contactAt))
+        return nullptr;
+
+    const CollisionView view = ViewCollision(*collision);
+    const int elementSize = scripting_class_array_element_size(common.contactPoint);
+    ScriptingArray* contacts = scripting_array_new(common.contactPoint, elementSize, view.contacts.size());
+    for (size_t i = 0; i < view.contacts.size(); ++i)
+    {
+        void* element = scripting_array_element_ptr(contacts, int(i), elementSize);
+        StoreScriptingRecordField(element, contactAt[0], view.contacts[i].point);
+        StoreScriptingRecordField(element, contactAt[1], view.contacts[i].normal);
+        StoreScriptingRecordField(element, contactAt[2], Scripting::ScriptingWrapperFor(view.contacts[i].collider0));
+        StoreScriptingRecordField(element, contactAt[3], Scripting::ScriptingWrapperFor(view.contacts[i].collider1));
+    }
+    ScriptingObject* object = scripting_object_new(common.collision);
+    StoreScriptingRecordField(object, collisionAt[0], view.relativeVelocity);
+    StoreScriptingRecordField(object, collisionAt[1], Scripting::ScriptingWrapperFor(view.rigidbody));
+    StoreScriptingRecordField(object, collisionAt[2], Scripting::ScriptingWrapperFor(view.collider));
+    StoreScriptingRecordField(object, collisionAt[3], contacts);
+    return object;
+}
 } // namespace
 
 void InitializePhysicsModule()

@@ -28,6 +28,12 @@
 #include "Scripts/QuarnEngine.UI/UI/GraphicRegistry.h"
 #include "Scripts/QuarnEngine.UI/UI/Layout/ILayoutElement.h"
 #include "Scripts/QuarnEngine.UI/UI/Layout/LayoutElement.h"
+#include "Scripts/QuarnEngine.UI/UI/Layout/CanvasScaler.h"
+#include "Scripts/QuarnEngine.UI/UI/Layout/ContentSizeFitter.h"
+#include "Scripts/QuarnEngine.UI/UI/Layout/GridLayoutGroup.h"
+#include "Scripts/QuarnEngine.UI/UI/Layout/LayoutGroup.h"
+#include "Scripts/QuarnEngine.UI/UI/RawImage.h"
+#include "Scripts/QuarnEngine.UI/UI/Effects/VertexEffects.h"
 #include "Scripts/QuarnEngine.UI/UI/Layout/LayoutRebuilder.h"
 #include "Scripts/QuarnEngine.UI/UI/Layout/LayoutUtility.h"
 #include "Scripts/QuarnEngine.UI/UI/ListPool.h"
@@ -41,7 +47,10 @@
 #include "Scripts/QuarnEngine.UI/UI/InputField.h"
 #include "Scripts/QuarnEngine.UI/UI/Mask.h"
 #include "Scripts/QuarnEngine.UI/UI/Text.h"
+#include "Scripts/QuarnEngine.UI/UI/ScrollRect.h"
+#include "Scripts/QuarnEngine.UI/UI/Scrollbar.h"
 #include "Scripts/QuarnEngine.UI/UI/Selectable.h"
+#include "Scripts/QuarnEngine.UI/UI/Slider.h"
 #include "Scripts/QuarnEngine.UI/UI/SpriteState.h"
 #include "Scripts/QuarnEngine.UI/UI/Toggle.h"
 #include "Scripts/QuarnEngine.UI/UI/ToggleGroup.h"
@@ -78,6 +87,11 @@ void RegisterQuarnEngineUIAssembly(Oxbind::AssemblyBuilder& assembly)
     assembly.Class<CoroutineTween::ColorTween::ColorTweenCallback>().Class(CoroutineTween::TweenRunnerDefinition());
     assembly.Class<ILayoutElement>().Class<ILayoutController>().Class<ILayoutGroup>().Class<ILayoutSelfController>().Class<ILayoutIgnorer>();
     assembly.Class<LayoutRebuilder>().Class<LayoutUtility>().Class<LayoutElement>();
+    assembly.Class<LayoutGroup>().Class<HorizontalOrVerticalLayoutGroup>().Class<HorizontalLayoutGroup>().Class<VerticalLayoutGroup>();
+    assembly.Class<GridLayoutGroup>().Class<GridLayoutGroup::Corner>().Class<GridLayoutGroup::Axis>().Class<GridLayoutGroup::Constraint>();
+    assembly.Class<ContentSizeFitter>().Class<ContentSizeFitter::FitMode>().Class<AspectRatioFitter>().Class<AspectRatioFitter::AspectMode>();
+    assembly.Class<CanvasScaler>().Class<CanvasScaler::ScaleMode>().Class<CanvasScaler::ScreenMatchMode>().Class<CanvasScaler::Unit>();
+    assembly.Class<RawImage>().Class<BaseVertexEffect>().Class<Shadow>().Class<Outline>().Class<PositionAsUV1>();
     assembly.Class<GraphicRaycaster>().Class<GraphicRaycaster::BlockingObjects>();
     assembly.Class<ColorBlock>().Class<AnimationTriggers>().Class<Navigation>().Class<Navigation::Mode>().Class<SpriteState>();
     assembly.Class<Selectable>().Class<Selectable::Transition>().Class<Selectable::SelectionState>();
@@ -86,4 +100,7 @@ void RegisterQuarnEngineUIAssembly(Oxbind::AssemblyBuilder& assembly)
     assembly.Class<InputField>().Class<InputField::ContentType>().Class<InputField::InputType>().Class<InputField::CharacterValidation>();
     assembly.Class<InputField::LineType>().Class<InputField::EditState>().Class<InputField::SubmitEvent>().Class<InputField::OnChangeEvent>();
     assembly.Class<InputField::OnValidateInput>();
+    assembly.Class<Scrollbar>().Class<Scrollbar::Direction>().Class<Scrollbar::Axis>().Class<Scrollbar::ScrollEvent>();
+    assembly.Class<Slider>().Class<Slider::Direction>().Class<Slider::Axis>().Class<Slider::SliderEvent>();
+    assembly.Class<ScrollRect>().Class<ScrollRect::MovementType>().Class<ScrollRect::ScrollRectEvent>();
 }

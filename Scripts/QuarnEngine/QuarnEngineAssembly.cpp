@@ -13,6 +13,7 @@
 #include "Scripts/QuarnEngine/Color.h"
 #include "Scripts/QuarnEngine/Collider.h"
 #include "Scripts/QuarnEngine/Collider2D.h"
+#include "Scripts/QuarnEngine/Collision.h"
 #include "Scripts/QuarnEngine/Collision2D.h"
 #include "Scripts/QuarnEngine/ControllerColliderHit.h"
 #include "Scripts/QuarnEngine/Color32.h"
@@ -61,7 +62,9 @@
 #include "Scripts/QuarnEngine/Vector3.h"
 #include "Scripts/QuarnEngine/Vector4.h"
 #include "Scripts/QuarnEngine/WWW.h"
+#include "Scripts/QuarnEngine/SocialPlatforms/GameCenter/GameCenterPlatform.h"
 #include "Scripts/QuarnEngine/SocialPlatforms/GameCenter/GcRecords.h"
+#include "Scripts/QuarnEngine/SocialPlatforms/Social.h"
 #include "Scripts/QuarnEngine/SocialPlatforms/Impl/Records.h"
 #include "Scripts/QuarnEngine/WWWForm.h"
 #include "Scripts/QuarnEngine/WWWTranscoder.h"
@@ -145,6 +148,10 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<SocialPlatforms::GameCenter::GcAchievementDescriptionData>()
         .Class<SocialPlatforms::GameCenter::GcAchievementData>()
         .Class<SocialPlatforms::GameCenter::GcScoreData>()
+        .Class<SocialPlatforms::GameCenter::GcLeaderboard>()
+        .Class<SocialPlatforms::GameCenter::GameCenterPlatform>()
+        .Class<SocialPlatforms::ActivePlatform>()
+        .Class<Social>()
         .Class<Resources>()
         .Class<AssetBundle>()
         .Class<TextAsset>();
@@ -196,7 +203,7 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<RaycastHit2D>()
         .Class<Collider2D>()
         .Class<Rigidbody2D>();
-    assembly.Class<ContactPoint2D>().Class<Collision2D>().Class<ControllerColliderHit>();
+    assembly.Class<ContactPoint>().Class<Collision>().Class<ContactPoint2D>().Class<Collision2D>().Class<ControllerColliderHit>();
     assembly.Class<Camera>()
         .Class<CameraClearFlags>()
         .Class<TransparencySortMode>()

@@ -9,6 +9,7 @@
 #include "Scripts/Tandrel/game/GameEvents.h"
 #include "Scripts/Tandrel/game/GameOverScreenCounterDisplays.h"
 #include "Scripts/Tandrel/game/HSBColor.h"
+#include "Scripts/Tandrel/game/LeaderboardManager.h"
 #include "Scripts/Tandrel/game/ReplaceByUtility.h"
 #include "Scripts/Tandrel/game/RestartOnGameOver.h"
 #include "Scripts/Tandrel/game/SceneManagers.h"
@@ -18,6 +19,7 @@
 #include "Scripts/Tandrel/game/Sounds.h"
 #include "Scripts/Tandrel/game/StartComponents.h"
 #include "Scripts/Tandrel/game/Tutorial.h"
+#include "Scripts/Tandrel/Services/vxLeaderBoardManager.h"
 
 void RegisterTandrelAssembly(Oxbind::AssemblyBuilder& assembly)
 {
@@ -62,4 +64,9 @@ void RegisterTandrelAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<AdsManager>()
         .Class<ReviewManager>()
         .Class<ShareManager>();
+    assembly.Class<vx::LeaderBoardID>()
+        .Class<vx::AchievementID>()
+        .Class<vx::ScoreReport>()
+        .Class<vx::AchievementReport>()
+        .Class<vx::vxLeaderBoardManager>();
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/VX/Activation/Activation.h"
+#include "Scripts/VX/Attraction/Attraction.h"
 #include "Scripts/VX/Containers/vxMultiValueDictionary.h"
 #include "Scripts/VX/Geometry/vxGizmoUtility.h"
 #include "Scripts/VX/Geometry/vxPolygon2D.h"
@@ -9,15 +10,20 @@
 #include "Scripts/VX/Geometry/vxRectangle.h"
 #include "Scripts/VX/Geometry/vxScreenValues.h"
 #include "Scripts/VX/Geometry/vxSpaceUtility.h"
+#include "Scripts/VX/Input/Button/ButtonActionTriggers.h"
 #include "Scripts/VX/Input/Button/vxButton.h"
 #include "Scripts/VX/Input/vxControlNavigatorComponents.h"
+#include "Scripts/VX/Input/Touch/vxDragging.h"
+#include "Scripts/VX/Input/Touch/vxTouchScheduling.h"
 #include "Scripts/VX/Input/vxInputManager.h"
+#include "Scripts/VX/Input/vxKeyButtonController.h"
 #include "Scripts/VX/Input/vxInputMappingSchemeSelector.h"
 #include "Scripts/VX/Containers/vxReference_OneOwner_Object.h"
 #include "Scripts/VX/Containers/vxSpriteContainer.h"
 #include "Scripts/VX/Templates/SingletonTemplates.h"
 #include "Scripts/VX/Layer/LayerGroup.h"
 #include "Scripts/VX/Layer/vxLayerUtility.h"
+#include "Scripts/VX/Physics/CollisionNotifiers.h"
 #include "Scripts/VX/Scene/Quality.h"
 #include "Scripts/VX/Scene/SceneHelpers.h"
 #include "Scripts/VX/Scene/SelectionBase.h"
@@ -34,7 +40,9 @@
 #include "Scripts/VX/Transition/vxAnimationTransitions.h"
 #include "Scripts/VX/Utilities/vxColorUtility.h"
 #include "Scripts/VX/Utilities/vxComponentBuilderUtility.h"
+#include "Scripts/VX/Utilities/PositionsSnapshot.h"
 #include "Scripts/VX/Utilities/vxGeometryUtilities.h"
+#include "Scripts/VX/Utilities/vxSnapUtility.h"
 #include "Scripts/VX/Utilities/vxTransformUtility.h"
 
 void RegisterVXAssembly(Oxbind::AssemblyBuilder& assembly)
@@ -101,6 +109,11 @@ void RegisterVXAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<vx::vxButton::HoldParameters>()
         .Class<vx::vxButton::RepeatParameters>()
         .Class<vx::vxButton::CancelParameters>()
+        .Class<vx::ButtonActionTrigger_OnClick>()
+        .Class<vx::ButtonActionTrigger_OnDown>()
+        .Class<vx::ButtonActionTrigger_OnHold>()
+        .Class<vx::ButtonActionTrigger_OnUp>()
+        .Class<vx::ControlUIButtonWithVXButton>()
         .Class<vx::vxInputButtonMapping>()
         .Class<vx::vxInputButtonMapping_KeyCode>()
         .Class<vx::vxInputButtonMapping_Axis>()
@@ -160,5 +173,55 @@ void RegisterVXAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<SetApplicationTargetFramerate>()
         .Class<BoxCollider2DGizmo>()
         .Class<CameraGizmo>()
-        .Class<vx::vxGizmoUtility>();
+        .Class<vx::vxGizmoUtility>()
+        .Class<vx::vxTouchZoneBase>()
+        .Class<vx::vxTouchZone_Collider2D>()
+        .Class<vx::vxTouchZone_RectangleShape>()
+        .Class<vx::vxTouchZone_ScreenRectangle>()
+        .Class<vx::vxTouchZone_TransformedPolygon>()
+        .Class<vx::vxTouchZone_TransformedRectangle>()
+        .Class<vx::ETouchStartMode>()
+        .Class<vx::ETouchUsageMode>()
+        .Class<vx::ETouchEndMode>()
+        .Class<vx::ETouchCancelationMode>()
+        .Class<vx::ETouchTransfertMode>()
+        .Class<vx::ETouchEndType>()
+        .Class<vx::ETouchInstigator>()
+        .Class<vx::vxTouch>()
+        .Class<vx::vxTouchUtility>()
+        .Class<vx::vxTouchButtonController>()
+        .Class<vx::vxTouchButtonController::OnSwipeDelegate>()
+        .Class<vx::vxTouchButtonController::AfterUpdateDelegate>()
+        .Class<vx::vxTouchButtonController::SwipeParameters>()
+        .Class<vx::vxTouchButtonController::HoldParameters>()
+        .Class<vx::vxTouchButtonController::ClickCountRules>()
+        .Class<vx::vxTouchButtonController::ClickFilter>()
+        .Class<vx::vxTouchButtonController::TouchInfos>()
+        .Class<vx::vxTouchControllerScheduler>()
+        .Class<vxTouchUsageManager>()
+        .Class<vx::vxTouchLayer>()
+        .Class<vx::vxInputLayer>()
+        .Class<vx::vxKeyButtonController>()
+        .Class<vx::vxButtonHubController>()
+        .Class<vx::vxDraggingHandle>()
+        .Class<vx::vxDraggingHandle::OnDraggingDelegate>()
+        .Class<vx::vxDraggingMover>()
+        .Class<Vector2DUtility>();
+    assembly.Class<Attraction_Position_SmoothDamp>()
+        .Class<Attraction_Position_OffsetSmoothDamp>()
+        .Class<Attraction_Rigidbody_RadialForce>()
+        .Class<RadialForce>()
+        .Class<RadialForce::GizmoOptions>()
+        .Class<vx::vxSnapAnchor>()
+        .Class<vx::vxESnapType>()
+        .Class<vx::vxESnapMode>()
+        .Class<vx::vxSnapResult>()
+        .Class<vx::vxSnapUtility>()
+        .Class<vx::PositionsSnapshot>()
+        .Class<vx::PositionsSnapshot::SnapshotItem>()
+        .Class<vx::vxPrefabBuilderUtility>()
+        .Class<Physics2D_CollisionNotifier_OnCollisionEnter2D>()
+        .Class<Physics2D_CollisionNotifier_OnCollisionEnter2D::CollisionDelegate>()
+        .Class<Physics2D_CollisionNotifier_OnTriggerEnter2D>()
+        .Class<Physics2D_CollisionNotifier_OnTriggerEnter2D::CollisionDelegate>();
 }

@@ -182,9 +182,7 @@ TEST(PlayerProgram, OpensTheEngineAssemblyWhoseClassesLaterIssuesComplete)
                                "GUIStyle", "RectOffset"})
         EXPECT_EQ(missing.count(landed), 0u) << landed;
     // What later issues bring; each removes its own here.
-    const std::set<std::string> later = {
-        "GUI", "GUIUtility",
-        "SocialPlatforms.GameCenter.GameCenterPlatform"};
+    const std::set<std::string> later = {"GUI", "GUIUtility"};
     EXPECT_EQ(missing, later);
 }
 

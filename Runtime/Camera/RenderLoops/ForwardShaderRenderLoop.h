@@ -94,6 +94,30 @@ struct ForwardSortKey
     uint64_t words[5];
 };
 
+// The key sort's working arrays (ForwardKeySort.h), kept between frames.
+struct ForwardKeySortScratch
+{
+    explicit ForwardKeySortScratch(MemLabelId label)
+        : packed(label), packedOther(label), counts(label), order(label), orderOther(label), columns(label)
+    {
+    }
+    void swap(ForwardKeySortScratch& other)
+    {
+        packed.swap(other.packed);
+        packedOther.swap(other.packedOther);
+        counts.swap(other.counts);
+        order.swap(other.order);
+        orderOther.swap(other.orderOther);
+        columns.swap(other.columns);
+    }
+    dynamic_array<uint64_t> packed;
+    dynamic_array<uint64_t> packedOther;
+    dynamic_array<uint32_t> counts;
+    dynamic_array<uint32_t> order;
+    dynamic_array<uint32_t> orderOther;
+    dynamic_array<uint8_t> columns;
+};
+
 // Collection's arrays and running totals, for the lean loops that append to them in place.
 struct ForwardCollectRange
 {
@@ -160,12 +184,7 @@ struct ForwardLoopStorage
     dynamic_array<uint8_t> lightData;
     dynamic_array<RenderPassData> passes;
     dynamic_array<ForwardSortKey> keys;
-    dynamic_array<uint32_t> order;
-    dynamic_array<uint32_t> orderScratch;
-    dynamic_array<uint32_t> digitCounts;
-    dynamic_array<uint8_t> digitColumns;
-    dynamic_array<uint64_t> packedKeys;
-    dynamic_array<uint64_t> packedScratch;
+    ForwardKeySortScratch sortScratch;
     dynamic_array<RenderPassData> sorted;
     dynamic_array<ForwardPassSet> passSets;
     dynamic_array<int32_t> passSetSlots;
@@ -194,13 +213,18 @@ public:
     }
     // Before an entry of the queue: when the queue rises, flushes the batch and draws those not
     // yet drawn whose key is at most the queue, and answers true.
-    bool ReachQueue(int queue, BatchRenderer& batch);
+    bool ReachQueue(int queue, BatchRenderer& batch)
+    {
+        // Inline: every entry asks, and the queue rarely rises.
+        return queue > m_LastQueue && RiseToQueue(queue, batch);
+    }
     // Those not yet drawn within the loop's queue range.
     void DrawRest();
     // The highest queue reached: entries up to it draw no renderables first.
     int GetLastQueue() const { return m_LastQueue; }
 
 private:
+    bool RiseToQueue(int queue, BatchRenderer& batch);
     void DrawBelow(int end);
 
     const RenderLoopContext& m_Context;
@@ -254,7 +278,12 @@ public:
         const ForwardShaderRenderLoop* queue;
     };
 
-    const ForwardLightsBlock& GetLights(int roIndex) const;
+    // Inline: collection and the draws ask once per object.
+    const ForwardLightsBlock& GetLights(int roIndex) const
+    {
+        return *reinterpret_cast<const ForwardLightsBlock*>(m_LightData.data() +
+                                                           m_ObjectsCold[size_t(roIndex)].lightDataOffset);
+    }
 
     // Screen-space shadow collection (ScreenSpaceShadows.cpp): one sorted collector record per
     // receiver whose shader has a collector pass; the receivers drawn into a screen-sized texture,
@@ -278,6 +307,14 @@ public:
 
 private:
     void AddShadowReceiver(int roIndex, const VisibleNode& node, const ForwardLightsBlock& lights, bool fullForwardShadows);
+    // Renders the shadow maps the collection met receivers for, the main light's into `mainShadowMap`
+    // unless the camera gave its texture; answers the main light whose shadows the draws receive, or
+    // null. Leaves the camera's target active again.
+    const ActiveLight* RenderShadowMapsBeforeDraws(const ActiveLight* mainShadowLight, RenderTexture* mainLightShadowTexture,
+                                                   ShadowCameraData& cameraData, bool softShadows, bool clearCamera,
+                                                   ForwardShadowMap& mainShadowMap);
+    // Gives the maps' textures back after the draws (the camera's own stays).
+    void ReleaseShadowMaps(const ForwardShadowMap& mainShadowMap, RenderTexture* mainLightShadowTexture);
     void SortByKeys(bool opaque);
     // The pass set of the object's material, shader, requested sub-shader and lightmap state, made
     // on first use.
@@ -304,12 +341,7 @@ private:
     uint32_t m_LightlessOffsets[2] = {};
     ForwardCollectRange m_CollectRange = {};
     dynamic_array<ForwardSortKey> m_SortKeys;
-    dynamic_array<uint32_t> m_SortOrder;
-    dynamic_array<uint32_t> m_SortScratch;
-    dynamic_array<uint32_t> m_DigitCounts;
-    dynamic_array<uint8_t> m_DigitColumns;
-    dynamic_array<uint64_t> m_PackedKeys;
-    dynamic_array<uint64_t> m_PackedScratch;
+    ForwardKeySortScratch m_SortScratch;
     dynamic_array<RenderPassData> m_Sorted;
     dynamic_array<ForwardPassSet> m_PassSets;
     // Open-addressed: indices into the pass sets, -1 when free.

@@ -26,6 +26,17 @@ inline uint64_t FloatKey(float value)
     return bits ^ (uint32_t(int32_t(bits) >> 31) | 0x80000000u);
 }
 
+inline uint64_t Signed32(int32_t value)
+{
+    return uint64_t(uint32_t(value) ^ 0x80000000u);
+}
+
+// The shader and material ids as the keys hold them.
+inline uint64_t SortIDs(int shaderID, int materialID)
+{
+    return Signed32(shaderID) << 32 | Signed32(materialID);
+}
+
 // Lightmap, static batch (descending), material slot when unbatched.
 inline uint64_t BatchWord(int16_t lightmapIndex, int32_t staticBatchIndex, uint16_t sourceMaterialIndex)
 {

@@ -4,16 +4,6 @@
 
 using Oxbind::ClassBuilder;
 
-void Tandrel::LeaderboardManager::PostScore(int32_t)
-{
-}
-
-OXBIND_DEFINE_CLASS(Tandrel, LeaderboardManager)
-void Tandrel::LeaderboardManager::Bind(ClassBuilder<LeaderboardManager>& c)
-{
-    c.Method("PostScore", &LeaderboardManager::PostScore);
-}
-
 OXBIND_DEFINE_CLASS(Tandrel, AdsManager)
 void Tandrel::AdsManager::Bind(ClassBuilder<AdsManager>&)
 {

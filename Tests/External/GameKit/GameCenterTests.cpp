@@ -1,22 +1,47 @@
-// The social layer over the game-service stand-in: queued and direct delivery to the script side,
-// the local player, and players loaded with their photos.
+// The social layer over the game-service stand-in, received by the script-side platform: queued
+// and direct delivery, the local player, players loaded with their photos, achievements, scores and
+// leaderboards, each ending in the script's callback on the main thread.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
+#include "Classes/Native/InternalCallRegistration.h"
 #include "External/GameKit/GameCenter.h"
 #include "Platform/GameKit/GameKit.h"
+#include "Platform/Oxbind/NewDelegate.h"
+#include "Platform/Oxbind/OxbindApi.h"
 #include "Platform/SystemLog/SystemLog.h"
 #include "QuarnConfig.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Scripts/QuarnEngine/SocialPlatforms/GameCenter/GameCenterPlatform.h"
+#include "Scripts/QuarnEngine/SocialPlatforms/Social.h"
 #include "Tests/Runtime/Mono/MonoTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 
 using ::testing::ElementsAre;
+using Oxbind::Array;
+using Oxbind::New;
+using Oxbind::NewDelegate;
+using Oxbind::Ref;
+using System::Action;
+using System::String;
+using namespace Oxbind::Literals;
 using namespace GameCenter;
+using QuarnEngine::Social;
+using QuarnEngine::SocialPlatforms::IAchievement;
+using QuarnEngine::SocialPlatforms::IAchievementDescription;
+using QuarnEngine::SocialPlatforms::IScore;
+using QuarnEngine::SocialPlatforms::IUserProfile;
+using QuarnEngine::SocialPlatforms::TimeScope;
+using QuarnEngine::SocialPlatforms::UserScope;
+using QuarnEngine::SocialPlatforms::GameCenter::GameCenterPlatform;
+namespace Impl = QuarnEngine::SocialPlatforms::Impl;
 
 namespace
 {
@@ -39,91 +64,194 @@ GameKitService::PlayerRecord Player(const char* id, const char* alias, bool isFr
     return p;
 }
 
+// What the scripts' callbacks received, in order: "true"/"false", or an array as
+// "[text; text]" (a null element as "null"), and whether any ran off the main thread.
+std::vector<std::string> s_Answers;
+System::Object* s_LastArray = nullptr;
+std::thread::id s_MainThread;
+bool s_AnsweredOffMainThread = false;
+
+void Note(const std::string& answer)
+{
+    if (std::this_thread::get_id() != s_MainThread)
+        s_AnsweredOffMainThread = true;
+    s_Answers.push_back(answer);
+}
+
+void OnBool(bool value)
+{
+    Note(value ? "true" : "false");
+}
+
+std::string Text(System::Object* object)
+{
+    return object != nullptr ? Ref<System::Object>::FromObject(object)->ToString()->ToUTF8() : "null";
+}
+
+template <class T>
+void OnArray(Ref<Array<T>> array)
+{
+    s_LastArray = array.GetObject();
+    std::string text = "[";
+    for (int32_t i = 0; i < array->get_Length(); ++i)
+        text += (i ? "; " : "") + Text((*array)[i].GetObject());
+    Note(text + "]");
+}
+
+Ref<Action<bool>> BoolAnswer()
+{
+    return NewDelegate<Action<bool>>(&OnBool);
+}
+
+template <class T>
+Ref<Action<Array<T>>> ArrayAnswer()
+{
+    return NewDelegate<Action<Array<T>>>(&OnArray<T>);
+}
+
+Ref<GameCenterPlatform> Platform()
+{
+    return Oxbind::Cast<GameCenterPlatform>(Social::get_Active());
+}
+
+FieldInfo* PlatformField(const char* name)
+{
+    FieldInfo* field = oxbind_class_get_field_from_name(GameCenterPlatform::StaticClass(), name);
+    EXPECT_NE(nullptr, field) << name;
+    return field;
+}
+
+// The platform's static arrays and callback slots, which only the native answers reach.
+template <class T>
+Ref<Array<T>> StaticArray(const char* name)
+{
+    System::Object* value = nullptr;
+    oxbind_field_static_get_value(PlatformField(name), &value);
+    return Ref<Array<T>>::FromObject(value);
+}
+
+void SetStaticCallback(const char* name, const Ref<System::Object>& callback)
+{
+    System::Object* value = callback.GetObject();
+    oxbind_field_static_set_value(PlatformField(name), &value);
+}
+
+std::string Size(const Ref<QuarnEngine::Texture2D>& texture)
+{
+    return texture ? std::to_string(texture->get_width()) + "x" + std::to_string(texture->get_height()) : "none";
+}
+
+std::string ImageOf(const Ref<Array<Impl::UserProfile>>& profiles, int32_t index)
+{
+    return (*profiles)[index] ? Size((*profiles)[index]->get_image()) : "no profile";
+}
+
 class GameCenterTest : public MonoTest
 {
 protected:
     void SetUp() override
     {
         MonoTest::SetUp();
+        // The records' pictures are real textures.
+        SetGfxDevice(&m_Device);
+        RegisterGameCenterInternalCalls();
         GameKitService::Reset();
         ResetGameCenterQueues();
-        FixtureStaticCalls().clear();
+        GameCenterPlatform::ResetStaticState();
+        s_Answers.clear();
+        s_LastArray = nullptr;
+        s_MainThread = std::this_thread::get_id();
+        s_AnsweredOffMainThread = false;
     }
     void TearDown() override
     {
         GameKitService::HoldCompletions(false);
         GameKitService::Reset();
         ResetGameCenterQueues();
+        GameCenterPlatform::ResetStaticState();
+        EXPECT_FALSE(s_AnsweredOffMainThread);
         MonoTest::TearDown();
+        SetGfxDevice(nullptr);
     }
-    // One frame's delivery; the calls the script side received in it.
+    // One frame's delivery; what the callbacks received in it.
     std::vector<std::string> Frame()
     {
         GameKitService::WaitForCompletions();
-        FixtureStaticCalls().clear();
+        s_Answers.clear();
         ExecuteGameCenterCallbacks();
-        return FixtureStaticCalls();
+        return s_Answers;
     }
-    // The texture behind a recorded "#id" image argument.
-    static Texture2D* TextureOf(const std::string& call)
+    // Frames until nothing more arrives; every answer in order.
+    std::vector<std::string> AllFrames()
     {
-        const size_t at = call.find('#');
-        if (at == std::string::npos)
-            return nullptr;
-        return dynamic_cast<Texture2D*>(Object::IDToPointerNoThreadCheck(std::stoi(call.substr(at + 1))));
+        std::vector<std::string> all;
+        for (int frame = 0; frame < 10; ++frame)
+            for (const std::string& answer : Frame())
+                all.push_back(answer);
+        return all;
     }
-    static std::string Size(Texture2D* texture)
+    RecordingGfxDevice m_Device;
+    static void SignIn()
     {
-        return texture ? std::to_string(texture->GetDataWidth()) + "x" + std::to_string(texture->GetDataHeight()) : "none";
+        GameKitService::SetLocalPlayer(Player("G:me", "Me", false), false, true);
+        GameKitService::SetAuthenticated(true);
     }
 };
 
 TEST_F(GameCenterTest, QueuedResultsArriveOnePerFrameInQueueOrder)
 {
+    SetStaticCallback("s_UsersCallback", ArrayAnswer<IUserProfile>());
+    SetStaticCallback("s_AuthenticateCallback", BoolAnswer());
     TriggerCallbackOnMainThread("TriggerUsersCallbackWrapper");
     TriggerCallbackOnMainThread("AuthenticateCallbackWrapper", 0);
     TriggerCallbackOnMainThread("ClearUsers", 7);
-    EXPECT_TRUE(FixtureStaticCalls().empty());
-    EXPECT_THAT(Frame(), ElementsAre("GameCenterPlatform.TriggerUsersCallbackWrapper()"));
-    EXPECT_THAT(Frame(), ElementsAre("GameCenterPlatform.AuthenticateCallbackWrapper(0)"));
-    EXPECT_THAT(Frame(), ElementsAre("GameCenterPlatform.ClearUsers(7)"));
+    EXPECT_TRUE(s_Answers.empty());
+    EXPECT_THAT(Frame(), ElementsAre("[]"));
+    EXPECT_THAT(Frame(), ElementsAre("false"));
+    EXPECT_EQ(0, StaticArray<Impl::UserProfile>("s_users")->get_Length()) << "not yet";
+    EXPECT_TRUE(Frame().empty());
+    EXPECT_EQ(7, StaticArray<Impl::UserProfile>("s_users")->get_Length());
     EXPECT_TRUE(Frame().empty());
 }
 
 TEST_F(GameCenterTest, AuthenticateAnswersAtOnceWhenDecidedAndLaterWhenTheServiceAnswers)
 {
     GameKitService::SetLocalPlayer(Player("G:1", "Me", false), true, true);
-    GcLocalUser& user = *GcLocalUser::GetInstance();
-    ASSERT_TRUE(user.IsSupported());
-    EXPECT_FALSE(user.GetAuthenticated());
-    EXPECT_EQ(user.GetUserName(), "Me");
-    EXPECT_EQ(user.GetUserID(), "G:1");
-    EXPECT_TRUE(user.GetIsUnderage());
+    GcLocalUser& native = *GcLocalUser::GetInstance();
+    ASSERT_TRUE(native.IsSupported());
+    Ref<QuarnEngine::SocialPlatforms::ILocalUser> user = Social::get_localUser();
+    EXPECT_FALSE(user->get_authenticated());
+    EXPECT_EQ("0 - Uninitialized - False - Offline", Text(user.GetObject())) << "not filled while signed out";
 
     GameKitService::HoldCompletions(true);
-    user.Authenticate();
-    EXPECT_TRUE(FixtureStaticCalls().empty());
+    user->Authenticate(BoolAnswer());
+    EXPECT_TRUE(s_Answers.empty());
     ASSERT_EQ(GameKitService::PendingCompletions(), 1u);
     GameKitService::CompleteInOrder({0});
     // The photo request follows; the answer comes once the photo is made into a texture.
     ASSERT_EQ(GameKitService::PendingCompletions(), 1u);
     GameKitService::CompleteInOrder({0});
-    EXPECT_THAT(Frame(), ElementsAre("GameCenterPlatform.AuthenticateCallbackWrapper(1)"));
-    EXPECT_EQ(Size(dynamic_cast<Texture2D*>(Object::IDToPointerNoThreadCheck(Scripting::GetInstanceIDFromScriptingWrapper(user.GetUserImage())))),
-              "2x3");
+    EXPECT_THAT(Frame(), ElementsAre("true"));
+    EXPECT_TRUE(user->get_authenticated());
+    EXPECT_EQ("G:1 - Me - False - Offline", Text(user.GetObject()));
+    Ref<Impl::LocalUser> record = Oxbind::Cast<Impl::LocalUser>(user);
+    EXPECT_TRUE(record->get_underage());
+    EXPECT_EQ("2x3", Size(record->get_image()));
 
     // Already authenticated: the answer arrives before the call returns.
-    FixtureStaticCalls().clear();
-    user.Authenticate();
-    EXPECT_THAT(FixtureStaticCalls(), ElementsAre("GameCenterPlatform.AuthenticateCallbackWrapper(1)"));
+    s_Answers.clear();
+    user->Authenticate(BoolAnswer());
+    EXPECT_THAT(s_Answers, ElementsAre("true"));
     EXPECT_EQ(GameKitService::RequestCount("authenticate"), 1);
+    EXPECT_EQ(user.GetObject(), Social::get_localUser().GetObject()) << "one local user";
 }
 
 TEST_F(GameCenterTest, DeclinedAuthenticationIsQueuedAsFailure)
 {
     GameKitService::SetLocalPlayer(Player("G:1", "Me", false), false, false);
-    GcLocalUser::GetInstance()->Authenticate();
-    EXPECT_THAT(Frame(), ElementsAre("GameCenterPlatform.AuthenticateCallbackWrapper(0)"));
+    Social::get_localUser()->Authenticate(BoolAnswer());
+    EXPECT_THAT(Frame(), ElementsAre("false"));
+    EXPECT_FALSE(Social::get_localUser()->get_authenticated());
 }
 
 TEST_F(GameCenterTest, WithoutTheServiceTheLocalPlayerAnswersFalseAndEmpty)
@@ -131,113 +259,126 @@ TEST_F(GameCenterTest, WithoutTheServiceTheLocalPlayerAnswersFalseAndEmpty)
     GameKitService::SetAvailable(false);
     GameKitService::SetLocalPlayer(Player("G:1", "Me", false), true, true);
     GameKitService::SetAuthenticated(true);
-    GcLocalUser& user = *GcLocalUser::GetInstance();
-    EXPECT_FALSE(user.IsSupported());
-    EXPECT_FALSE(user.GetAuthenticated());
-    EXPECT_EQ(user.GetUserName(), "");
-    EXPECT_EQ(user.GetUserID(), "");
-    EXPECT_FALSE(user.GetIsUnderage());
-    user.Authenticate();
-    EXPECT_THAT(FixtureStaticCalls(), ElementsAre("GameCenterPlatform.AuthenticateCallbackWrapper(0)"));
+    GcLocalUser& native = *GcLocalUser::GetInstance();
+    EXPECT_FALSE(native.IsSupported());
+    Ref<QuarnEngine::SocialPlatforms::ILocalUser> user = Social::get_localUser();
+    user->Authenticate(BoolAnswer());
+    EXPECT_THAT(s_Answers, ElementsAre("false"));
+    EXPECT_FALSE(user->get_authenticated());
+    EXPECT_EQ(" -  - False - Offline", Text(user.GetObject())) << "no name, no id";
+    EXPECT_FALSE(Oxbind::Cast<Impl::LocalUser>(user)->get_underage());
     EXPECT_EQ(GameKitService::RequestCount("authenticate"), 0);
 }
 
 TEST_F(GameCenterTest, UnauthenticatedUserImageIsOneEmptyImageAndFriendsAnswerZeroAtOnce)
 {
-    GcLocalUser& user = *GcLocalUser::GetInstance();
-    ScriptingObject* first = user.GetUserImage();
-    EXPECT_EQ(user.GetUserImage(), first);
-    EXPECT_EQ(Size(dynamic_cast<Texture2D*>(Object::IDToPointerNoThreadCheck(Scripting::GetInstanceIDFromScriptingWrapper(first)))), "76x76");
+    GcLocalUser& native = *GcLocalUser::GetInstance();
+    ScriptingObject* first = native.GetUserImage();
+    EXPECT_EQ(native.GetUserImage(), first);
+    EXPECT_EQ("76x76", Size(Ref<QuarnEngine::Texture2D>::FromObject(reinterpret_cast<System::Object*>(first))));
 
-    user.LoadFriends();
-    EXPECT_THAT(FixtureStaticCalls(), ElementsAre("GameCenterPlatform.TriggerFriendsCallbackWrapper(0)"));
+    // Before localUser was ever read: the answer still finds a local user to give the friends to.
+    Social::get_Active()->LoadFriends(nullptr, BoolAnswer());
+    EXPECT_THAT(s_Answers, ElementsAre("false"));
     EXPECT_EQ(GameKitService::RequestCount("loadFriends"), 0);
+    EXPECT_EQ(0, Oxbind::Cast<Impl::LocalUser>(Social::get_localUser())->get_friends()->get_Length());
 }
 
 TEST_F(GameCenterTest, ThreePlayersArriveInOrderWithPhotosInCompletionOrderThenOneEndCall)
 {
+    SignIn();
     GameKitService::AddPlayer(Player("G:a", "Ann", true));
     GameKitService::AddPlayer(Player("G:b", "Bob", false, true));
     GameKitService::AddPlayer(Player("G:c", "", false));
     GameKitService::HoldCompletions(true);
-    GcLocalUser::GetInstance()->LoadUsers(std::vector<std::string>{"G:a", "G:b", "G:c"});
+    Platform()->LoadUsers(Array<String>::New({"G:a"_s, "G:b"_s, "G:c"_s}), ArrayAnswer<IUserProfile>());
     GameKitService::CompleteInOrder({0});
-    EXPECT_THAT(Frame(), ElementsAre("GameCenterPlatform.ClearUsers(3)", "GameCenterPlatform.SetUser(Ann|G:a|1|null,0)",
-                                     "GameCenterPlatform.SetUser(Bob|G:b|0|null,1)", "GameCenterPlatform.SetUser(null|G:c|0|null,2)"));
+    EXPECT_TRUE(Frame().empty());
+    Ref<Array<Impl::UserProfile>> users = StaticArray<Impl::UserProfile>("s_users");
+    ASSERT_EQ(3, users->get_Length());
+    EXPECT_EQ("G:a - Ann - True - Offline", Text((*users)[0].GetObject()));
+    EXPECT_EQ("G:b - Bob - False - Offline", Text((*users)[1].GetObject()));
+    EXPECT_EQ("G:c -  - False - Offline", Text((*users)[2].GetObject()));
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ("none", ImageOf(users, i)) << i;
+
     ASSERT_EQ(GameKitService::PendingCompletions(), 3u);
     GameKitService::CompleteInOrder({2, 1});
-    std::vector<std::string> calls = Frame();
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].rfind("GameCenterPlatform.SetUserImage(#", 0), 0u) << calls[0];
-    EXPECT_EQ(calls[0].substr(calls[0].size() - 3), ",2)");
-    EXPECT_EQ(Size(TextureOf(calls[0])), "2x3");
-    // A failed photo gives the empty image.
-    EXPECT_EQ(calls[1].substr(calls[1].size() - 3), ",1)");
-    EXPECT_EQ(Size(TextureOf(calls[1])), "76x76");
+    EXPECT_TRUE(Frame().empty());
+    EXPECT_EQ("2x3", ImageOf(users, 2));
+    EXPECT_EQ("76x76", ImageOf(users, 1)) << "a failed photo gives the empty image";
+    EXPECT_EQ("none", ImageOf(users, 0));
     GameKitService::CompleteInOrder({0});
-    calls = Frame();
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].substr(calls[0].size() - 3), ",0)");
-    EXPECT_EQ(calls[1], "GameCenterPlatform.TriggerUsersCallbackWrapper()");
+    EXPECT_THAT(Frame(), ElementsAre("[G:a - Ann - True - Offline; G:b - Bob - False - Offline; G:c -  - False - Offline]"));
+    EXPECT_EQ("2x3", ImageOf(users, 0));
+    EXPECT_EQ(users.GetObject(), s_LastArray) << "the array itself";
     EXPECT_TRUE(Frame().empty());
 }
 
 TEST_F(GameCenterTest, EmptyOrFailedLoadsEndWithTheSuccessCallOnly)
 {
-    GcLocalUser& user = *GcLocalUser::GetInstance();
-    user.LoadUsers(std::vector<std::string>());
+    SignIn();
+    Platform()->LoadUsers(Array<String>::New(0), ArrayAnswer<IUserProfile>());
     EXPECT_EQ(GameKitService::RequestCount("loadPlayers"), 0);
-    EXPECT_TRUE(FixtureStaticCalls().empty());
-    EXPECT_THAT(Frame(), ElementsAre("GameCenterPlatform.TriggerUsersCallbackWrapper()"));
+    EXPECT_TRUE(s_Answers.empty());
+    EXPECT_THAT(Frame(), ElementsAre("[]"));
 
     GameKitService::SetFailure("loadPlayers", "offline");
-    user.LoadUsers(std::vector<std::string>{"G:a"});
-    EXPECT_THAT(Frame(), ElementsAre("GameCenterPlatform.TriggerUsersCallbackWrapper()"));
+    Platform()->LoadUsers(Array<String>::New({"G:a"_s}), ArrayAnswer<IUserProfile>());
+    EXPECT_THAT(Frame(), ElementsAre("[]"));
 
     // Friends of an authenticated player: none known.
-    GameKitService::SetAuthenticated(true);
-    user.LoadFriends();
-    EXPECT_THAT(Frame(), ElementsAre("GameCenterPlatform.TriggerFriendsCallbackWrapper(1)"));
+    Social::get_Active()->LoadFriends(Social::get_localUser(), BoolAnswer());
+    EXPECT_THAT(Frame(), ElementsAre("true"));
 }
 
-TEST_F(GameCenterTest, FriendsArriveThroughTheFriendCalls)
+TEST_F(GameCenterTest, FriendsArriveThroughTheFriendCallsAndAHeldListIsNeverRewritten)
 {
+    SignIn();
     GameKitService::AddPlayer(Player("G:a", "Ann", true));
     GameKitService::AddPlayer(Player("G:b", "Bob", false));
-    GameKitService::SetAuthenticated(true);
-    GcLocalUser::GetInstance()->LoadFriends();
-    EXPECT_THAT(Frame(), ElementsAre("GameCenterPlatform.ClearFriends(1)", "GameCenterPlatform.SetFriends(Ann|G:a|1|null,0)"));
-    std::vector<std::string> calls = Frame();
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].rfind("GameCenterPlatform.SetFriendImage(#", 0), 0u);
-    EXPECT_EQ(calls[1], "GameCenterPlatform.TriggerFriendsCallbackWrapper(1)");
+    Ref<Impl::LocalUser> user = Oxbind::Cast<Impl::LocalUser>(Social::get_localUser());
+    Social::get_Active()->LoadFriends(user, BoolAnswer());
+    EXPECT_TRUE(Frame().empty());
+    Ref<Array<Impl::UserProfile>> friends = StaticArray<Impl::UserProfile>("s_friends");
+    ASSERT_EQ(1, friends->get_Length());
+    EXPECT_EQ("G:a - Ann - True - Offline", Text((*friends)[0].GetObject()));
+    EXPECT_THAT(Frame(), ElementsAre("true"));
+    EXPECT_EQ("2x3", ImageOf(friends, 0));
+    EXPECT_EQ(friends.GetObject(), user->get_friends().GetObject());
+
+    // The same number of friends again: the list the user holds keeps its element.
+    Ref<Impl::UserProfile> held = (*friends)[0];
+    Social::get_Active()->LoadFriends(user, BoolAnswer());
+    EXPECT_THAT(AllFrames(), ElementsAre("true"));
+    EXPECT_EQ(held.GetObject(), (*friends)[0].GetObject());
+    EXPECT_NE(friends.GetObject(), user->get_friends().GetObject());
+    EXPECT_EQ(1, user->get_friends()->get_Length());
 }
 
 // Six loads whose handlers all run at once on six threads: every result still reaches the script
 // side on the main thread, each load ending once.
 TEST_F(GameCenterTest, SixLoadsCompletingTogetherDeliverEverythingOnTheMainThread)
 {
+    SignIn();
     const char* ids[] = {"G:0", "G:1", "G:2", "G:3", "G:4", "G:5"};
     for (const char* id : ids)
         GameKitService::AddPlayer(Player(id, id, false));
     GameKitService::HoldCompletions(true);
     for (const char* id : ids)
-        GcLocalUser::GetInstance()->LoadUsers(std::vector<std::string>{id});
+        Platform()->LoadUsers(Array<String>::New({String::New(id)}), ArrayAnswer<IUserProfile>());
     ASSERT_EQ(GameKitService::PendingCompletions(), 6u);
     GameKitService::CompleteAllAtOnce();
-    std::vector<std::string> calls = Frame();
-    EXPECT_EQ(calls.size(), 12u);
+    EXPECT_TRUE(Frame().empty());
     ASSERT_EQ(GameKitService::PendingCompletions(), 6u);
     GameKitService::CompleteAllAtOnce();
-    int images = 0, ends = 0;
-    for (int frame = 0; frame < 8; ++frame)
-        for (const std::string& call : Frame())
-        {
-            images += call.rfind("GameCenterPlatform.SetUserImage(#", 0) == 0;
-            ends += call == "GameCenterPlatform.TriggerUsersCallbackWrapper()";
-        }
-    EXPECT_EQ(images, 6);
-    EXPECT_EQ(ends, 6);
+    const std::vector<std::string> answers = AllFrames();
+    ASSERT_EQ(answers.size(), 6u);
+    for (const std::string& answer : answers)
+        EXPECT_EQ(0u, answer.rfind("[G:", 0)) << answer;
+    Ref<Array<Impl::UserProfile>> users = StaticArray<Impl::UserProfile>("s_users");
+    ASSERT_EQ(1, users->get_Length());
+    EXPECT_EQ("2x3", ImageOf(users, 0));
 }
 } // namespace
 
@@ -268,25 +409,21 @@ protected:
         GcAchievement::ShowDefaultAchievementBanner(false);
         s_SystemLog.clear();
         m_PreviousLog = SetSystemLogBackend(RecordSystemLog);
+        SignIn();
     }
     void TearDown() override
     {
         SetSystemLogBackend(m_PreviousLog);
         GameCenterTest::TearDown();
     }
-    // Frames until nothing more arrives; every call in order.
-    std::vector<std::string> AllFrames()
+    static int32_t BoardCount() { return StaticListCount("m_GcBoards"); }
+    static int32_t StaticListCount(const char* name)
     {
-        std::vector<std::string> all;
-        for (int frame = 0; frame < 10; ++frame)
-            for (const std::string& call : Frame())
-                all.push_back(call);
-        return all;
-    }
-    static ScriptingObject* NewScriptLeaderboard()
-    {
-        return scripting_object_new(
-            scripting_class_from_fullname("QuarnEngine.dll", "QuarnEngine.SocialPlatforms.GameCenter", "GcLeaderboard"));
+        System::Object* value = nullptr;
+        oxbind_field_static_get_value(PlatformField(name), &value);
+        // Made on first use.
+        return value ? Ref<System::Collections::Generic::List<QuarnEngine::SocialPlatforms::GameCenter::GcLeaderboard>>::FromObject(value)->get_Count()
+                     : 0;
     }
     SystemLogBackend m_PreviousLog = nullptr;
 };
@@ -295,8 +432,8 @@ TEST_F(GameCenterSocialTest, LoadedAchievementsFillTheCacheThatDecidesWhatIsRepo
 {
     GameKitService::AddAchievement(Achievement("high", 80.0, 1.9));
     GameKitService::AddAchievement(Achievement("done", 100.0, 1234567890.5));
-    GcAchievement::LoadAchievements();
-    EXPECT_THAT(Frame(), ElementsAre("GameCenterPlatform.AchievementCallbackWrapper([high|80|0|0|1;done|100|1|0|1234567890])"));
+    Social::LoadAchievements(ArrayAnswer<IAchievement>());
+    EXPECT_THAT(Frame(), ElementsAre("[high - 80 - False - False - 01/01/1970 00:00:01; done - 100 - True - False - 02/13/2009 23:31:30]"));
 
     GcAchievement::ShowDefaultAchievementBanner(true);
     const struct
@@ -318,9 +455,9 @@ TEST_F(GameCenterSocialTest, LoadedAchievementsFillTheCacheThatDecidesWhatIsRepo
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.progress));
-        GcAchievement::ReportProgress(c.id, c.progress);
+        Social::ReportProgress(String::New(c.id), c.progress, BoolAnswer());
         // Exactly one result per report.
-        EXPECT_THAT(AllFrames(), ElementsAre(std::string("GameCenterPlatform.ProgressCallbackWrapper(") + c.result + ")"));
+        EXPECT_THAT(AllFrames(), ElementsAre(c.result));
         const std::vector<GameKitService::AchievementRecord> sent = GameKitService::ReportedAchievements();
         ASSERT_EQ(sent.size(), reported + (c.sent ? 1 : 0));
         if (c.sent)
@@ -337,36 +474,39 @@ TEST_F(GameCenterSocialTest, FirstReportWaitsForThePlayersAchievementsAndAFailed
 {
     GameKitService::AddAchievement(Achievement("high", 80.0));
     GameKitService::HoldCompletions(true);
-    GcAchievement::ReportProgress("high", 50.0);
+    Social::ReportProgress("high"_s, 50.0, BoolAnswer());
     EXPECT_TRUE(GameKitService::ReportedAchievements().empty());
     GameKitService::CompleteInOrder({0});
     EXPECT_TRUE(GameKitService::ReportedAchievements().empty());
-    EXPECT_THAT(AllFrames(), ElementsAre("GameCenterPlatform.ProgressCallbackWrapper(false)"));
+    EXPECT_THAT(AllFrames(), ElementsAre("false"));
     GameKitService::HoldCompletions(false);
 
     GcAchievement::ResetCache();
     GameKitService::SetFailure("loadAchievements", "offline");
-    GcAchievement::ReportProgress("high", 90.0);
-    EXPECT_THAT(AllFrames(), ElementsAre("GameCenterPlatform.ProgressCallbackWrapper(false)"));
+    Social::ReportProgress("high"_s, 90.0, BoolAnswer());
+    EXPECT_THAT(AllFrames(), ElementsAre("false"));
     EXPECT_TRUE(GameKitService::ReportedAchievements().empty());
 
-    GcAchievement::LoadAchievements();
-    EXPECT_THAT(AllFrames(), ElementsAre("GameCenterPlatform.AchievementCallbackWrapper([])"));
+    // An empty answer is logged and still reaches the callback.
+    LogCapture capture;
+    Social::LoadAchievements(ArrayAnswer<IAchievement>());
+    EXPECT_THAT(AllFrames(), ElementsAre("[]"));
+    EXPECT_THAT(capture.Messages(), ElementsAre("No achivevements returned"));
     EXPECT_THAT(s_SystemLog, ElementsAre("Failed to load achievements offline\n"));
 }
 
 TEST_F(GameCenterSocialTest, ReportFailureAndResetEndWithTheirQueuedResults)
 {
-    GcAchievement::LoadAchievements();
+    Social::LoadAchievements(ArrayAnswer<IAchievement>());
     AllFrames();
     GameKitService::SetFailure("reportAchievement", "offline");
-    GcAchievement::ReportProgress("new", 10.0);
-    EXPECT_THAT(AllFrames(), ElementsAre("GameCenterPlatform.ProgressCallbackWrapper(false)"));
-    GcAchievement::ResetAllAchievements();
-    EXPECT_THAT(AllFrames(), ElementsAre("GameCenterPlatform.TriggerResetAchievementCallback(true)"));
+    Social::ReportProgress("new"_s, 10.0, BoolAnswer());
+    EXPECT_THAT(AllFrames(), ElementsAre("false"));
+    GameCenterPlatform::ResetAllAchievements(BoolAnswer());
+    EXPECT_THAT(AllFrames(), ElementsAre("true"));
     GameKitService::SetFailure("resetAchievements", "offline");
-    GcAchievement::ResetAllAchievements();
-    EXPECT_THAT(AllFrames(), ElementsAre("GameCenterPlatform.TriggerResetAchievementCallback(false)"));
+    GameCenterPlatform::ResetAllAchievements(BoolAnswer());
+    EXPECT_THAT(AllFrames(), ElementsAre("false"));
 }
 
 TEST_F(GameCenterSocialTest, ThreeDescriptionsEndWithOneCallbackAfterTheThirdImage)
@@ -388,30 +528,37 @@ TEST_F(GameCenterSocialTest, ThreeDescriptionsEndWithOneCallbackAfterTheThirdIma
         GameKitService::AddDescription(d);
     }
     GameKitService::HoldCompletions(true);
-    GcAchievementDescription::LoadAchievementDescriptions();
+    Platform()->LoadAchievementDescriptions(ArrayAnswer<IAchievementDescription>());
     GameKitService::CompleteInOrder({0});
-    EXPECT_THAT(Frame(), ElementsAre("GameCenterPlatform.ClearAchievementDescriptions(3)",
-                                     "GameCenterPlatform.SetAchievementDescription(a|Title a|null|won||0|10,0)",
-                                     "GameCenterPlatform.SetAchievementDescription(b|Title b|null|won||1|10,1)",
-                                     "GameCenterPlatform.SetAchievementDescription(c|Title c|null|won||0|10,2)"));
+    EXPECT_TRUE(Frame().empty());
+    Ref<Array<Impl::AchievementDescription>> cache = StaticArray<Impl::AchievementDescription>("s_adCache");
+    ASSERT_EQ(3, cache->get_Length());
+    const char* texts[] = {"a - Title a - won -  - 10 - False", "b - Title b - won -  - 10 - True", "c - Title c - won -  - 10 - False"};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(texts[i], Text((*cache)[i].GetObject()));
+        EXPECT_EQ("none", Size((*cache)[i]->get_image()));
+    }
     ASSERT_EQ(GameKitService::PendingCompletions(), 3u);
     GameKitService::CompleteInOrder({1, 2});
-    std::vector<std::string> calls = Frame();
-    ASSERT_EQ(calls.size(), 1u); // the failed image of "c" gives nothing
-    EXPECT_EQ(calls[0].substr(calls[0].size() - 3), ",1)");
-    EXPECT_EQ(Size(TextureOf(calls[0])), "2x3");
+    EXPECT_TRUE(Frame().empty());
+    EXPECT_EQ("2x3", Size((*cache)[1]->get_image()));
+    EXPECT_EQ("none", Size((*cache)[2]->get_image())) << "the failed image of c gives nothing";
     GameKitService::CompleteInOrder({0});
-    calls = AllFrames();
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].substr(calls[0].size() - 3), ",0)");
-    EXPECT_EQ(calls[1], "GameCenterPlatform.TriggerAchievementDescriptionCallback()");
+    EXPECT_THAT(AllFrames(), ElementsAre(std::string("[") + texts[0] + "; " + texts[1] + "; " + texts[2] + "]"));
+    EXPECT_EQ("2x3", Size((*cache)[0]->get_image()));
+    EXPECT_EQ(cache.GetObject(), s_LastArray);
 
     GameKitService::HoldCompletions(false);
     GameKitService::SetFailure("loadDescriptions", "offline");
-    GcAchievementDescription::LoadAchievementDescriptions();
-    EXPECT_THAT(Frame(), ElementsAre("GameCenterPlatform.ClearAchievementDescriptions(0)"));
-    EXPECT_THAT(Frame(), ElementsAre("GameCenterPlatform.TriggerAchievementDescriptionCallback()"));
+    LogCapture capture;
+    Platform()->LoadAchievementDescriptions(ArrayAnswer<IAchievementDescription>());
+    EXPECT_TRUE(Frame().empty());
+    EXPECT_EQ(0, StaticArray<Impl::AchievementDescription>("s_adCache")->get_Length());
+    EXPECT_THAT(Frame(), ElementsAre("[]"));
+    EXPECT_THAT(capture.Messages(), ElementsAre("No achivevement descriptions returned"));
     EXPECT_THAT(s_SystemLog, ElementsAre("Failed to load achievement descriptions offline\n"));
+    EXPECT_EQ(3, cache->get_Length()) << "the array handed out before is left alone";
 }
 
 GameKitService::ScoreRecord Score(const char* category, const char* player, int64_t value, double date)
@@ -429,12 +576,12 @@ TEST_F(GameCenterSocialTest, SimpleLoadSplitsTheValueAndTruncatesTheDate)
 {
     GameKitService::AddScore(Score("best", "G:a", (int64_t(1) << 32) + 5, 1.9));
     GameKitService::AddScore(Score("best", "G:b", 7, 3.0));
-    GcScore::LoadScores("best");
-    EXPECT_THAT(Frame(), ElementsAre("GameCenterPlatform.ScoreLoaderCallbackWrapper([best|5|1|1|4294967301 pts|G:a|1])"));
+    Platform()->LoadScores("best"_s, ArrayAnswer<IScore>());
+    EXPECT_THAT(Frame(), ElementsAre("[Rank: '1' Value: '4294967301' Category: 'best' PlayerID: 'G:a' Date: '01/01/1970 00:00:01]"));
 
     GameKitService::SetFailure("loadScores", "offline");
-    GcScore::LoadScores("best");
-    EXPECT_THAT(Frame(), ElementsAre("GameCenterPlatform.ScoreLoaderCallbackWrapper([])"));
+    Platform()->LoadScores("best"_s, ArrayAnswer<IScore>());
+    EXPECT_THAT(Frame(), ElementsAre("[]"));
     // Player ids and scores reach the system log in debug builds only; failures always.
 #if QUARN_ENABLE_ASSERTS
     EXPECT_THAT(s_SystemLog, ElementsAre("Nr 0: G:a - 4294967301 pts - 1.900000\n", "Failed to load scores offline\n"));
@@ -443,15 +590,35 @@ TEST_F(GameCenterSocialTest, SimpleLoadSplitsTheValueAndTruncatesTheDate)
 #endif
 }
 
-TEST_F(GameCenterSocialTest, ScoreReportsEndWithTheirQueuedResult)
+TEST_F(GameCenterSocialTest, ScoreReportsEndWithTheirQueuedResultAndNeedASignedInPlayer)
 {
-    GcScore::ReportScore(-3, "best");
-    EXPECT_THAT(AllFrames(), ElementsAre("GameCenterPlatform.ScoreCallbackWrapper(true)"));
+    Social::ReportScore(-3, "best"_s, BoolAnswer());
+    EXPECT_THAT(AllFrames(), ElementsAre("true"));
     ASSERT_EQ(GameKitService::ReportedScores().size(), 1u);
     EXPECT_EQ(GameKitService::ReportedScores()[0].value, -3);
     GameKitService::SetFailure("reportScore", "offline");
-    GcScore::ReportScore(4, "best");
-    EXPECT_THAT(AllFrames(), ElementsAre("GameCenterPlatform.ScoreCallbackWrapper(false)"));
+    Social::ReportScore(4, "best"_s, BoolAnswer());
+    EXPECT_THAT(AllFrames(), ElementsAre("false"));
+
+    // Signed out: refused before the call returns, and nothing reaches the service.
+    GameKitService::SetAuthenticated(false);
+    Oxbind::Cast<Impl::LocalUser>(Social::get_localUser())->SetAuthenticated(false);
+    const int requests = GameKitService::RequestCount("reportScore");
+    LogCapture capture;
+    s_Answers.clear();
+    Social::ReportScore(5, "best"_s, BoolAnswer());
+    EXPECT_THAT(s_Answers, ElementsAre("false"));
+    EXPECT_THAT(capture.Messages(), ElementsAre("Must authenticate first"));
+    EXPECT_EQ(GameKitService::RequestCount("reportScore"), requests);
+    EXPECT_TRUE(AllFrames().empty());
+}
+
+// The board's text, as the callback sees it.
+Ref<Impl::Leaderboard> s_Board;
+void OnBoardLoaded(bool success)
+{
+    Note(std::string(success ? "true " : "false ") + s_Board->ToString()->ToUTF8() + " Local: " +
+         Text(s_Board->get_localUserScore().GetObject()));
 }
 
 TEST_F(GameCenterSocialTest, LeaderboardLoadSetsScoresAndFieldsBeforeItsQueuedCompletion)
@@ -461,68 +628,120 @@ TEST_F(GameCenterSocialTest, LeaderboardLoadSetsScoresAndFieldsBeforeItsQueuedCo
     GameKitService::AddScore(Score("best", "G:a", 30, 10.0));
     GameKitService::AddScore(Score("best", "G:me", 20, 11.0));
     GameKitService::AddScore(Score("best", "G:b", 10, 12.0));
-    ScriptingObject* board = NewScriptLeaderboard();
-    GcLeaderboard_LoadScores(board, "best", 2, 2, 0, 2);
-    EXPECT_THAT(Frame(), ElementsAre("GcLeaderboard.SetScores([best|20|0|11|20 pts|G:me|2;best|10|0|12|10 pts|G:b|3])",
-                                     "GcLeaderboard.SetLocalScore(best|20|0|11|20 pts|G:me|2)", "GcLeaderboard.SetMaxRange(3)",
-                                     "GcLeaderboard.SetTitle(Best runs)",
-                                     "GameCenterPlatform.LeaderboardCallbackWrapper(true)"));
+    Ref<Impl::Leaderboard> board = Oxbind::Cast<Impl::Leaderboard>(Platform()->CreateLeaderboard());
+    board->set_id("best"_s);
+    board->set_range(QuarnEngine::SocialPlatforms::Range(2, 2));
+    s_Board = board;
+    Platform()->LoadScores(board, NewDelegate<Action<bool>>(&OnBoardLoaded));
+    EXPECT_EQ(1, BoardCount());
+    EXPECT_THAT(Frame(), ElementsAre("true ID: 'best' Title: 'Best runs' Loading: 'False' Range: [2,2] MaxRange: '3' Scores: '2' "
+                                     "UserScope: 'Global' TimeScope: 'AllTime' UserFilter: '0 Local: Rank: '2' Value: '20' Category: "
+                                     "'best' PlayerID: 'G:me' Date: '01/01/1970 00:00:11"));
+    Ref<Array<IScore>> scores = board->get_scores();
+    EXPECT_EQ("Rank: '3' Value: '10' Category: 'best' PlayerID: 'G:b' Date: '01/01/1970 00:00:12", Text((*scores)[1].GetObject()));
+    EXPECT_EQ(0, BoardCount()) << "a finished board is disposed and dropped";
+    EXPECT_EQ(0, GcLeaderboardCount());
+    EXPECT_FALSE(Platform()->GetLoading(board));
 
-    // Without a score of the local player there is no local score; the rest follows.
-    GcLeaderboard_LoadScoresWithUsers(board, "best", 2, nullptr);
+    // Without a score of the local player the board keeps its own; a failure changes nothing.
     GameKitService::SetLocalPlayer(Player("G:nobody", "", false), false, true);
-    GcLeaderboard_LoadScores(board, "best", 1, 10, 0, 2);
-    std::vector<std::string> calls = AllFrames();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "GameCenterPlatform.LeaderboardCallbackWrapper(true)"), 2);
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("GcLeaderboard.SetLocalScore", 0) == 0; }), 1);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "GcLeaderboard.SetTitle(Best runs)"), 2);
+    s_Board = Oxbind::Cast<Impl::Leaderboard>(Platform()->CreateLeaderboard());
+    s_Board->set_id("best"_s);
+    Platform()->LoadScores(s_Board, NewDelegate<Action<bool>>(&OnBoardLoaded));
+    std::vector<std::string> answers = AllFrames();
+    ASSERT_EQ(1u, answers.size());
+    EXPECT_NE(std::string::npos, answers[0].find("Title: 'Best runs'")) << answers[0];
+    EXPECT_NE(std::string::npos, answers[0].find("Local: Rank: '-1' Value: '0' Category: 'Invalid'")) << answers[0];
 
     GameKitService::SetFailure("loadScores", "offline");
-    GcLeaderboard_LoadScores(board, "best", 1, 10, 0, 2);
-    EXPECT_THAT(AllFrames(), ElementsAre("GameCenterPlatform.LeaderboardCallbackWrapper(false)"));
-    GcLeaderboard_Dispose(board);
-    EXPECT_EQ(GcLeaderboardCount(), 0);
+    s_Board = Oxbind::Cast<Impl::Leaderboard>(Platform()->CreateLeaderboard());
+    s_Board->set_id("best"_s);
+    Platform()->LoadScores(s_Board, NewDelegate<Action<bool>>(&OnBoardLoaded));
+    answers = AllFrames();
+    ASSERT_EQ(1u, answers.size());
+    EXPECT_EQ(0u, answers[0].rfind("false ID: 'best' Title: 'Invalid'", 0)) << answers[0];
+    EXPECT_EQ(0, BoardCount());
+    EXPECT_EQ(0, GcLeaderboardCount());
+    s_Board = nullptr;
 }
 
-TEST_F(GameCenterSocialTest, LoadWithPlayersKeepsTheirScoresOnly)
+TEST_F(GameCenterSocialTest, AFilteredBoardAsksForItsPlayersWithItsTimeScopeOnly)
 {
     GameKitService::AddScore(Score("best", "G:a", 30, 10.0));
     GameKitService::AddScore(Score("best", "G:b", 20, 11.0));
     GameKitService::AddScore(Score("best", "G:c", 10, 12.0));
-    ScriptingObject* board = NewScriptLeaderboard();
-    std::vector<std::string> ids = {"G:c", "G:a"};
-    ScriptingArray* array = scripting_array_new(scripting_class_from_fullname("mscorlib.dll", "System", "String"), sizeof(void*), 2);
-    for (int i = 0; i < 2; ++i)
-        Scripting::SetScriptingArrayObjectElementImpl(array, i, reinterpret_cast<ScriptingObject*>(scripting_string_new(ids[i].c_str())));
-    GcLeaderboard_LoadScoresWithUsers(board, "best", 2, array);
-    const std::vector<std::string> calls = Frame();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls[0], "GcLeaderboard.SetScores([best|30|0|10|30 pts|G:a|1;best|10|0|12|10 pts|G:c|2])");
-    GcLeaderboard_Dispose(board);
+    Ref<Impl::Leaderboard> board = New<Impl::Leaderboard>();
+    board->set_id("best"_s);
+    board->set_range(QuarnEngine::SocialPlatforms::Range(3, 1));
+    board->set_userScope(UserScope::FriendsOnly);
+    board->set_timeScope(TimeScope::Week);
+    Ref<Array<String>> filter = Array<String>::New({"G:c"_s, "G:a"_s});
+    System::Object* value = filter.GetObject();
+    oxbind_field_set_value(reinterpret_cast<OxbindObject*>(board.GetObject()),
+                           oxbind_class_get_field_from_name(Impl::Leaderboard::StaticClass(), "m_UserIDs"), &value);
+    Platform()->LoadScores(board, BoolAnswer());
+    EXPECT_THAT(AllFrames(), ElementsAre("true"));
+    Ref<Array<IScore>> scores = board->get_scores();
+    ASSERT_EQ(2, scores->get_Length());
+    EXPECT_EQ(0u, Text((*scores)[0].GetObject()).rfind("Rank: '1' Value: '30' Category: 'best' PlayerID: 'G:a'", 0));
+    EXPECT_EQ(0u, Text((*scores)[1].GetObject()).rfind("Rank: '2' Value: '10' Category: 'best' PlayerID: 'G:c'", 0));
+    const std::vector<GameKitService::LeaderboardRequest> requests = GameKitService::LeaderboardRequests();
+    ASSERT_EQ(1u, requests.size());
+    EXPECT_THAT(requests[0].playerIDs, ElementsAre("G:c", "G:a"));
+    EXPECT_EQ(int(TimeScope::Week), requests[0].timeScope);
+    // Range and user scope are the request's defaults, not the board's.
+    EXPECT_EQ(GKLeaderboardPlayerScopeGlobal, requests[0].playerScope);
+    EXPECT_EQ(1, requests[0].rangeFirst);
+    EXPECT_EQ(10, requests[0].rangeLength);
 }
 
 TEST_F(GameCenterSocialTest, ReplacedOrDisposedLeaderboardsLiveUntilTheirOwnLoadEnds)
 {
     GameKitService::AddScore(Score("best", "G:a", 30, 10.0));
-    ScriptingObject* board = NewScriptLeaderboard();
+    Ref<Impl::Leaderboard> board = New<Impl::Leaderboard>();
+    board->set_id("best"_s);
     GameKitService::HoldCompletions(true);
-    GcLeaderboard_LoadScores(board, "best", 1, 10, 0, 2);
-    EXPECT_TRUE(GcLeaderboard_Loading(board));
-    GcLeaderboard_LoadScores(board, "best", 1, 10, 0, 2);
-    EXPECT_EQ(GcLeaderboardCount(), 2);
+    Platform()->LoadScores(board, BoolAnswer());
+    EXPECT_TRUE(Platform()->GetLoading(board));
+    Platform()->LoadScores(board, BoolAnswer());
+    EXPECT_EQ(2, GcLeaderboardCount());
+    EXPECT_EQ(2, BoardCount());
     GameKitService::CompleteInOrder({0});
-    std::vector<std::string> calls = Frame();
-    EXPECT_EQ(GcLeaderboardCount(), 1);
-    EXPECT_TRUE(GcLeaderboard_Loading(board));
+    EXPECT_THAT(Frame(), ElementsAre("true"));
+    EXPECT_EQ(1, GcLeaderboardCount());
+    EXPECT_EQ(1, BoardCount());
+    EXPECT_TRUE(Platform()->GetLoading(board)) << "the second load still runs";
+
     // Disposed while loading: gone once that load has ended, and the results still arrive.
-    GcLeaderboard_Dispose(board);
-    EXPECT_FALSE(GcLeaderboard_Loading(board));
-    EXPECT_EQ(GcLeaderboardCount(), 1);
+    System::Object* value = nullptr;
+    Ref<System::Collections::Generic::List<QuarnEngine::SocialPlatforms::GameCenter::GcLeaderboard>> boards;
+    oxbind_field_static_get_value(PlatformField("m_GcBoards"), &value);
+    boards = Ref<System::Collections::Generic::List<QuarnEngine::SocialPlatforms::GameCenter::GcLeaderboard>>::FromObject(value);
+    (*boards)[0]->Dispose();
+    EXPECT_FALSE(Platform()->GetLoading(board));
+    EXPECT_EQ(1, GcLeaderboardCount());
     GameKitService::CompleteInOrder({0});
-    for (const std::string& call : AllFrames())
-        calls.push_back(call);
-    EXPECT_EQ(GcLeaderboardCount(), 0);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "GameCenterPlatform.LeaderboardCallbackWrapper(true)"), 2);
+    EXPECT_THAT(AllFrames(), ElementsAre("true"));
+    EXPECT_EQ(0, GcLeaderboardCount());
+    EXPECT_EQ(0, BoardCount());
+    EXPECT_EQ(1, board->get_scores()->get_Length());
+}
+
+TEST_F(GameCenterSocialTest, SignedOutRequestsAnswerAtOnceWithoutReachingTheService)
+{
+    GameKitService::SetAuthenticated(false);
+    LogCapture capture;
+    Ref<Impl::Leaderboard> board = New<Impl::Leaderboard>();
+    Platform()->LoadScores(board, BoolAnswer());
+    Platform()->LoadScores("best"_s, ArrayAnswer<IScore>());
+    Platform()->LoadUsers(Array<String>::New({"G:a"_s}), ArrayAnswer<IUserProfile>());
+    Social::LoadAchievements(ArrayAnswer<IAchievement>());
+    EXPECT_FALSE(Platform()->GetLoading(board));
+    EXPECT_THAT(s_Answers, ElementsAre("false", "[]", "[]", "[]"));
+    EXPECT_EQ(5u, capture.Messages().size());
+    EXPECT_EQ(0, GameKitService::RequestCount("loadScores") + GameKitService::RequestCount("loadPlayers") +
+                     GameKitService::RequestCount("loadAchievements"));
+    EXPECT_EQ(0, BoardCount());
 }
 } // namespace
 
@@ -540,7 +759,8 @@ TEST_F(GameCenterTest, ViewsOpenOnTheRootControllerAndCloseWhenThePlayerFinishes
     s_Root = &root;
     SetRootViewControllerProvider(TestRoot);
 
-    ShowAchievementsUI();
+    // Nobody is signed in: the views open all the same.
+    Social::ShowAchievementsUI();
     auto* achievements = dynamic_cast<GKAchievementViewController*>(root.ModalViewController());
     ASSERT_NE(achievements, nullptr);
     achievements->Finish();
@@ -556,9 +776,9 @@ TEST_F(GameCenterTest, ViewsOpenOnTheRootControllerAndCloseWhenThePlayerFinishes
     for (const auto& c : cases)
     {
         if (c.withCategory)
-            ShowLeaderboardUI(c.category, c.timeScope);
+            GameCenterPlatform::ShowLeaderboardUI(String::New(c.category), TimeScope(c.timeScope));
         else
-            ShowLeaderboardUI();
+            Social::ShowLeaderboardUI();
         auto* view = dynamic_cast<GKLeaderboardViewController*>(root.ModalViewController());
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->category, c.category);
@@ -577,8 +797,8 @@ TEST_F(GameCenterTest, WithoutTheServiceNoViewOpens)
     UIViewController root;
     s_Root = &root;
     SetRootViewControllerProvider(TestRoot);
-    ShowAchievementsUI();
-    ShowLeaderboardUI();
+    Social::ShowAchievementsUI();
+    Social::ShowLeaderboardUI();
     EXPECT_EQ(root.ModalViewController(), nullptr);
     SetRootViewControllerProvider(nullptr);
     s_Root = nullptr;

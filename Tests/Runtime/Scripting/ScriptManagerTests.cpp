@@ -119,18 +119,18 @@ TEST_F(ScriptManagerTest, StoredScriptsAreASetByInstanceID)
     EXPECT_EQ(GetMonoScriptManager().FindRuntimeScript(std::string("Nothing")), nullptr);
 }
 
-TEST_F(ScriptManagerTest, MissingRequiredClassesAreReportedOnceOptionalOnesNever)
+TEST_F(ScriptManagerTest, MissingRequiredMembersAreReportedOnceOptionalOnesNever)
 {
-    OmitFixtureEngineClass("GameCenterPlatform");
+    OmitFixtureEngineClass("GUI");
     OmitFixtureEngineClass("ADBannerView");
     MonoManager& manager = NewMonoManager({"QuarnEngine.dll"});
     LogCapture capture;
     manager.AwakeFromLoad(kDefaultAwakeFromLoad);
-    ASSERT_THAT(capture.Messages(), testing::ElementsAre("Unable to find type "
-                                                         "[QuarnEngine.dll]QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform"));
+    ASSERT_THAT(capture.Messages(), testing::ElementsAre("Unable to find method CallWindowDelegate in [QuarnEngine.dll]QuarnEngine.GUI"));
     EXPECT_EQ(capture.Entries()[0].mode, int(kError));
     const CommonScriptingClasses& common = manager.GetCommonClasses();
-    EXPECT_EQ(common.gameCenterPlatform, nullptr);
+    EXPECT_TRUE(common.gui_CallWindowDelegate.IsNull());
+    EXPECT_NE(common.gameCenterPlatform, nullptr);
     EXPECT_NE(common.monoBehaviour, nullptr);
     // A method found on the interface, the core library's classes and the float array class.
     EXPECT_FALSE(common.iSerializationCallbackReceiver_OnAfterDeserialize.IsNull());

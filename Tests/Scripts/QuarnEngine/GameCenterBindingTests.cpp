@@ -1,29 +1,35 @@
-// The Game Center platform's internal calls in the player, over the game-service stand-in: what
-// they hand the social layer and what comes back at once. (The script side that receives the answers
-// is still the test fixture's recorder, FixtureStaticCalls.)
+// The social platform in the player, over the game-service stand-in: scripts' requests cross the
+// internal calls, and the answers come back through the player loop's frames.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Classes/Native/InternalCallRegistration.h"
 #include "External/GameKit/GameCenter.h"
 #include "Platform/GameKit/GameKit.h"
 #include "Platform/Oxbind/Exception.h"
 #include "Platform/Oxbind/ICall.h"
-#include "Platform/Oxbind/OxbindApi.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Platform/Oxbind/NewDelegate.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
-#include "Tests/Support/PendingEngineClasses.h"
+#include "Scripts/QuarnEngine/SocialPlatforms/GameCenter/GameCenterPlatform.h"
+#include "Scripts/QuarnEngine/SocialPlatforms/Social.h"
 #include "Tests/Support/ScriptSceneFixture.h"
 
 using Oxbind::Ref;
 using System::String;
 using namespace Oxbind::Literals;
-namespace ICalls = QuarnEngine::ICalls;
+using QuarnEngine::Social;
+namespace Impl = QuarnEngine::SocialPlatforms::Impl;
 
 namespace
 {
+std::vector<bool> s_Results;
+void OnResult(bool success)
+{
+    s_Results.push_back(success);
+}
+
 class GameCenterBindings : public ScriptSceneFixture
 {
 protected:
@@ -33,7 +39,8 @@ protected:
         ScriptSceneFixture::SetUp();
         GameKitService::Reset();
         GameCenter::ResetGameCenterQueues();
-        FixtureStaticCalls().clear();
+        QuarnEngine::SocialPlatforms::GameCenter::GameCenterPlatform::ResetStaticState();
+        s_Results.clear();
     }
     void TearDown() override
     {
@@ -42,69 +49,71 @@ protected:
         ScriptSceneFixture::TearDown();
     }
     std::vector<SceneObject> SceneObjects() const override { return {{"Root", "", true, {}}}; }
-    // The results of the completions so far, then one frame's queued call; what reached the scripts.
-    std::vector<std::string> Deliver()
+    // The stand-in's handlers have run; the player's frames deliver what they queued.
+    void Frames(int count)
     {
         GameKitService::WaitForCompletions();
-        GameCenter::ExecuteGameCenterCallbacks();
-        return FixtureStaticCalls();
+        RunFrames(count);
     }
+    static Ref<System::Action<bool>> Answer() { return Oxbind::NewDelegate<System::Action<bool>>(&OnResult); }
 };
 
-TEST_F(GameCenterBindings, CallsReachTheSocialLayerWithTheirArgumentsAndImmediateAnswers)
+TEST_F(GameCenterBindings, TheActivePlatformAuthenticatesAndReportsThroughThePlayersFrames)
 {
     RunFrames(1);
+    Ref<QuarnEngine::SocialPlatforms::ISocialPlatform> active = Social::get_Active();
+    ASSERT_NE(nullptr, active);
+    EXPECT_EQ(active.GetObject(), Social::get_Active().GetObject()) << "one platform for the run";
+    EXPECT_TRUE(Oxbind::Is<QuarnEngine::SocialPlatforms::GameCenter::GameCenterPlatform>(active));
+    Ref<QuarnEngine::SocialPlatforms::ILocalUser> user = Social::get_localUser();
+    EXPECT_EQ(user.GetObject(), active->get_localUser().GetObject());
+    EXPECT_FALSE(user->get_authenticated());
+
     GameKitService::PlayerRecord me;
     me.id = "G:me";
     me.alias = "Me";
     GameKitService::SetLocalPlayer(me, true, true);
-
-    EXPECT_FALSE(ICalls::GameCenterPlatform_Internal_Authenticated()) << "before authentication";
-    // Friends while signed out: the failure answer comes during the call.
-    ICalls::GameCenterPlatform_Internal_LoadFriends();
-    EXPECT_NE(std::find(FixtureStaticCalls().begin(), FixtureStaticCalls().end(), "GameCenterPlatform.TriggerFriendsCallbackWrapper(0)"),
-              FixtureStaticCalls().end());
-    EXPECT_EQ("Me", Ref<String>(ICalls::GameCenterPlatform_Internal_UserName())->ToUTF8());
-    EXPECT_EQ("G:me", Ref<String>(ICalls::GameCenterPlatform_Internal_UserID())->ToUTF8());
-    EXPECT_TRUE(ICalls::GameCenterPlatform_Internal_Underage());
-    EXPECT_NE(nullptr, ICalls::GameCenterPlatform_Internal_UserImage()) << "an empty picture while signed out";
+    user->Authenticate(Answer());
+    EXPECT_TRUE(s_Results.empty()) << "the service answers later";
+    Frames(2);
+    ASSERT_EQ(std::vector<bool>{true}, s_Results);
+    EXPECT_EQ("G:me - Me - False - Offline", Oxbind::Cast<Impl::LocalUser>(user)->ToString()->ToUTF8());
+    EXPECT_TRUE(Oxbind::Cast<Impl::LocalUser>(user)->get_underage());
 
     // A 64-bit score passes unchanged, also above 2^31.
-    ICalls::GameCenterPlatform_Internal_ReportScore(int64_t(5000000000), "best"_s.Get());
-    FixtureStaticCalls().clear();
-    std::vector<std::string> answers;
-    for (int frame = 0; frame < 3; ++frame)
-        answers = Deliver();
+    Social::ReportScore(int64_t(5000000000), "best"_s, Answer());
+    Frames(3);
     ASSERT_EQ(1u, GameKitService::ReportedScores().size());
     EXPECT_EQ(5000000000, GameKitService::ReportedScores()[0].value);
     EXPECT_EQ("best", GameKitService::ReportedScores()[0].category);
-    EXPECT_NE(std::find(answers.begin(), answers.end(), "GameCenterPlatform.ScoreCallbackWrapper(true)"), answers.end());
+    EXPECT_EQ((std::vector<bool>{true, true}), s_Results);
 }
 
-TEST_F(GameCenterBindings, ALeaderboardLoadsThroughItsOwnObjectAndIsDisposedOnce)
+TEST_F(GameCenterBindings, ALeaderboardLoadsThroughItsOwnObjectAndALoadingQueryNeedsOne)
 {
     RunFrames(1);
+    GameKitService::SetAuthenticated(true);
     GameKitService::ScoreRecord score;
     score.category = "best";
     score.playerID = "G:a";
     score.value = 30;
     GameKitService::AddScore(score);
-    ScriptingObject* board =
-        scripting_object_new(scripting_class_from_fullname("QuarnEngine.dll", "QuarnEngine.SocialPlatforms.GameCenter", "GcLeaderboard"));
-    ICalls::GcLeaderboard_Internal_LoadScores(reinterpret_cast<System::Object*>(board), "best"_s.Get(), 1, 10, 0, 2);
+    auto platform = Oxbind::Cast<QuarnEngine::SocialPlatforms::GameCenter::GameCenterPlatform>(Social::get_Active());
+    Ref<Impl::Leaderboard> board = Oxbind::Cast<Impl::Leaderboard>(platform->CreateLeaderboard());
+    board->set_id("best"_s);
+    platform->LoadScores(board, Answer());
     EXPECT_EQ(1, GameCenter::GcLeaderboardCount());
-    const std::vector<std::string> calls = Deliver();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(0u, calls[0].rfind("GcLeaderboard.SetScores([best|30|", 0)) << calls[0];
-    EXPECT_FALSE(ICalls::GcLeaderboard_Loading(reinterpret_cast<System::Object*>(board)));
-    ICalls::GcLeaderboard_Dispose(reinterpret_cast<System::Object*>(board));
-    ICalls::GcLeaderboard_Dispose(reinterpret_cast<System::Object*>(board)); // finds nothing
-    EXPECT_EQ(0, GameCenter::GcLeaderboardCount());
+    Frames(1);
+    EXPECT_EQ(std::vector<bool>{true}, s_Results);
+    ASSERT_EQ(1, board->get_scores()->get_Length());
+    EXPECT_EQ(30, (*board->get_scores())[0]->get_value());
+    EXPECT_FALSE(platform->GetLoading(board));
+    EXPECT_EQ(0, GameCenter::GcLeaderboardCount()) << "disposed once its load ended";
 
     // Asking a missing leaderboard whether it loads is refused.
     try
     {
-        ICalls::GcLeaderboard_Loading(nullptr);
+        QuarnEngine::ICalls::GcLeaderboard_Loading(nullptr);
         ADD_FAILURE() << "no exception";
     }
     catch (const Oxbind::ScriptException& e)

@@ -164,10 +164,11 @@ TEST_F(ScoreDisplayScripts, WithoutAScoreManagerTheDisplaysFailToShowAndPlayGoes
     const Screen screen = GameOverScreen();
     scene.game->StartLevel();
     scene.ballManager->NotifyBallExit();
-    // The counter's awake and each game-over number's enable; the post at the game over still runs.
-    EXPECT_EQ(NullReferenceErrors(), 3);
+    // The counter's awake, each game-over number's enable and the post at the game over, which reads
+    // the best score through the missing manager for its analytics event.
+    EXPECT_EQ(NullReferenceErrors(), 4);
     EXPECT_TRUE(screen.root->get_activeSelf());
     Frames(2);
-    EXPECT_EQ(NullReferenceErrors(), 3);
+    EXPECT_EQ(NullReferenceErrors(), 4);
 }
 } // namespace

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Platform/Oxbind/ClassBuilder.h"
-#include "Platform/Oxbind/Exception.h"
+#include "Scripts/QuarnEngine/SocialPlatforms/Social.h"
 
 using Oxbind::Access;
 using Oxbind::ClassBuilder;
@@ -84,10 +84,9 @@ LocalUser::LocalUser() : m_Friends(Array<IUserProfile>::New(0))
 {
 }
 
-void LocalUser::Authenticate(Ref<System::Action<bool>>)
+void LocalUser::Authenticate(Ref<System::Action<bool>> callback)
 {
-    // Stand-in until the active platform (the Game Center platform) exists: issue 136.
-    Oxbind::ThrowNew<System::NotImplementedException>("The social platform is not built yet (issue 136).");
+    ActivePlatform::get_Instance()->Authenticate(this, callback);
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine::SocialPlatforms::Impl, Achievement)

@@ -1,0 +1,228 @@
+// The leaderboard and achievements over the game-service stand-in: the score posted at game over,
+// the score achievements at their thresholds, and what waits until authentication or the first load
+// of the player's achievements.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "External/GameKit/GameCenter.h"
+#include "Platform/GameKit/GameKit.h"
+#include "Scripts/QuarnEngine/SocialPlatforms/GameCenter/GameCenterPlatform.h"
+#include "Scripts/Tandrel/Services/vxLeaderBoardManager.h"
+#include "Scripts/Tandrel/game/LeaderboardManager.h"
+#include "Tests/Scripts/Tandrel/GameTestSupport.h"
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using Oxbind::New;
+using Oxbind::Ref;
+using namespace Oxbind::Literals;
+
+namespace
+{
+const char* const kAchievementKeys[] = {"Score10", "Score20", "Score30", "Score50", "Score100"};
+// The scene's LeaderboardManager (static data: the collector sees it).
+Ref<Tandrel::LeaderboardManager> m_Manager;
+
+class LeaderboardScripts : public GameScripts
+{
+protected:
+    void SetUp() override
+    {
+        GameScripts::SetUp();
+        GameKitService::Reset();
+        GameCenter::ResetGameCenterQueues();
+        QuarnEngine::SocialPlatforms::GameCenter::GameCenterPlatform::ResetStaticState();
+        GameKitService::PlayerRecord me;
+        me.id = "G:me";
+        me.alias = "Me";
+        GameKitService::SetLocalPlayer(me, false, true);
+    }
+    void TearDown() override
+    {
+        GameKitService::HoldCompletions(false);
+        GameKitService::Reset();
+        GameCenter::ResetGameCenterQueues();
+        m_Manager = nullptr;
+        GameScripts::TearDown();
+    }
+
+    // The scene's managers and the service configured with the board "HighScore" and the five
+    // achievements ("ios.<key>"); the service's Awake starts the authentication.
+    void Build()
+    {
+        GameScene scene;
+        BuildScene(scene, {});
+        m_Manager = scene.managers->leaderboardManager;
+        Ref<QuarnEngine::GameObject> object = Inactive("LeaderBoards");
+        Ref<vx::vxLeaderBoardManager> service = object->AddComponent<vx::vxLeaderBoardManager>();
+        Ref<vx::LeaderBoardID> board = New<vx::LeaderBoardID>();
+        board->quarnID = "HighScore"_s;
+        board->iosID = "ios.best"_s;
+        service->leaderBoards->Add(board);
+        for (const char* key : kAchievementKeys)
+        {
+            Ref<vx::AchievementID> achievement = New<vx::AchievementID>();
+            achievement->quarnID = System::String::New(key);
+            achievement->iosID = System::String::New(std::string("ios.") + key);
+            service->achievements->Add(achievement);
+        }
+        Activate(service);
+    }
+    // The service's answers so far, delivered by the player's frames.
+    void Settle()
+    {
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            GameKitService::WaitForCompletions();
+            Frame();
+        }
+    }
+    // The log lines of the leaderboard service since the last call.
+    std::vector<std::string> Lines()
+    {
+        const std::vector<std::string> all = LogMessages();
+        std::vector<std::string> lines;
+        for (size_t i = m_Seen; i < all.size(); ++i)
+            if (all[i].rfind("Report", 0) == 0 || all[i].rfind("Authenticat", 0) == 0 || all[i] == "StartAuthentication" ||
+                all[i].find("unavailable") != std::string::npos || all[i].find(" configured ") != std::string::npos)
+                lines.push_back(all[i]);
+        m_Seen = all.size();
+        return lines;
+    }
+    size_t m_Seen = 0;
+};
+
+TEST_F(LeaderboardScripts, AScorePostsItsReportAndEveryReachedAchievementInOrder)
+{
+    Start();
+    Build();
+    Settle();
+    EXPECT_THAT(Lines(), ElementsAre("StartAuthentication", "Authentication : True"));
+    const struct
+    {
+        int score;
+        size_t achievements;
+    } cases[] = {{9, 0}, {10, 1}, {35, 3}, {100, 5}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.score);
+        m_Manager->PostScore(c.score);
+        std::vector<std::string> expected = {"Report Score : " + std::to_string(c.score) + " on ios.best"};
+        for (size_t i = 0; i < c.achievements; ++i)
+            expected.push_back(std::string("Report Achievement : ios.") + kAchievementKeys[i]);
+        Settle();
+        expected.push_back("Report Score : True");
+        std::vector<std::string> lines = Lines();
+        // The results of the progress reports follow the score's.
+        lines.erase(std::remove(lines.begin(), lines.end(), "Report Progress : True"), lines.end());
+        lines.erase(std::remove(lines.begin(), lines.end(), "Report Progress : False"), lines.end());
+        EXPECT_THAT(lines, ElementsAreArray(expected));
+        ASSERT_FALSE(GameKitService::ReportedScores().empty());
+        EXPECT_EQ(c.score, GameKitService::ReportedScores().back().value);
+        EXPECT_EQ("ios.best", GameKitService::ReportedScores().back().category);
+    }
+    const std::vector<GameKitService::AchievementRecord> sent = GameKitService::ReportedAchievements();
+    ASSERT_EQ(5u, sent.size()) << "each achievement reaches the service once: the layer skips known progress";
+    for (size_t i = 0; i < sent.size(); ++i)
+    {
+        EXPECT_EQ(std::string("ios.") + kAchievementKeys[i], sent[i].id);
+        EXPECT_EQ(100.0, sent[i].percent);
+    }
+}
+
+TEST_F(LeaderboardScripts, ScoresWhileSignedOutWaitAndOnlyTheLastOneIsSentAfterAuthentication)
+{
+    GameKitService::PlayerRecord me;
+    me.id = "G:me";
+    GameKitService::SetLocalPlayer(me, false, false);
+    Start();
+    Build();
+    Settle();
+    // A failed start-up authentication shows nothing.
+    EXPECT_THAT(Lines(), ElementsAre("StartAuthentication", "Authentication : False"));
+    m_Manager->PostScore(5);
+    m_Manager->PostScore(7);
+    m_Manager->ReportAchievement("Score10"_s);
+    Settle();
+    EXPECT_TRUE(GameKitService::ReportedScores().empty());
+    EXPECT_TRUE(Lines().empty());
+    // The achievements button fails too: its load result, still signed out, keeps the achievement waiting.
+    m_Manager->ShowAchievements();
+    Settle();
+    const std::vector<std::string> declined = Lines();
+    EXPECT_EQ("Achievements unavailable", declined.back());
+
+    // The button starts an authentication that succeeds: the waiting score goes, the view does not open.
+    GameKitService::SetLocalPlayer(me, false, true);
+    m_Manager->ShowLeaderboard();
+    Settle();
+    ASSERT_EQ(1u, GameKitService::ReportedScores().size());
+    EXPECT_EQ(7, GameKitService::ReportedScores()[0].value);
+    // The achievement kept waiting through the signed-out loads and goes with the first signed-in one.
+    ASSERT_EQ(1u, GameKitService::ReportedAchievements().size());
+    EXPECT_EQ("ios.Score10", GameKitService::ReportedAchievements()[0].id);
+    const std::vector<std::string> lines = Lines();
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "Report Score : 7 on ios.best"));
+    EXPECT_EQ(0, std::count(lines.begin(), lines.end(), "Report Score : 5 on ios.best"));
+}
+
+TEST_F(LeaderboardScripts, AnAchievementBeforeTheFirstLoadIsSentWhenTheLoadArrives)
+{
+    Start();
+    GameKitService::HoldCompletions(true);
+    Build();
+    // Sign-in, then the photo: the answer comes with the next frames and asks for the achievements.
+    GameKitService::CompleteInOrder({0});
+    GameKitService::CompleteInOrder({0});
+    Settle();
+    EXPECT_THAT(Lines(), ElementsAre("StartAuthentication", "Authentication : True"));
+    ASSERT_EQ(1u, GameKitService::PendingCompletions()) << "the achievements load";
+    m_Manager->ReportAchievement("Score20"_s);
+    EXPECT_TRUE(Lines().empty()) << "not before the load";
+    GameKitService::CompleteInOrder({0});
+    Settle();
+    EXPECT_THAT(Lines(), ElementsAre("Report Achievement : ios.Score20"));
+}
+
+TEST_F(LeaderboardScripts, TheButtonDuringStartUpAuthenticationOnlyLogsAndAFailedOneItStartedSaysSo)
+{
+    GameKitService::PlayerRecord me;
+    me.id = "G:me";
+    GameKitService::SetLocalPlayer(me, false, false);
+    GameKitService::HoldCompletions(true);
+    Start();
+    Build();
+    m_Manager->ShowLeaderboard();
+    EXPECT_THAT(Lines(), ElementsAre("StartAuthentication", "Authenticated ? : False"));
+    EXPECT_EQ(1, GameKitService::RequestCount("authenticate"));
+
+    // Declined at start-up: nothing shown. Declined again from the button: the unavailable notice.
+    GameKitService::HoldCompletions(false);
+    GameKitService::CompleteInOrder({0});
+    Settle();
+    EXPECT_THAT(Lines(), ElementsAre("Authentication : False"));
+    m_Manager->ShowLeaderboard();
+    Settle();
+    EXPECT_THAT(Lines(), ElementsAre("Authenticated ? : False", "StartAuthentication",
+                                     "OnAuthenticationBeforeUsingLeaderboard : False. If error message : Leaderboards unavailable",
+                                     "Authentication : False", "Leaderboards unavailable"));
+}
+
+TEST_F(LeaderboardScripts, AKeyMissingFromTheListsIsNamedAndDropped)
+{
+    Start();
+    Build();
+    Settle();
+    Lines();
+    m_Manager->PostScore("Nope"_s, 3);
+    m_Manager->ReportAchievement("Gone"_s);
+    EXPECT_THAT(Lines(), ElementsAre("No leaderboard configured for the key : Nope", "No achievement configured for the key : Gone"));
+    Settle();
+    EXPECT_TRUE(GameKitService::ReportedScores().empty());
+}
+} // namespace
