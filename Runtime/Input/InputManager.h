@@ -76,6 +76,7 @@ class InputManager : public GlobalGameManager
 
     const std::string& GetCompositionString() const { return m_CompositionString; }
     void SetCompositionCursorPos(const Vector2f& position) { m_CompositionCursorPos = position; }
+    const Vector2f& GetCompositionCursorPos() const { return m_CompositionCursorPos; }
     void SetIMECompositionMode(int mode) { m_IMECompositionMode = mode; }
 
     std::vector<InputAxis>& GetAxes() { return m_Axes; }

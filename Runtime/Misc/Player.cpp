@@ -236,9 +236,19 @@ bool NotifyPlayerQuit(bool forceQuit)
 
 // ---- Platform --------------------------------------------------------------------------------------
 
+namespace
+{
+int g_RuntimePlatformOverride = -1;
+}
+
 int systeminfo::GetRuntimePlatform()
 {
-    return IPhonePlayer;
+    return g_RuntimePlatformOverride >= 0 ? g_RuntimePlatformOverride : int(IPhonePlayer);
+}
+
+void systeminfo::SetRuntimePlatformOverrideForTests(int platform)
+{
+    g_RuntimePlatformOverride = platform;
 }
 
 bool systeminfo::IsPlatformWebPlayer(RuntimePlatform platform)

@@ -42,5 +42,7 @@ enum RuntimePlatform
     IPhonePlayer = 8
 };
 int GetRuntimePlatform();
+// Tests only: answer another platform (a desktop one) from now on; a negative value restores 8.
+void SetRuntimePlatformOverrideForTests(int platform);
 bool IsPlatformWebPlayer(RuntimePlatform platform);
 }

@@ -44,6 +44,7 @@
 #include "Scripts/QuarnEngine.UI/UI/StencilMaterial.h"
 #include "Scripts/QuarnEngine.UI/UI/FontUpdateTracker.h"
 #include "Scripts/QuarnEngine.UI/UI/Image.h"
+#include "Scripts/QuarnEngine.UI/UI/InputField.h"
 #include "Scripts/QuarnEngine.UI/UI/Mask.h"
 #include "Scripts/QuarnEngine.UI/UI/Text.h"
 #include "Scripts/QuarnEngine.UI/UI/ScrollRect.h"
@@ -96,6 +97,9 @@ void RegisterQuarnEngineUIAssembly(Oxbind::AssemblyBuilder& assembly)
     assembly.Class<Selectable>().Class<Selectable::Transition>().Class<Selectable::SelectionState>();
     assembly.Class<Toggle>().Class<Toggle::ToggleTransition>().Class<Toggle::ToggleEvent>().Class<ToggleGroup>();
     assembly.Class<Button>().Class<Button::ButtonClickedEvent>();
+    assembly.Class<InputField>().Class<InputField::ContentType>().Class<InputField::InputType>().Class<InputField::CharacterValidation>();
+    assembly.Class<InputField::LineType>().Class<InputField::EditState>().Class<InputField::SubmitEvent>().Class<InputField::OnChangeEvent>();
+    assembly.Class<InputField::OnValidateInput>();
     assembly.Class<Scrollbar>().Class<Scrollbar::Direction>().Class<Scrollbar::Axis>().Class<Scrollbar::ScrollEvent>();
     assembly.Class<Slider>().Class<Slider::Direction>().Class<Slider::Axis>().Class<Slider::SliderEvent>();
     assembly.Class<ScrollRect>().Class<ScrollRect::MovementType>().Class<ScrollRect::ScrollRectEvent>();

@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/opengles20/ContextHooksGLES20.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
+#include "Tests/Support/SettingsSeams.h"
 
 template<class Base>
 class PlayerGLESFixtureOn : public Base,
@@ -49,6 +51,20 @@ protected:
         Base::TearDown();
     }
 
+    // The player started the first time, then one frame on the manual clock drawn over the surface
+    // cleared to black, with a screen (and window) of the surface's size.
+    void DrawPlayerFrame()
+    {
+        if (!this->m_Started)
+        {
+            ASSERT_TRUE(this->StartPlayer());
+        }
+        GetRecordingScreenManager()->SetScreen(SurfaceWidth(), SurfaceHeight(), false);
+        GetRenderManager().SetWindowRect(Rectf(0, 0, float(SurfaceWidth()), float(SurfaceHeight())));
+        this->ClearTo(0, 0, 0, 1);
+        this->m_Clock.Advance(1.0 / 60.0);
+        ASSERT_TRUE(PlayerLoop());
+    }
     // The player's scripting stand-in reports the script classes it lacks; nothing else may complain.
     void ExpectOnlyScriptingComplaints() const
     {

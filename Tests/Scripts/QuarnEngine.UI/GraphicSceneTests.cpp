@@ -409,18 +409,7 @@ protected:
         return {{"Canvas", "", true, {}, {}, Rect({}, {ClassID_Canvas})},
                 {"Quad", "Canvas", true, {kPlainGraphic}, {}, Rect(quad, {ClassID_CanvasRenderer})}};
     }
-    void DrawFrame()
-    {
-        if (!m_Started)
-        {
-            ASSERT_TRUE(StartPlayer());
-        }
-        GetRecordingScreenManager()->SetScreen(kSize, kSize, false);
-        GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
-        ClearTo(0, 0, 0, 1);
-        m_Clock.Advance(1.0 / 60.0);
-        ASSERT_TRUE(PlayerLoop());
-    }
+    void DrawFrame() { DrawPlayerFrame(); }
     // Whether the quad's rectangle (8, 12)-(16, 18) shows `inside` and the pixels around it the clear.
     void ExpectQuad(QuarnTest::RGBA8 inside)
     {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Platform/Oxbind/NewDelegate.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/AxisEventData.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/EventTrigger.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/PointerEventData.h"
@@ -57,6 +58,29 @@ void Listener::DisableButton()
     NoteEvent(this, "disables");
     GetComponent<UI::Button>()->set_interactable(false);
 }
+void OpenInputField::Awake()
+{
+    InputField::Awake();
+    get_onValueChange()->AddListener(Oxbind::NewDelegate<Events::QuarnAction<System::String>>(Ref<OpenInputField>(this), &OpenInputField::Changed));
+    get_onEndEdit()->AddListener(Oxbind::NewDelegate<Events::QuarnAction<System::String>>(Ref<OpenInputField>(this), &OpenInputField::Ended));
+}
+
+void OpenInputField::Changed(Ref<System::String> value)
+{
+    Note(get_gameObject()->get_name()->ToUTF8() + " change " + value->ToUTF8());
+}
+
+void OpenInputField::Ended(Ref<System::String> value)
+{
+    Note(get_gameObject()->get_name()->ToUTF8() + " end " + value->ToUTF8());
+}
+
+void OpenInputField::Type(const char* characters)
+{
+    for (const char* c = characters; *c != 0; ++c)
+        Append(char16_t(*c));
+}
+
 void Listener::Saw(Ref<EventSystems::BaseEventData> eventData)
 {
     std::string what = "saw " + eventData->GetType()->get_Name()->ToUTF8();
@@ -122,12 +146,22 @@ using InteractionSceneScripts::Listener;
 using InteractionSceneScripts::PointerNoter;
 using namespace QuarnEngine::EventSystems;
 using InteractionSceneScripts::NotedButton;
+using InteractionSceneScripts::OpenInputField;
 
 OXBIND_DEFINE_CLASS(InteractionSceneScripts, NotedButton)
 
 void NotedButton::Bind(Oxbind::ClassBuilder<NotedButton>& c)
 {
     c.Override("DoStateTransition", &NotedButton::DoStateTransition, Oxbind::Access::Protected);
+}
+
+OXBIND_DEFINE_CLASS(InteractionSceneScripts, OpenInputField)
+
+void OpenInputField::Bind(Oxbind::ClassBuilder<OpenInputField>& c)
+{
+    c.Override("Awake", &OpenInputField::Awake, Oxbind::Access::Protected);
+    c.Method("Changed", &OpenInputField::Changed);
+    c.Method("Ended", &OpenInputField::Ended);
 }
 
 OXBIND_DEFINE_CLASS(InteractionSceneScripts, Listener)
@@ -167,5 +201,5 @@ void DragNoter::Bind(Oxbind::ClassBuilder<DragNoter>& c)
 
 void RegisterInteractionSceneScripts(Oxbind::AssemblyBuilder& assembly)
 {
-    assembly.Class<NotedButton>().Class<Listener>().Class<PointerNoter>().Class<DragNoter>();
+    assembly.Class<NotedButton>().Class<OpenInputField>().Class<Listener>().Class<PointerNoter>().Class<DragNoter>();
 }

@@ -4,6 +4,7 @@
 
 #include "Scripts/QuarnEngine.UI/EventSystems/EventInterfaces.h"
 #include "Scripts/QuarnEngine.UI/UI/Button.h"
+#include "Scripts/QuarnEngine.UI/UI/InputField.h"
 #include "Scripts/QuarnEngine/MonoBehaviour.h"
 
 namespace Oxbind
@@ -24,6 +25,32 @@ class NotedButton : public UI::Button
     OXBIND_CLASS(NotedButton, UI::Button)
 protected:
     void DoStateTransition(SelectionState state, bool instant) override;
+};
+
+// An input field whose caret, validation and typing a test can reach; it notes its change and
+// end-edit events as "<object> change <text>" and "<object> end <text>".
+class OpenInputField : public UI::InputField
+{
+    OXBIND_CLASS(OpenInputField, UI::InputField)
+public:
+    void Awake() override;
+    void Changed(Ref<System::String> value);
+    void Ended(Ref<System::String> value);
+    char16_t Check(Ref<System::String> text, int32_t pos, char16_t ch) { return Validate(text, pos, ch); }
+    // Each character through the typed-character path.
+    void Type(const char* characters);
+    void SetCaret(int32_t anchor, int32_t moving)
+    {
+        set_caretPosition(anchor);
+        set_caretSelectPos(moving);
+    }
+    int32_t Anchor() { return get_caretPosition(); }
+    int32_t Moving() { return get_caretSelectPos(); }
+    bool CaretVisible() { return m_CaretVisible; }
+    int32_t DrawStart() { return m_DrawStart; }
+    void Late() { LateUpdate(); }
+    EditState Key(Ref<Event> evt) { return KeyPressed(evt); }
+    static Ref<TouchScreenKeyboard> OpenKeyboard() { return m_Keyboard; }
 };
 
 // Listeners for events: each notes "<frame> <object> <what>".

@@ -74,7 +74,7 @@ std::string Describe(Ref<Results> results)
     return text;
 }
 
-std::string Text(QuarnEngine::Vector3 v)
+std::string Vec(QuarnEngine::Vector3 v)
 {
     char text[64];
     // Adding zero turns -0 into 0.
@@ -161,8 +161,8 @@ TEST_F(Raycasters, ThreeDHitsNearestFirstWithinBothMasks)
     Ref<Results> results = OneBefore();
     cam->Raycast(data, results);
     EXPECT_EQ("- 0.00 #0 0/0, A 9.20 #1 0/0, B 9.50 #2 0/0, C 9.80 #3 0/0", Describe(results));
-    EXPECT_EQ("0.00 0.00 -0.50", Text(data->get_worldPosition()));
-    EXPECT_EQ("0.00 0.00 -1.00", Text(data->get_worldNormal()));
+    EXPECT_EQ("0.00 0.00 -0.50", Vec(data->get_worldPosition()));
+    EXPECT_EQ("0.00 0.00 -1.00", Vec(data->get_worldNormal()));
     EXPECT_EQ(~(1 << 8) & ~(1 << 9), cam->get_finalEventMask());
 
     cam->set_eventMask(QuarnEngine::LayerMask::op_Implicit(-1));
@@ -192,7 +192,7 @@ TEST_F(Raycasters, WithoutItsOwnCameraTheMainCameraAndWithoutAnyNothing)
     results = Oxbind::New<Results>();
     caster->Raycast(data, results);
     EXPECT_EQ(0, results->get_Count());
-    EXPECT_EQ("1.00 2.00 3.00", Text(data->get_worldPosition()));
+    EXPECT_EQ("1.00 2.00 3.00", Vec(data->get_worldPosition()));
     EXPECT_EQ(0xFFFFFF, caster->get_depth());
     EXPECT_EQ(-1, caster->get_finalEventMask());
 }
@@ -209,8 +209,8 @@ TEST_F(Raycasters, TwoDHitsCarryTheSpriteSortingThatRanksThem)
     Ref<Results> results = OneBefore();
     cam->Raycast(data, results);
     EXPECT_EQ("- 0.00 #0 0/0, S2 11.18 #1 0/0, S1 14.14 #2 2/5", Describe(results));
-    EXPECT_EQ("4.50 0.00 0.00", Text(data->get_worldPosition()));
-    EXPECT_EQ("-1.00 0.00 0.00", Text(data->get_worldNormal()));
+    EXPECT_EQ("4.50 0.00 0.00", Vec(data->get_worldPosition()));
+    EXPECT_EQ("-1.00 0.00 0.00", Vec(data->get_worldNormal()));
 
     results = Oxbind::New<Results>();
     EventSystem::get_current()->RaycastAll(At(right), results);
