@@ -123,6 +123,7 @@ bool ImposterRenderTexture::UpdateImposters(const Camera& camera)
 
     // Inside another camera's culling: that camera must be set up again afterwards.
     Camera* previous = GetRenderManager().GetCurrentCameraPtr();
+    RenderTexture* previousTarget = RenderTexture::GetActive();
     m_Camera->SetNormalizedViewportRect(Rectf(0, 0, 1, 1));
     m_Camera->SetClearFlags(kClearSolidColor);
     ImposterStandaloneRender(*m_Camera);
@@ -132,7 +133,11 @@ bool ImposterRenderTexture::UpdateImposters(const Camera& camera)
     if (previous != nullptr)
         previous->StandaloneSetup();
     else
+    {
+        // Nobody to set up again: at least the target must not stay on the imposter.
         GetRenderManager().SetCurrentCamera(nullptr);
+        RenderTexture::SetActive(previousTarget);
+    }
     return replaced;
 }
 

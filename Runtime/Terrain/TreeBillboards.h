@@ -16,8 +16,9 @@ class TreeDatabase;
 
 namespace TreeBillboards
 {
-// 16-bit indices address this many quads; a larger set needs several meshes.
-constexpr int kMaxQuadsPerMesh = 16384;
+// Quads a mesh holds: its vertices must stay below 65,536 for 16-bit indices (4 x 16,384 would
+// not); a larger set needs several meshes.
+constexpr int kMaxQuadsPerMesh = 16383;
 
 // One quad per listed instance, in list order, at instance position x `size` + `position`; `areas`
 // holds each prototype's cell of the imposter texture. Sets the bounds, and with `buildIndices`

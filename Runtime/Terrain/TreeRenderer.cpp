@@ -330,7 +330,8 @@ void TreeRenderer::Render(Camera& camera, const std::vector<Light*>& lights, flo
     });
 
     SetupLights(lights);
-    GetRenderSettings().SetupAmbient();
+    if (RenderSettings* settings = GetRenderSettingsPtr())
+        settings->SetupAmbient();
     if (imposter && m_Imposter->UpdateImposters(camera) && m_BillboardMaterial != nullptr &&
         m_BillboardMaterial->HasProperty(Names().mainTex))
         m_BillboardMaterial->SetTexture(Names().mainTex, m_Imposter->GetTexture());
