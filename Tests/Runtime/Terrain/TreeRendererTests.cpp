@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -26,6 +27,9 @@
 #include "Runtime/Terrain/TreeBillboards.h"
 #include "Runtime/Terrain/TreeBinaryTree.h"
 #include "Runtime/Terrain/TreeRenderer.h"
+#include "Runtime/Terrain/Wind.h"
+#include "External/lumaform/Library/PropertySheet.h"
+#include "External/lumaform/Library/ShaderProps.h"
 #include "Tests/Runtime/Terrain/TerrainCameraTestSupport.h"
 #include "Tests/Runtime/Terrain/TerrainShaderSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -80,6 +84,15 @@ private:
 class TreeRendererTest : public TerrainCameraEngineTest
 {
 protected:
+    // Real lights in place of the cameras' probe class.
+    EngineBootstrapOptions Options() const override
+    {
+        RegisterClass_Camera();
+        RegisterClass_GraphicsSettings();
+        RegisterClass_Light();
+        RegisterClass_TerrainData();
+        return ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Light, ClassID_TerrainData});
+    }
     void SetUp() override
     {
         SetGfxDevice(&m_Surfaces);
@@ -508,4 +521,89 @@ TEST_F(TreeRendererTest, APrototypeWithoutMaterialsLeavesTheRendererInert)
     renderer.Render(Viewer(), {}, 50, 5000, 5, 50, 0);
     EXPECT_TRUE(renderer.GetMeshTreeIndices().empty());
     EXPECT_EQ(nullptr, renderer.GetImposter());
+}
+
+TEST_F(TreeRendererTest, DirectionalLightsFillTheTreeLightSlotsInOrder)
+{
+    AddPrototype();
+    AddTree(20);
+    TreeRenderer& renderer = MakeRenderer();
+    Camera& camera = Viewer();
+    auto newLight = [&](const Vector3f& eulerDegrees, const ColorRGBAf& color, float intensity) {
+        Quarn::GameObject& gameObject = NewGameObject("Sun");
+        gameObject.GetComponentTransform().SetRotation(EulerToQuaternion(eulerDegrees * float(M_PI / 180)));
+        Light& light = AddComponentOfClass<Light>(gameObject, ClassID_Light);
+        light.SetType(1);
+        light.SetColor(color);
+        light.SetIntensity(intensity);
+        return &light;
+    };
+    // Shining down, along +x, along +z, and a fourth for the last slot.
+    std::vector<Light*> lights = {newLight(Vector3f(90, 0, 0), ColorRGBAf(1, 0.5f, 0.25f, 1), 2),
+                                  newLight(Vector3f(0, 90, 0), ColorRGBAf(0, 1, 0, 1), 1),
+                                  newLight(Vector3f(0, 0, 0), ColorRGBAf(0, 0, 1, 1), 0.5f),
+                                  newLight(Vector3f(0, 0, 0), ColorRGBAf(1, 1, 1, 1), 1)};
+    renderer.Render(camera, lights, 50, 5000, 5, 50, 0);
+    const Lumaform::PropertySheet& globals = *Lumaform::g_GlobalProperties;
+    EXPECT_EQ(Vector4f(1, 1, 1, 1), globals.GetVector(Name("_TerrainTreeLightColors3")));
+    lights.pop_back();
+    renderer.Render(camera, lights, 50, 5000, 5, 50, 0);
+    const struct
+    {
+        Vector4f direction, color;
+    } expected[] = {{Vector4f(0, 1, 0, 0), Vector4f(2, 1, 0.5f, 2)},
+                    {Vector4f(-1, 0, 0, 0), Vector4f(0, 1, 0, 1)},
+                    {Vector4f(0, 0, -1, 0), Vector4f(0, 0, 0.5f, 0.5f)},
+                    {Vector4f(0, 0, -1, 0), Vector4f(0, 0, 0, 0)}};
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        const std::string digit(1, char('0' + i));
+        const Vector4f direction = globals.GetVector(Name(("_TerrainTreeLightDirections" + digit).c_str()));
+        const Vector4f color = globals.GetVector(Name(("_TerrainTreeLightColors" + digit).c_str()));
+        for (int c = 0; c < 4; ++c)
+        {
+            EXPECT_NEAR(expected[i].direction[c], direction[c], 1e-5f);
+            EXPECT_NEAR(expected[i].color[c], color[c], 1e-6f);
+        }
+    }
+
+    // In linear space the colours leave gamma, alpha as it is: 2^2.4, 1, ((0.5 + 0.055) / 1.055)^2.4.
+    s_ColorSpace = kLinearColorSpace;
+    renderer.Render(camera, lights, 50, 5000, 5, 50, 0);
+    const Vector4f linear = globals.GetVector(Name("_TerrainTreeLightColors0"));
+    EXPECT_NEAR(5.27803f, linear.x, 1e-4f);
+    EXPECT_NEAR(1, linear.y, 1e-6f);
+    EXPECT_NEAR(0.21404f, linear.z, 1e-4f);
+    EXPECT_EQ(2, linear.w);
+}
+
+TEST_F(TreeRendererTest, WindBendsMeshTreesDownwind)
+{
+    AddPrototype();
+    AddTree(20);
+    // A steady wind along +x without turbulence: no flutter, only the bend.
+    Quarn::GameObject& gameObject = NewGameObject("Wind");
+    gameObject.GetComponentTransform().SetRotation(EulerToQuaternion(Vector3f(0, float(M_PI) / 2, 0)));
+    WindZone zone(gameObject.GetComponentTransform());
+    zone.SetWindTurbulence(0);
+    zone.SetWindPulseMagnitude(0);
+    zone.AddToManager();
+    TreeRenderer& renderer = MakeRenderer();
+    renderer.Render(Viewer(), {}, 50, 5000, 5, 50, 0);
+    zone.RemoveFromManager();
+    const TreeMeshIntermediateRenderer& tree = MeshRenderer(renderer, 0);
+    const Vector4f wind = VectorOf(tree, "_Wind");
+    EXPECT_NEAR(1, wind.x, 1e-5f);
+    EXPECT_NEAR(0, wind.z, 1e-5f);
+    EXPECT_EQ(0, wind.w);
+    const Matrix4x4f* bend =
+        reinterpret_cast<const Matrix4x4f*>(tree.GetCustomProperties()->Find(Name("_TerrainEngineBendTree"), 4, 4, 1));
+    ASSERT_NE(nullptr, bend);
+    // 7 degrees for a wind of 1 and a bend factor of 1: the tree's up axis leans towards +x.
+    const float angle = 7 * float(M_PI / 180);
+    EXPECT_NEAR(std::sin(angle), bend->Get(0, 1), 1e-5f);
+    EXPECT_NEAR(std::cos(angle), bend->Get(1, 1), 1e-5f);
+    EXPECT_NEAR(0, bend->Get(2, 1), 1e-5f);
+    EXPECT_NEAR(1, bend->Get(2, 2), 1e-5f);
 }
