@@ -2,8 +2,8 @@
 
 // The camera-facing quads of far trees: four vertices a tree at its world position, the corner
 // offsets and the tree's cell of the imposter texture in the texture coordinates, and the view
-// sectors by which a leaf's quads are ordered back to front. The tree renderer of issue 135
-// (Terrain V) writes its batch and loose billboard meshes through these.
+// sectors by which a leaf's quads are ordered back to front. The tree renderer writes its batch and
+// loose billboard meshes through these.
 
 #include <vector>
 
