@@ -131,13 +131,24 @@ void* TreeMeshIntermediateRenderer::operator new(size_t size)
     return s_Allocator->allocate(size, alignof(TreeMeshIntermediateRenderer));
 }
 
+TreeMeshIntermediateRenderer::TreeMeshIntermediateRenderer()
+    : m_PropertyRoom(), m_ValueRoom(), m_Properties(m_PropertyRoom, kPropertyRoom, m_ValueRoom, kValueRoom)
+{
+    m_Properties.Clear();
+}
+
 void TreeMeshIntermediateRenderer::Update(int layer, bool shadows, int lightmapIndex, const MaterialPropertyBlock& block)
 {
     m_Layer = layer;
     SetCastShadows(shadows);
     SetReceiveShadows(shadows);
     SetLightmapIndexIntNoDirty(lightmapIndex);
-    SetOwnPropertiesAndSortingKey(&block, GetSortingKey());
+    m_Properties.Clear();
+    const float* values = block.GetBuffer().data();
+    for (const MaterialPropertyBlock::Property& property : block.GetProperties())
+        m_Properties.AddProperty(property.name, values + property.offset, property.rows, property.cols, property.arraySize);
+    m_CustomProperties = &m_Properties;
+    ComputeCustomPropertiesHash();
 }
 
 TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& position, int lightmapIndex)

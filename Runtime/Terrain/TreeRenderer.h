@@ -31,6 +31,7 @@ class Material;
 class TreeMeshIntermediateRenderer : public MeshIntermediateRenderer
 {
 public:
+    TreeMeshIntermediateRenderer();
     ~TreeMeshIntermediateRenderer() override = default;
     void Update(int layer, bool shadows, int lightmapIndex, const MaterialPropertyBlock& block);
 
@@ -39,6 +40,17 @@ public:
 
     // Set only while renderers are made or deleted.
     static ForwardLinearAllocator* s_Allocator;
+
+private:
+    // Room for a tree's properties inside the renderer, so that the block needs no heap of its own.
+    enum
+    {
+        kPropertyRoom = 8,
+        kValueRoom = 40
+    };
+    MaterialPropertyBlock::Property m_PropertyRoom[kPropertyRoom];
+    float m_ValueRoom[kValueRoom];
+    MaterialPropertyBlock m_Properties;
 };
 
 class TreeRenderer

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -338,8 +339,17 @@ TEST_F(TreeRendererTest, ThousandsOfMeshTreesShareTheRendererBlocks)
     AddPrototype();
     for (int i = 0; i < 10000; ++i)
         AddTree(10 + float(i % 100) * 0.1f, float(i / 100) * 0.1f);
+    const uint64_t beforeMaking = GetThreadHeapAllocationCount();
     TreeRenderer& renderer = MakeRenderer();
     ASSERT_EQ(10000u, renderer.GetTreeSceneNodes().size());
+    // Renderer blocks and list growth: far fewer allocations than trees.
+    EXPECT_LT(GetThreadHeapAllocationCount() - beforeMaking, 10000u / 4);
+    // Every tree a mesh tree with its properties: still no allocation of its own.
+    Camera& camera = Viewer();
+    const uint64_t beforeFrame = GetThreadHeapAllocationCount();
+    renderer.Render(camera, {}, 50, 5000, 5, 50, 0);
+    ASSERT_EQ(10000u, renderer.GetMeshTreeIndices().size());
+    EXPECT_LT(GetThreadHeapAllocationCount() - beforeFrame, 100u);
     const size_t blocks = renderer.GetRendererAllocator().GetBlockCount();
     // Whole blocks of renderers, not one allocation a tree.
     EXPECT_LT(blocks, size_t(10000 * sizeof(TreeMeshIntermediateRenderer) / 8192 * 11 / 10 + 1));
