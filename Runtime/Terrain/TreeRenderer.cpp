@@ -104,6 +104,11 @@ float SqrDistanceXZ(const Vector3f& p, const AABB& bounds)
     return d;
 }
 
+float SqrDistanceXZ(const Vector3f& a, const Vector3f& b)
+{
+    return (a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z);
+}
+
 Mesh* NewBillboardMesh()
 {
     Mesh* mesh = CreateObjectFromCode<Mesh>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
@@ -378,9 +383,7 @@ void TreeRenderer::RenderRecurse(TreeBinaryTree* node, const Plane* frustum, std
                 for (int k : node->instances)
                 {
                     TreeInstance& instance = m_Database->GetInstances()[size_t(k)];
-                    const Vector3f w = WorldPosition(instance);
-                    instance.sqrDistanceToCamera =
-                        (w.x - cameraPosition.x) * (w.x - cameraPosition.x) + (w.z - cameraPosition.z) * (w.z - cameraPosition.z);
+                    instance.sqrDistanceToCamera = SqrDistanceXZ(WorldPosition(instance), cameraPosition);
                     billboards.push_back(k);
                 }
                 return;
@@ -397,7 +400,7 @@ void TreeRenderer::RenderRecurse(TreeBinaryTree* node, const Plane* frustum, std
         {
             TreeInstance& instance = instances[size_t(k)];
             const Vector3f w = WorldPosition(instance);
-            const float dk = (w.x - cameraPosition.x) * (w.x - cameraPosition.x) + (w.z - cameraPosition.z) * (w.z - cameraPosition.z);
+            const float dk = SqrDistanceXZ(w, cameraPosition);
             instance.sqrDistanceToCamera = dk;
             if (dk >= m_SqrTreeDistance)
                 continue;
