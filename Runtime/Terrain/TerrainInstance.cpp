@@ -265,7 +265,7 @@ void TerrainInstance::SetLightmapIndex(int value)
     for (Renderer& entry : m_Renderers)
     {
         entry.terrain->m_LightmapIndex = value;
-        entry.trees->m_LightmapIndex = value;
+        entry.trees->SetLightmapIndex(value);
         entry.details->SetLightmapIndex(value);
     }
 }

@@ -2,8 +2,8 @@
 
 // The camera-facing quads of far trees: four vertices a tree at its world position, the corner
 // offsets and the tree's cell of the imposter texture in the texture coordinates, and the view
-// sectors by which a leaf's quads are ordered back to front. The tree renderer of issue 135
-// (Terrain V) writes its batch and loose billboard meshes through these.
+// sectors by which a leaf's quads are ordered back to front. The tree renderer writes its batch and
+// loose billboard meshes through these.
 
 #include <vector>
 
@@ -16,8 +16,9 @@ class TreeDatabase;
 
 namespace TreeBillboards
 {
-// 16-bit indices address this many quads; a larger set needs several meshes.
-constexpr int kMaxQuadsPerMesh = 16384;
+// Quads a mesh holds: its vertices must stay below 65,536 for 16-bit indices (4 x 16,384 would
+// not); a larger set needs several meshes.
+constexpr int kMaxQuadsPerMesh = 16383;
 
 // One quad per listed instance, in list order, at instance position x `size` + `position`; `areas`
 // holds each prototype's cell of the imposter texture. Sets the bounds, and with `buildIndices`

@@ -2,8 +2,8 @@
 
 // The layout and bookkeeping of the tree imposter texture: one full-height cell per prototype side
 // by side (a cell of aspect 1 is 256 texels wide, the row at most 2048), when a camera turn calls
-// for new pictures, and the billboard factors from the pitch they were taken at. The imposter
-// texture and its camera come with issue 135 (Terrain V).
+// for new pictures, and the billboard factors from the pitch they were taken at
+// (ImposterRenderTexture holds the texture and its camera).
 
 #include <vector>
 

@@ -638,6 +638,120 @@ const char kDetailBillboardShader[] = QUARN_DETAIL_SHADER(
     "  p.xyz += _glesTANGENT.x * _CameraRight.xyz + _glesTANGENT.y * _CameraUp.xyz;\n");
 #undef QUARN_DETAIL_SHADER
 #undef QUARN_DETAIL_GLSL
+// Mesh trees: the mesh scaled, bent and squashed towards the plane facing the camera as it fades
+// into its billboard, coloured and cut out; unlit (the light slots are supplied but not read yet).
+#define QUARN_TREE_GLSL(transform, cutoff) \
+    "#ifdef VERTEX\n" \
+    "attribute vec4 _glesVertex;\n" \
+    "attribute vec4 _glesMultiTexCoord0;\n" \
+    "uniform mat4 glstate_matrix_mvp;\n" \
+    "uniform highp mat4 _TerrainEngineBendTree;\n" \
+    "uniform highp vec4 _Scale;\n" \
+    "uniform highp vec4 _SquashPlaneNormal;\n" \
+    "uniform highp float _SquashAmount;\n" \
+    "varying mediump vec2 xlv_TEXCOORD0;\n" \
+    "void main() {\n" \
+    "  highp vec4 p = _glesVertex;\n" \
+    transform \
+    "  gl_Position = glstate_matrix_mvp * p;\n" \
+    "  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;\n" \
+    "}\n" \
+    "#endif\n" \
+    "#ifdef FRAGMENT\n" \
+    "uniform sampler2D _MainTex;\n" \
+    "uniform lowp vec4 _Color;\n" \
+    "uniform lowp float _Cutoff;\n" \
+    "uniform lowp float _HalfOverCutoff;\n" \
+    "varying mediump vec2 xlv_TEXCOORD0;\n" \
+    "void main() {\n" \
+    "  lowp vec4 c = _Color * texture2D(_MainTex, xlv_TEXCOORD0);\n" \
+    cutoff \
+    "  gl_FragColor = vec4(c.rgb, 1.0);\n" \
+    "}\n" \
+    "#endif\n"
+#define QUARN_TREE_SHADER(name, dependencies, transform, cutoff) \
+    "Shader \"" name "\" {\n" \
+    "    Properties {\n" \
+    "        _Color (\"Main Color\", Color) = (1, 1, 1, 1)\n" \
+    "        _MainTex (\"Base (RGB) Alpha (A)\", 2D) = \"white\" {}\n" \
+    "        _Cutoff (\"Alpha cutoff\", Float) = 0.5\n" \
+    "        _HalfOverCutoff (\"Half over cutoff\", Float) = 1\n" \
+    "    }\n" \
+    dependencies \
+    "    SubShader {\n" \
+    "        Tags { \"Queue\"=\"AlphaTest\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"TreeOpaque\" }\n" \
+    "        Pass {\n" \
+    "            Cull Off Fog { Mode Off }\n" \
+    "            Program \"vp\" {\n" \
+    "SubProgram \"gles \" { \"!!GLES\n" QUARN_TREE_GLSL(transform, cutoff) "\" }\n" \
+    "SubProgram \"gles3 \" { \"!!GLES3\n" QUARN_TREE_GLSL(transform, cutoff) "\" }\n" \
+    "            }\n" \
+    "        }\n" \
+    "    }\n" \
+    "}\n"
+const char kTreeShader[] = QUARN_TREE_SHADER(
+    "Nature/Soft Occlusion", "    Dependency \"BillboardShader\" = \"Hidden/Nature/Soft Occlusion Rendertex\"\n",
+    "  p.xyz *= _Scale.xyz;\n"
+    "  p = _TerrainEngineBendTree * p;\n"
+    "  p.xyz -= _SquashPlaneNormal.xyz * dot(p.xyz, _SquashPlaneNormal.xyz) * (1.0 - _SquashAmount);\n",
+    "  if (c.a < _Cutoff) discard;\n");
+// The same tree pictured into its imposter cell: unscaled, cut out at the source material's cut-off.
+const char kTreeRendertexShader[] = QUARN_TREE_SHADER("Hidden/Nature/Soft Occlusion Rendertex", "",
+                                                      "  p = _TerrainEngineBendTree * p;\n",
+                                                      "  if (c.a * _HalfOverCutoff < 0.5) discard;\n");
+#undef QUARN_TREE_SHADER
+#undef QUARN_TREE_GLSL
+// Tree billboards: each corner leaves the tree's position along the imposter camera's right and up
+// by its offsets (second texture coordinate); hz's sign picks the cell's bottom or top edge. Quads
+// beyond the tree distance collapse out of view; the cells' transparent background is cut away.
+#define QUARN_BILLBOARD_TREE_GLSL \
+    "#ifdef VERTEX\n" \
+    "attribute vec4 _glesVertex;\n" \
+    "attribute vec4 _glesColor;\n" \
+    "attribute vec4 _glesMultiTexCoord0;\n" \
+    "attribute vec4 _glesMultiTexCoord1;\n" \
+    "uniform mat4 glstate_matrix_mvp;\n" \
+    "uniform highp vec4 _TreeBillboardCameraRight;\n" \
+    "uniform highp vec4 _TreeBillboardCameraUp;\n" \
+    "uniform highp vec4 _TreeBillboardCameraPos;\n" \
+    "uniform highp vec4 _TreeBillboardDistances;\n" \
+    "varying lowp vec4 xlv_COLOR;\n" \
+    "varying mediump vec2 xlv_TEXCOORD0;\n" \
+    "void main() {\n" \
+    "  highp vec4 p = _glesVertex;\n" \
+    "  p.xyz += _glesMultiTexCoord1.x * _TreeBillboardCameraRight.xyz + _glesMultiTexCoord1.y * _TreeBillboardCameraUp.xyz;\n" \
+    "  highp vec2 d = _glesVertex.xz - _TreeBillboardCameraPos.xz;\n" \
+    "  gl_Position = dot(d, d) > _TreeBillboardDistances.x ? vec4(2.0, 2.0, 2.0, 1.0) : glstate_matrix_mvp * p;\n" \
+    "  xlv_COLOR = _glesColor;\n" \
+    "  xlv_TEXCOORD0 = vec2(_glesMultiTexCoord0.x, _glesMultiTexCoord0.y > 0.0 ? 1.0 : 0.0);\n" \
+    "}\n" \
+    "#endif\n" \
+    "#ifdef FRAGMENT\n" \
+    "uniform sampler2D _MainTex;\n" \
+    "varying lowp vec4 xlv_COLOR;\n" \
+    "varying mediump vec2 xlv_TEXCOORD0;\n" \
+    "void main() {\n" \
+    "  lowp vec4 c = texture2D(_MainTex, xlv_TEXCOORD0);\n" \
+    "  if (c.a < 0.5) discard;\n" \
+    "  gl_FragColor = vec4(c.rgb * xlv_COLOR.rgb, 1.0);\n" \
+    "}\n" \
+    "#endif\n"
+const char kBillboardTreeShader[] = "Shader \"Hidden/TerrainEngine/BillboardTree\" {\n"
+                                    "    Properties {\n"
+                                    "        _MainTex (\"Base (RGB) Alpha (A)\", 2D) = \"white\" {}\n"
+                                    "    }\n"
+                                    "    SubShader {\n"
+                                    "        Tags { \"Queue\"=\"AlphaTest\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"TreeBillboard\" }\n"
+                                    "        Pass {\n"
+                                    "            Cull Off Fog { Mode Off }\n"
+                                    "            Program \"vp\" {\n"
+                                    "SubProgram \"gles \" { \"!!GLES\n" QUARN_BILLBOARD_TREE_GLSL "\" }\n"
+                                    "SubProgram \"gles3 \" { \"!!GLES3\n" QUARN_BILLBOARD_TREE_GLSL "\" }\n"
+                                    "            }\n"
+                                    "        }\n"
+                                    "    }\n"
+                                    "}\n";
+#undef QUARN_BILLBOARD_TREE_GLSL
 
 } // namespace
 
@@ -689,6 +803,12 @@ const char* GetBuiltinShaderText(const char* resourceName)
         return kDetailVertexLitShader;
     if (std::strcmp(resourceName, "TerrainDetailBillboard.shader") == 0)
         return kDetailBillboardShader;
+    if (std::strcmp(resourceName, "TerrainTree.shader") == 0)
+        return kTreeShader;
+    if (std::strcmp(resourceName, "TerrainTreeRendertex.shader") == 0)
+        return kTreeRendertexShader;
+    if (std::strcmp(resourceName, "TerrainBillboardTree.shader") == 0)
+        return kBillboardTreeShader;
     return GetPrePassShaderText(resourceName);
 }
 

@@ -248,6 +248,9 @@ void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles&
         {"TerrainDetailBillboard.shader", "Hidden/TerrainEngine/Details/BillboardWavingDoublePass"},
         {"TerrainDetailVertexLit.shader", "Hidden/TerrainEngine/Details/Vertexlit"},
         {"TerrainDetailWaving.shader", "Hidden/TerrainEngine/Details/WavingDoublePass"},
+        {"TerrainTree.shader", "Nature/Soft Occlusion"},
+        {"TerrainTreeRendertex.shader", "Hidden/Nature/Soft Occlusion Rendertex"},
+        {"TerrainBillboardTree.shader", "Hidden/TerrainEngine/BillboardTree"},
     };
     // The registry written with the global managers (made from code, so not in the manager context).
     std::vector<Object*> mappers;

@@ -47,6 +47,8 @@ protected:
     {
         TerrainCameraEngineTest::SetUp();
         EnsureTestTimeManager();
+        // A fresh process starts with the world playing.
+        SetIsWorldPlaying(false);
         m_Mapper = static_cast<ScriptMapper*>(Object::Produce(ClassID_ScriptMapper, 0, kMemBaseObject, kObjectCreateLocked));
         SetManagerPtrInContext(kScriptMapper, m_Mapper);
         for (const char* name : kDetailShaders)

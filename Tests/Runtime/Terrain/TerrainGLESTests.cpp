@@ -1,7 +1,9 @@
 // Terrains drawn by a camera on the real OpenGL ES 2.0 and 3.0 devices with the data builder's
 // terrain shaders, checked by read-back: two splat layers blended by their alphamap, the same frame
-// from the base map, and a sloped pair of terrains at mixed levels of detail without cracks.
+// from the base map, a sloped pair of terrains at mixed levels of detail without cracks, grass, and
+// trees drawn as meshes near and as billboards of the imposter texture far.
 #include <gtest/gtest.h>
+#include <GLES2/gl2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +31,10 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Runtime/Terrain/ImposterRenderTexture.h"
+#include "Runtime/Terrain/TreeRenderer.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Tests/Runtime/Shaders/MaterialGLESFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ProbeComponent.h"
@@ -441,3 +447,119 @@ TEST_P(TerrainGLES, GrassShowsWithinTheDetailDistanceAndNotBeyond)
 }
 
 INSTANTIATE_TEST_SUITE_P(GLES, TerrainGLES, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
+
+TEST_P(TerrainGLES, NearTreesAreMeshesAndFarTreesBillboardsOfTheImposter)
+{
+    TerrainInstance& terrain = NewTerrain(Vector3f(0, 0, 0), Flat);
+    terrain.SetEditorRenderFlags(kRenderTrees);
+    terrain.SetTreeBillboardDistance(50);
+    terrain.SetTreeDistance(2000);
+    terrain.SetTreeCrossFadeLength(5);
+
+    // A red cross of two quads, 4 wide and 8 tall, standing on its pivot.
+    Mesh* mesh = CreateObjectFromCode<Mesh>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+    const Vector3f positions[8] = {Vector3f(-2, 0, 0), Vector3f(2, 0, 0), Vector3f(-2, 8, 0), Vector3f(2, 8, 0),
+                                   Vector3f(0, 0, -2), Vector3f(0, 0, 2), Vector3f(0, 8, -2), Vector3f(0, 8, 2)};
+    const uint32_t quads[12] = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7};
+    const Vector2f uvs[8] = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1), Vector2f(1, 1),
+                             Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1), Vector2f(1, 1)};
+    mesh->SetVertices(positions, 8);
+    mesh->SetUv(0, uvs, 8);
+    mesh->SetIndices(quads, 12, 0, kPrimitiveTriangles);
+    mesh->RecalculateBounds();
+    Lumaform::FastPropertyName color;
+    color.Init("_Color");
+    // The imposter form first: the mesh tree shader finds it by name as its dependency.
+    Quarn::Material& picture = m_Scene.NewMaterial(GetBuiltinShaderText("TerrainTreeRendertex.shader"));
+    m_Mapper->AddShader(picture.GetShader(), "Hidden/Nature/Soft Occlusion Rendertex");
+    Quarn::Material& bark = m_Scene.NewMaterial(GetBuiltinShaderText("TerrainTree.shader"));
+    bark.SetColor(color, ColorRGBAf(1, 0, 0, 1));
+    Lumaform::FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    Texture2D* white = Texture(4, std::vector<RGBA8>(16, RGBA8{255, 255, 255, 255}));
+    bark.SetTexture(mainTex, white);
+    picture.SetTexture(mainTex, white);
+    m_Mapper->AddShader(m_Scene.NewMaterial(GetBuiltinShaderText("TerrainBillboardTree.shader")).GetShader(),
+                        "Hidden/TerrainEngine/BillboardTree");
+
+    TreeDatabase& trees = terrain.GetTerrainData()->GetTreeDatabase();
+    TreeDatabase::Prototype* prototype = new TreeDatabase::Prototype();
+    prototype->mesh = PPtr<Mesh>(mesh);
+    prototype->materials.push_back(PPtr<Quarn::Material>(&bark));
+    prototype->imposterMaterials.push_back(PPtr<Quarn::Material>(&picture));
+    prototype->sourceColors.push_back(ColorRGBAf(1, 0, 0, 1));
+    prototype->halfOverCutoff.push_back(1.0f);
+    prototype->bounds = mesh->GetBounds();
+    prototype->treeHeight = prototype->treeVisibleHeight = 8;
+    prototype->treeWidth = 4;
+    prototype->treeAspectRatio = 0.5f;
+    trees.GetPrototypes().push_back(prototype);
+    trees.GetTreePrototypes().push_back(TreePrototype());
+    // One near tree, two far ones to its left and right (the terrain is 128 units square).
+    const Vector3f world[3] = {Vector3f(64, 0, 30), Vector3f(34, 0, 120), Vector3f(94, 0, 120)};
+    for (const Vector3f& w : world)
+    {
+        TreeInstance tree;
+        tree.position = Vector3f(w.x / 128, 0, w.z / 128);
+        tree.widthScale = tree.heightScale = 1;
+        tree.color = tree.lightmapColor = ColorRGBA32(255, 255, 255, 255);
+        trees.GetInstances().push_back(tree);
+    }
+
+    Camera& camera = PerspectiveCamera(Vector3f(64, 4, 0), 0);
+    camera.SetFar(1000);
+    ClearTo(0, 0, 0, 1);
+    // The imposter is rendered from inside this camera's culling; the camera is current again after.
+    GetRenderManager().SetCurrentCamera(&camera);
+    CullResults results;
+    camera.Cull(results);
+    EXPECT_EQ(&camera, GetRenderManager().GetCurrentCameraPtr());
+    camera.Render(results, kCameraRenderActivateTarget);
+    camera.GetIntermediateRenderers().Clear(0);
+    GetRenderManager().SetCurrentCamera(nullptr);
+    TreeRenderer* renderer = terrain.GetRenderers().at(0).trees;
+    ASSERT_NE(nullptr, renderer);
+    EXPECT_EQ((std::vector<int>{0}), renderer->GetMeshTreeIndices());
+    ASSERT_EQ(1u, renderer->GetLooseBillboardMeshes().size());
+    EXPECT_EQ(8, renderer->GetLooseBillboardMeshes()[0]->GetVertexCount());
+
+    const std::vector<RGBA8> frame = Frame();
+    auto redAround = [&](const Vector3f& point) {
+        const Vector3f screen = camera.WorldToScreenPoint(point);
+        int red = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+            {
+                const int x = int(screen.x) + dx, y = int(screen.y) + dy;
+                if (x >= 0 && y >= 0 && x < kFrame && y < kFrame && frame[size_t(y * kFrame + x)].r > 128 &&
+                    frame[size_t(y * kFrame + x)].g < 64)
+                    ++red;
+            }
+        return red;
+    };
+    for (const Vector3f& w : world)
+        EXPECT_GT(redAround(w + Vector3f(0, 4, 0)), 10) << w.x << ", " << w.z;
+    // Between the far trees, above the near one: background.
+    EXPECT_EQ(0, redAround(Vector3f(64, 30, 120)));
+
+    // The imposter's only cell holds the red picture on the grey, transparent background.
+    RenderTexture* imposter = renderer->GetImposter()->GetTexture();
+    ASSERT_TRUE(RenderTexture::SetActive(imposter));
+    const int width = imposter->GetDataWidth(), height = imposter->GetDataHeight();
+    std::vector<RGBA8> cells(size_t(width) * size_t(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, cells.data());
+    RenderTexture::SetActive(nullptr);
+    // The picture fills most of the cell; the margin column stays clear.
+    int drawn = 0, margin = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const RGBA8 texel = cells[size_t(y * width + x)];
+            const bool red = texel.r > 200 && texel.g < 50;
+            drawn += red ? 1 : 0;
+            margin += x == 0 && red ? 1 : 0;
+        }
+    EXPECT_GT(drawn, width * height / 40);
+    EXPECT_EQ(0, margin);
+}

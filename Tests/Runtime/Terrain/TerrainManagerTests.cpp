@@ -200,14 +200,14 @@ TEST_F(TerrainManagerTest, DetailsAndTreesAreDrawnBeyondAThousandthOnly)
         const TerrainInstance::Renderer* entry = Entry(terrain, main);
         ASSERT_NE(nullptr, entry);
         EXPECT_EQ(c.draws, entry->details->GetRenderCount());
-        EXPECT_EQ(c.draws, entry->trees->m_RenderCount);
+        EXPECT_EQ(c.draws, entry->trees->GetRenderCount());
         terrain.Flush();
     }
     // Nothing of either without the drawing switch.
     terrain.SetDrawTreesAndFoliage(0);
     CullWith(main);
     EXPECT_EQ(0, Entry(terrain, main)->details->GetRenderCount());
-    EXPECT_EQ(0, Entry(terrain, main)->trees->m_RenderCount);
+    EXPECT_EQ(0, Entry(terrain, main)->trees->GetRenderCount());
 }
 
 TEST_F(TerrainManagerTest, EnablingListsATerrainOnceAndTheActiveOneIsTheLastEnabled)
@@ -322,7 +322,7 @@ TEST_F(TerrainManagerTest, ChangeFlagsActAtOnceOrAtTheNextCull)
     ASSERT_EQ(quadTree, entry->terrain);
     EXPECT_EQ(1, quadTree->GetLevels()) << "the pyramid is not rebuilt";
     EXPECT_EQ(123.0f, quadTree->GetNodes()[size_t(rootIndex)].maxHeightError);
-    EXPECT_EQ(0, entry->trees->m_ReloadCount);
+    EXPECT_EQ(0, entry->trees->GetReloadCount());
     EXPECT_EQ(1u, CachedDetails(*entry));
     EXPECT_EQ(0, terrain.GetDirtyFlags());
 
@@ -332,7 +332,7 @@ TEST_F(TerrainManagerTest, ChangeFlagsActAtOnceOrAtTheNextCull)
     CullWith(main);
     entry = Entry(terrain, main);
     EXPECT_EQ(2, entry->terrain->GetLevels());
-    EXPECT_EQ(1, entry->trees->m_ReloadCount);
+    EXPECT_EQ(1, entry->trees->GetReloadCount());
     EXPECT_EQ(0u, CachedDetails(*entry));
 
     // 16 reloads dirty details now and is recorded as well.
@@ -369,7 +369,7 @@ TEST_F(TerrainManagerTest, SettersClampStoreAndPassOnWhatTheyMust)
     Manager().SetLightmapIndexOnAllTerrains(300);
     EXPECT_EQ(300, terrain.GetLightmapIndex());
     EXPECT_EQ(300, entry->terrain->m_LightmapIndex);
-    EXPECT_EQ(300, entry->trees->m_LightmapIndex);
+    EXPECT_EQ(300, entry->trees->GetLightmapIndex());
     EXPECT_EQ(uint8_t(300), entry->details->GetLightmapIndex());
     terrain.SetCastShadows(2);
     EXPECT_TRUE(terrain.GetCastShadows());
@@ -387,7 +387,7 @@ TEST_F(TerrainManagerTest, TreeEditsReachTheDataAndEveryCachedTreeRenderer)
     CullWith(side);
     ASSERT_EQ(2u, terrain.GetRenderers().size());
     for (const TerrainInstance::Renderer& entry : terrain.GetRenderers())
-        ASSERT_EQ(1, entry.trees->m_RenderCount);
+        ASSERT_EQ(1, entry.trees->GetRenderCount());
 
     // The first tree rebuilds every tree renderer; later ones are injected.
     TreeInstance tree;
@@ -396,8 +396,8 @@ TEST_F(TerrainManagerTest, TreeEditsReachTheDataAndEveryCachedTreeRenderer)
     ASSERT_EQ(1u, stored.size());
     for (const TerrainInstance::Renderer& entry : terrain.GetRenderers())
     {
-        EXPECT_EQ(0, entry.trees->m_RenderCount) << "a new renderer";
-        EXPECT_EQ(0, entry.trees->m_InjectCount);
+        EXPECT_EQ(0, entry.trees->GetRenderCount()) << "a new renderer";
+        EXPECT_EQ(0, entry.trees->GetInjectCount());
     }
     tree.position = Vector3f(0.75f, 0.0f, 0.75f);
     terrain.AddTreeInstance(tree);
@@ -407,17 +407,17 @@ TEST_F(TerrainManagerTest, TreeEditsReachTheDataAndEveryCachedTreeRenderer)
     EXPECT_TRUE(log.HasEntry("Cannot add tree instance: invalid prototype index 3", kError));
     EXPECT_EQ(2u, stored.size());
     for (const TerrainInstance::Renderer& entry : terrain.GetRenderers())
-        EXPECT_EQ(1, entry.trees->m_InjectCount) << "the refused tree reaches no renderer";
+        EXPECT_EQ(1, entry.trees->GetInjectCount()) << "the refused tree reaches no renderer";
 
     // Removal reloads every renderer only when a tree went.
     terrain.RemoveTrees(Vector2f(0.5f, 0.5f), 0.1f, -1);
     for (const TerrainInstance::Renderer& entry : terrain.GetRenderers())
-        EXPECT_EQ(0, entry.trees->m_ReloadCount);
+        EXPECT_EQ(0, entry.trees->GetReloadCount());
     terrain.RemoveTrees(Vector2f(0.75f, 0.75f), 0.1f, -1);
     ASSERT_EQ(1u, stored.size());
     EXPECT_EQ(0.25f, stored[0].position.x);
     for (const TerrainInstance::Renderer& entry : terrain.GetRenderers())
-        EXPECT_EQ(1, entry.trees->m_ReloadCount);
+        EXPECT_EQ(1, entry.trees->GetReloadCount());
 
     // Height edits carry the trees along once the changed patches are recomputed, and only then.
     const float ground = stored[0].position.y;

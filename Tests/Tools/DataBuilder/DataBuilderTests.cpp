@@ -444,7 +444,7 @@ TEST_F(DataBuilderTest, TheDepthTextureShadersAreRegisteredByName)
     for (const std::pair<int, int>& object : ObjectsOf("sharedassets0.assets"))
         sharedShaders += object.second == ClassID_Shader ? 1 : 0;
     // The game's font shader and the backdrop's among them.
-    EXPECT_EQ(sharedShaders, 20);
+    EXPECT_EQ(sharedShaders, 23);
 
     ScriptMapper* mapper = dynamic_pptr_cast<ScriptMapper>(
         PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", FileIDOfClass("mainData", ClassID_ScriptMapper))));
@@ -471,6 +471,9 @@ TEST_F(DataBuilderTest, TheDepthTextureShadersAreRegisteredByName)
                    {"Hidden/TerrainEngine/Details/BillboardWavingDoublePass", "TerrainDetailBillboard.shader"},
                    {"Hidden/TerrainEngine/Details/Vertexlit", "TerrainDetailVertexLit.shader"},
                    {"Hidden/TerrainEngine/Details/WavingDoublePass", "TerrainDetailWaving.shader"},
+                   {"Nature/Soft Occlusion", "TerrainTree.shader"},
+                   {"Hidden/Nature/Soft Occlusion Rendertex", "TerrainTreeRendertex.shader"},
+                   {"Hidden/TerrainEngine/BillboardTree", "TerrainBillboardTree.shader"},
                    // The terrain's first-pass name finds the terrain shader.
                    {"Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass", "TerrainDiffuse.shader"}};
     for (const auto& entry : shaders)
