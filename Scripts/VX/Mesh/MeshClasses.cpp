@@ -1,6 +1,7 @@
 #include "Scripts/VX/Mesh/MeshClasses.h"
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Scripts/VX/Mesh/ProceduralStrips.h"
 #include "Scripts/VX/Mesh/vxMeshUtilities.h"
 #include "Scripts/VX/Mesh/vxVertexColor.h"
 
@@ -16,5 +17,14 @@ void RegisterVXMeshClasses(Oxbind::AssemblyBuilder& assembly)
         .Class<vx::vxMeshCopyUtility>()
         .Class<vx::vxMeshTangentUtility>()
         .Class<vx::vxMeshGizmosUtility>()
-        .Class<vx::vxVertexColor>();
+        .Class<vx::vxVertexColor>()
+        .Class<ProceduralMesh>()
+        .Class<ProceduralMesh_PlaneGradient_2Colors>()
+        .Class<ProceduralMesh_Strip_Segment>()
+        .Class<ProceduralMesh_Strip_Segment::OnAnyPropertyChangeDelegate>()
+        .Class<ProceduralMesh_Strip_Segment::StripVertex>()
+        .Class<ProceduralMesh_Strip>()
+        .Class<ProceduralMesh_AdvancedStrip_ControlPoint>()
+        .Class<ProceduralMesh_AdvancedStrip_ControlPoint::Border>()
+        .Class<ProceduralMesh_AdvancedStrip>();
 }

@@ -12,6 +12,7 @@
 #include "Scripts/QuarnEngine/Mesh.h"
 #include "Scripts/VX/Mesh/vxMeshUtilities.h"
 #include "Tests/Scripts/VX/FrameworkScene.h"
+#include "Tests/Scripts/VX/MeshArrays.h"
 #include "Tests/Scripts/VX/GizmoRecording.h"
 
 namespace
@@ -29,11 +30,7 @@ using namespace Oxbind::Literals;
 
 using MeshUtilityScene = StartedFrameworkScene;
 
-template <typename T>
-std::vector<T> Items(Ref<Array<T>> array)
-{
-    return std::vector<T>(array->begin(), array->end());
-}
+using MeshArrays::Items;
 
 std::vector<std::string> Texts(Ref<Array<Vector3>> points)
 {
