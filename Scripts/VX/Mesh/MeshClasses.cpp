@@ -2,6 +2,7 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/VX/Mesh/ProceduralStrips.h"
+#include "Scripts/VX/Mesh/vxLine.h"
 #include "Scripts/VX/Mesh/vxMeshUtilities.h"
 #include "Scripts/VX/Mesh/vxVertexColor.h"
 
@@ -26,5 +27,13 @@ void RegisterVXMeshClasses(Oxbind::AssemblyBuilder& assembly)
         .Class<ProceduralMesh_Strip>()
         .Class<ProceduralMesh_AdvancedStrip_ControlPoint>()
         .Class<ProceduralMesh_AdvancedStrip_ControlPoint::Border>()
-        .Class<ProceduralMesh_AdvancedStrip>();
+        .Class<ProceduralMesh_AdvancedStrip>()
+        .Class<vx::ELineComponentFormat>()
+        .Class<vx::LineVertexFormat>()
+        .Class<vx::vxLineBuilder>()
+        .Class<vx::vxLineBuilder::OnLineNeedToBeRebuiltDelegate>()
+        .Class<vx::vxLineBuilder_RectangleShape>()
+        .Class<vx::vxLineBuilder_TransformPointLine::TransformPoint>()
+        .Class<vx::vxLineBuilder_TransformPointLine>()
+        .Class<vx::vxLineRenderer>();
 }
