@@ -2,11 +2,15 @@
 // vxVertexColor retint on a 255 x 255 vertex grid (65,025 vertices), and the build of a 1,000-segment
 // ProceduralMesh_Strip, each paired in every iteration with the simplest plain C++ loop producing the
 // same arrays from the same data. "x_plain" is the median of the iterations' ratios (goal at most 2x).
+// The "Floor" runs pair the same work with the plain loops plus the engine mesh calls the data flow
+// prescribes (the channels read and written through the script Mesh), the floor of what the framework
+// can reach.
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -147,22 +151,42 @@ void PlainTangents(const Grid& g, std::vector<Vector4>& out)
     }
 }
 
+// The four channels read, the plain loops on copies of them, the tangents written.
+void FloorTangents(Grid& grid, std::vector<Vector4>& out)
+{
+    Ref<Mesh> mesh = grid.GridMesh();
+    Ref<Array<int32_t>> triangles = mesh->get_triangles();
+    Ref<Array<Vector3>> vertices = mesh->get_vertices();
+    Ref<Array<Vector2>> uv = mesh->get_uv();
+    Ref<Array<Vector3>> normals = mesh->get_normals();
+    benchmark::DoNotOptimize(triangles->Data());
+    benchmark::DoNotOptimize(vertices->Data());
+    benchmark::DoNotOptimize(uv->Data());
+    benchmark::DoNotOptimize(normals->Data());
+    PlainTangents(grid, out);
+    Ref<Array<Vector4>> tangents = Array<Vector4>::New(int32_t(out.size()));
+    std::copy(out.begin(), out.end(), tangents->begin());
+    mesh->set_tangents(tangents);
+}
+
 void BM_MeshTangents(benchmark::State& state)
 {
     Grid& grid = TheGrid();
     std::vector<Vector4> plain;
+    const bool floor = state.range(0) != 0;
     const double ratio = PairedRatio(
-        state, [&] { vx::vxMeshTangentUtility::CalculateMeshTangents(grid.GridMesh()); }, [&] { PlainTangents(grid, plain); });
+        state, [&] { vx::vxMeshTangentUtility::CalculateMeshTangents(grid.GridMesh()); },
+        [&] { floor ? FloorTangents(grid, plain) : PlainTangents(grid, plain); });
     Ref<Array<Vector4>> tangents = grid.GridMesh()->get_tangents();
     if (tangents->get_Length() != int32_t(plain.size()) || std::fabs((*tangents)[1000].x - plain[1000].x) > 1e-4F)
     {
         std::fprintf(stderr, "the tangents differ from the plain loop's\n");
         std::abort();
     }
-    state.counters["x_plain"] = ratio;
+    state.counters[floor ? "x_floor" : "x_plain"] = ratio;
     state.counters["goal"] = 2;
 }
-BENCHMARK(BM_MeshTangents)->UseManualTime()->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshTangents)->ArgName("floor")->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 void BM_VertexColorRetint(benchmark::State& state)
 {
@@ -172,6 +196,9 @@ void BM_VertexColorRetint(benchmark::State& state)
     const int32_t n = tint->get_MeshInstance()->get_vertexCount();
     std::vector<Color> plain;
     float level = 0.0F;
+    const bool floor = state.range(0) != 0;
+    Ref<Mesh> floorMesh = vx::vxMeshCopyUtility::CopyMesh(grid.GridMesh());
+    vx::vxMeshColorUtility::SetVertexColor(floorMesh, Color(1, 1, 1, 1));
     const double ratio = PairedRatio(
         state,
         [&] {
@@ -181,15 +208,24 @@ void BM_VertexColorRetint(benchmark::State& state)
         [&] {
             // The tinted colour in every entry of a fresh array, as the engine's colour channel takes it.
             const Color c(level * 0.5F, 0.25F, 0.125F, 1.0F);
+            if (floor)
+            {
+                // The colour channel read and written back through the script Mesh.
+                Ref<Array<Color>> colors = floorMesh->get_colors();
+                for (Color& entry : *colors)
+                    entry = c;
+                floorMesh->set_colors(colors);
+                return;
+            }
             plain.assign(size_t(n), c);
             benchmark::DoNotOptimize(plain.data());
         });
     if (tint->get_MeshInstance()->get_colors()->get_Length() != n)
         std::abort();
-    state.counters["x_plain"] = ratio;
+    state.counters[floor ? "x_floor" : "x_plain"] = ratio;
     state.counters["goal"] = 2;
 }
-BENCHMARK(BM_VertexColorRetint)->UseManualTime()->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VertexColorRetint)->ArgName("floor")->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // The strip's arrays from the segments' matrices, over plain arrays.
 struct PlainStrip
@@ -240,26 +276,60 @@ void BM_StripBuild(benchmark::State& state)
     }
     const QuarnEngine::Matrix4x4 toStrip = strip->get_transform()->get_worldToLocalMatrix();
     PlainStrip plain;
-    const double ratio = PairedRatio(state, [&] { strip->UpdateMesh(); }, [&] { BuildPlainStrip(toWorld, toStrip, plain); });
+    const bool floor = state.range(0) != 0;
+    Ref<Mesh> floorMesh = Oxbind::New<Mesh>();
+    const double ratio = PairedRatio(state, [&] { strip->UpdateMesh(); }, [&] {
+        BuildPlainStrip(toWorld, toStrip, plain);
+        if (!floor)
+            return;
+        // BuildMesh's engine calls with the four channels set once each.
+        floorMesh->Clear();
+        auto v = Array<Vector3>::New(int32_t(plain.positions.size()));
+        std::copy(plain.positions.begin(), plain.positions.end(), v->begin());
+        floorMesh->set_vertices(v);
+        auto c = Array<Color>::New(int32_t(plain.colors.size()));
+        std::copy(plain.colors.begin(), plain.colors.end(), c->begin());
+        floorMesh->set_colors(c);
+        auto t = Array<Vector2>::New(int32_t(plain.uvs.size()));
+        std::copy(plain.uvs.begin(), plain.uvs.end(), t->begin());
+        floorMesh->set_uv(t);
+        auto i = Array<int32_t>::New(int32_t(plain.triangles.size()));
+        std::copy(plain.triangles.begin(), plain.triangles.end(), i->begin());
+        floorMesh->set_triangles(i);
+        floorMesh->RecalculateBounds();
+        floorMesh->RecalculateNormals();
+    });
     Ref<Mesh> mesh = strip->get_MeshInstance();
     if (mesh->get_vertexCount() != int32_t(plain.positions.size()) || mesh->get_triangles()->get_Length() != int32_t(plain.triangles.size()))
     {
         std::fprintf(stderr, "the strip differs from the plain loop's\n");
         std::abort();
     }
-    state.counters["x_plain"] = ratio;
+    state.counters[floor ? "x_floor" : "x_plain"] = ratio;
     state.counters["goal"] = 2;
 }
-BENCHMARK(BM_StripBuild)->UseManualTime()->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StripBuild)->ArgName("floor")->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
 {
     BenchmarkReport::Recorder recorder;
     const int code = BenchmarkReport::Run(argc, argv, recorder);
-    BenchmarkReport::PrintGoal("CalculateMeshTangents / plain loops, 65,025-vertex grid", recorder.Counter("BM_MeshTangents/manual_time", "x_plain"), 2, true);
-    BenchmarkReport::PrintGoal("vxVertexColor retint / plain fill, 65,025 vertices", recorder.Counter("BM_VertexColorRetint/manual_time", "x_plain"), 2, true);
-    BenchmarkReport::PrintGoal("1,000-segment strip build / plain loops", recorder.Counter("BM_StripBuild/manual_time", "x_plain"), 2, true);
+    const struct
+    {
+        const char* label;
+        const char* name;
+    } goals[] = {{"CalculateMeshTangents, 65,025-vertex grid", "BM_MeshTangents"},
+                 {"vxVertexColor retint, 65,025 vertices", "BM_VertexColorRetint"},
+                 {"1,000-segment strip build", "BM_StripBuild"}};
+    for (const auto& goal : goals)
+    {
+        const std::string name = goal.name;
+        BenchmarkReport::PrintGoal((std::string(goal.label) + " / plain loops").c_str(),
+                                   recorder.Counter(name + "/floor:0/manual_time", "x_plain"), 2, true);
+        BenchmarkReport::PrintGoal((std::string(goal.label) + " / plain loops with the mesh calls").c_str(),
+                                   recorder.Counter(name + "/floor:1/manual_time", "x_floor"), 2, true);
+    }
     benchmark::Shutdown();
     return code;
 }
