@@ -5,6 +5,7 @@
 #include "Scripts/VX/Mesh/vxLine.h"
 #include "Scripts/VX/Mesh/vxMeshUtilities.h"
 #include "Scripts/VX/Mesh/vxVertexColor.h"
+#include "Scripts/VX/Transition/vxAlphaTransitions.h"
 
 void RegisterVXMeshClasses(Oxbind::AssemblyBuilder& assembly)
 {
@@ -35,5 +36,12 @@ void RegisterVXMeshClasses(Oxbind::AssemblyBuilder& assembly)
         .Class<vx::vxLineBuilder_RectangleShape>()
         .Class<vx::vxLineBuilder_TransformPointLine::TransformPoint>()
         .Class<vx::vxLineBuilder_TransformPointLine>()
-        .Class<vx::vxLineRenderer>();
+        .Class<vx::vxLineRenderer>()
+        .Class<vx::vxAlphaTransition_RendererMaterial>()
+        .Class<vx::vxAlphaTransition_SpriteRenderer>()
+        .Class<vx::vxAlphaTransition_TextMesh>()
+        .Class<vx::vxAlphaTransition_TextMeshColor>()
+        .Class<vx::vxAlphaTransition_VertexColor>()
+        .Class<CanvasRendererAlpha>()
+        .Class<LinkCanvasRenderersColor>();
 }

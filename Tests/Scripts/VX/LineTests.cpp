@@ -22,7 +22,7 @@ using QuarnEngine::GameObject;
 using QuarnEngine::Mesh;
 using QuarnEngine::MeshFilter;
 using QuarnEngine::MeshTopology;
-using QuarnEngine::Object;
+using ScriptObject = QuarnEngine::Object;
 using QuarnEngine::Vector3;
 using namespace vx;
 using namespace Oxbind::Literals;
@@ -94,8 +94,8 @@ TEST_F(LineScene, WithoutABuilderTheMeshIsClearedAndNamedAndDiesWithTheRenderer)
     Ref<Mesh> mesh = renderer->get_MeshInstance();
     EXPECT_EQ(mesh->get_vertexCount(), 0);
     EXPECT_EQ(mesh->get_name()->ToUTF8(), "Bare Line Mesh");
-    Object::DestroyImmediate(renderer);
-    EXPECT_FALSE(Object::op_Implicit(mesh));
+    ScriptObject::DestroyImmediate(renderer);
+    EXPECT_FALSE(ScriptObject::op_Implicit(mesh));
 }
 
 TEST_F(LineScene, ANewLineColourRebuildsAtOnceTheSameOneDoesNot)
@@ -113,7 +113,7 @@ TEST_F(LineScene, ANewLineColourRebuildsAtOnceTheSameOneDoesNot)
     EXPECT_EQ(mesh->get_name()->ToUTF8(), "Outline Line Mesh");
     EXPECT_EQ((*mesh->get_colors())[0].g, 0.0F);
 
-    Object::DestroyImmediate(renderer);
+    ScriptObject::DestroyImmediate(renderer);
     EXPECT_TRUE(builder->onLineNeedToBeRebuilt == nullptr);
 }
 } // namespace

@@ -52,7 +52,7 @@ using QuarnEngine::GameObject;
 using QuarnEngine::Mesh;
 using QuarnEngine::MeshFilter;
 using QuarnEngine::MeshRenderer;
-using QuarnEngine::Object;
+using ScriptObject = QuarnEngine::Object;
 using QuarnEngine::Vector3;
 using VXMeshTests::CountingMesh;
 using namespace Oxbind::Literals;
@@ -122,10 +122,10 @@ TEST_F(ProceduralMeshScene, WithoutARectangleStillShowsAnEmptyNamedMesh)
     EXPECT_EQ(mesh->get_vertexCount(), 0);
     EXPECT_EQ(mesh->get_name()->ToUTF8(), "Gradient Procedural Mesh");
     EXPECT_TRUE(object->GetComponent<MeshFilter>()->get_sharedMesh() == mesh);
-    EXPECT_TRUE(Object::op_Implicit(object->GetComponent<MeshRenderer>()));
+    EXPECT_TRUE(ScriptObject::op_Implicit(object->GetComponent<MeshRenderer>()));
 
-    Object::DestroyImmediate(plane);
-    EXPECT_FALSE(Object::op_Implicit(mesh));
+    ScriptObject::DestroyImmediate(plane);
+    EXPECT_FALSE(ScriptObject::op_Implicit(mesh));
 }
 
 TEST_F(ProceduralMeshScene, GradientPlaneCoversItsRectangleTopColourAbove)
@@ -151,12 +151,12 @@ TEST_F(ProceduralMeshScene, AClonedComponentBuildsItsOwnMesh)
     plane->UpdateMesh();
     Ref<Mesh> mesh = plane->get_MeshInstance();
 
-    Ref<GameObject> clone = Oxbind::Cast<GameObject>(Object::Instantiate(object));
+    Ref<GameObject> clone = Oxbind::Cast<GameObject>(ScriptObject::Instantiate(object));
     Ref<ProceduralMesh_PlaneGradient_2Colors> copy = clone->GetComponent<ProceduralMesh_PlaneGradient_2Colors>();
     Ref<Mesh> copyMesh = copy->get_MeshInstance();
     EXPECT_FALSE(copyMesh == mesh);
     EXPECT_TRUE(clone->GetComponent<MeshFilter>()->get_sharedMesh() == copyMesh);
-    EXPECT_TRUE(Object::op_Implicit(mesh));
+    EXPECT_TRUE(ScriptObject::op_Implicit(mesh));
     EXPECT_TRUE(object->GetComponent<MeshFilter>()->get_sharedMesh() == mesh);
     EXPECT_EQ(mesh->get_vertexCount(), 4);
     EXPECT_EQ(mesh->get_name()->ToUTF8(), "Original Procedural Mesh");
@@ -229,7 +229,7 @@ TEST_F(ProceduralMeshScene, SegmentColourChangesRebuildTheStripOnceDuringPlay)
     RunFrames(2);
     EXPECT_EQ((*mesh->get_colors())[3].b, 1.0F);
 
-    Object::DestroyImmediate(strip);
+    ScriptObject::DestroyImmediate(strip);
     EXPECT_TRUE(segment->onAnyPropertyChange == nullptr);
 }
 

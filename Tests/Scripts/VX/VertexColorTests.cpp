@@ -22,7 +22,7 @@ using QuarnEngine::Color;
 using QuarnEngine::GameObject;
 using QuarnEngine::Mesh;
 using QuarnEngine::MeshFilter;
-using QuarnEngine::Object;
+using ScriptObject = QuarnEngine::Object;
 using vx::vxVertexColor;
 using namespace Oxbind::Literals;
 
@@ -102,7 +102,7 @@ TEST_F(VertexColorScene, NoSourceClearsTheInstanceAndEmptiesTheFilter)
     tint->set_SharedMesh(nullptr);
     EXPECT_TRUE(tint->get_MeshInstance() == instance);
     EXPECT_EQ(instance->get_vertexCount(), 0);
-    EXPECT_TRUE(Object::op_Equality(tint->GetComponent<MeshFilter>()->get_sharedMesh(), nullptr));
+    EXPECT_TRUE(ScriptObject::op_Equality(tint->GetComponent<MeshFilter>()->get_sharedMesh(), nullptr));
 }
 
 TEST_F(VertexColorScene, CopiesMakeTheirOwnInstanceAndDestroyingKeepsTheSource)
@@ -112,7 +112,7 @@ TEST_F(VertexColorScene, CopiesMakeTheirOwnInstanceAndDestroyingKeepsTheSource)
     tint->set_VertexColor(Color(1, 0, 0, 1));
     Ref<Mesh> instance = tint->get_MeshInstance();
 
-    Ref<GameObject> copyObject = Oxbind::Cast<GameObject>(Object::Instantiate(tint->get_gameObject()));
+    Ref<GameObject> copyObject = Oxbind::Cast<GameObject>(ScriptObject::Instantiate(tint->get_gameObject()));
     Ref<vxVertexColor> copy = copyObject->GetComponent<vxVertexColor>();
     Ref<Mesh> copyInstance = copy->get_MeshInstance();
     EXPECT_FALSE(copyInstance == instance);
@@ -121,12 +121,12 @@ TEST_F(VertexColorScene, CopiesMakeTheirOwnInstanceAndDestroyingKeepsTheSource)
     ExpectEveryVertex(copyInstance, Color(0, 1, 0, 1));
     ExpectEveryVertex(instance, Color(1, 0, 0, 1));
 
-    Object::DestroyImmediate(copyObject);
-    EXPECT_FALSE(Object::op_Implicit(copyInstance));
-    EXPECT_TRUE(Object::op_Implicit(instance));
-    Object::DestroyImmediate(tint);
-    EXPECT_FALSE(Object::op_Implicit(instance));
-    EXPECT_TRUE(Object::op_Implicit(source));
+    ScriptObject::DestroyImmediate(copyObject);
+    EXPECT_FALSE(ScriptObject::op_Implicit(copyInstance));
+    EXPECT_TRUE(ScriptObject::op_Implicit(instance));
+    ScriptObject::DestroyImmediate(tint);
+    EXPECT_FALSE(ScriptObject::op_Implicit(instance));
+    EXPECT_TRUE(ScriptObject::op_Implicit(source));
 }
 
 TEST_F(VertexColorScene, InEditModeAdoptsTheFilterMeshAndShowsTheTintedCopy)
