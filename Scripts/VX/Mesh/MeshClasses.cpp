@@ -1,6 +1,7 @@
 #include "Scripts/VX/Mesh/MeshClasses.h"
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Scripts/VX/Input/Button/vxButtonRenderers.h"
 #include "Scripts/VX/Mesh/ProceduralStrips.h"
 #include "Scripts/VX/Mesh/vxLine.h"
 #include "Scripts/VX/Mesh/vxMeshUtilities.h"
@@ -43,5 +44,19 @@ void RegisterVXMeshClasses(Oxbind::AssemblyBuilder& assembly)
         .Class<vx::vxAlphaTransition_TextMeshColor>()
         .Class<vx::vxAlphaTransition_VertexColor>()
         .Class<CanvasRendererAlpha>()
-        .Class<LinkCanvasRenderersColor>();
+        .Class<LinkCanvasRenderersColor>()
+        .Class<vx::vxButtonRenderer>()
+        .Class<vx::vxButtonRenderer_Template>()
+        .Class<vx::vxButtonRenderer_GameObjectActivation>()
+        .Class<vx::vxButtonRenderer_Material>()
+        .Class<vx::vxButtonRenderer_MaterialColor>()
+        .Class<vx::vxButtonRenderer_SpriteColor>()
+        .Class<vx::vxButtonRenderer_SpriteTexture>()
+        .Class<vx::vxButtonRenderer_TextColor>()
+        .Class<vx::vxButtonRenderer_Texture>()
+        .Class<vx::vxButtonRenderer_VertexColorComponent>()
+        .Class<vx::vxButtonRenderer_VertexColorComponentIntensity>()
+        .Class<vx::vxButtonRenderer_VertexColorIntensity>()
+        .Class<vx::vxButtonRenderer_TextMeshColor>()
+        .Class<vx::vxButtonRenderer_VertexColor>();
 }

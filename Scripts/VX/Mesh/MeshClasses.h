@@ -1,5 +1,5 @@
-// The framework's generated meshes, their colour and line components and the colour fades over them,
-// registered with "VX.dll".
+// The framework's generated meshes, their colour and line components, the colour fades over them and
+// the button renderers, registered with "VX.dll".
 #pragma once
 
 namespace Oxbind
