@@ -4,6 +4,7 @@
 #include "Scripts/QuarnEngine/Application.h"
 #include "Scripts/QuarnEngine/Attributes.h"
 #include "Scripts/QuarnEngine/GameObject.h"
+#include "Scripts/VX/Mesh/OwnedMesh.h"
 #include "Scripts/VX/Mesh/vxMeshUtilities.h"
 
 using namespace Oxbind::Literals;
@@ -12,35 +13,22 @@ using Oxbind::Array;
 using Oxbind::Ref;
 using QuarnEngine::Color;
 using QuarnEngine::Mesh;
-using QuarnEngine::MeshFilter;
-using QuarnEngine::MeshRenderer;
 using QuarnEngine::Object;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 
 Ref<Mesh> ProceduralMesh::get_MeshInstance()
 {
-    // A holder read back from scene data or copied from another component is never reused.
-    if (Object::op_Equality(refMeshInstance, nullptr) || Object::op_Inequality(refMeshInstance->get_Owner(), this))
+    if (!vx::OwnedMesh::IsOwn(refMeshInstance, this))
     {
-        refMeshInstance = QuarnEngine::ScriptableObject::CreateInstance<vx::vxReference_OneOwner_Object>();
-        Ref<Mesh> mesh = Oxbind::New<Mesh>();
-        mesh->MarkDynamic();
-        refMeshInstance->Create(mesh, this, true);
+        refMeshInstance = vx::OwnedMesh::NewMeshHolder(this, true);
         CheckForLostReferences(refMeshInstance, refMeshInstance_Last);
         UpdateMesh();
     }
     return Oxbind::As<Mesh>(refMeshInstance->get_Reference());
 }
 
-void ProceduralMesh::CheckForLostReferences(Holder& a_rCurrent, Holder& a_rLast)
-{
-    if (Object::op_Equality(a_rLast, a_rCurrent))
-        return;
-    if (Object::op_Implicit(a_rLast) && Object::op_Equality(a_rLast->get_Owner(), this))
-        Object::DestroyImmediate(a_rLast);
-    a_rLast = a_rCurrent;
-}
+void ProceduralMesh::CheckForLostReferences(Holder& a_rCurrent, Holder& a_rLast) { vx::OwnedMesh::ReleaseLost(this, a_rCurrent, a_rLast); }
 
 void ProceduralMesh::CheckForLostReferences() { CheckForLostReferences(refMeshInstance, refMeshInstance_Last); }
 
@@ -59,17 +47,7 @@ void ProceduralMesh::BuildMesh(Ref<Mesh> mesh)
     mesh->RecalculateNormals();
 }
 
-void ProceduralMesh::UpdateMeshRendererAndFilter()
-{
-    Ref<MeshFilter> filter = GetComponent<MeshFilter>();
-    if (!Object::op_Implicit(filter))
-        filter = get_gameObject()->AddComponent<MeshFilter>();
-    Ref<Mesh> mesh = get_MeshInstance();
-    if (Object::op_Inequality(filter->get_sharedMesh(), mesh))
-        filter->set_sharedMesh(mesh);
-    if (!Object::op_Implicit(GetComponent<MeshRenderer>()))
-        get_gameObject()->AddComponent<MeshRenderer>();
-}
+void ProceduralMesh::UpdateMeshRendererAndFilter() { vx::OwnedMesh::ShowOnFilter(*this, get_MeshInstance()); }
 
 void ProceduralMesh::TotalUpdate()
 {

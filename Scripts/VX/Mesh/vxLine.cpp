@@ -6,14 +6,13 @@
 #include "Scripts/QuarnEngine/Attributes.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/Gizmos.h"
+#include "Scripts/VX/Mesh/OwnedMesh.h"
 
 using namespace Oxbind::Literals;
 using Oxbind::Access;
 using Oxbind::Array;
 using QuarnEngine::Color;
 using QuarnEngine::Mesh;
-using QuarnEngine::MeshFilter;
-using QuarnEngine::MeshRenderer;
 using QuarnEngine::Object;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
@@ -140,26 +139,16 @@ void vxLineBuilder_TransformPointLine::OnDrawGizmos()
 
 Ref<Mesh> vxLineRenderer::get_MeshInstance()
 {
-    if (Object::op_Equality(m_oRefMeshInstance, nullptr) || Object::op_Inequality(m_oRefMeshInstance->get_Owner(), this))
+    if (!OwnedMesh::IsOwn(m_oRefMeshInstance, this))
     {
-        m_oRefMeshInstance = QuarnEngine::ScriptableObject::CreateInstance<vxReference_OneOwner_Object>();
-        Ref<Mesh> mesh = Oxbind::New<Mesh>();
-        mesh->MarkDynamic();
-        m_oRefMeshInstance->Create(mesh, this, true);
+        m_oRefMeshInstance = OwnedMesh::NewMeshHolder(this, true);
         CheckForLostReferences(m_oRefMeshInstance, m_rRefMeshInstance_Last);
         UpdateMesh();
     }
     return Oxbind::As<Mesh>(m_oRefMeshInstance->get_Reference());
 }
 
-void vxLineRenderer::CheckForLostReferences(Holder& a_rCurrent, Holder& a_rLast)
-{
-    if (Object::op_Equality(a_rLast, a_rCurrent))
-        return;
-    if (Object::op_Implicit(a_rLast) && Object::op_Equality(a_rLast->get_Owner(), this))
-        Object::DestroyImmediate(a_rLast);
-    a_rLast = a_rCurrent;
-}
+void vxLineRenderer::CheckForLostReferences(Holder& a_rCurrent, Holder& a_rLast) { OwnedMesh::ReleaseLost(this, a_rCurrent, a_rLast); }
 
 void vxLineRenderer::CheckForLostReferences() { CheckForLostReferences(m_oRefMeshInstance, m_rRefMeshInstance_Last); }
 
@@ -191,17 +180,7 @@ void vxLineRenderer::UpdateMesh()
     mesh->set_name(get_gameObject()->get_name() + " Line Mesh");
 }
 
-void vxLineRenderer::UpdateMeshRendererAndFilter()
-{
-    Ref<MeshFilter> filter = GetComponent<MeshFilter>();
-    if (!Object::op_Implicit(filter))
-        filter = get_gameObject()->AddComponent<MeshFilter>();
-    Ref<Mesh> mesh = get_MeshInstance();
-    if (Object::op_Inequality(filter->get_sharedMesh(), mesh))
-        filter->set_sharedMesh(mesh);
-    if (!Object::op_Implicit(GetComponent<MeshRenderer>()))
-        get_gameObject()->AddComponent<MeshRenderer>();
-}
+void vxLineRenderer::UpdateMeshRendererAndFilter() { OwnedMesh::ShowOnFilter(*this, get_MeshInstance()); }
 
 void vxLineRenderer::TotalUpdate()
 {

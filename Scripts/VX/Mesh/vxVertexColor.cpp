@@ -4,6 +4,7 @@
 #include "Scripts/QuarnEngine/Application.h"
 #include "Scripts/QuarnEngine/Attributes.h"
 #include "Scripts/QuarnEngine/GameObject.h"
+#include "Scripts/VX/Mesh/OwnedMesh.h"
 #include "Scripts/VX/Mesh/vxMeshUtilities.h"
 #include "Scripts/VX/Utilities/vxColorUtility.h"
 
@@ -45,17 +46,13 @@ void vxVertexColor::set_SharedMesh(Ref<Mesh> value)
     UpdateMeshResourceIfNeeded();
 }
 
-bool vxVertexColor::IsValid(Holder a_rHolder)
-{
-    return Object::op_Implicit(a_rHolder) && Object::op_Equality(a_rHolder->get_Owner(), this);
-}
+bool vxVertexColor::IsValid(Holder a_rHolder) { return OwnedMesh::IsOwn(a_rHolder, this); }
 
 Ref<Mesh> vxVertexColor::get_MeshInstance()
 {
     if (!IsValid(m_oRefMeshInstance))
     {
-        m_oRefMeshInstance = QuarnEngine::ScriptableObject::CreateInstance<vxReference_OneOwner_Object>();
-        m_oRefMeshInstance->Create(Oxbind::New<Mesh>(), this, true);
+        m_oRefMeshInstance = OwnedMesh::NewMeshHolder(this, false);
         CheckForLostReferences(m_oRefMeshInstance, m_rRefMeshInstance_Last);
         UpdateMeshResource();
     }
@@ -205,14 +202,7 @@ bool vxVertexColor::CheckSavedIntensityValidity()
     return false;
 }
 
-void vxVertexColor::CheckForLostReferences(Holder a_rCurrent, Holder& a_rLast)
-{
-    if (a_rLast == a_rCurrent)
-        return;
-    if (IsValid(a_rLast))
-        Object::DestroyImmediate(a_rLast);
-    a_rLast = a_rCurrent;
-}
+void vxVertexColor::CheckForLostReferences(Holder a_rCurrent, Holder& a_rLast) { OwnedMesh::ReleaseLost(this, a_rCurrent, a_rLast); }
 
 void vxVertexColor::CheckForLostReferences()
 {
