@@ -11,6 +11,7 @@
 #include "Scripts/QuarnEngine/Transform.h"
 #include "Scripts/VX/Mesh/vxLine.h"
 #include "Tests/Scripts/VX/FrameworkScene.h"
+#include "Tests/Scripts/VX/GizmoRecording.h"
 #include "Tests/Scripts/VX/MeshArrays.h"
 
 namespace
@@ -115,5 +116,23 @@ TEST_F(LineScene, ANewLineColourRebuildsAtOnceTheSameOneDoesNot)
 
     ScriptObject::DestroyImmediate(renderer);
     EXPECT_TRUE(builder->onLineNeedToBeRebuilt == nullptr);
+}
+TEST_F(LineScene, PointGizmosShowWorldPositionsOnlyWhenAsked)
+{
+    Ref<GameObject> object = Oxbind::New<GameObject>("Points"_s);
+    object->get_transform()->set_position(Vector3(10, 0, 0));
+    Ref<vxLineBuilder_TransformPointLine> builder = object->AddComponent<vxLineBuilder_TransformPointLine>();
+    Ref<GameObject> child = Oxbind::New<GameObject>("P"_s);
+    child->get_transform()->SetParent(object->get_transform());
+    child->get_transform()->set_localPosition(Vector3(1, 2, 3));
+    auto point = Oxbind::New<vxLineBuilder_TransformPointLine::TransformPoint>();
+    point->transform = child->get_transform();
+    builder->points->Add(point);
+    GizmoRecording::Register();
+    object->SendMessage("OnDrawGizmos"_s, nullptr, QuarnEngine::SendMessageOptions::DontRequireReceiver);
+    EXPECT_TRUE(GizmoRecording::Calls().empty());
+    builder->displayGizmos = true;
+    object->SendMessage("OnDrawGizmos"_s, nullptr, QuarnEngine::SendMessageOptions::DontRequireReceiver);
+    EXPECT_EQ(GizmoRecording::Calls(), (std::vector<std::string>{"color (1, 0, 0, 1)", "sphere (11, 2, 3) 0.1", "color (1, 1, 1, 1)"}));
 }
 } // namespace
