@@ -23,6 +23,7 @@
 #include "Scripts/VX/Templates/SingletonTemplates.h"
 #include "Scripts/VX/Layer/LayerGroup.h"
 #include "Scripts/VX/Layer/vxLayerUtility.h"
+#include "Scripts/VX/Mesh/MeshClasses.h"
 #include "Scripts/VX/Physics/CollisionNotifiers.h"
 #include "Scripts/VX/Scene/Quality.h"
 #include "Scripts/VX/Scene/SceneHelpers.h"
@@ -224,4 +225,5 @@ void RegisterVXAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<Physics2D_CollisionNotifier_OnCollisionEnter2D::CollisionDelegate>()
         .Class<Physics2D_CollisionNotifier_OnTriggerEnter2D>()
         .Class<Physics2D_CollisionNotifier_OnTriggerEnter2D::CollisionDelegate>();
+    RegisterVXMeshClasses(assembly);
 }
