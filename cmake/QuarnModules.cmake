@@ -89,6 +89,9 @@ quarn_module(QuarnGfxDeviceGLES
 # The threaded device: the command-stream client and the render-thread worker over the real device.
 quarn_module(QuarnGfxDeviceThreaded FOLDERS Runtime/GfxDevice/threaded
   USES QuarnGfxDevice QuarnShaders QuarnImage QuarnMath QuarnFoundation)
+# The Metal device; its draw path is the null device's for now.
+quarn_module(QuarnGfxDeviceMetal FOLDERS Runtime/GfxDevice/metal
+  USES QuarnNullGfxDevice QuarnGfxDevice QuarnLumaform QuarnShaders QuarnImage QuarnMath QuarnFoundation PlatformMetal)
 # The shader run time's own library: programs and keyword variants over the device.
 # Its loader links fallbacks and dependencies through the shader name registry (a declared cycle).
 quarn_module(QuarnLumaform FOLDERS External/lumaform USES QuarnGfxDevice QuarnShaders CYCLE QuarnShaderAsset

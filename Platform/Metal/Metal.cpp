@@ -467,10 +467,17 @@ MTLRenderCommandEncoder* MTLCommandBuffer::RenderCommandEncoder(const MTLRenderP
     auto* encoder = new MTLRenderCommandEncoder(this, pass);
     m_Encoders.push_back(encoder);
     m_Open = encoder;
-    for (const MTLRenderPassAttachmentDescriptor* a :
-         {&pass.colorAttachments[0], &pass.colorAttachments[1], &pass.colorAttachments[2], &pass.colorAttachments[3],
-          &pass.depthAttachment, &pass.stencilAttachment})
+    for (MTLRenderPassAttachmentDescriptor* a :
+         {&encoder->pass.colorAttachments[0], &encoder->pass.colorAttachments[1], &encoder->pass.colorAttachments[2],
+          &encoder->pass.colorAttachments[3], &encoder->pass.depthAttachment, &encoder->pass.stencilAttachment})
     {
+        for (MTLTexture* texture : {a->texture, a->resolveTexture})
+            if (texture != nullptr && (a->level >= texture->writesPerLevel.size() || a->slice >= texture->Slices()))
+            {
+                // Metal rejects such a pass; the stand-in drops the attachment and says why.
+                errors.push_back("attachment level or slice out of range");
+                a->texture = a->resolveTexture = nullptr;
+            }
         Retain(a->texture);
         Retain(a->resolveTexture);
     }
