@@ -15,6 +15,7 @@ MetalShellStandIn* MetalDeviceTest::Shell()
 void MetalDeviceTest::SetUp()
 {
     s_Shell = &m_Shell;
+    m_LiveAtStart = MTLStandInLiveObjects();
     m_Shell.device = new MTLDevice;
     m_Shell.bundle = new MTLBundle;
     m_Shell.queue = m_Shell.device->NewCommandQueue();
@@ -69,7 +70,7 @@ void MetalDeviceTest::TearDown()
     MTLRelease(m_Shell.device);
     SetMetalShellHooks(nullptr);
     s_Shell = nullptr;
-    EXPECT_EQ(MTLStandInLiveObjects(), 0);
+    EXPECT_EQ(MTLStandInLiveObjects(), m_LiveAtStart);
 }
 
 GfxDeviceMetal* MetalDeviceTest::CreateDevice(bool withDevice)

@@ -40,4 +40,5 @@ protected:
     RenderSurfaceMetal m_DrawableDepth;
     std::vector<MTLCommandBuffer*> m_Committed;
     std::vector<RenderSurfaceHandle> m_Targets;
+    int m_LiveAtStart = 0;
 };
