@@ -205,6 +205,7 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device)
 GfxDeviceMetal::~GfxDeviceMetal()
 {
     metal::ResetRenderTargetState();
+    m_VertexDecls.Clear();
     m_Textures.ClearTextureResources();
     MTLRelease(m_WhiteBuffer);
     MTLRelease(m_FogBuffer);
@@ -263,4 +264,45 @@ void GfxDeviceMetal::FrameFinishedRendering(int frame)
 {
     // Only ever compared by the rings: a stale read makes one allocate, so relaxed is enough.
     metal::buffer::g_SafeFrame.store(frame, std::memory_order_relaxed);
+}
+
+void TextureUnitFFStateMetal::Invalidate()
+{
+    for (int i = 0; i < 16; ++i)
+        matrix[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    for (float& c : constantColor)
+        c = -1.0f;
+    colorCombiner = alphaCombiner = 0xFFFFFFFFu;
+    dimension = 0;
+    texGen = 255;
+    identity = true;
+    projected = needsPosition = needsNormal = false;
+}
+
+void TextureUnitFFStateMetal::SetTexGen(int mode)
+{
+    needsPosition = mode == 2 || mode == 3;
+    needsNormal = mode == 1 || mode == 4 || mode == 5;
+    texGen = static_cast<uint8_t>(mode);
+}
+
+bool GfxDeviceMetal::IsPositionRequiredForTexGen(int unit) const
+{
+    return unit >= 0 && unit < kFFUnits && m_TextureUnits[unit].needsPosition;
+}
+
+bool GfxDeviceMetal::IsNormalRequiredForTexGen(int unit) const
+{
+    return unit >= 0 && unit < kFFUnits && m_TextureUnits[unit].needsNormal;
+}
+
+TexGenMasksMetal GfxDeviceMetal::TexGenMasks() const
+{
+    TexGenMasksMetal masks;
+    for (int unit = 0; unit < kFFUnits; ++unit)
+    {
+        masks.position |= m_TextureUnits[unit].needsPosition ? 1u << unit : 0u;
+        masks.normal |= m_TextureUnits[unit].needsNormal ? 1u << unit : 0u;
+    }
+    return masks;
 }

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
+#include "Runtime/GfxDevice/metal/VertexDeclarationsMetal.h"
 
 class MTLBuffer;
 class MTLBundle;
@@ -78,6 +79,21 @@ extern MTLClass* MTLVertexBufferLayoutDescriptorClass;
 extern MTLClass* MTLTextureDescriptorClass;
 
 MTLCommandBuffer* QuarnGetCommandBufferMetal();
+
+// A texture unit's fixed-function state: its matrix, combiners and texgen.
+struct TextureUnitFFStateMetal
+{
+    float matrix[16];
+    float constantColor[4];
+    uint32_t colorCombiner, alphaCombiner;
+    uint8_t dimension, texGen;
+    bool identity, projected, needsPosition, needsNormal;
+
+    TextureUnitFFStateMetal() { Invalidate(); }
+    void Invalidate();
+    // Modes 2 and 3 read the position, 1, 4 and 5 the normal.
+    void SetTexGen(int mode);
+};
 
 class GfxDeviceMetal : public NullGfxDevice
 {
@@ -150,6 +166,14 @@ public:
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
                                int height) override;
 
+    bool IsPositionRequiredForTexGen(int unit) const override;
+    bool IsNormalRequiredForTexGen(int unit) const override;
+    bool IsPositionRequiredForTexGen() const override { return TexGenMasks().position != 0; }
+    bool IsNormalRequiredForTexGen() const override { return TexGenMasks().normal != 0; }
+    TexGenMasksMetal TexGenMasks() const;
+    TextureUnitFFStateMetal& GetTextureUnit(int unit) { return m_TextureUnits[unit]; }
+    VertexDeclarationsMetal& GetVertexDecls() { return m_VertexDecls; }
+
     TexturesMetal& GetTextures() { return m_Textures; }
     int GetCurrentFrame() const { return m_CurrentFrame; }
     MTLBuffer* GetWhiteBuffer() const { return m_WhiteBuffer; }
@@ -158,7 +182,9 @@ public:
 private:
     static constexpr int kStages = 6;
     static constexpr int kUnits = 32;
+    static constexpr int kFFUnits = 8;
     TextureID m_BoundTextures[kStages][kUnits];
+    VertexDeclarationsMetal m_VertexDecls;
     int m_Viewport[4] = {};
     int m_ScissorRect[4] = {};
     TexturesMetal m_Textures;
@@ -172,6 +198,7 @@ private:
     bool m_BackfaceFlip = false;
     bool m_UserBackface = false;
     bool m_Wireframe = false;
+    TextureUnitFFStateMetal m_TextureUnits[kFFUnits];
 };
 
 // The device made last (null when none lives).
