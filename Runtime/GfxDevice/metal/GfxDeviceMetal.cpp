@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Platform/Metal/Metal.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -152,9 +153,9 @@ GfxDeviceMetal* GetGfxDeviceMetal()
     return s_RealDevice;
 }
 
-MTLCommandBuffer* QuarnGetCommandBufferMetal()
+void RegisterMetalGfxDevice()
 {
-    return metal::g_CurrentCommandBuffer;
+    RegisterGfxDeviceCreator(kGfxRendererMetal, []() -> GfxDevice* { return CreateMetalGfxDevice(); });
 }
 
 GfxDeviceMetal* CreateMetalGfxDevice()

@@ -78,8 +78,6 @@ extern MTLClass* MTLVertexAttributeDescriptorClass;
 extern MTLClass* MTLVertexBufferLayoutDescriptorClass;
 extern MTLClass* MTLTextureDescriptorClass;
 
-MTLCommandBuffer* QuarnGetCommandBufferMetal();
-
 // A texture unit's fixed-function state: its matrix, combiners and texgen.
 struct TextureUnitFFStateMetal
 {
@@ -205,3 +203,5 @@ private:
 GfxDeviceMetal* GetGfxDeviceMetal();
 // Null without a Metal device from the shell.
 GfxDeviceMetal* CreateMetalGfxDevice();
+// Enters CreateMetalGfxDevice as the creator of renderer 16.
+void RegisterMetalGfxDevice();

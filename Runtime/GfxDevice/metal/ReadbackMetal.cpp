@@ -42,8 +42,8 @@ bool ReadPixelsToImage(ReadPixels& out, RenderSurfaceMetal* surface, int x, int 
     KeepBoundContents();
     EndRenderEncoder();
     RenderSurfaceMetal* color = metal::g_QuarnFBO.color[0];
-    if (color != nullptr && color->texture != nullptr && (color->flags & kSurfaceCreateMipmap) &&
-        (color->flags & kSurfaceCreateAutoGenMips) && metal::g_CurrentCommandBuffer != nullptr)
+    if (color != nullptr && color->texture != nullptr && (color->flags & kMetalSurfaceMipmap) &&
+        (color->flags & kMetalSurfaceAutoGenMips) && metal::g_CurrentCommandBuffer != nullptr)
         if (MTLBlitCommandEncoder* blit = metal::g_CurrentCommandBuffer->BlitCommandEncoder())
         {
             blit->GenerateMipmaps(color->texture);

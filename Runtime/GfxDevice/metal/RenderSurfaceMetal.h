@@ -11,10 +11,10 @@ class MTLTexture;
 
 enum
 {
-    kSurfaceCreateMipmap = 0x2,
-    kSurfaceCreateSRGB = 0x4,
-    kSurfaceCreateNeverUsed = 0x40, // dummy: no texture
-    kSurfaceCreateAutoGenMips = 0x80,
+    kMetalSurfaceMipmap = 0x2,
+    kMetalSurfaceSRGB = 0x4,
+    kMetalSurfaceDummy = 0x40, // dummy: no texture
+    kMetalSurfaceAutoGenMips = 0x80,
 };
 
 struct RenderSurfaceMetal : RenderSurfaceBase

@@ -126,7 +126,7 @@ MTLTextureDescriptor InitRenderSurfaceMetal(RenderSurfaceMetal& surface, Texture
     descriptor.height = uint32_t(surface.height);
     descriptor.pixelFormat = MTLPixelFormat(format);
     descriptor.mipmapLevelCount =
-        (surface.flags & kSurfaceCreateMipmap) ? uint32_t(CalculateMipMapCount3D(surface.width, surface.height, 1)) : 1;
+        (surface.flags & kMetalSurfaceMipmap) ? uint32_t(CalculateMipMapCount3D(surface.width, surface.height, 1)) : 1;
     descriptor.sampleCount = uint32_t(std::min(surface.samples, 4));
     surface.texture = NewTexture(descriptor);
     if (surface.texture != nullptr && surface.textureID.m_ID != 0 && GetGfxDeviceMetal() != nullptr)
@@ -150,19 +150,19 @@ RenderSurfaceMetal* CreateDummySurface(bool isColor, const RenderSurfaceDescMeta
     surface->width = desc.width;
     surface->height = desc.height;
     surface->backBuffer = desc.backBuffer;
-    surface->flags = kSurfaceCreateNeverUsed;
+    surface->flags = kMetalSurfaceDummy;
     return surface;
 }
 
 bool IsDummySurface(const RenderSurfaceBase* surface)
 {
-    return surface != nullptr && (surface->flags & kSurfaceCreateNeverUsed) != 0;
+    return surface != nullptr && (surface->flags & kMetalSurfaceDummy) != 0;
 }
 
 RenderSurfaceMetal* CreateUpdateRenderSurface(RenderSurfaceMetal* surface, bool isColor, TextureDimension,
                                               TextureID texture, uint32_t flags, const RenderSurfaceDescMetal& desc)
 {
-    if (flags & kSurfaceCreateNeverUsed)
+    if (flags & kMetalSurfaceDummy)
     {
         if (surface == nullptr)
             return CreateDummySurface(isColor, desc);
@@ -172,7 +172,7 @@ RenderSurfaceMetal* CreateUpdateRenderSurface(RenderSurfaceMetal* surface, bool 
         surface->width = desc.width;
         surface->height = desc.height;
         surface->backBuffer = desc.backBuffer;
-        surface->flags = kSurfaceCreateNeverUsed;
+        surface->flags = kMetalSurfaceDummy;
         return surface;
     }
     if (surface == nullptr)
@@ -191,7 +191,7 @@ RenderSurfaceMetal* CreateUpdateRenderSurface(RenderSurfaceMetal* surface, bool 
 RenderSurfaceMetal* CreateColorRenderSurfaceFull(int format, TextureID texture, TextureDimension dimension,
                                                  uint32_t flags, const RenderSurfaceDescMetal& desc)
 {
-    const uint32_t pixelFormat = PixelFormat(format, (flags & kSurfaceCreateSRGB) != 0);
+    const uint32_t pixelFormat = PixelFormat(format, (flags & kMetalSurfaceSRGB) != 0);
     RenderSurfaceMetal* surface = CreateUpdateRenderSurface(nullptr, true, dimension, texture, flags, desc);
     if (IsDummySurface(surface))
         return surface;
@@ -257,8 +257,8 @@ void FinishCurrentRenderTarget()
         g_CurrentEncoder->EndEncoding();
     g_CurrentEncoder = nullptr;
     RenderSurfaceMetal* color = g_QuarnFBO.color[0];
-    if (color != nullptr && color->texture != nullptr && (color->flags & kSurfaceCreateMipmap) &&
-        (color->flags & kSurfaceCreateAutoGenMips) && g_CurrentCommandBuffer != nullptr)
+    if (color != nullptr && color->texture != nullptr && (color->flags & kMetalSurfaceMipmap) &&
+        (color->flags & kMetalSurfaceAutoGenMips) && g_CurrentCommandBuffer != nullptr)
     {
         if (MTLBlitCommandEncoder* blit = g_CurrentCommandBuffer->BlitCommandEncoder())
         {

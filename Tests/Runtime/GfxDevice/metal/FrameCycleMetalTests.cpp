@@ -67,7 +67,7 @@ TEST_F(MetalDeviceTest, StartFrameBindsTheBackBufferAloneAtMipZeroFaceZero)
     StartShellFrame(1);
     ASSERT_NE(metal::g_CurrentCommandBuffer, nullptr);
     MTLCommandBuffer* first = metal::g_CurrentCommandBuffer;
-    RenderSurfaceMetal* other = NewColorTarget(64, 64, kSurfaceCreateMipmap);
+    RenderSurfaceMetal* other = NewColorTarget(64, 64, kMetalSurfaceMipmap);
     RenderSurfaceHandle colors[2] = {RenderSurfaceHandle(other), RenderSurfaceHandle(other)};
     m_Device->SetRenderTargets(2, colors, RenderSurfaceHandle(), 3, kCubeFacePX);
     ClearColor(0, 0, 0, 1);
@@ -112,10 +112,9 @@ TEST_F(MetalDeviceTest, PrepareEndFrameHandsTheBufferOverOnce)
     CreateDevice();
     StartShellFrame(1);
     MTLCommandBuffer* buffer = metal::g_CurrentCommandBuffer;
-    EXPECT_EQ(QuarnGetCommandBufferMetal(), buffer);
     EXPECT_EQ(metal::PrepareEndFrame(), buffer);
     EXPECT_EQ(metal::PrepareEndFrame(), nullptr);
-    EXPECT_EQ(QuarnGetCommandBufferMetal(), nullptr);
+    EXPECT_EQ(metal::g_CurrentCommandBuffer, nullptr);
     MTLRelease(buffer);
 }
 

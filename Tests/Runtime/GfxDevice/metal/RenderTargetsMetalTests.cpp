@@ -91,7 +91,7 @@ TEST_F(MetalRenderTargets, MipsAreGeneratedAtThePassesEndOnlyWhenAskedTo)
         uint32_t flags;
         bool generated;
     };
-    for (const Case& c : {Case{kSurfaceCreateMipmap | kSurfaceCreateAutoGenMips, true}, Case{kSurfaceCreateMipmap, false}})
+    for (const Case& c : {Case{kMetalSurfaceMipmap | kMetalSurfaceAutoGenMips, true}, Case{kMetalSurfaceMipmap, false}})
     {
         SCOPED_TRACE(c.flags);
         RenderSurfaceMetal* target = NewColorTarget(4, 4, c.flags, 1, 7);
@@ -130,7 +130,7 @@ TEST_F(MetalRenderTargets, BindingTheSameAttachmentsAgainKeepsThePassOpen)
 
 TEST_F(MetalRenderTargets, AMipLevelSizesViewportAndScissor)
 {
-    RenderSurfaceMetal* target = NewColorTarget(256, 128, kSurfaceCreateMipmap, 1, 7);
+    RenderSurfaceMetal* target = NewColorTarget(256, 128, kMetalSurfaceMipmap, 1, 7);
     Bind(target, nullptr, 2);
     EXPECT_EQ((std::vector<int>(metal::g_QuarnFBOSetup.viewport, metal::g_QuarnFBOSetup.viewport + 4)),
               (std::vector<int>{0, 0, 64, 32}));
@@ -220,11 +220,11 @@ TEST_F(MetalRenderTargets, SurfacesGetTheirPixelFormatsAndTheBackBufferIsNeverDe
         uint32_t flags;
         uint32_t pixelFormat;
     };
-    for (const Case& c : {Case{0, 0, 80}, Case{0, kSurfaceCreateSRGB, 81}, Case{7, 0, 70}, Case{7, kSurfaceCreateSRGB, 71},
-                          Case{2, 0, 115}, Case{16, kSurfaceCreateSRGB, 11}})
+    for (const Case& c : {Case{0, 0, 80}, Case{0, kMetalSurfaceSRGB, 81}, Case{7, 0, 70}, Case{7, kMetalSurfaceSRGB, 71},
+                          Case{2, 0, 115}, Case{16, kMetalSurfaceSRGB, 11}})
         EXPECT_EQ(NewColorTarget(2, 2, c.flags, 1, c.format)->texture->descriptor.pixelFormat, c.pixelFormat)
             << c.format;
-    EXPECT_EQ(NewColorTarget(2, 2, kSurfaceCreateNeverUsed)->texture, nullptr);
+    EXPECT_EQ(NewColorTarget(2, 2, kMetalSurfaceDummy)->texture, nullptr);
 
     RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(TextureID(), 8, 8, 1, kTexDim2D, 2, 0);
     auto* depthSurface = static_cast<RenderSurfaceMetal*>(depth.object);
