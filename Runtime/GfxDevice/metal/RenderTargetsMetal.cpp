@@ -144,14 +144,7 @@ int g_ClearQuadRequests = 0;
 
 RenderSurfaceMetal* CreateDummySurface(bool isColor, const RenderSurfaceDescMetal& desc)
 {
-    RenderSurfaceMetal* surface = AllocSurface();
-    surface->samples = 1;
-    surface->colorSurface = isColor;
-    surface->width = desc.width;
-    surface->height = desc.height;
-    surface->backBuffer = desc.backBuffer;
-    surface->flags = kMetalSurfaceDummy;
-    return surface;
+    return CreateUpdateRenderSurface(AllocSurface(), isColor, kTexDim2D, TextureID(), kMetalSurfaceDummy, desc);
 }
 
 bool IsDummySurface(const RenderSurfaceBase* surface)
@@ -162,29 +155,19 @@ bool IsDummySurface(const RenderSurfaceBase* surface)
 RenderSurfaceMetal* CreateUpdateRenderSurface(RenderSurfaceMetal* surface, bool isColor, TextureDimension,
                                               TextureID texture, uint32_t flags, const RenderSurfaceDescMetal& desc)
 {
-    if (flags & kMetalSurfaceDummy)
-    {
-        if (surface == nullptr)
-            return CreateDummySurface(isColor, desc);
-        static_cast<RenderSurfaceBase&>(*surface) = RenderSurfaceBase();
-        surface->samples = 1;
-        surface->colorSurface = isColor;
-        surface->width = desc.width;
-        surface->height = desc.height;
-        surface->backBuffer = desc.backBuffer;
-        surface->flags = kMetalSurfaceDummy;
-        return surface;
-    }
+    const bool dummy = (flags & kMetalSurfaceDummy) != 0;
     if (surface == nullptr)
         surface = AllocSurface();
+    // The base is zeroed; the textures of an existing surface stay.
     static_cast<RenderSurfaceBase&>(*surface) = RenderSurfaceBase();
-    surface->samples = std::clamp(desc.samples, 1, 4);
+    surface->samples = dummy ? 1 : std::clamp(desc.samples, 1, 4);
     surface->colorSurface = isColor;
     surface->width = desc.width;
     surface->height = desc.height;
-    surface->flags = flags;
+    surface->flags = dummy ? uint32_t(kMetalSurfaceDummy) : flags;
     surface->backBuffer = desc.backBuffer;
-    surface->textureID = texture;
+    if (!dummy)
+        surface->textureID = texture;
     return surface;
 }
 

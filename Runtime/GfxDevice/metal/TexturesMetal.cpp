@@ -266,9 +266,8 @@ void TexturesMetal::SetTextureName(TextureID id, const char* name)
 }
 
 MTLTexture* TexturesMetal::TextureFor(TextureID id, uint32_t type, int width, int height, int depth,
-                                      uint32_t pixelFormat, int mipCount, bool& created)
+                                      uint32_t pixelFormat, int mipCount, double reportBytes)
 {
-    created = false;
     if (Record* record = FindRecord(id); record != nullptr && record->texture != nullptr)
     {
         const MTLTextureDescriptor& d = record->texture->descriptor;
@@ -292,7 +291,7 @@ MTLTexture* TexturesMetal::TextureFor(TextureID id, uint32_t type, int width, in
         return nullptr;
     AddCreatedTexture(id, texture, false);
     MTLRelease(texture); // the record holds it
-    created = true;
+    ReportAllocation(texture, reportBytes * MipFactor(mipCount), id);
     return texture;
 }
 
@@ -324,12 +323,10 @@ void TexturesMetal::UploadTexture2D(TextureID id, const uint8_t* data, int width
         return;
     TextureFormat uploadFormat = format;
     const uint32_t pixelFormat = metal::PixelFormat(format, colorSpace == 1, &uploadFormat);
-    bool created = false;
-    MTLTexture* texture = TextureFor(id, MTLTextureType2D, width, height, 1, pixelFormat, mipCount, created);
+    MTLTexture* texture = TextureFor(id, MTLTextureType2D, width, height, 1, pixelFormat, mipCount,
+                                     double(CalculateImageSizeForTypicalGPU(width, height, format)));
     if (texture == nullptr)
         return;
-    if (created)
-        ReportAllocation(texture, CalculateImageSizeForTypicalGPU(width, height, format) * MipFactor(mipCount), id);
     for (int level = 0; level < mipCount; ++level)
     {
         Upload2DData(data, format, width, height, texture, uploadFormat, level, 0, 0);
@@ -363,12 +360,10 @@ void TexturesMetal::UploadTextureCube(TextureID id, const uint8_t* data, int fac
     const int levels = std::max(1, mipCount - std::max(0, smallMips - 1));
     TextureFormat uploadFormat = format;
     const uint32_t pixelFormat = metal::PixelFormat(format, colorSpace == 1, &uploadFormat);
-    bool created = false;
-    MTLTexture* texture = TextureFor(id, MTLTextureTypeCube, size, size, 1, pixelFormat, levels, created);
+    MTLTexture* texture = TextureFor(id, MTLTextureTypeCube, size, size, 1, pixelFormat, levels,
+                                     6.0 * CalculateImageSize(size, size, format));
     if (texture == nullptr)
         return;
-    if (created)
-        ReportAllocation(texture, 6.0 * CalculateImageSize(size, size, format) * MipFactor(levels), id);
     for (int face = 0; face < 6; ++face)
     {
         const uint8_t* level = data + static_cast<size_t>(face) * faceDataSize;
@@ -387,12 +382,10 @@ void TexturesMetal::UploadTexture3D(TextureID id, const uint8_t* data, int width
 {
     TextureFormat uploadFormat = format;
     const uint32_t pixelFormat = metal::PixelFormat(format, false, &uploadFormat);
-    bool created = false;
-    MTLTexture* texture = TextureFor(id, MTLTextureType3D, width, height, depth, pixelFormat, mipCount, created);
+    MTLTexture* texture = TextureFor(id, MTLTextureType3D, width, height, depth, pixelFormat, mipCount,
+                                     double(depth) * CalculateImageSize(width, height, format));
     if (texture == nullptr)
         return;
-    if (created)
-        ReportAllocation(texture, double(depth) * CalculateImageSize(width, height, format) * MipFactor(mipCount), id);
     for (int level = 0; level < mipCount; ++level)
     {
         for (int z = 0; z < depth; ++z)

@@ -72,9 +72,10 @@ public:
     static void DestroyDummyTexture();
 
 private:
-    // The id's texture when it matches the description, else a new one entered under the id.
+    // The id's texture when it matches the description, else a new one entered under the id and
+    // reported to the memory profiler with reportBytes (times 1.33 with mips).
     MTLTexture* TextureFor(TextureID id, uint32_t type, int width, int height, int depth, uint32_t pixelFormat,
-                           int mipCount, bool& created);
+                           int mipCount, double reportBytes);
     static void Upload2DData(const uint8_t* data, TextureFormat format, int width, int height, MTLTexture* texture,
                              TextureFormat uploadFormat, int level, int slice, int z);
 
