@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -298,16 +299,17 @@ MTLTexture* TexturesMetal::TextureFor(TextureID id, uint32_t type, int width, in
 void TexturesMetal::Upload2DData(const uint8_t* data, TextureFormat format, int width, int height, MTLTexture* texture,
                                  TextureFormat uploadFormat, int level, int slice, int z)
 {
-    std::vector<uint8_t> converted;
+    // Uninitialised: the conversion writes every byte, and zeroing would be one more pass.
+    std::unique_ptr<uint8_t[]> converted;
     if (format != uploadFormat)
     {
-        converted.resize(static_cast<size_t>(CalculateImageSize(width, height, uploadFormat)));
+        converted.reset(new uint8_t[static_cast<size_t>(CalculateImageSize(width, height, uploadFormat))]);
         ImageReference source(width, height, static_cast<int>(GetRowBytesFromWidthAndFormat(width, format)), format,
                               const_cast<uint8_t*>(data));
         ImageReference destination(width, height, static_cast<int>(GetRowBytesFromWidthAndFormat(width, uploadFormat)),
-                                   uploadFormat, converted.data());
+                                   uploadFormat, converted.get());
         destination.BlitImage(source);
-        data = converted.data();
+        data = converted.get();
     }
     const bool pvrtc = IsPVRTC(uploadFormat);
     const uint32_t rowBytes = pvrtc ? 0 : uint32_t(CalculateImageSize(width, 1, uploadFormat));
