@@ -31,6 +31,7 @@ std::vector<uint8_t> Pixel(MTLTexture* texture, uint32_t x, uint32_t y, uint32_t
 
 TEST(MetalStandIn, PassesClearPoisonAndResolveInTheAttachmentsFormats)
 {
+    const int before = MTLStandInLiveObjects();
     MTLDevice device;
     MTLCommandQueue* queue = device.NewCommandQueue();
     MTLTexture* rgba = MakeTexture(device, 4, 2, MTLPixelFormatRGBA8Unorm);
@@ -74,7 +75,7 @@ TEST(MetalStandIn, PassesClearPoisonAndResolveInTheAttachmentsFormats)
 
     for (MTLObject* object : std::initializer_list<MTLObject*>{second, buffer, kept, resolved, multi, bgra, rgba, queue})
         MTLRelease(object);
-    EXPECT_EQ(MTLStandInLiveObjects(), 1); // the device
+    EXPECT_EQ(MTLStandInLiveObjects(), before + 1); // the device
 }
 
 TEST(MetalStandIn, ResolveAveragesTheSamples)
@@ -83,12 +84,15 @@ TEST(MetalStandIn, ResolveAveragesTheSamples)
     MTLTexture* multi = MakeTexture(device, 1, 1, MTLPixelFormatR8Unorm, 4);
     MTLTexture* resolved = MakeTexture(device, 1, 1, MTLPixelFormatR8Unorm);
     multi->Storage(0) = {0, 100, 200, 255};
-    MTLCommandBuffer* buffer = device.NewCommandQueue()->CommandBuffer();
+    MTLCommandQueue* queue = device.NewCommandQueue();
+    MTLCommandBuffer* buffer = queue->CommandBuffer();
     MTLRenderPassDescriptor pass;
     pass.colorAttachments[0] = {multi, resolved, 0, 0, MTLLoadActionLoad, MTLStoreActionMultisampleResolve};
     buffer->RenderCommandEncoder(pass)->EndEncoding();
     buffer->Commit();
     EXPECT_EQ(Pixel(resolved, 0, 0)[0], (0 + 100 + 200 + 255 + 2) / 4);
+    for (MTLObject* object : std::initializer_list<MTLObject*>{buffer, queue, resolved, multi})
+        MTLRelease(object);
 }
 
 TEST(MetalStandIn, BlitsBoxFilterMipsAndCopyRegionsInOrder)
@@ -100,7 +104,8 @@ TEST(MetalStandIn, BlitsBoxFilterMipsAndCopyRegionsInOrder)
     MTLTexture* copy = MakeTexture(device, 2, 2, MTLPixelFormatR8Unorm);
     MTLTexture* other = MakeTexture(device, 2, 2, MTLPixelFormatRGBA8Unorm);
 
-    MTLCommandBuffer* buffer = device.NewCommandQueue()->CommandBuffer();
+    MTLCommandQueue* queue = device.NewCommandQueue();
+    MTLCommandBuffer* buffer = queue->CommandBuffer();
     MTLBlitCommandEncoder* blit = buffer->BlitCommandEncoder();
     EXPECT_EQ(buffer->BlitCommandEncoder(), nullptr);
     blit->GenerateMipmaps(texture);
@@ -117,6 +122,8 @@ TEST(MetalStandIn, BlitsBoxFilterMipsAndCopyRegionsInOrder)
     EXPECT_EQ(Pixel(copy, 1, 1)[0], 28);
     EXPECT_EQ(buffer->errors, (std::vector<std::string>{"encoder open", "copy between pixel formats",
                                                         "used after EndEncoding: GenerateMipmaps"}));
+    for (MTLObject* object : std::initializer_list<MTLObject*>{buffer, queue, other, copy, texture})
+        MTLRelease(object);
 }
 
 TEST(MetalStandIn, WritesAndReadsOutsideATextureAreRefused)
@@ -161,7 +168,8 @@ TEST(MetalStandIn, ABufferKeepsReleasedAttachmentsAliveUntilItIsGone)
     MTLDevice device;
     const int before = MTLStandInLiveObjects();
     MTLTexture* texture = MakeTexture(device, 2, 2, MTLPixelFormatRGBA8Unorm);
-    MTLCommandBuffer* buffer = device.NewCommandQueue()->CommandBuffer();
+    MTLCommandQueue* queue = device.NewCommandQueue();
+    MTLCommandBuffer* buffer = queue->CommandBuffer();
     MTLRenderPassDescriptor pass;
     pass.colorAttachments[0] = {texture, nullptr, 0, 0, MTLLoadActionClear, MTLStoreActionStore, {1, 1, 1, 1}};
     buffer->RenderCommandEncoder(pass)->EndEncoding();
@@ -170,6 +178,7 @@ TEST(MetalStandIn, ABufferKeepsReleasedAttachmentsAliveUntilItIsGone)
     buffer->WaitUntilCompleted();
     MTLRelease(buffer);
     EXPECT_EQ(MTLStandInLiveObjects(), before + 1); // the queue
+    MTLRelease(queue);
 }
 
 TEST(MetalStandIn, TheBundleAnswersTheDescriptorClassesUnlessWithheld)
