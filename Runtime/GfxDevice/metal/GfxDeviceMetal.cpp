@@ -143,8 +143,9 @@ MTLCommandBuffer* PrepareEndFrame()
 
 void FinishedFrame(uint32_t frameNumber)
 {
-    if (s_RealDevice != nullptr)
-        s_RealDevice->FrameFinishedRendering(static_cast<int>(frameNumber));
+    // On the completion thread, which may still run while the device is being destroyed: it
+    // touches only the process-wide safe frame, never the device object.
+    GfxDeviceMetal::FrameFinishedRendering(static_cast<int>(frameNumber));
 }
 } // namespace metal
 

@@ -113,7 +113,8 @@ public:
     int SetDisplayTarget(uint32_t) override { return 0; }
     void* GetNativeGfxDevice() override;
     void StartFrameRendering(int frame);
-    void FrameFinishedRendering(int frame);
+    // Device state touched from the completion thread is process-wide only.
+    static void FrameFinishedRendering(int frame);
 
     RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
                                                  TextureDimension dim, int format, uint32_t createFlags) override;

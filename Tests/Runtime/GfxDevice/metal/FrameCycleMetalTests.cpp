@@ -132,3 +132,18 @@ TEST_F(MetalDeviceTest, CompletionOnTheStandInsThreadSetsTheSafeFrame)
     MTLCommandBuffer::SetHeld(false);
     EXPECT_EQ(metal::buffer::g_SafeFrame.load(), 41);
 }
+
+TEST_F(MetalDeviceTest, AFrameCompletingAfterTheDeviceIsGoneOnlySetsTheSafeFrame)
+{
+    CreateDevice();
+    MTLCommandBuffer::SetHeld(true);
+    StartShellFrame(5);
+    MTLCommandBuffer* buffer = EndShellFrame(5);
+    ASSERT_NE(buffer, nullptr);
+    delete m_Device;
+    m_Device = nullptr;
+    buffer->Complete();
+    buffer->WaitUntilCompleted();
+    MTLCommandBuffer::SetHeld(false);
+    EXPECT_EQ(metal::buffer::g_SafeFrame.load(), 5);
+}

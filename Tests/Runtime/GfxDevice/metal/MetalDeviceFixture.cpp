@@ -57,12 +57,11 @@ void MetalDeviceTest::TearDown()
 {
     for (RenderSurfaceHandle& target : m_Targets)
         m_Device->DestroyRenderSurface(target);
+    for (MTLCommandBuffer* buffer : m_Committed)
+        buffer->WaitUntilCompleted();
     delete m_Device;
     for (MTLCommandBuffer* buffer : m_Committed)
-    {
-        buffer->WaitUntilCompleted();
         MTLRelease(buffer);
-    }
     MTLRelease(m_DrawableColor.texture);
     MTLRelease(m_DrawableDepth.texture);
     MTLRelease(m_Shell.queue);
