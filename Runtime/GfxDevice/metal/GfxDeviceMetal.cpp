@@ -154,6 +154,12 @@ GfxDeviceMetal* GetGfxDeviceMetal()
     return s_RealDevice;
 }
 
+void Metal_RegisterDummyTexture2D(TextureID id)
+{
+    if (s_RealDevice != nullptr)
+        s_RealDevice->GetTextures().RegisterDummyTexture2D(id);
+}
+
 void RegisterMetalGfxDevice()
 {
     RegisterGfxDeviceCreator(kGfxRendererMetal, []() -> GfxDevice* { return CreateMetalGfxDevice(); });
@@ -209,6 +215,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     metal::ResetRenderTargetState();
     m_VertexDecls.Clear();
     m_Textures.ClearTextureResources();
+    TexturesMetal::DestroyDummyTexture();
     MTLRelease(m_WhiteBuffer);
     MTLRelease(m_FogBuffer);
     MTLRelease(metal::g_CurrentCommandBuffer);

@@ -204,5 +204,7 @@ private:
 GfxDeviceMetal* GetGfxDeviceMetal();
 // Null without a Metal device from the shell.
 GfxDeviceMetal* CreateMetalGfxDevice();
+// The video textures' placeholder: one shared 4 x 4 texture registered under the id.
+void Metal_RegisterDummyTexture2D(TextureID id);
 // Enters CreateMetalGfxDevice as the creator of renderer 16.
 void RegisterMetalGfxDevice();

@@ -166,3 +166,19 @@ TEST_F(MetalTextures, EqualSamplerSettingsShareOneSamplerState)
     m_Device->SetTexture(kShaderFragment, 0, 0, a, kTexDim2D, 0);
     EXPECT_EQ(pass->calls.back(), "fragmentSampler 0 Sampler_flt0_wrap1");
 }
+
+TEST_F(MetalTextures, TheDummyTextureIsOneSharedBilinearClampedTexture)
+{
+    const TextureID a = NewId(), b = NewId();
+    Metal_RegisterDummyTexture2D(a);
+    Metal_RegisterDummyTexture2D(b);
+    ASSERT_NE(Native(a), nullptr);
+    EXPECT_EQ(Native(a), Native(b));
+    EXPECT_EQ(Native(a)->descriptor.width, 4u);
+    EXPECT_EQ(Native(a)->descriptor.pixelFormat, MTLPixelFormatBGRA8Unorm);
+    const TexturesMetal::MetalSampler& sampler = TexturesMetal::FindRecord(a)->sampler;
+    EXPECT_EQ(sampler.filter, 1);
+    EXPECT_EQ(sampler.wrap, 1);
+    EXPECT_EQ(sampler.anisotropy, 1);
+    EXPECT_EQ(sampler.flags, 0);
+}
