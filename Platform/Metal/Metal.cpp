@@ -377,6 +377,172 @@ void MTLRenderCommandEncoder::SetVertexSamplerState(MTLSamplerState* sampler, ui
         calls.push_back("vertexSampler " + std::to_string(index) + (sampler ? " " + sampler->descriptor.label : " null"));
 }
 
+MTLRenderPipelineState::MTLRenderPipelineState(const MTLRenderPipelineDescriptor& d) : descriptor(d)
+{
+    hasVertexDescriptor = d.vertexDescriptor != nullptr;
+    if (hasVertexDescriptor)
+    {
+        std::copy(std::begin(d.vertexDescriptor->attributes), std::end(d.vertexDescriptor->attributes), vertex.attributes);
+        std::copy(std::begin(d.vertexDescriptor->layouts), std::end(d.vertexDescriptor->layouts), vertex.layouts);
+    }
+    descriptor.vertexDescriptor = nullptr;
+}
+
+MTLRenderPipelineState* MTLDevice::NewRenderPipelineState(const MTLRenderPipelineDescriptor& descriptor,
+                                                          std::string* error)
+{
+    if (const MTLVertexDescriptor* v = descriptor.vertexDescriptor)
+        for (int i = 0; i < MTLVertexDescriptor::kMaxAttributes; ++i)
+        {
+            const MTLVertexAttributeDescriptor& a = v->attributes[i];
+            // Buffer 0 is never a vertex stream here: an attribute naming another one is in use.
+            if (a.bufferIndex == 0)
+                continue;
+            std::string reason;
+            if (a.format == MTLVertexFormatInvalid)
+                reason = "vertex attribute " + std::to_string(i) + " has format 0";
+            else if (a.bufferIndex >= uint32_t(MTLVertexDescriptor::kMaxAttributes))
+                reason = "vertex attribute " + std::to_string(i) + " reads no buffer";
+            else if (v->layouts[a.bufferIndex].stride == 0 &&
+                     v->layouts[a.bufferIndex].stepFunction == MTLVertexStepFunctionPerVertex)
+                reason = "buffer " + std::to_string(a.bufferIndex) + " has stride 0";
+            if (!reason.empty())
+            {
+                if (error != nullptr)
+                    *error = reason;
+                return nullptr;
+            }
+        }
+    return new MTLRenderPipelineState(descriptor);
+}
+
+void MTLRenderCommandEncoder::SetRenderPipelineState(MTLRenderPipelineState* state)
+{
+    if (!Check("SetRenderPipelineState"))
+        return;
+    m_Buffer->Retain(state);
+    pipeline = state;
+    calls.push_back("pipeline " + (state != nullptr ? state->descriptor.label : std::string("null")));
+}
+
+void MTLRenderCommandEncoder::SetVertexBuffer(MTLBuffer* buffer, uint32_t offset, uint32_t index)
+{
+    if (!Check("SetVertexBuffer"))
+        return;
+    if (index >= uint32_t(MTLVertexDescriptor::kMaxAttributes))
+    {
+        m_Buffer->errors.push_back("vertex buffer index out of range");
+        return;
+    }
+    m_Buffer->Retain(buffer);
+    vertexBuffers[index] = buffer;
+    vertexOffsets[index] = offset;
+    calls.push_back("vertexBuffer " + std::to_string(index) + " " + std::to_string(offset));
+}
+
+namespace
+{
+uint32_t VertexFormatBytes(MTLVertexFormat format)
+{
+    switch (format)
+    {
+    case MTLVertexFormatUChar2: return 2;
+    case MTLVertexFormatUChar3: return 3;
+    case MTLVertexFormatUChar4:
+    case MTLVertexFormatUChar4Normalized: return 4;
+    case MTLVertexFormatHalf2: return 4;
+    case MTLVertexFormatHalf3: return 6;
+    case MTLVertexFormatHalf4: return 8;
+    case MTLVertexFormatFloat: return 4;
+    case MTLVertexFormatFloat2: return 8;
+    case MTLVertexFormatFloat3: return 12;
+    case MTLVertexFormatFloat4: return 16;
+    default: return 0;
+    }
+}
+
+// Why a draw reading vertices [first, first + count) may not run; empty when it may.
+std::string CheckDraw(const MTLRenderCommandEncoder& encoder, uint64_t first, uint64_t count)
+{
+    const MTLRenderPipelineState* pipeline = encoder.pipeline;
+    if (pipeline == nullptr)
+        return "draw without a pipeline";
+    for (int i = 0; i < MTLRenderPassDescriptor::kMaxColorAttachments; ++i)
+    {
+        const MTLTexture* texture = encoder.pass.colorAttachments[i].texture;
+        const MTLPixelFormat format = texture != nullptr ? texture->descriptor.pixelFormat : MTLPixelFormatInvalid;
+        if (format != pipeline->descriptor.colorPixelFormats[i])
+            return "pipeline colour format " + std::to_string(i) + " does not match the pass";
+        if (texture != nullptr && texture->descriptor.sampleCount != std::max(1u, pipeline->descriptor.sampleCount))
+            return "pipeline sample count does not match the pass";
+    }
+    const MTLTexture* depth = encoder.pass.depthAttachment.texture;
+    if ((depth != nullptr ? depth->descriptor.pixelFormat : MTLPixelFormatInvalid) !=
+        pipeline->descriptor.depthAttachmentPixelFormat)
+        return "pipeline depth format does not match the pass";
+    if (!pipeline->hasVertexDescriptor || count == 0)
+        return "";
+    for (int i = 0; i < MTLVertexDescriptor::kMaxAttributes; ++i)
+    {
+        const MTLVertexAttributeDescriptor& a = pipeline->vertex.attributes[i];
+        if (a.bufferIndex == 0)
+            continue;
+        const MTLBuffer* buffer = encoder.vertexBuffers[a.bufferIndex];
+        if (buffer == nullptr)
+            return "vertex buffer " + std::to_string(a.bufferIndex) + " not bound";
+        const MTLVertexBufferLayoutDescriptor& layout = pipeline->vertex.layouts[a.bufferIndex];
+        const uint64_t last = layout.stepFunction == MTLVertexStepFunctionConstant ? 0 : first + count - 1;
+        const uint64_t end = encoder.vertexOffsets[a.bufferIndex] + last * layout.stride + a.offset + VertexFormatBytes(a.format);
+        if (end > buffer->Length())
+            return "vertex buffer " + std::to_string(a.bufferIndex) + " read out of range";
+    }
+    return "";
+}
+} // namespace
+
+void MTLRenderCommandEncoder::DrawPrimitives(MTLPrimitiveType type, uint32_t vertexStart, uint32_t vertexCount)
+{
+    if (!Check("DrawPrimitives"))
+        return;
+    const std::string error = CheckDraw(*this, vertexStart, vertexCount);
+    if (!error.empty())
+    {
+        m_Buffer->errors.push_back(error);
+        return;
+    }
+    ++draws;
+    calls.push_back("draw " + std::to_string(type) + " " + std::to_string(vertexStart) + " " + std::to_string(vertexCount));
+}
+
+void MTLRenderCommandEncoder::DrawIndexedPrimitives(MTLPrimitiveType type, uint32_t indexCount, MTLIndexType indexType,
+                                                    MTLBuffer* indexBuffer, uint32_t indexBufferOffset)
+{
+    if (!Check("DrawIndexedPrimitives"))
+        return;
+    const uint32_t indexBytes = indexType == MTLIndexTypeUInt32 ? 4 : 2;
+    std::string error;
+    if (indexBuffer == nullptr || uint64_t(indexBufferOffset) + uint64_t(indexCount) * indexBytes > indexBuffer->Length())
+        error = "index buffer read out of range";
+    uint64_t highest = 0;
+    if (error.empty())
+        for (uint32_t i = 0; i < indexCount; ++i)
+        {
+            uint32_t index = 0;
+            std::memcpy(&index, indexBuffer->bytes.data() + indexBufferOffset + i * indexBytes, indexBytes);
+            highest = std::max<uint64_t>(highest, index);
+        }
+    if (error.empty())
+        error = CheckDraw(*this, 0, indexCount == 0 ? 0 : highest + 1);
+    if (!error.empty())
+    {
+        m_Buffer->errors.push_back(error);
+        return;
+    }
+    m_Buffer->Retain(indexBuffer);
+    ++draws;
+    calls.push_back("drawIndexed " + std::to_string(type) + " " + std::to_string(indexCount));
+}
+
 void MTLBlitCommandEncoder::GenerateMipmaps(MTLTexture* texture)
 {
     if (!Check("GenerateMipmaps") || texture == nullptr)

@@ -196,6 +196,35 @@ public:
     MTLVertexBufferLayoutDescriptor layouts[kMaxAttributes];
 };
 
+struct MTLRenderPipelineDescriptor
+{
+    MTLVertexDescriptor* vertexDescriptor = nullptr; // copied into the state
+    MTLPixelFormat colorPixelFormats[4] = {};
+    MTLPixelFormat depthAttachmentPixelFormat = MTLPixelFormatInvalid;
+    MTLPixelFormat stencilAttachmentPixelFormat = MTLPixelFormatInvalid;
+    uint32_t sampleCount = 1;
+    std::string label;
+};
+
+class MTLRenderPipelineState : public MTLObject
+{
+public:
+    explicit MTLRenderPipelineState(const MTLRenderPipelineDescriptor& descriptor);
+    MTLRenderPipelineDescriptor descriptor;
+    bool hasVertexDescriptor = false;
+    MTLVertexDescriptor vertex;
+};
+
+enum MTLPrimitiveType : uint32_t
+{
+    MTLPrimitiveTypePoint = 0,
+    MTLPrimitiveTypeLine = 1,
+    MTLPrimitiveTypeLineStrip = 2,
+    MTLPrimitiveTypeTriangle = 3,
+    MTLPrimitiveTypeTriangleStrip = 4,
+};
+enum MTLIndexType : uint32_t { MTLIndexTypeUInt16 = 0, MTLIndexTypeUInt32 = 1 };
+
 // A class object the bundle hands out by name.
 class MTLClass : public MTLObject
 {
@@ -280,6 +309,7 @@ struct MTLScissorRect
     uint32_t x = 0, y = 0, width = 0, height = 0;
 };
 
+class MTLRenderPipelineState;
 class MTLRenderCommandEncoder : public MTLCommandEncoder
 {
 public:
@@ -293,8 +323,18 @@ public:
     void SetFragmentSamplerState(MTLSamplerState* sampler, uint32_t index);
     void SetVertexTexture(MTLTexture* texture, uint32_t index);
     void SetVertexSamplerState(MTLSamplerState* sampler, uint32_t index);
+    void SetRenderPipelineState(MTLRenderPipelineState* state);
+    void SetVertexBuffer(MTLBuffer* buffer, uint32_t offset, uint32_t index);
+    // Draws are validated and recorded, never rasterised: a rejected one adds an error instead.
+    void DrawPrimitives(MTLPrimitiveType type, uint32_t vertexStart, uint32_t vertexCount);
+    void DrawIndexedPrimitives(MTLPrimitiveType type, uint32_t indexCount, MTLIndexType indexType, MTLBuffer* indexBuffer,
+                               uint32_t indexBufferOffset);
 
     MTLRenderPassDescriptor pass;
+    MTLRenderPipelineState* pipeline = nullptr;
+    MTLBuffer* vertexBuffers[MTLVertexDescriptor::kMaxAttributes] = {};
+    uint32_t vertexOffsets[MTLVertexDescriptor::kMaxAttributes] = {};
+    int draws = 0;
     MTLViewport viewport;
     MTLScissorRect scissor;
     // Every call in order ("viewport 0 0 64 32", "fragmentTexture 0", ...).
@@ -370,6 +410,8 @@ public:
     // A new buffer (+1) holding a copy of the bytes (zeroed when null).
     MTLBuffer* NewBuffer(const void* bytes, size_t length);
     MTLSamplerState* NewSamplerState(const MTLSamplerDescriptor& descriptor);
+    // Null, with the reason in error, for a vertex attribute of format 0 or a per-vertex layout of stride 0.
+    MTLRenderPipelineState* NewRenderPipelineState(const MTLRenderPipelineDescriptor& descriptor, std::string* error);
     std::string name = "Stand-in GPU";
     // Every texture made, in order: "type width x height format samples".
     std::vector<std::string> textureLog;

@@ -192,3 +192,59 @@ TEST(MetalStandIn, TheBundleAnswersTheDescriptorClassesUnlessWithheld)
     EXPECT_EQ(bundle.ClassNamed("MTLVertexDescriptor"), nullptr);
     EXPECT_EQ(bundle.ClassNamed("NSObject"), nullptr);
 }
+
+TEST(MetalStandIn, DrawsAreRecordedOnlyWhenPipelineAttachmentsAndRangesAgree)
+{
+    const int before = MTLStandInLiveObjects();
+    MTLDevice device;
+    MTLTexture* color = MakeTexture(device, 4, 4, MTLPixelFormatBGRA8Unorm);
+    MTLVertexDescriptor* vertices = new MTLVertexDescriptor;
+    vertices->attributes[0] = {MTLVertexFormatFloat3, 0, 1};
+    vertices->layouts[1] = {16, MTLVertexStepFunctionPerVertex, 1};
+    MTLRenderPipelineDescriptor descriptor;
+    descriptor.vertexDescriptor = vertices;
+    descriptor.colorPixelFormats[0] = MTLPixelFormatBGRA8Unorm;
+    descriptor.label = "good";
+    std::string error;
+    MTLRenderPipelineState* good = device.NewRenderPipelineState(descriptor, &error);
+    ASSERT_NE(good, nullptr);
+    descriptor.colorPixelFormats[0] = MTLPixelFormatRGBA8Unorm;
+    MTLRenderPipelineState* otherFormat = device.NewRenderPipelineState(descriptor, &error);
+    vertices->attributes[1] = {MTLVertexFormatInvalid, 0, 1};
+    EXPECT_EQ(device.NewRenderPipelineState(descriptor, &error), nullptr);
+    EXPECT_EQ(error, "vertex attribute 1 has format 0");
+    MTLRelease(vertices);
+
+    MTLBuffer* vertexData = device.NewBuffer(nullptr, 16 * 3); // three vertices
+    const uint16_t indices[3] = {0, 1, 3};
+    MTLBuffer* indexData = device.NewBuffer(indices, sizeof(indices));
+    MTLCommandQueue* queue = device.NewCommandQueue();
+    MTLCommandBuffer* buffer = queue->CommandBuffer();
+    MTLRenderPassDescriptor pass;
+    pass.colorAttachments[0] = {color, nullptr, 0, 0, MTLLoadActionClear, MTLStoreActionStore};
+    MTLRenderCommandEncoder* encoder = buffer->RenderCommandEncoder(pass);
+    encoder->DrawPrimitives(MTLPrimitiveTypeTriangle, 0, 3);
+    encoder->SetRenderPipelineState(otherFormat);
+    encoder->DrawPrimitives(MTLPrimitiveTypeTriangle, 0, 3);
+    encoder->SetRenderPipelineState(good);
+    encoder->DrawPrimitives(MTLPrimitiveTypeTriangle, 0, 3);
+    encoder->SetVertexBuffer(vertexData, 0, 1);
+    encoder->DrawPrimitives(MTLPrimitiveTypeTriangle, 0, 3);
+    encoder->DrawPrimitives(MTLPrimitiveTypeTriangle, 1, 3);
+    encoder->DrawIndexedPrimitives(MTLPrimitiveTypeTriangle, 3, MTLIndexTypeUInt16, indexData, 0);
+    encoder->DrawIndexedPrimitives(MTLPrimitiveTypeTriangle, 2, MTLIndexTypeUInt16, indexData, 0);
+    encoder->DrawIndexedPrimitives(MTLPrimitiveTypeTriangle, 2, MTLIndexTypeUInt32, indexData, 0);
+    encoder->EndEncoding();
+    encoder->DrawPrimitives(MTLPrimitiveTypeTriangle, 0, 3);
+    EXPECT_EQ(encoder->draws, 2);
+    EXPECT_EQ(buffer->errors,
+              (std::vector<std::string>{"draw without a pipeline", "pipeline colour format 0 does not match the pass",
+                                        "vertex buffer 1 not bound", "vertex buffer 1 read out of range",
+                                        "vertex buffer 1 read out of range", "index buffer read out of range",
+                                        "used after EndEncoding: DrawPrimitives"}));
+    buffer->Commit();
+    for (MTLObject* object :
+         std::initializer_list<MTLObject*>{buffer, queue, indexData, vertexData, otherFormat, good, color})
+        MTLRelease(object);
+    EXPECT_EQ(MTLStandInLiveObjects(), before + 1);
+}
