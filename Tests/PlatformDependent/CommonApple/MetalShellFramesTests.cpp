@@ -119,3 +119,17 @@ TEST_F(MetalShellFrames, AFrameClearsTheDrawablePresentsItAndCompletesOnTheStand
     MTLRelease(buffer);
 }
 } // namespace
+
+namespace
+{
+TEST_F(MetalShellFrames, ABackbufferChangeUnderMetalBecomesTheDefaultFramebuffer)
+{
+    SetSelectedRenderingAPI(apiMetal, nullptr);
+    PrepareRenderingMTL(&s);
+    QuarnReportBackbufferChange(s.engineColorBuffer, s.engineDepthBuffer);
+    SetSelectedRenderingAPI(0, nullptr);
+    EXPECT_EQ(metal::g_BackBufferColorSurface.texture, s.systemColorTexture);
+    EXPECT_EQ(metal::g_BackBufferColorSurface.width, 320);
+    EXPECT_EQ(metal::g_BackBufferDepthSurface.texture, s.depthTexture);
+}
+} // namespace
