@@ -316,19 +316,34 @@ extern "C" void QuarnInitMainScreenRenderingCallback(int* width, int* height)
         EAGLContext::SetCurrentContext(QuarnGetDataContextEAGL());
 }
 
+namespace
+{
+// Null here: no display connection uses Metal; tests hand in the stand-in's objects.
+void* s_MetalBundle = nullptr;
+void* s_MetalDevice = nullptr;
+void* s_MetalCommandQueue = nullptr;
+} // namespace
+
+void SetMetalObjectsForTests(void* bundle, void* device, void* commandQueue)
+{
+    s_MetalBundle = bundle;
+    s_MetalDevice = device;
+    s_MetalCommandQueue = commandQueue;
+}
+
 extern "C" void* QuarnGetMetalBundle()
 {
-    return nullptr;
+    return s_MetalBundle;
 }
 
 extern "C" void* QuarnGetMetalDevice()
 {
-    return nullptr;
+    return s_MetalDevice;
 }
 
 extern "C" void* QuarnGetMetalCommandQueue()
 {
-    return nullptr;
+    return s_MetalCommandQueue;
 }
 
 extern "C" void GfxInited_QuarnCallback()

@@ -135,7 +135,8 @@ extern "C" {
 void QuarnInitMainScreenRenderingCallback(int* width, int* height);
 void GfxInited_QuarnCallback();
 void FramerateChange_QuarnCallback(int fps);
-// Metal is absent on this platform: its check fails, so these answer null.
+// Metal is absent on this platform: its check fails, so these answer null unless a test handed
+// in objects (SetMetalObjectsForTests).
 void* QuarnGetMetalBundle();
 void* QuarnGetMetalDevice();
 void* QuarnGetMetalCommandQueue();
@@ -144,3 +145,7 @@ UIViewController* QuarnGetGLViewController();
 UIView* QuarnGetGLView();
 int QuarnCurrentOrientation();
 }
+
+// What QuarnGetMetalBundle, QuarnGetMetalDevice and QuarnGetMetalCommandQueue answer (stand-in
+// objects; null restores none).
+void SetMetalObjectsForTests(void* bundle, void* device, void* commandQueue);

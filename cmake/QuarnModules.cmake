@@ -90,6 +90,9 @@ quarn_module(QuarnGfxDeviceGLES
 # The threaded device: the command-stream client and the render-thread worker over the real device.
 quarn_module(QuarnGfxDeviceThreaded FOLDERS Runtime/GfxDevice/threaded
   USES QuarnGfxDevice QuarnShaders QuarnImage QuarnMath QuarnFoundation)
+# The Metal device; its draw path is the null device's for now.
+quarn_module(QuarnGfxDeviceMetal FOLDERS Runtime/GfxDevice/metal
+  USES QuarnNullGfxDevice QuarnGfxDevice QuarnLumaform QuarnShaders QuarnImage QuarnMath QuarnFoundation PlatformMetal)
 # The shader run time's own library: programs and keyword variants over the device.
 # Its loader links fallbacks and dependencies through the shader name registry (a declared cycle).
 quarn_module(QuarnLumaform FOLDERS External/lumaform USES QuarnGfxDevice QuarnShaders CYCLE QuarnShaderAsset
@@ -328,7 +331,7 @@ quarn_module(QuarnNativePlayer USES QuarnNativeGameCenter QuarnNative QuarnNativ
 # The engine's C entry points for the shell, and the player program that links everything.
 quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
   USES QuarniPhoneWWW QuarnGameKit QuarnPlayer QuarnLevelLoading QuarnSettings QuarnInput QuarniPhonePlayer QuarnShell QuarnGfxDevice QuarnGfxDeviceGLES
-       QuarnScripting
+       QuarnGfxDeviceMetal PlatformMetal QuarnScripting
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
   USES QuarnNativePlayer QuarnNative QuarnEngineAssembly QuarnEngineUIAssembly QuarnEngineCloudAnalyticsAssembly VXAssembly TandrelAssembly DARuzuvAssembly QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog

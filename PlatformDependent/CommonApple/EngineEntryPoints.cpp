@@ -28,6 +28,8 @@
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Platform/Metal/Metal.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
 #include "Runtime/GfxDevice/opengles30/RenderSurfaceGLES30.h"
@@ -159,6 +161,24 @@ bool ShellDisplaySize(unsigned index, int& width, int& height)
 }
 } // namespace
 
+namespace
+{
+void InstallMetalShellHooks()
+{
+    MetalShellHooks hooks;
+    hooks.initMainScreenRendering = &QuarnInitMainScreenRenderingCallback;
+    hooks.device = [] { return static_cast<MTLDevice*>(QuarnGetMetalDevice()); };
+    hooks.bundle = [] { return static_cast<MTLBundle*>(QuarnGetMetalBundle()); };
+    hooks.commandQueue = [] { return static_cast<MTLCommandQueue*>(QuarnGetMetalCommandQueue()); };
+    hooks.startFrameRendering = &QuarnStartFrameRendering;
+    hooks.setWindowRect = [](int x, int y, int width, int height) {
+        GetRenderManager().SetWindowRect(Rectf(float(x), float(y), float(width), float(height)));
+    };
+    hooks.present = &PresentContextToShell;
+    SetMetalShellHooks(&hooks);
+}
+} // namespace
+
 void QuarnInitApplicationGraphics()
 {
     CameraDisplays displays;
@@ -167,6 +187,8 @@ void QuarnInitApplicationGraphics()
     SetCameraDisplays(displays);
     SetSelectedGLESVersion(QuarnSelectedRenderingAPI());
     SetPresentContextCallbackGLES(&PresentContextToShell);
+    InstallMetalShellHooks();
+    RegisterMetalGfxDevice();
     if (!InitializeGfxDevice())
         StartupFailed("gfx device intialization failed");
     GfxInited_QuarnCallback();
@@ -325,7 +347,9 @@ void QuarnReportResizeView(unsigned width, unsigned height, int orientation)
 
 void QuarnReportBackbufferChange(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    if (IsGLES20(QuarnSelectedRenderingAPI()))
+    if (QuarnSelectedRenderingAPI() == apiMetal)
+        metal::SetAsDefaultFBO(color, depth);
+    else if (IsGLES20(QuarnSelectedRenderingAPI()))
         gles2::SetAsDefaultFBO(color, depth);
     else
         internal::SetAsDefaultFBOGLES30(color, depth);
@@ -551,3 +575,108 @@ void QuarnDropViewTouchProcessing(UIView* view)
 // (PlatformDependent/iPhonePlayer/PlatformEventsEntryPoints.cpp).
 
 } // extern "C"
+
+// Metal surfaces and frames, over the Metal device.
+
+namespace
+{
+RenderSurfaceBase* UpdateExternalSurfaceMTL(RenderSurfaceBase* surface, bool color, MTLTexture* texture,
+                                            MTLTexture* secondTexture, const QuarnSurfaceDescMTL* desc)
+{
+    const RenderSurfaceDescMetal d{int(desc->width), int(desc->height), int(desc->samples), desc->backbuffer != 0};
+    RenderSurfaceMetal* metalSurface = metal::CreateUpdateRenderSurface(static_cast<RenderSurfaceMetal*>(surface), color,
+                                                                        kTexDim2D, TextureID(), 0, d);
+    MTLRetain(texture);
+    MTLRetain(secondTexture);
+    MTLRelease(metalSurface->texture);
+    MTLRelease(metalSurface->secondTexture);
+    metalSurface->texture = texture;
+    metalSurface->secondTexture = secondTexture;
+    return metalSurface;
+}
+} // namespace
+
+RenderSurfaceBase* QuarnCreateExternalColorSurfaceMTL(RenderSurfaceBase* surface, MTLTexture* texture, MTLTexture* secondTexture,
+                                                      const QuarnSurfaceDescMTL* desc)
+{
+    return UpdateExternalSurfaceMTL(surface, true, texture, secondTexture, desc);
+}
+
+RenderSurfaceBase* QuarnCreateExternalDepthSurfaceMTL(RenderSurfaceBase* surface, MTLTexture* texture, MTLTexture* secondTexture,
+                                                      const QuarnSurfaceDescMTL* desc)
+{
+    return UpdateExternalSurfaceMTL(surface, false, texture, secondTexture, desc);
+}
+
+RenderSurfaceBase* QuarnCreateDummySurfaceMTL(RenderSurfaceBase* surface, int isColor, const QuarnSurfaceDescMTL* desc)
+{
+    auto* metalSurface = static_cast<RenderSurfaceMetal*>(surface);
+    if (metalSurface != nullptr)
+    {
+        MTLRelease(metalSurface->texture);
+        MTLRelease(metalSurface->secondTexture);
+        metalSurface->texture = metalSurface->secondTexture = nullptr;
+    }
+    const RenderSurfaceDescMetal d{int(desc->width), int(desc->height), 1, desc->backbuffer != 0};
+    return metal::CreateUpdateRenderSurface(metalSurface, isColor != 0, kTexDim2D, TextureID(), kMetalSurfaceDummy, d);
+}
+
+void QuarnDestroyExternalSurfaceMTL(RenderSurfaceBase* surface)
+{
+    auto* metalSurface = static_cast<RenderSurfaceMetal*>(surface);
+    if (metalSurface == nullptr)
+        return;
+    MTLRelease(metalSurface->texture);
+    MTLRelease(metalSurface->secondTexture);
+    metal::DeallocRenderSurface(metalSurface);
+}
+
+void QuarnStartMetalFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t frameNumber)
+{
+    metal::StartFrame(color, depth, frameNumber);
+}
+
+MTLCommandBuffer* QuarnPrepareEndMetalFrame()
+{
+    return metal::PrepareEndFrame();
+}
+
+MTLCommandBuffer* QuarnGetCommandBufferMetal()
+{
+    return metal::g_CurrentCommandBuffer;
+}
+
+void QuarnFinishedMetalFrame(uint32_t frameNumber)
+{
+    metal::FinishedFrame(frameNumber);
+}
+
+void QuarnSetAsDefaultFBOMetal(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    metal::SetAsDefaultFBO(color, depth);
+}
+
+void QuarnSetFBOMetal(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    FramebufferAttachmentsMetal attachments;
+    attachments.color[0] = static_cast<RenderSurfaceMetal*>(color);
+    attachments.colorCount = 1;
+    attachments.depth = static_cast<RenderSurfaceMetal*>(depth);
+    metal::SetRenderTarget(attachments);
+}
+
+void QuarnBlitToSystemFBOMetal(MTLTexture* texture, int srcWidth, int srcHeight, unsigned dstWidth, unsigned dstHeight)
+{
+    // The full-screen draw is the draw path's (issue 123); until then a copy when nothing scales.
+    RenderSurfaceMetal* target = metal::g_QuarnFBO.color[0];
+    metal::FinishCurrentRenderTarget();
+    if (texture == nullptr || target == nullptr || target->texture == nullptr || metal::g_CurrentCommandBuffer == nullptr ||
+        unsigned(srcWidth) != dstWidth || unsigned(srcHeight) != dstHeight ||
+        texture->descriptor.pixelFormat != target->texture->descriptor.pixelFormat)
+        return;
+    if (MTLBlitCommandEncoder* blit = metal::g_CurrentCommandBuffer->BlitCommandEncoder())
+    {
+        blit->CopyFromTexture(texture, 0, 0, MTLOrigin{}, MTLSize{dstWidth, dstHeight, 1}, target->texture, 0, 0, MTLOrigin{});
+        blit->EndEncoding();
+    }
+}

@@ -146,6 +146,8 @@ struct GraphicsCaps
     void InitGLES30();
     // The OpenGL ES 2.0 set-up, with the device's context current (defined by that back end).
     void InitGLES20();
+    // The Metal set-up: fixed values, the renderer named after the Metal device (defined by that back end).
+    void InitMetal(const std::string& deviceName);
     // The reason the GPU cannot run the engine; empty when it can.
     std::string CheckGPUSupported() const;
     // Finishes the record after a back end filled it.

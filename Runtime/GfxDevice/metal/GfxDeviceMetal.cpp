@@ -1,0 +1,317 @@
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+
+#include <cstring>
+
+#include "Platform/Metal/Metal.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+MetalShellHooks s_Hooks;
+GfxDeviceMetal* s_RealDevice = nullptr;
+
+void CopySurface(RenderSurfaceMetal& to, const RenderSurfaceMetal& from)
+{
+    MTLRetain(from.texture);
+    MTLRetain(from.secondTexture);
+    MTLRelease(to.texture);
+    MTLRelease(to.secondTexture);
+    to = from;
+}
+
+void InitBackBufferSurface(RenderSurfaceMetal& surface, bool color)
+{
+    MTLRelease(surface.texture);
+    MTLRelease(surface.secondTexture);
+    surface = RenderSurfaceMetal();
+    surface.samples = 1;
+    surface.colorSurface = color;
+    surface.backBuffer = true;
+}
+} // namespace
+
+void SetMetalShellHooks(const MetalShellHooks* hooks)
+{
+    s_Hooks = hooks != nullptr ? *hooks : MetalShellHooks();
+}
+
+const MetalShellHooks& GetMetalShellHooks()
+{
+    return s_Hooks;
+}
+
+MTLClass* MTLDepthStencilDescriptorClass = nullptr;
+MTLClass* MTLStencilDescriptorClass = nullptr;
+MTLClass* MTLRenderPipelineDescriptorClass = nullptr;
+MTLClass* MTLRenderPipelineColorAttachmentDescriptorClass = nullptr;
+MTLClass* MTLRenderPassDescriptorClass = nullptr;
+MTLClass* MTLRenderPassAttachmentDescriptorClass = nullptr;
+MTLClass* MTLRenderPassColorAttachmentDescriptorClass = nullptr;
+MTLClass* MTLRenderPassDepthAttachmentDescriptorClass = nullptr;
+MTLClass* MTLRenderPassStencilAttachmentDescriptorClass = nullptr;
+MTLClass* MTLSamplerDescriptorClass = nullptr;
+MTLClass* MTLVertexDescriptorClass = nullptr;
+MTLClass* MTLVertexAttributeDescriptorClass = nullptr;
+MTLClass* MTLVertexBufferLayoutDescriptorClass = nullptr;
+MTLClass* MTLTextureDescriptorClass = nullptr;
+
+namespace metal
+{
+MTLDevice* g_Device = nullptr;
+MTLCommandQueue* g_CommandQueue = nullptr;
+MTLCommandBuffer* g_CurrentCommandBuffer = nullptr;
+MTLRenderCommandEncoder* g_CurrentEncoder = nullptr;
+RenderSurfaceMetal g_BackBufferColorSurface;
+RenderSurfaceMetal g_BackBufferDepthSurface;
+namespace buffer
+{
+int g_CurFrame = 0;
+std::atomic<int> g_SafeFrame{0};
+} // namespace buffer
+
+void InitMetalSupport()
+{
+    struct Entry
+    {
+        const char* name;
+        MTLClass** global;
+    };
+    static const Entry kClasses[] = {
+        {"MTLDepthStencilDescriptor", &MTLDepthStencilDescriptorClass},
+        {"MTLStencilDescriptor", &MTLStencilDescriptorClass},
+        {"MTLRenderPipelineDescriptor", &MTLRenderPipelineDescriptorClass},
+        {"MTLRenderPipelineColorAttachmentDescriptor", &MTLRenderPipelineColorAttachmentDescriptorClass},
+        {"MTLRenderPassDescriptor", &MTLRenderPassDescriptorClass},
+        {"MTLRenderPassAttachmentDescriptor", &MTLRenderPassAttachmentDescriptorClass},
+        {"MTLRenderPassColorAttachmentDescriptor", &MTLRenderPassColorAttachmentDescriptorClass},
+        {"MTLRenderPassDepthAttachmentDescriptor", &MTLRenderPassDepthAttachmentDescriptorClass},
+        {"MTLRenderPassStencilAttachmentDescriptor", &MTLRenderPassStencilAttachmentDescriptorClass},
+        {"MTLSamplerDescriptor", &MTLSamplerDescriptorClass},
+        {"MTLVertexDescriptor", &MTLVertexDescriptorClass},
+        {"MTLVertexAttributeDescriptor", &MTLVertexAttributeDescriptorClass},
+        {"MTLVertexBufferLayoutDescriptor", &MTLVertexBufferLayoutDescriptorClass},
+        {"MTLTextureDescriptor", &MTLTextureDescriptorClass},
+    };
+    MTLBundle* bundle = s_Hooks.bundle ? s_Hooks.bundle() : nullptr;
+    for (const Entry& entry : kClasses)
+        *entry.global = bundle != nullptr ? bundle->ClassNamed(entry.name) : nullptr;
+}
+
+void StartFrameRendering()
+{
+    g_CommandQueue = s_Hooks.commandQueue ? s_Hooks.commandQueue() : nullptr;
+    if (g_CurrentCommandBuffer == nullptr && g_CommandQueue != nullptr)
+        g_CurrentCommandBuffer = g_CommandQueue->CommandBuffer();
+}
+
+void RenewCommandBuffer()
+{
+    MTLRelease(g_CurrentCommandBuffer);
+    g_CurrentCommandBuffer = g_CommandQueue != nullptr ? g_CommandQueue->CommandBuffer() : nullptr;
+}
+
+void SetAsDefaultFBO(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (color != nullptr)
+        CopySurface(g_BackBufferColorSurface, *static_cast<RenderSurfaceMetal*>(color));
+    if (depth != nullptr)
+        CopySurface(g_BackBufferDepthSurface, *static_cast<RenderSurfaceMetal*>(depth));
+}
+
+void StartFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t frameNumber)
+{
+    StartFrameRendering();
+    SetAsDefaultFBO(color, depth);
+    g_BackBufferColorSurface.loadState = 2;
+    g_BackBufferDepthSurface.loadState = 2;
+    if (s_RealDevice == nullptr)
+        return;
+    RenderSurfaceHandle colorHandle(&g_BackBufferColorSurface);
+    s_RealDevice->SetRenderTargets(1, &colorHandle, RenderSurfaceHandle(&g_BackBufferDepthSurface), 0, kCubeFacePX);
+    s_RealDevice->StartFrameRendering(static_cast<int>(frameNumber));
+}
+
+MTLCommandBuffer* PrepareEndFrame()
+{
+    MTLCommandBuffer* buffer = g_CurrentCommandBuffer;
+    g_CurrentCommandBuffer = nullptr;
+    return buffer;
+}
+
+void FinishedFrame(uint32_t frameNumber)
+{
+    // On the completion thread, which may still run while the device is being destroyed: it
+    // touches only the process-wide safe frame, never the device object.
+    GfxDeviceMetal::FrameFinishedRendering(static_cast<int>(frameNumber));
+}
+} // namespace metal
+
+GfxDeviceMetal* GetGfxDeviceMetal()
+{
+    return s_RealDevice;
+}
+
+void Metal_RegisterDummyTexture2D(TextureID id)
+{
+    if (s_RealDevice != nullptr)
+        s_RealDevice->GetTextures().RegisterDummyTexture2D(id);
+}
+
+void RegisterMetalGfxDevice()
+{
+    RegisterGfxDeviceCreator(kGfxRendererMetal, []() -> GfxDevice* { return CreateMetalGfxDevice(); });
+}
+
+GfxDeviceMetal* CreateMetalGfxDevice()
+{
+    int width = 0, height = 0;
+    if (s_Hooks.initMainScreenRendering)
+        s_Hooks.initMainScreenRendering(&width, &height);
+    MTLDevice* device = s_Hooks.device ? s_Hooks.device() : nullptr;
+    printf_console("Init: screen size %ix%i\n", width, height);
+    if (s_Hooks.setWindowRect)
+        s_Hooks.setWindowRect(0, 0, width, height);
+    if (device == nullptr)
+        return nullptr;
+    gGraphicsCaps.InitMetal(device->name);
+    return new GfxDeviceMetal(device);
+}
+
+GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device)
+{
+    metal::InitMetalSupport();
+    MTLRetain(device);
+    MTLRelease(metal::g_Device);
+    metal::g_Device = device;
+    TextureIdMap::Initialize();
+    InitBackBufferSurface(metal::g_BackBufferColorSurface, true);
+    InitBackBufferSurface(metal::g_BackBufferDepthSurface, false);
+    SetBackBufferColorSurface(&metal::g_BackBufferColorSurface);
+    SetBackBufferDepthSurface(&metal::g_BackBufferDepthSurface);
+    s_RealDevice = this;
+    InvalidateState();
+    ResetFrameStats();
+
+    m_Renderer = kGfxRendererMetal;
+    m_UsesOpenGLTextureCoords = false;
+    m_UsesHalfTexelOffset = false;
+    m_IsThreadable = true;
+    m_MaxBufferedFrames = -1;
+    m_FramebufferDepthFormat = 2;
+    for (float& fog : m_FogCache)
+        fog = -1.0f;
+    const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    m_WhiteBuffer = device->NewBuffer(ones, sizeof(ones));
+    m_FogBuffer = device->NewBuffer(nullptr, 32768);
+    m_FogBuffer->label = "FogConstantBuffer";
+    m_LastBegunFrame = -1;
+}
+
+GfxDeviceMetal::~GfxDeviceMetal()
+{
+    metal::ResetRenderTargetState();
+    m_VertexDecls.Clear();
+    m_Textures.ClearTextureResources();
+    TexturesMetal::DestroyDummyTexture();
+    MTLRelease(m_WhiteBuffer);
+    MTLRelease(m_FogBuffer);
+    MTLRelease(metal::g_CurrentCommandBuffer);
+    metal::g_CurrentCommandBuffer = nullptr;
+    InitBackBufferSurface(metal::g_BackBufferColorSurface, true);
+    InitBackBufferSurface(metal::g_BackBufferDepthSurface, false);
+    MTLRelease(metal::g_Device);
+    metal::g_Device = nullptr;
+    if (s_RealDevice == this)
+        s_RealDevice = nullptr;
+}
+
+void GfxDeviceMetal::InvalidateState()
+{
+    std::memset(m_BoundTextures, 0xFF, sizeof(m_BoundTextures));
+}
+
+void GfxDeviceMetal::BeginFrame()
+{
+    if (m_LastBegunFrame != m_CurrentFrame)
+    {
+        if (s_Hooks.startFrameRendering)
+            s_Hooks.startFrameRendering();
+        m_LastBegunFrame = m_CurrentFrame;
+    }
+    m_InsideFrame = true;
+    metal::StartFrameRendering();
+}
+
+void GfxDeviceMetal::EndFrame()
+{
+    m_InsideFrame = false;
+}
+
+void GfxDeviceMetal::PresentFrame()
+{
+    metal::FinishCurrentRenderTarget();
+    if (s_Hooks.present)
+        s_Hooks.present();
+    InvalidateState();
+}
+
+void* GfxDeviceMetal::GetNativeGfxDevice()
+{
+    return s_Hooks.device ? s_Hooks.device() : nullptr;
+}
+
+void GfxDeviceMetal::StartFrameRendering(int frame)
+{
+    m_CurrentFrame = frame;
+    metal::buffer::g_CurFrame = frame;
+}
+
+void GfxDeviceMetal::FrameFinishedRendering(int frame)
+{
+    // Only ever compared by the rings: a stale read makes one allocate, so relaxed is enough.
+    metal::buffer::g_SafeFrame.store(frame, std::memory_order_relaxed);
+}
+
+void TextureUnitFFStateMetal::Invalidate()
+{
+    for (int i = 0; i < 16; ++i)
+        matrix[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    for (float& c : constantColor)
+        c = -1.0f;
+    colorCombiner = alphaCombiner = 0xFFFFFFFFu;
+    dimension = 0;
+    texGen = 255;
+    identity = true;
+    projected = needsPosition = needsNormal = false;
+}
+
+void TextureUnitFFStateMetal::SetTexGen(int mode)
+{
+    needsPosition = mode == 2 || mode == 3;
+    needsNormal = mode == 1 || mode == 4 || mode == 5;
+    texGen = static_cast<uint8_t>(mode);
+}
+
+bool GfxDeviceMetal::IsPositionRequiredForTexGen(int unit) const
+{
+    return unit >= 0 && unit < kFFUnits && m_TextureUnits[unit].needsPosition;
+}
+
+bool GfxDeviceMetal::IsNormalRequiredForTexGen(int unit) const
+{
+    return unit >= 0 && unit < kFFUnits && m_TextureUnits[unit].needsNormal;
+}
+
+TexGenMasksMetal GfxDeviceMetal::TexGenMasks() const
+{
+    TexGenMasksMetal masks;
+    for (int unit = 0; unit < kFFUnits; ++unit)
+    {
+        masks.position |= m_TextureUnits[unit].needsPosition ? 1u << unit : 0u;
+        masks.normal |= m_TextureUnits[unit].needsNormal ? 1u << unit : 0u;
+    }
+    return masks;
+}

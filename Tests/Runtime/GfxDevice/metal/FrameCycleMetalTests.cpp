@@ -1,0 +1,149 @@
+#include "Tests/Runtime/GfxDevice/metal/MetalDeviceFixture.h"
+
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Tests/Support/LogCapture.h"
+
+TEST_F(MetalDeviceTest, CreationLogsTheScreenAndFillsTheCapabilities)
+{
+    LogCapture log;
+    ASSERT_NE(CreateDevice(), nullptr);
+    EXPECT_EQ(log.ConsoleText(), "Init: screen size 320x480\nInitializing Metal device caps\n");
+    EXPECT_EQ(log.EntryCount(), 0u);
+    EXPECT_EQ((std::vector<int>(m_Shell.windowRect, m_Shell.windowRect + 4)), (std::vector<int>{0, 0, 320, 480}));
+    EXPECT_EQ(m_Device->GetRenderer(), kGfxRendererMetal);
+    EXPECT_TRUE(m_Device->IsThreadable());
+    EXPECT_EQ(m_Device->GetMaxBufferedFrames(), -1);
+    EXPECT_EQ(m_Device->GetFramebufferDepthFormat(), 2);
+    EXPECT_EQ(m_Device->GetNativeGfxDevice(), m_Shell.device);
+    EXPECT_EQ(gGraphicsCaps.rendererName, m_Shell.device->name);
+    EXPECT_EQ(gGraphicsCaps.vendorName, "Apple");
+    EXPECT_EQ(gGraphicsCaps.maxTextureSize, 4096);
+    EXPECT_EQ(gGraphicsCaps.maxMRTs, 4);
+    EXPECT_TRUE(gGraphicsCaps.supportsTextureFormat[kTexFormatPVRTC_RGBA4]);
+    EXPECT_FALSE(gGraphicsCaps.supportsTextureFormat[kTexFormatDXT5]);
+    EXPECT_TRUE(gGraphicsCaps.supportsRenderTextureFormat[8]);
+    EXPECT_FALSE(gGraphicsCaps.supportsRenderTextureFormat[9]);
+
+    // The white stream and the fog constants.
+    float ones[4];
+    std::memcpy(ones, m_Device->GetWhiteBuffer()->Contents(), sizeof(ones));
+    EXPECT_EQ((std::vector<float>(ones, ones + 4)), (std::vector<float>{1, 1, 1, 1}));
+    EXPECT_EQ(m_Device->GetFogBuffer()->Length(), 32768u);
+    EXPECT_EQ(m_Device->GetFogBuffer()->label, "FogConstantBuffer");
+    // The back buffer pointers point at the Metal globals.
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface().object, &metal::g_BackBufferColorSurface);
+    EXPECT_TRUE(metal::g_BackBufferColorSurface.colorSurface);
+    EXPECT_FALSE(metal::g_BackBufferDepthSurface.colorSurface);
+    EXPECT_TRUE(metal::g_BackBufferDepthSurface.backBuffer);
+}
+
+TEST_F(MetalDeviceTest, WithoutADeviceFromTheShellThereIsNoneAndTheCapabilitiesStayUntouched)
+{
+    gGraphicsCaps.maxTextureSize = 256;
+    gGraphicsCaps.vendorName = "before";
+    LogCapture log;
+    EXPECT_EQ(CreateDevice(false), nullptr);
+    EXPECT_EQ(log.ConsoleText(), "Init: screen size 320x480\n");
+    EXPECT_EQ(gGraphicsCaps.maxTextureSize, 256);
+    EXPECT_EQ(gGraphicsCaps.vendorName, "before");
+}
+
+TEST_F(MetalDeviceTest, AWithheldClassLeavesItsGlobalNullSilently)
+{
+    m_Shell.bundle->withheld.insert("MTLVertexDescriptor");
+    LogCapture log;
+    CreateDevice();
+    EXPECT_EQ(MTLVertexDescriptorClass, nullptr);
+    ASSERT_NE(MTLTextureDescriptorClass, nullptr);
+    EXPECT_EQ(MTLTextureDescriptorClass->name, "MTLTextureDescriptor");
+    EXPECT_NE(MTLDepthStencilDescriptorClass, nullptr);
+    EXPECT_NE(MTLVertexBufferLayoutDescriptorClass, nullptr);
+    EXPECT_EQ(log.EntryCount(), 0u);
+}
+
+TEST_F(MetalDeviceTest, StartFrameBindsTheBackBufferAloneAtMipZeroFaceZero)
+{
+    CreateDevice();
+    StartShellFrame(1);
+    ASSERT_NE(metal::g_CurrentCommandBuffer, nullptr);
+    MTLCommandBuffer* first = metal::g_CurrentCommandBuffer;
+    RenderSurfaceMetal* other = NewColorTarget(64, 64, kMetalSurfaceMipmap);
+    RenderSurfaceHandle colors[2] = {RenderSurfaceHandle(other), RenderSurfaceHandle(other)};
+    m_Device->SetRenderTargets(2, colors, RenderSurfaceHandle(), 3, kCubeFacePX);
+    ClearColor(0, 0, 0, 1);
+    m_Device->PresentFrame();
+    EXPECT_EQ(EndShellFrame(1), first);
+
+    StartShellFrame(2);
+    EXPECT_NE(metal::g_CurrentCommandBuffer, nullptr);
+    EXPECT_NE(metal::g_CurrentCommandBuffer, first);
+    EXPECT_EQ(metal::g_QuarnFBO.colorCount, 1);
+    EXPECT_EQ(metal::g_QuarnFBO.color[0], &metal::g_BackBufferColorSurface);
+    EXPECT_EQ(metal::g_QuarnFBO.depth, &metal::g_BackBufferDepthSurface);
+    EXPECT_EQ(metal::g_QuarnFBO.mipLevel, 0);
+    EXPECT_EQ(metal::g_QuarnFBO.face, 0);
+    EXPECT_EQ(metal::g_BackBufferColorSurface.texture, m_DrawableColor.texture);
+    // The drawable's old contents are never loaded.
+    EXPECT_EQ(metal::g_BackBufferColorSurface.loadState, 2);
+    EXPECT_EQ(metal::g_BackBufferDepthSurface.loadState, 2);
+    EXPECT_EQ(m_Device->GetCurrentFrame(), 2);
+    EXPECT_EQ(metal::buffer::g_CurFrame, 2);
+    EXPECT_EQ(m_Shell.presents, 1);
+}
+
+TEST_F(MetalDeviceTest, TheShellsFrameStartIsAskedOncePerFrameNumber)
+{
+    CreateDevice();
+    StartShellFrame(7);
+    m_Device->BeginFrame();
+    EXPECT_TRUE(m_Device->IsInsideFrame());
+    m_Device->EndFrame();
+    EXPECT_FALSE(m_Device->IsInsideFrame());
+    m_Device->BeginFrame();
+    EXPECT_EQ(m_Shell.frameStarts, 1);
+    EndShellFrame(7);
+    StartShellFrame(8);
+    m_Device->BeginFrame();
+    EXPECT_EQ(m_Shell.frameStarts, 2);
+}
+
+TEST_F(MetalDeviceTest, PrepareEndFrameHandsTheBufferOverOnce)
+{
+    CreateDevice();
+    StartShellFrame(1);
+    MTLCommandBuffer* buffer = metal::g_CurrentCommandBuffer;
+    EXPECT_EQ(metal::PrepareEndFrame(), buffer);
+    EXPECT_EQ(metal::PrepareEndFrame(), nullptr);
+    EXPECT_EQ(metal::g_CurrentCommandBuffer, nullptr);
+    MTLRelease(buffer);
+}
+
+TEST_F(MetalDeviceTest, CompletionOnTheStandInsThreadSetsTheSafeFrame)
+{
+    CreateDevice();
+    MTLCommandBuffer::SetHeld(true);
+    StartShellFrame(41);
+    MTLCommandBuffer* buffer = EndShellFrame(41);
+    ASSERT_NE(buffer, nullptr);
+    const int before = metal::buffer::g_SafeFrame.load();
+    EXPECT_NE(before, 41);
+    buffer->Complete();
+    buffer->WaitUntilCompleted();
+    MTLCommandBuffer::SetHeld(false);
+    EXPECT_EQ(metal::buffer::g_SafeFrame.load(), 41);
+}
+
+TEST_F(MetalDeviceTest, AFrameCompletingAfterTheDeviceIsGoneOnlySetsTheSafeFrame)
+{
+    CreateDevice();
+    MTLCommandBuffer::SetHeld(true);
+    StartShellFrame(5);
+    MTLCommandBuffer* buffer = EndShellFrame(5);
+    ASSERT_NE(buffer, nullptr);
+    delete m_Device;
+    m_Device = nullptr;
+    buffer->Complete();
+    buffer->WaitUntilCompleted();
+    MTLCommandBuffer::SetHeld(false);
+    EXPECT_EQ(metal::buffer::g_SafeFrame.load(), 5);
+}
