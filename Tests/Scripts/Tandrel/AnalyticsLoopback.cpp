@@ -27,12 +27,13 @@ void AnalyticsLoopback::FixClock()
 
 void AnalyticsLoopback::Serve(const std::string& projectId)
 {
+    m_Server = std::make_unique<QuarnTest::LoopbackHTTPServer>();
     RegisterIPhoneWWW();
     WWW::SetPlatformFactory(&ListedWWW::Make);
-    const std::string host = "127.0.0.1:" + std::to_string(server.Port());
+    const std::string host = "127.0.0.1:" + std::to_string(m_Server->Port());
     Analytics::SessionConfig::SetServiceHostsForTests(System::String::New(host), System::String::New(host));
-    server.Script("/" + projectId + ".json", {QuarnTest::ScriptedReply::Kind::Answer, "200 OK", "", "{}"});
-    server.Script("/v1/events", {QuarnTest::ScriptedReply::Kind::Answer, "200 OK", "", "{}"});
+    m_Server->Script("/" + projectId + ".json", {QuarnTest::ScriptedReply::Kind::Answer, "200 OK", "", "{}"});
+    m_Server->Script("/v1/events", {QuarnTest::ScriptedReply::Kind::Answer, "200 OK", "", "{}"});
 }
 
 void AnalyticsLoopback::Stop()
@@ -41,6 +42,7 @@ void AnalyticsLoopback::Stop()
     WWW::SetPlatformFactory(nullptr);
     Analytics::SessionConfig::SetServiceHostsForTests(nullptr, nullptr);
     Analytics::QuarnAnalytics::set_ImplementationForTests(nullptr);
+    m_Server.reset();
 }
 
 void AnalyticsLoopback::ResetProcessState()
@@ -67,7 +69,7 @@ std::vector<std::string> AnalyticsLoopback::CustomParams(const std::string& even
 {
     const std::string name = "\"name\":\"" + eventName + "\",\"custom_params\":";
     std::vector<std::string> found;
-    for (const QuarnTest::RecordedRequest& request : server.Requests())
+    for (const QuarnTest::RecordedRequest& request : m_Server->Requests())
     {
         if (request.target != "/v1/events")
             continue;

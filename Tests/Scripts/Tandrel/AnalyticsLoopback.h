@@ -1,9 +1,12 @@
 #pragma once
 // The real analytics client against a server on 127.0.0.1: the client's hosts name the server, which
-// answers the project's configuration and every batch of events with an empty object.
+// answers the project's configuration and every batch of events with an empty object. The server's
+// threads live only between Serve and Stop: the fixture forks to write its data folder, and a thread
+// starting or ending meanwhile can leave the child's allocator locked.
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,8 +21,9 @@ public:
     static void FixClock();
     // Web transfers go to the server, which answers "/<projectId>.json" and "/v1/events".
     void Serve(const std::string& projectId);
-    // Before the scripts stop: the transfers and the client's hosts back to their defaults.
-    static void Stop();
+    // Before the scripts stop: the transfers and the client's hosts back to their defaults, the
+    // server closed.
+    void Stop();
     // After the scripts stop: the client's process-wide state.
     static void ResetProcessState();
 
@@ -29,5 +33,9 @@ public:
     // The "custom_params" object of every event of that name, in the order they arrived.
     std::vector<std::string> CustomParams(const std::string& eventName);
 
-    QuarnTest::LoopbackHTTPServer server;
+    // Between Serve and Stop.
+    QuarnTest::LoopbackHTTPServer& Server() { return *m_Server; }
+
+private:
+    std::unique_ptr<QuarnTest::LoopbackHTTPServer> m_Server;
 };

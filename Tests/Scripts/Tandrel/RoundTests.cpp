@@ -70,7 +70,7 @@ protected:
     }
     void TearDown() override
     {
-        AnalyticsLoopback::Stop();
+        m_Analytics.Stop();
         GameScripts::TearDown();
         AnalyticsLoopback::ResetProcessState();
     }

@@ -218,7 +218,7 @@ protected:
     }
     void TearDown() override
     {
-        AnalyticsLoopback::Stop();
+        m_Analytics.Stop();
         ServiceScripts::TearDown();
         AnalyticsLoopback::ResetProcessState();
     }
@@ -231,11 +231,10 @@ protected:
     // Frames until the server has `count` requests and every transfer has ended.
     void RunUntilRequests(size_t count)
     {
-        AnalyticsLoopback::RunUntil([this, count] { return m_Analytics.server.Requests().size() >= count; }, [this] { Frame(); });
+        AnalyticsLoopback::RunUntil([this, count] { return m_Analytics.Server().Requests().size() >= count; }, [this] { Frame(); });
     }
 
     AnalyticsLoopback m_Analytics;
-    QuarnTest::LoopbackHTTPServer& m_Server = m_Analytics.server;
 };
 
 TEST_F(AnalyticsOverLoopback, TheManagerStartsTheClientAndTheScoreEventReachesTheServer)
@@ -246,10 +245,10 @@ TEST_F(AnalyticsOverLoopback, TheManagerStartsTheClientAndTheScoreEventReachesTh
     Ref<Tandrel::AnalyticsManager> manager = Inactive("Analytics")->AddComponent<Tandrel::AnalyticsManager>();
     ScriptField<Ref<String>>(manager, "quarnAnalitycsProjectId") = "app1"_s;
     Activate(manager);
-    EXPECT_EQ(0U, m_Server.Requests().size());
+    EXPECT_EQ(0U, m_Analytics.Server().Requests().size());
     RunUntilRequests(2);
-    ASSERT_EQ(2U, m_Server.Requests().size()) << "the configuration and the start's batch";
-    EXPECT_EQ("/app1.json", m_Server.Requests()[0].target);
+    ASSERT_EQ(2U, m_Analytics.Server().Requests().size()) << "the configuration and the start's batch";
+    EXPECT_EQ("/app1.json", m_Analytics.Server().Requests()[0].target);
 
     Ref<System::Collections::Generic::Dictionary<String, System::Object>> data =
         New<System::Collections::Generic::Dictionary<String, System::Object>>();
@@ -259,9 +258,9 @@ TEST_F(AnalyticsOverLoopback, TheManagerStartsTheClientAndTheScoreEventReachesTh
     Tandrel::AnalyticsManager::CustomEvent("score"_s, data);
     SetPlayerPause(kPlayerPaused);
     RunUntilRequests(3);
-    ASSERT_EQ(3U, m_Server.Requests().size());
-    EXPECT_EQ("/v1/events", m_Server.Requests()[2].target);
-    const std::string body = m_Server.Requests()[2].body;
+    ASSERT_EQ(3U, m_Analytics.Server().Requests().size());
+    EXPECT_EQ("/v1/events", m_Analytics.Server().Requests()[2].target);
+    const std::string body = m_Analytics.Server().Requests()[2].body;
     EXPECT_NE(std::string::npos, body.find("\"appid\":\"app1\"")) << body;
     EXPECT_NE(std::string::npos, body.find("\"events\":[{\"type\":\"custom\",\"ts\":1704067200000,\"name\":\"score\","
                                            "\"custom_params\":{\"Score\":12,\"highScore\":35,\"tryCount\":4}}]"))
