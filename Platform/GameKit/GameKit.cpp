@@ -29,6 +29,10 @@ struct Service
     bool hold = false;
     std::vector<std::function<void()>> held;
     std::vector<std::thread> running;
+
+    // A completion still running at exit ends before the process does: a joinable thread would
+    // abort it.
+    ~Service();
 };
 
 Service& GetService()
@@ -58,13 +62,26 @@ void Complete(std::function<void()> completion)
         s.running.emplace_back(std::move(completion));
 }
 
-std::vector<std::thread> TakeRunning()
+// A completion may start the next one: joins until none is left.
+void JoinRunning(Service& s)
 {
-    Service& s = GetService();
-    std::lock_guard<std::mutex> guard(s.lock);
-    std::vector<std::thread> threads;
-    threads.swap(s.running);
-    return threads;
+    for (;;)
+    {
+        std::vector<std::thread> threads;
+        {
+            std::lock_guard<std::mutex> guard(s.lock);
+            threads.swap(s.running);
+        }
+        if (threads.empty())
+            return;
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+}
+
+Service::~Service()
+{
+    JoinRunning(*this);
 }
 
 const GameKitService::PlayerRecord* FindPlayer(const Service& s, const std::string& id)
@@ -592,13 +609,6 @@ void CompleteAllAtOnce()
 
 void WaitForCompletions()
 {
-    for (;;)
-    {
-        std::vector<std::thread> threads = TakeRunning();
-        if (threads.empty())
-            return;
-        for (std::thread& thread : threads)
-            thread.join();
-    }
+    JoinRunning(GetService());
 }
 } // namespace GameKitService

@@ -47,6 +47,7 @@
 #include "Scripts/Tandrel/game/FontLocalisation.h"
 #include "Scripts/Tandrel/game/Game.h"
 #include "Scripts/Tandrel/Services/vxFacebookManager.h"
+#include "Scripts/Tandrel/Services/vxLeaderBoardManager.h"
 #include "Scripts/Tandrel/game/GameOverScreenCounterDisplays.h"
 #include "Scripts/Tandrel/game/RestartOnGameOver.h"
 #include "Scripts/Tandrel/game/SceneManagers.h"
@@ -280,6 +281,18 @@ Camera* GameCamera()
     return nullptr;
 }
 
+// The platform's ids of the game's board and achievements.
+constexpr const char kLeaderboardIosID[] = "com.tandrel.game.highscore";
+const struct
+{
+    Ref<System::String> Tandrel::LeaderboardManager::*key;
+    const char* iosID;
+} kAchievementIosIDs[] = {{&Tandrel::LeaderboardManager::achievement_Score10, "com.tandrel.game.score10"},
+                          {&Tandrel::LeaderboardManager::achievement_Score20, "com.tandrel.game.score20"},
+                          {&Tandrel::LeaderboardManager::achievement_Score30, "com.tandrel.game.score30"},
+                          {&Tandrel::LeaderboardManager::achievement_Score50, "com.tandrel.game.score50"},
+                          {&Tandrel::LeaderboardManager::achievement_Score100, "com.tandrel.game.score100"}};
+
 struct TestSwitch
 {
     const char* className;
@@ -330,6 +343,21 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
     // The project's id; events go nowhere until the build sets the service's hosts.
     SetScriptField(scene.Add<AnalyticsManager>(managersObject, "AnalyticsManager").Get(), "quarnAnalitycsProjectId",
                    System::String::New("tandrel-analytics-project"));
+
+    // The service maps the game's keys to the platform's ids; it survives scene loads, so it is a root.
+    GameObject& leaderBoardsObject = scene.Make("LeaderBoards", nullptr, {});
+    Ref<vx::vxLeaderBoardManager> leaderBoards = scene.Add<vx::vxLeaderBoardManager>(leaderBoardsObject, "vxLeaderBoardManager", "vx");
+    Ref<vx::LeaderBoardID> board = Oxbind::New<vx::LeaderBoardID>();
+    board->quarnID = leaderboard->leaderboard_HighScore;
+    board->iosID = System::String::New(kLeaderboardIosID);
+    leaderBoards->leaderBoards->Add(board);
+    for (const auto& row : kAchievementIosIDs)
+    {
+        Ref<vx::AchievementID> achievement = Oxbind::New<vx::AchievementID>();
+        achievement->quarnID = leaderboard.Get()->*row.key;
+        achievement->iosID = System::String::New(row.iosID);
+        leaderBoards->achievements->Add(achievement);
+    }
 
     // The language, then the fonts of its scheme: both awake before any text asks for them.
     AddTranslations(writer, files, "en", kEnglishTranslations);
@@ -493,7 +521,7 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
     GameObject& musicObject = scene.Make("Music", nullptr, {&musicSource, &musicAnimator});
     scene.Add<MusicController>(musicObject, "MusicController")->animator = ScriptFace<QuarnEngine::Animator>(musicAnimator);
 
-    for (GameObject* root : {&managersObject, &languageObject, &fontsObject, &zoneObject, &ballObject, &launcherObject, &tutorialObject, &backdropObject, &canvasObject,
+    for (GameObject* root : {&managersObject, &leaderBoardsObject, &languageObject, &fontsObject, &zoneObject, &ballObject, &launcherObject, &tutorialObject, &backdropObject, &canvasObject,
                              &colorsObject, &musicObject})
         scene.Write(*root);
 }

@@ -6,6 +6,7 @@
 #include "Scripts/QuarnEngine/Debug.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/SocialPlatforms/Social.h"
+#include "Scripts/Tandrel/Services/vxNativePopUpManager.h"
 
 using Oxbind::Access;
 using Oxbind::ClassBuilder;
@@ -170,7 +171,7 @@ void vxLeaderBoardManager::OnAuthenticationBeforeUsingLeaderboard(bool a_bSucces
         NewDelegate<System::Action<Oxbind::Array<QuarnEngine::SocialPlatforms::IAchievement>>>(this, &vxLeaderBoardManager::OnLoadAchievements));
     OnAuthentication(a_bSuccess);
     if (wasInProgress && !a_bSuccess)
-        ShowUnavailablePopUp(a_rErrorMessage);
+        vxNativePopUpManager::get_Instance()->ShowPopUp(a_rErrorMessage, ""_s, "Ok"_s, nullptr);
 }
 
 // Achievements that could not be sent stay pending for the next load instead of being dropped.
@@ -194,13 +195,6 @@ void vxLeaderBoardManager::OnReportScoreResult(bool a_bSuccess)
 void vxLeaderBoardManager::OnReportProgressResult(bool a_bSuccess)
 {
     Debug::Log("Report Progress : "_s + TextOf(a_bSuccess));
-}
-
-// Stand-in until the pop-up service (vxNativePopUpManager.ShowPopUp with the title, an empty message
-// and the one button "Ok") joins this assembly: issue 160. The title goes to the log as a warning.
-void vxLeaderBoardManager::ShowUnavailablePopUp(Ref<String> title)
-{
-    Debug::LogWarning(title);
 }
 
 OXBIND_DEFINE_CLASS(vx, LeaderBoardID)

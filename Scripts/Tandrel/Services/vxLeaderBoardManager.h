@@ -92,6 +92,5 @@ private:
     void OnLoadAchievements(Ref<Oxbind::Array<QuarnEngine::SocialPlatforms::IAchievement>> a_rAchievements);
     void OnReportScoreResult(bool a_bSuccess);
     void OnReportProgressResult(bool a_bSuccess);
-    static void ShowUnavailablePopUp(Ref<System::String> title);
 };
 } // namespace vx

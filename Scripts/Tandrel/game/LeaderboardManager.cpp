@@ -4,6 +4,7 @@
 #include "Scripts/QuarnEngine/Attributes.h"
 #include "Scripts/Tandrel/Services/vxLeaderBoardManager.h"
 #include "Scripts/Tandrel/game/Ball.h"
+#include "Scripts/Tandrel/game/ReviewManager.h"
 #include "Scripts/Tandrel/game/SceneManagers.h"
 #include "Scripts/Tandrel/game/ScoreManager.h"
 
@@ -17,14 +18,6 @@ using namespace Oxbind::Literals;
 
 namespace
 {
-// Stand-in guard until the game scene carries the service (the scene change of issue 160): without
-// a live vxLeaderBoardManager the reports go nowhere instead of failing the game-over step.
-Ref<vx::vxLeaderBoardManager> Service()
-{
-    Ref<vx::vxLeaderBoardManager> service = vx::vxLeaderBoardManager::get_Instance();
-    return QuarnEngine::Object::op_Equality(service, nullptr) ? nullptr : service;
-}
-
 int32_t BestScore()
 {
     return Tandrel::SceneManagers::get_Instance()->scoreManager->get_BestScore();
@@ -38,14 +31,13 @@ void LeaderboardManager::PostScore(int32_t score)
     data->Add("Score"_s, Box(score));
     data->Add("highScore"_s, Box(BestScore()));
     data->Add("tryCount"_s, Box(GameStatsForAnalytics::get_TryCount()));
-    SendEvent("score"_s, data);
+    AnalyticsManager::CustomEvent("score"_s, data);
     CheckForScoreAchievement(score);
 }
 
 void LeaderboardManager::PostScore(Ref<String> leaderboardID, int32_t score)
 {
-    if (Ref<vx::vxLeaderBoardManager> service = Service())
-        service->ReportScore(leaderboardID, score);
+    vx::vxLeaderBoardManager::get_Instance()->ReportScore(leaderboardID, score);
 }
 
 void LeaderboardManager::CheckForScoreAchievement(int32_t score)
@@ -73,31 +65,22 @@ void LeaderboardManager::ReportScoreAchievement(Ref<String> achievementID)
     Ref<EventData> data = New<EventData>();
     data->Add("highScore"_s, Box(BestScore()));
     data->Add("tryCount"_s, Box(GameStatsForAnalytics::get_TryCount()));
-    SendEvent(achievementID, data);
+    AnalyticsManager::CustomEvent(achievementID, data);
 }
 
 void LeaderboardManager::ReportAchievement(Ref<String> achievementID)
 {
-    if (Ref<vx::vxLeaderBoardManager> service = Service())
-        service->ReportAchievement(achievementID);
+    vx::vxLeaderBoardManager::get_Instance()->ReportAchievement(achievementID);
 }
 
 void LeaderboardManager::ShowLeaderboard()
 {
-    if (Ref<vx::vxLeaderBoardManager> service = Service())
-        service->ShowLeaderBoards();
+    vx::vxLeaderBoardManager::get_Instance()->ShowLeaderBoards();
 }
 
 void LeaderboardManager::ShowAchievements()
 {
-    if (Ref<vx::vxLeaderBoardManager> service = Service())
-        service->ShowAchievements();
-}
-
-// Stand-in until the analytics service (AnalyticsManager.CustomEvent) joins this assembly: issue
-// 160. The event is built but not sent.
-void LeaderboardManager::SendEvent(Ref<String>, Ref<EventData>)
-{
+    vx::vxLeaderBoardManager::get_Instance()->ShowAchievements();
 }
 
 OXBIND_DEFINE_CLASS(Tandrel, LeaderboardManager)

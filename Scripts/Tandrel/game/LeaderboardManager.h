@@ -33,6 +33,5 @@ public:
 
 private:
     using EventData = System::Collections::Generic::Dictionary<System::String, System::Object>;
-    static void SendEvent(Ref<System::String> name, Ref<EventData> data);
 };
 } // namespace Tandrel

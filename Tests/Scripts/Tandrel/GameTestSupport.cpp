@@ -5,6 +5,8 @@
 #include "Classes/Native/InternalCallRegistration.h"
 #include "Classes/Native/ScriptingRandom.h"
 #include "Classes/UI/QuarnView.h"
+#include "External/GameKit/GameCenter.h"
+#include "Platform/GameKit/GameKit.h"
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/Exception.h"
 #include "Platform/UIKit/ViewController.h"
@@ -19,9 +21,11 @@
 #include "Scripts/QuarnEngine.UI/UI/Text.h"
 #include "Scripts/QuarnEngine/Animator.h"
 #include "Scripts/QuarnEngine/Canvas.h"
+#include "Scripts/QuarnEngine/SocialPlatforms/GameCenter/GameCenterPlatform.h"
 #include "Scripts/QuarnEngine/Debug.h"
 #include "Scripts/QuarnEngine/Sprite.h"
 #include "Scripts/QuarnEngine/Transform.h"
+#include "Scripts/Tandrel/Services/vxLeaderBoardManager.h"
 #include "Scripts/Tandrel/game/ScoreCounterDisplay.h"
 #include "Tests/Scripts/Tandrel/GameAnimators.h"
 
@@ -178,6 +182,14 @@ void GameScripts::SetUp()
     // call on its first use.
     RouteInternalCall(kTrySetInt, &CountedTrySetInt, gStoreInt);
     gIntWrites = 0;
+    // The scene's leaderboard service signs in the local player "G:me".
+    GameKitService::Reset();
+    GameCenter::ResetGameCenterQueues();
+    QuarnEngine::SocialPlatforms::GameCenter::GameCenterPlatform::ResetStaticState();
+    GameKitService::PlayerRecord me;
+    me.id = "G:me";
+    me.alias = "Me";
+    GameKitService::SetLocalPlayer(me, false, true);
 }
 
 void GameScripts::TearDown()
@@ -187,6 +199,9 @@ void GameScripts::TearDown()
         InputShutdown();
         SetAppController(nullptr);
     }
+    GameKitService::HoldCompletions(false);
+    GameKitService::Reset();
+    GameCenter::ResetGameCenterQueues();
     ScriptSceneFixture::TearDown();
 }
 
@@ -279,6 +294,20 @@ void GameScripts::BuildScene(GameScene& scene, const SceneParts& parts)
     scene.score = managers->AddComponent<ScoreManager>();
     scene.barManager = managers->AddComponent<BounceZoneBarManager>();
     Ref<LeaderboardManager> leaderboard = managers->AddComponent<LeaderboardManager>();
+    scene.leaderboards = Inactive("LeaderBoards")->AddComponent<vx::vxLeaderBoardManager>();
+    Ref<vx::LeaderBoardID> board = New<vx::LeaderBoardID>();
+    board->quarnID = leaderboard->leaderboard_HighScore;
+    board->iosID = "ios.best"_s;
+    scene.leaderboards->leaderBoards->Add(board);
+    for (Ref<System::String> key : {leaderboard->achievement_Score10, leaderboard->achievement_Score20, leaderboard->achievement_Score30,
+                                    leaderboard->achievement_Score50, leaderboard->achievement_Score100})
+    {
+        Ref<vx::AchievementID> achievement = New<vx::AchievementID>();
+        achievement->quarnID = key;
+        achievement->iosID = "ios."_s + key;
+        scene.leaderboards->achievements->Add(achievement);
+    }
+    Activate(scene.leaderboards);
     Ref<GameObject> zoneObject = Inactive("Zone");
     scene.zone = zoneObject->AddComponent<BounceZone>();
     scene.zone->barHeight = 0.5F;

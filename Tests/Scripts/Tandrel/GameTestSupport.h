@@ -35,6 +35,10 @@ namespace Tandrel
 {
 class ScoreCounterDisplay;
 }
+namespace vx
+{
+class vxLeaderBoardManager;
+}
 
 // What the probes noted, in order.
 std::vector<std::string>& GameNotes();
@@ -122,6 +126,9 @@ struct GameScene
     Ref<TandrelTests::LevelStarter> starter;
     Ref<Tandrel::RestartOnGameOver> restart;
     Ref<TandrelTests::EventProbe> probe;
+    // The leaderboard service with the board "HighScore" ("ios.best") and the five achievements
+    // ("ios.<key>"); its Awake starts the authentication.
+    Ref<vx::vxLeaderBoardManager> leaderboards;
 };
 
 struct SceneParts

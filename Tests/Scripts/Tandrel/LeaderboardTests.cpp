@@ -3,16 +3,16 @@
 // of the player's achievements.
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "External/GameKit/GameCenter.h"
+#include "Platform/NativeDialogs/NativeDialogs.h"
 #include "Platform/GameKit/GameKit.h"
-#include "Scripts/QuarnEngine/SocialPlatforms/GameCenter/GameCenterPlatform.h"
-#include "Scripts/Tandrel/Services/vxLeaderBoardManager.h"
+#include "Platform/UIKit/MainQueue.h"
 #include "Scripts/Tandrel/game/LeaderboardManager.h"
 #include "Tests/Scripts/Tandrel/GameTestSupport.h"
 
@@ -34,44 +34,21 @@ protected:
     void SetUp() override
     {
         GameScripts::SetUp();
-        GameKitService::Reset();
-        GameCenter::ResetGameCenterQueues();
-        QuarnEngine::SocialPlatforms::GameCenter::GameCenterPlatform::ResetStaticState();
-        GameKitService::PlayerRecord me;
-        me.id = "G:me";
-        me.alias = "Me";
-        GameKitService::SetLocalPlayer(me, false, true);
+        nativedialogs::Reset();
+        nativedialogs::RegisterNativeFunctions();
     }
     void TearDown() override
     {
-        GameKitService::HoldCompletions(false);
-        GameKitService::Reset();
-        GameCenter::ResetGameCenterQueues();
         m_Manager = nullptr;
         GameScripts::TearDown();
     }
 
-    // The scene's managers and the service configured with the board "HighScore" and the five
-    // achievements ("ios.<key>"); the service's Awake starts the authentication.
+    // The scene's managers and its leaderboard service; the service's Awake starts the authentication.
     void Build()
     {
         GameScene scene;
         BuildScene(scene, {});
         m_Manager = scene.managers->leaderboardManager;
-        Ref<QuarnEngine::GameObject> object = Inactive("LeaderBoards");
-        Ref<vx::vxLeaderBoardManager> service = object->AddComponent<vx::vxLeaderBoardManager>();
-        Ref<vx::LeaderBoardID> board = New<vx::LeaderBoardID>();
-        board->quarnID = "HighScore"_s;
-        board->iosID = "ios.best"_s;
-        service->leaderBoards->Add(board);
-        for (const char* key : kAchievementKeys)
-        {
-            Ref<vx::AchievementID> achievement = New<vx::AchievementID>();
-            achievement->quarnID = System::String::New(key);
-            achievement->iosID = System::String::New(std::string("ios.") + key);
-            service->achievements->Add(achievement);
-        }
-        Activate(service);
     }
     // The service's answers so far, delivered by the player's frames.
     void Settle()
@@ -126,6 +103,18 @@ TEST_F(LeaderboardScripts, AScorePostsItsReportAndEveryReachedAchievementInOrder
         EXPECT_EQ(c.score, GameKitService::ReportedScores().back().value);
         EXPECT_EQ("ios.best", GameKitService::ReportedScores().back().category);
     }
+    // Every score sends "score", then each reached achievement sends its own event.
+    std::vector<std::string> events;
+    for (const std::string& line : LogMessages())
+        if (line.rfind("Analytics : CustomEvent : ", 0) == 0)
+            events.push_back(line.substr(26, line.find(' ', 26) - 26));
+    std::vector<std::string> expectedEvents;
+    for (const auto& c : cases)
+    {
+        expectedEvents.push_back("score");
+        expectedEvents.insert(expectedEvents.end(), std::begin(kAchievementKeys), std::begin(kAchievementKeys) + c.achievements);
+    }
+    EXPECT_THAT(events, ElementsAreArray(expectedEvents));
     const std::vector<GameKitService::AchievementRecord> sent = GameKitService::ReportedAchievements();
     ASSERT_EQ(5u, sent.size()) << "each achievement reaches the service once: the layer skips known progress";
     for (size_t i = 0; i < sent.size(); ++i)
@@ -154,8 +143,11 @@ TEST_F(LeaderboardScripts, ScoresWhileSignedOutWaitAndOnlyTheLastOneIsSentAfterA
     // The achievements button fails too: its load result, still signed out, keeps the achievement waiting.
     m_Manager->ShowAchievements();
     Settle();
-    const std::vector<std::string> declined = Lines();
-    EXPECT_EQ("Achievements unavailable", declined.back());
+    EXPECT_EQ("Show Pop Up : Achievements unavailable, , Ok", Lines().back());
+    ASSERT_EQ(1U, nativedialogs::OpenAlerts().size());
+    EXPECT_EQ("Achievements unavailable", nativedialogs::OpenAlerts()[0].title);
+    ASSERT_TRUE(nativedialogs::PressButton("Ok"));
+    RunMainQueueOnce();
 
     // The button starts an authentication that succeeds: the waiting score goes, the view does not open.
     GameKitService::SetLocalPlayer(me, false, true);
@@ -201,16 +193,21 @@ TEST_F(LeaderboardScripts, TheButtonDuringStartUpAuthenticationOnlyLogsAndAFaile
     EXPECT_THAT(Lines(), ElementsAre("StartAuthentication", "Authenticated ? : False"));
     EXPECT_EQ(1, GameKitService::RequestCount("authenticate"));
 
-    // Declined at start-up: nothing shown. Declined again from the button: the unavailable notice.
+    // Declined at start-up: nothing shown. Declined again from the button: the unavailable alert.
     GameKitService::HoldCompletions(false);
     GameKitService::CompleteInOrder({0});
     Settle();
     EXPECT_THAT(Lines(), ElementsAre("Authentication : False"));
+    EXPECT_TRUE(nativedialogs::OpenAlerts().empty());
     m_Manager->ShowLeaderboard();
     Settle();
     EXPECT_THAT(Lines(), ElementsAre("Authenticated ? : False", "StartAuthentication",
                                      "OnAuthenticationBeforeUsingLeaderboard : False. If error message : Leaderboards unavailable",
-                                     "Authentication : False", "Leaderboards unavailable"));
+                                     "Authentication : False", "Show Pop Up : Leaderboards unavailable, , Ok"));
+    ASSERT_EQ(1U, nativedialogs::OpenAlerts().size());
+    EXPECT_EQ("Leaderboards unavailable", nativedialogs::OpenAlerts()[0].title);
+    EXPECT_EQ("", nativedialogs::OpenAlerts()[0].message);
+    EXPECT_THAT(nativedialogs::OpenAlerts()[0].buttons, ElementsAre("Ok"));
 }
 
 TEST_F(LeaderboardScripts, AKeyMissingFromTheListsIsNamedAndDropped)

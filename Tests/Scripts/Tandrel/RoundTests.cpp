@@ -1,7 +1,8 @@
 // A whole round over the data folder the builder writes, as the player runs it: frames of 1/60 s,
 // the script generator seeded, and an auto-player that launches, presses while the first-run
 // tutorial holds the game frozen or when the falling ball is within half a unit above the bar line,
-// stops pressing at ten points, and restarts after the game over.
+// stops pressing at ten points, and restarts after the game over. The scene's leaderboard service
+// signs in on the game-service stand-in; its analytics events go to a server on 127.0.0.1.
 
 #include <cmath>
 #include <string>
@@ -12,16 +13,21 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Platform/GameKit/GameKit.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/Player.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
 #include "Scripts/QuarnEngine.UI/UI/Text.h"
 #include "Scripts/QuarnEngine/Audio.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/QuarnEngineCloudAnalyticsAssembly.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/Tandrel/game/FontLocalisation.h"
 #include "Scripts/Tandrel/game/Localisation.h"
+#include "Tests/Scripts/Tandrel/AnalyticsLoopback.h"
 #include "Tests/Scripts/Tandrel/GameTestSupport.h"
 
+using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 namespace
@@ -57,8 +63,22 @@ protected:
     void SetUp() override
     {
         gOneShots.clear();
+        AnalyticsLoopback::RegisterNatives();
         GameScripts::SetUp();
+        AnalyticsLoopback::FixClock();
         RouteInternalCall(kPlayOneShot, &RecordedPlayOneShot, gPlayOneShot);
+    }
+    void TearDown() override
+    {
+        m_Analytics.Stop();
+        GameScripts::TearDown();
+        AnalyticsLoopback::ResetProcessState();
+    }
+    std::vector<TestAssembly> TestAssemblies() const override
+    {
+        std::vector<TestAssembly> assemblies = GameScripts::TestAssemblies();
+        assemblies.push_back({kQuarnEngineCloudAnalyticsAssemblyName, &RegisterQuarnEngineCloudAnalyticsAssembly});
+        return assemblies;
     }
     // The builder's own folder.
     DataFolderContent Content() const override { return DataFolderContent(); }
@@ -98,6 +118,8 @@ protected:
             count += line == message;
         return count;
     }
+
+    AnalyticsLoopback m_Analytics;
 };
 
 // The ball's centre in the zone's frame against the bar line r + (-zoneSize.y / 2 + barHeight).
@@ -105,6 +127,7 @@ constexpr float kBarLine = 0.31F + (-4.0F + 0.25F);
 
 TEST_F(GameRound, TheTutorialRoundScoresTenEndsAndRestarts)
 {
+    m_Analytics.Serve("tandrel-analytics-project");
     Start();
     EXPECT_EQ(TextOf("Score Counter"), "0");
     EXPECT_EQ(Plays("Start"), 1);
@@ -214,6 +237,28 @@ TEST_F(GameRound, TheTutorialRoundScoresTenEndsAndRestarts)
     }
     EXPECT_EQ(LogCount("OnTutorialStateChange : Frozen"), 1);
     EXPECT_EQ(PlayerPrefs::GetInt("BestScore", 0), best);
+
+    // The first game over reported the best to the board and reached "Score10" only; its events, and
+    // the second game over's "score", reach the server when the player pauses.
+    GameKitService::WaitForCompletions();
+    const std::vector<GameKitService::ScoreRecord> scores = GameKitService::ReportedScores();
+    ASSERT_EQ(scores.size(), 2U);
+    EXPECT_EQ(scores[0].category, "com.tandrel.game.highscore");
+    EXPECT_EQ(scores[0].value, best);
+    EXPECT_EQ(scores[1].value, 0);
+    const std::vector<GameKitService::AchievementRecord> achievements = GameKitService::ReportedAchievements();
+    ASSERT_EQ(achievements.size(), 1U) << "the layer sends a completed achievement once";
+    EXPECT_EQ(achievements[0].id, "com.tandrel.game.score10");
+    EXPECT_EQ(LogCount("Report Score : " + std::to_string(best) + " on com.tandrel.game.highscore"), 1);
+    EXPECT_EQ(LogCount("Report Achievement : com.tandrel.game.score10"), 1);
+    SetPlayerPause(kPlayerPaused);
+    const std::string bestText = std::to_string(best);
+    EXPECT_TRUE(AnalyticsLoopback::RunUntil([this] { return m_Analytics.CustomParams("score").size() == 2; }, [this] { Frame(); }));
+    SetPlayerPause(kPlayerRunning);
+    EXPECT_THAT(m_Analytics.CustomParams("score"), ElementsAre("{\"Score\":" + bestText + ",\"highScore\":" + bestText + ",\"tryCount\":1}",
+                                                                "{\"Score\":0,\"highScore\":" + bestText + ",\"tryCount\":2}"));
+    EXPECT_THAT(m_Analytics.CustomParams("Score10"), ElementsAre("{\"highScore\":" + bestText + ",\"tryCount\":1}"));
+    EXPECT_THAT(m_Analytics.CustomParams("Score20"), IsEmpty());
 
     // A second run of the player on the same preferences: no freeze, the best kept.
     TearDown();

@@ -8,28 +8,19 @@
 #include <gtest/gtest.h>
 
 #include "Libraries/OpenFacebookPage/OpenFacebookPage.h"
-#include "Libraries/QuarnEngineCloudiOS/QuarnEngineCloudiOS.h"
-#include "Platform/Oxbind/DateTime.h"
 #include "Platform/NativeDialogs/NativeDialogs.h"
 #include "Platform/Oxbind/Action.h"
 #include "Platform/Oxbind/NewDelegate.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/MainQueue.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
-#include "Runtime/Export/WWW.h"
 #include "Runtime/Misc/Player.h"
-#include "Scripts/QuarnEngine.Cloud.Analytics/EpochTime.h"
-#include "Scripts/QuarnEngine.Cloud.Analytics/Logger.h"
-#include "Scripts/QuarnEngine.Cloud.Analytics/QuarnAnalytics.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnEngineCloudAnalyticsAssembly.h"
-#include "Scripts/QuarnEngine.Cloud.Analytics/SessionConfig.h"
 #include "Scripts/Tandrel/Services/vxFacebookManager.h"
 #include "Scripts/Tandrel/Services/vxNativePopUpManager.h"
 #include "Scripts/Tandrel/game/ReviewManager.h"
 #include "Scripts/VX/Time/vxTime.h"
+#include "Tests/Scripts/Tandrel/AnalyticsLoopback.h"
 #include "Tests/Scripts/Tandrel/GameTestSupport.h"
-#include "Tests/Support/ListedWWW.h"
-#include "Tests/Support/LoopbackHTTPServer.h"
 
 using ::testing::ElementsAre;
 using Oxbind::New;
@@ -221,20 +212,15 @@ class AnalyticsOverLoopback : public ServiceScripts
 protected:
     void SetUp() override
     {
-        QuarnEngineCloud::RegisterNativeFunctions();
+        AnalyticsLoopback::RegisterNatives();
         ServiceScripts::SetUp();
-        QuarnEngine::Cloud::Analytics::EpochTime::set_UtcNow(System::DateTime(2024, 1, 1, 0, 0, 0, 0, System::DateTimeKind::Utc));
-        QuarnEngine::Cloud::Analytics::EpochTime::set_TimeZoneStringInGMT("GMT+0:00"_s);
+        AnalyticsLoopback::FixClock();
     }
     void TearDown() override
     {
-        RunMainQueueOnce();
-        WWW::SetPlatformFactory(nullptr);
-        QuarnEngine::Cloud::Analytics::SessionConfig::SetServiceHostsForTests(nullptr, nullptr);
-        QuarnEngine::Cloud::Analytics::QuarnAnalytics::set_ImplementationForTests(nullptr);
+        m_Analytics.Stop();
         ServiceScripts::TearDown();
-        QuarnEngine::Cloud::Analytics::EpochTime::ResetProcessState();
-        QuarnEngine::Cloud::Analytics::Logger::ResetProcessState();
+        AnalyticsLoopback::ResetProcessState();
     }
     std::vector<TestAssembly> TestAssemblies() const override
     {
@@ -242,41 +228,27 @@ protected:
         assemblies.push_back({kQuarnEngineCloudAnalyticsAssemblyName, &RegisterQuarnEngineCloudAnalyticsAssembly});
         return assemblies;
     }
-    // Frames until the server has `count` requests and every transfer has ended; while one is under
-    // way the main queue is waited for.
+    // Frames until the server has `count` requests and every transfer has ended.
     void RunUntilRequests(size_t count)
     {
-        for (int frame = 0; frame < 3000; ++frame)
-        {
-            if (m_Server.Requests().size() >= count && ListedWWW::Live().empty())
-                return;
-            if (ListedWWW::AnyUnderWay() && PendingMainQueueBlocks() == 0)
-                WaitForMainQueueBlocks();
-            RunMainQueueOnce();
-            Frame();
-        }
+        AnalyticsLoopback::RunUntil([this, count] { return m_Analytics.Server().Requests().size() >= count; }, [this] { Frame(); });
     }
 
-    QuarnTest::LoopbackHTTPServer m_Server;
+    AnalyticsLoopback m_Analytics;
 };
 
 TEST_F(AnalyticsOverLoopback, TheManagerStartsTheClientAndTheScoreEventReachesTheServer)
 {
     Start();
-    RegisterIPhoneWWW();
-    WWW::SetPlatformFactory(&ListedWWW::Make);
-    const std::string host = "127.0.0.1:" + std::to_string(m_Server.Port());
-    QuarnEngine::Cloud::Analytics::SessionConfig::SetServiceHostsForTests(String::New(host), String::New(host));
-    m_Server.Script("/app1.json", {QuarnTest::ScriptedReply::Kind::Answer, "200 OK", "", "{}"});
-    m_Server.Script("/v1/events", {QuarnTest::ScriptedReply::Kind::Answer, "200 OK", "", "{}"});
+    m_Analytics.Serve("app1");
 
     Ref<Tandrel::AnalyticsManager> manager = Inactive("Analytics")->AddComponent<Tandrel::AnalyticsManager>();
     ScriptField<Ref<String>>(manager, "quarnAnalitycsProjectId") = "app1"_s;
     Activate(manager);
-    EXPECT_EQ(0U, m_Server.Requests().size());
+    EXPECT_EQ(0U, m_Analytics.Server().Requests().size());
     RunUntilRequests(2);
-    ASSERT_EQ(2U, m_Server.Requests().size()) << "the configuration and the start's batch";
-    EXPECT_EQ("/app1.json", m_Server.Requests()[0].target);
+    ASSERT_EQ(2U, m_Analytics.Server().Requests().size()) << "the configuration and the start's batch";
+    EXPECT_EQ("/app1.json", m_Analytics.Server().Requests()[0].target);
 
     Ref<System::Collections::Generic::Dictionary<String, System::Object>> data =
         New<System::Collections::Generic::Dictionary<String, System::Object>>();
@@ -286,9 +258,9 @@ TEST_F(AnalyticsOverLoopback, TheManagerStartsTheClientAndTheScoreEventReachesTh
     Tandrel::AnalyticsManager::CustomEvent("score"_s, data);
     SetPlayerPause(kPlayerPaused);
     RunUntilRequests(3);
-    ASSERT_EQ(3U, m_Server.Requests().size());
-    EXPECT_EQ("/v1/events", m_Server.Requests()[2].target);
-    const std::string body = m_Server.Requests()[2].body;
+    ASSERT_EQ(3U, m_Analytics.Server().Requests().size());
+    EXPECT_EQ("/v1/events", m_Analytics.Server().Requests()[2].target);
+    const std::string body = m_Analytics.Server().Requests()[2].body;
     EXPECT_NE(std::string::npos, body.find("\"appid\":\"app1\"")) << body;
     EXPECT_NE(std::string::npos, body.find("\"events\":[{\"type\":\"custom\",\"ts\":1704067200000,\"name\":\"score\","
                                            "\"custom_params\":{\"Score\":12,\"highScore\":35,\"tryCount\":4}}]"))
