@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "Classes/Native/InternalCallRegistration.h"
+#include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/Mesh.h"
 #include "Scripts/VX/Mesh/vxMeshUtilities.h"
+#include "Runtime/UI/UIModule.h"
 #include "Scripts/VX/Transition/vxAlphaTransitions.h"
 #include "Tests/Scripts/VX/FrameworkScene.h"
 
@@ -149,5 +152,43 @@ TEST_F(AlphaTransitionScene, ACanvasRendererAlphaWithoutACanvasRendererRemovesIt
     object->AddComponent<CanvasRendererAlpha>();
     RunFrames(1);
     EXPECT_FALSE(ScriptObject::op_Implicit(object->GetComponent<CanvasRendererAlpha>()));
+}
+
+// With the canvas classes, as the UI module registers them in the player.
+class CanvasAlphaScene : public AlphaTransitionScene
+{
+protected:
+    void SetUp() override
+    {
+        RegisterUIInternalCalls();
+        AddModuleClassRegistration(&RegisterUIClasses);
+        AlphaTransitionScene::SetUp();
+    }
+};
+
+// The alpha component writes its alpha into its canvas renderer every late update; the link copies
+// one canvas renderer's colour into the other's.
+TEST_F(CanvasAlphaScene, CanvasRendererAlphaAndColourLinkWriteEveryLateUpdate)
+{
+    Ref<GameObject> from = Oxbind::New<GameObject>("From"_s);
+    Ref<QuarnEngine::CanvasRenderer> fromRenderer = from->AddComponent<QuarnEngine::CanvasRenderer>();
+    Ref<GameObject> to = Oxbind::New<GameObject>("To"_s);
+    Ref<QuarnEngine::CanvasRenderer> toRenderer = to->AddComponent<QuarnEngine::CanvasRenderer>();
+    Ref<CanvasRendererAlpha> alpha = to->AddComponent<CanvasRendererAlpha>();
+    alpha->alpha = 0.25F;
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(toRenderer->GetColor().a, 0.25F);
+
+    alpha->set_enabled(false);
+    Ref<LinkCanvasRenderersColor> link = from->AddComponent<LinkCanvasRenderersColor>();
+    link->canvasFrom = fromRenderer;
+    link->canvasTo = toRenderer;
+    fromRenderer->SetColor(Color(0.1F, 0.2F, 0.3F, 0.4F));
+    RunFrames(1);
+    const Color copied = toRenderer->GetColor();
+    EXPECT_FLOAT_EQ(copied.r, 0.1F);
+    EXPECT_FLOAT_EQ(copied.g, 0.2F);
+    EXPECT_FLOAT_EQ(copied.b, 0.3F);
+    EXPECT_FLOAT_EQ(copied.a, 0.4F);
 }
 } // namespace
