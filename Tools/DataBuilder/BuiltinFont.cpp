@@ -26,20 +26,6 @@ const int kTexturePathID = 10103;
 const int kTextureMarker = 0x7F5A0103;
 const int kMaterialMarker = 0x7F5A0100;
 
-// A reference written without remapping is (instance id, 0); in the file it is (0, local id).
-bool PointMarkerAtLocalObject(dynamic_array<uint8_t>& data, int32_t marker, int32_t pathID)
-{
-    const int32_t written[2] = {marker, 0};
-    const int32_t reference[2] = {0, pathID};
-    for (size_t at = 0; at + sizeof(written) <= data.size(); at += 4)
-        if (std::memcmp(data.data() + at, written, sizeof(written)) == 0)
-        {
-            std::memcpy(data.data() + at, reference, sizeof(reference));
-            return true;
-        }
-    return false;
-}
-
 // The font's material: "Font.shader" with the glyph texture as its main texture.
 bool AddFontMaterial(SerializedFileLayout& layout)
 {
@@ -60,7 +46,7 @@ bool AddFontMaterial(SerializedFileLayout& layout)
     if (data.size() < offset + sizeof(shader) || std::memcmp(data.data() + offset, none, sizeof(none)) != 0)
         return false;
     std::memcpy(data.data() + offset, shader, sizeof(shader));
-    return PointMarkerAtLocalObject(data, kTextureMarker, kTexturePathID);
+    return PointMarkerAtLocalObject(data, kTextureMarker, kTexturePathID) != 0;
 }
 const int kFontSize = 16;
 
@@ -144,5 +130,5 @@ bool AddBuiltinFont(SerializedFileLayout& layout)
     if (data.size() < offset + sizeof(reference) || std::memcmp(data.data() + offset, none, sizeof(none)) != 0)
         return false;
     std::memcpy(data.data() + offset, reference, sizeof(reference));
-    return PointMarkerAtLocalObject(data, kMaterialMarker, kMaterialPathID);
+    return PointMarkerAtLocalObject(data, kMaterialMarker, kMaterialPathID) != 0;
 }

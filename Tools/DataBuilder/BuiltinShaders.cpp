@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/BuiltinShaders.h"
 #include "Tools/DataBuilder/BuiltinFont.h"
+#include "Tools/DataBuilder/BuiltinSkin.h"
 #include "Tools/DataBuilder/LightResources.h"
 #include "Tools/DataBuilder/PrePassShaders.h"
 
@@ -867,6 +868,7 @@ bool WriteBuiltinResources(const std::string& folder)
     AddLightResources(layout);
     if (!AddBuiltinFont(layout))
         return false;
+    AddBuiltinSkin(layout);
     std::sort(layout.objects.begin(), layout.objects.end(),
               [](const SerializedFileLayout::StoredObject& a, const SerializedFileLayout::StoredObject& b) {
                   return a.pathID < b.pathID;

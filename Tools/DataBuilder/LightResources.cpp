@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -148,6 +149,20 @@ void AddLightResources(SerializedFileLayout& layout)
     StoreBuiltinResource(layout, *NewLightVolumeMesh(kLightVolumeIcosphere), 10211, ClassID_Mesh);
     StoreBuiltinResource(layout, *NewLightVolumeMesh(kLightVolumeIcosahedron), 10212, ClassID_Mesh);
     StoreBuiltinResource(layout, *NewLightVolumeMesh(kLightVolumePyramid), 10213, ClassID_Mesh);
+}
+
+int PointMarkerAtLocalObject(dynamic_array<uint8_t>& data, int32_t marker, int32_t pathID)
+{
+    const int32_t written[2] = {marker, 0};
+    const int32_t reference[2] = {0, pathID};
+    int count = 0;
+    for (size_t at = 0; at + sizeof(written) <= data.size(); at += 4)
+        if (std::memcmp(data.data() + at, written, sizeof(written)) == 0)
+        {
+            std::memcpy(data.data() + at, reference, sizeof(reference));
+            ++count;
+        }
+    return count;
 }
 
 void StoreBuiltinResource(SerializedFileLayout& layout, Object& object, int pathID, int classID)

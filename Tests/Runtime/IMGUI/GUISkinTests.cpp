@@ -1,6 +1,7 @@
 // Skins: the style look-up (case, custom styles replacing built-in ones, staleness until Apply), the
 // error style with its warning, a missing custom-style array, making a skin current, the settings'
-// defaults, GUI.skin and an OnGUI pass ended quietly by an ExitGUIException.
+// defaults, GUI.skin, an OnGUI pass ended quietly by an ExitGUIException, and a skin asset read
+// back through the serialized form.
 #include <gmock/gmock.h>
 
 #include <string>
@@ -9,6 +10,9 @@
 #include "Platform/Oxbind/NewDelegate.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/TransferNameConversions.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Scripts/QuarnEngine/Event.h"
 #include "Scripts/QuarnEngine/GUILayoutUtility.h"
 #include "Scripts/QuarnEngine/GUISkin.h"
@@ -168,5 +172,49 @@ TEST_F(GUISkinTest, AnOnGUIEndedByAnExitGUIExceptionInsideAnotherLogsNothing)
     Dispatch(MakeEvent(InputEvent::kRepaint));
     EXPECT_EQ(log.EntryCount(), 0u);
     EXPECT_EQ(GetGUIState().m_ClipState.GetCount(), 0);
+}
+// A skin asset read from its stored form: its styles, custom-style array and settings come back, and
+// the load enables it, which builds the look-up before anything asks for a style.
+TEST_F(GUISkinTest, ASkinAssetReadsItsStylesAndSettingsAndIsEnabledOnLoad)
+{
+    MonoScript& script = CreateScriptAsset(QE::GUISkin::StaticClass());
+    const auto newComponent = [&script]() -> MonoBehaviour& {
+        auto& component = *static_cast<MonoBehaviour*>(Object::Produce(ClassID_MonoBehaviour, 0, kMemBaseObject, kObjectCreateLocked));
+        component.SetScript(&script);
+        return component;
+    };
+    MonoBehaviour& source = newComponent();
+    Ref<QE::GUISkin> written = Ref<QE::GUISkin>::FromObject(source.GetInstance());
+    Ref<QE::GUIStyle> button = Named("button");
+    static_cast<::GUIStyle*>(button->m_Ptr)->m_Padding.m_Left = 11;
+    written->set_button(button);
+    written->set_customStyles(Oxbind::Array<QE::GUIStyle>::New({Named("Mine"), Named("other")}));
+    written->m_Settings->m_CursorFlashSpeed = 2.5f;
+    written->m_Settings->m_DoubleClickSelectsWord = false;
+    dynamic_array<uint8_t> data(kMemTempAlloc);
+    WriteObjectToVector(source, &data);
+
+    LogCapture log;
+    MonoBehaviour& loaded = newComponent();
+    ReadObjectFromVector(&loaded, data);
+    Ref<QE::GUISkin> skin = Ref<QE::GUISkin>::FromObject(loaded.GetInstance());
+    ASSERT_NE(skin, nullptr);
+    ASSERT_NE(skin.Get(), written.Get());
+    EXPECT_EQ(skin->styles, nullptr);
+    loaded.AwakeFromLoad(kDidLoadFromDisk);
+    ASSERT_NE(skin->styles, nullptr) << "OnEnable runs on load";
+    Ref<QE::GUIStyle> mine;
+    EXPECT_TRUE(skin->styles->TryGetValue(String::New("MINE"), mine));
+    ASSERT_NE(skin->get_button(), nullptr);
+    EXPECT_EQ(static_cast<::GUIStyle*>(skin->get_button()->m_Ptr)->m_Padding.m_Left, 11);
+    ASSERT_NE(skin->get_customStyles(), nullptr);
+    ASSERT_EQ(skin->get_customStyles()->get_Length(), 2);
+    EXPECT_EQ(mine.Get(), (*skin->get_customStyles())[0].Get());
+    EXPECT_EQ(static_cast<::GUIStyle*>((*skin->get_customStyles())[1]->m_Ptr)->m_Name, "other");
+    EXPECT_EQ(skin->get_settings()->get_cursorFlashSpeed(), 2.5f);
+    EXPECT_FALSE(skin->get_settings()->get_doubleClickSelectsWord());
+    EXPECT_EQ(log.EntryCount(), 0u);
+    // Skins stored before the field took its present name still read their custom styles.
+    EXPECT_TRUE(GetAllowNameConversions()->IsAllowed("GUISkin", "customStyles", "m_CustomStyles"));
 }
 } // namespace

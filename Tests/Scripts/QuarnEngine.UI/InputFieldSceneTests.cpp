@@ -20,11 +20,11 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/BaseEventData.h"
-#include "Scripts/QuarnEngine.UI/UI/Internal/InputFieldPlatform.h"
 #include "Scripts/QuarnEngine.UI/UI/Text.h"
 #include "Scripts/QuarnEngine/Event.h"
 #include "Scripts/QuarnEngine/Camera.h"
 #include "Scripts/QuarnEngine/Font.h"
+#include "Scripts/QuarnEngine/GUILayoutUtility.h"
 #include "Scripts/QuarnEngine/RectTransform.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/Resources.h"
@@ -240,7 +240,7 @@ TEST_F(InputFields, TheLimitPastingAndTheTextSetter)
     f->set_characterLimit(0);
     f->set_lineType(LineType::MultiLineNewline);
     Focus();
-    QuarnEngine::UI::InputFieldPlatform::SetCopyBuffer(Str("1\n2"));
+    QuarnEngine::GUIUtility::set_systemCopyBuffer(Str("1\n2"));
     Press({{KeyCode::End}, {KeyCode::V, 0, InputEvent::kControl}});
     EXPECT_EQ("ab12", Utf8(f->get_text()));
 }
@@ -285,7 +285,8 @@ TEST_F(InputFields, ReturnEndsTheEditOrInsertsALine)
     }
 }
 
-// Ctrl+X cuts the selection with one change event; in a password field copy and cut do nothing.
+// Ctrl+X cuts the selection into the system copy buffer with one change event; in a password field
+// copy and cut do nothing.
 TEST_F(InputFields, CutRaisesOneChangeAndAPasswordNeverReachesTheCopyBuffer)
 {
     Begin();
@@ -294,16 +295,16 @@ TEST_F(InputFields, CutRaisesOneChangeAndAPasswordNeverReachesTheCopyBuffer)
     Focus();
     ScriptNotes().clear();
     Press({{KeyCode::X, 0, InputEvent::kControl}});
-    EXPECT_EQ("secret", Utf8(QuarnEngine::UI::InputFieldPlatform::GetCopyBuffer()));
+    EXPECT_EQ("secret", Utf8(QuarnEngine::GUIUtility::get_systemCopyBuffer()));
     EXPECT_THAT(ScriptNotes(), ElementsAre("Field change "));
 
     f->DeactivateInputField();
-    QuarnEngine::UI::InputFieldPlatform::SetCopyBuffer(Str("kept"));
+    QuarnEngine::GUIUtility::set_systemCopyBuffer(Str("kept"));
     f->set_contentType(ContentType::Password);
     f->set_text(Str("hidden"));
     Focus();
     Press({{KeyCode::C, 0, InputEvent::kControl}, {KeyCode::X, 0, InputEvent::kControl}});
-    EXPECT_EQ("kept", Utf8(QuarnEngine::UI::InputFieldPlatform::GetCopyBuffer()));
+    EXPECT_EQ("kept", Utf8(QuarnEngine::GUIUtility::get_systemCopyBuffer()));
     EXPECT_EQ("hidden", Utf8(f->get_text()));
 }
 

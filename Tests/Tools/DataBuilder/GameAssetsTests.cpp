@@ -1,6 +1,7 @@
 // The game's assets as the player loads them from a folder the builder writes: sprites, the
 // backdrop's material, the bold dynamic font with its glyphs, the PCM tones and the one-state
-// controllers, whose clips pose their animators' objects in the player loop.
+// controllers, whose clips pose their animators' objects in the player loop; and the built-in GUI
+// skin the immediate-mode GUI falls back to.
 
 #include <cmath>
 #include <cstdlib>
@@ -24,6 +25,9 @@
 #include "Runtime/Graphics/SpriteFrame.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/IMGUI/GUISkinDefaults.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -34,6 +38,11 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/kinetra/CRC32.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Platform/Oxbind/OxbindApi.h"
+#include "Scripts/QuarnEngine/Font.h"
+#include "Scripts/QuarnEngine/GUILayoutUtility.h"
+#include "Scripts/QuarnEngine/GUISkin.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/TestScripting.h"
@@ -367,14 +376,81 @@ TEST_F(GameAssetsFolder, TheBackgroundBlendBindsTheControllersField)
     EXPECT_NE(script->GetClass(), nullptr);
 }
 
-// Two builds write the same bytes.
+// The built-in skin loads as a script component of the GUISkin script, enabled on load (its look-up
+// is built), each style with its background among the skin's textures and the built-in font.
+TEST_F(GameAssetsFolder, TheBuiltinSkinLoadsWithItsStylesBackgroundsAndTheBuiltinFont)
+{
+    namespace QE = QuarnEngine;
+    ASSERT_TRUE(StartPlayer());
+    BuiltinResourceManager& resources = GetBuiltinResourceManager();
+    MonoBehaviour* component = GetDefaultSkin(0);
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component, resources.GetResource(ClassID_MonoBehaviour, "GameSkin/GameSkin.guiskin"));
+    ScriptingObject* instance = component->GetInstance();
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(oxbind_object_get_class(reinterpret_cast<OxbindObject*>(instance)), QE::GUISkin::StaticClass());
+    Oxbind::Ref<QE::GUISkin> skin = Oxbind::Ref<QE::GUISkin>::FromObject(instance);
+    EXPECT_NE(skin->styles, nullptr) << "OnEnable builds the look-up when the skin loads";
+    EXPECT_EQ(QE::GUIUtility::GetDefaultSkin().Get(), skin.Get());
+    ASSERT_NE(skin->get_font(), nullptr);
+    EXPECT_EQ(Scripting::GetInstanceIDFromScriptingWrapper(reinterpret_cast<ScriptingObject*>(skin->get_font().Get())),
+              resources.GetResource(ClassID_Font, "Arial.ttf")->GetInstanceID());
+    ASSERT_NE(skin->get_customStyles(), nullptr);
+    EXPECT_EQ(skin->get_customStyles()->get_Length(), 0);
+    EXPECT_EQ(skin->get_settings()->get_cursorFlashSpeed(), -1.0f);
+
+    const struct
+    {
+        const char* style;
+        const char* normal; // built-in texture, null: none
+        const char* hover;
+        int paddingLeft, paddingTop;
+    } cases[] = {
+        {"box", "GameSkin/box.png", nullptr, 6, 4},
+        {"BUTTON", "GameSkin/button.png", "GameSkin/button hover.png", 8, 4},
+        {"toggle", "GameSkin/toggle.png", "GameSkin/toggle hover.png", 15, 3},
+        {"label", nullptr, nullptr, 6, 4},
+        {"textArea", "GameSkin/textfield.png", "GameSkin/textfield hover.png", 3, 3},
+        {"window", "GameSkin/window.png", nullptr, 8, 20},
+        {"verticalSliderThumb", "GameSkin/slider thumb.png", "GameSkin/slidert humb hover.png", 0, 7},
+        {"horizontalScrollbarThumb", "GameSkin/horizontal scrollbar thumb.png", nullptr, 6, 0},
+        {"scrollView", nullptr, nullptr, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.style);
+        Oxbind::Ref<QE::GUIStyle> style = skin->FindStyle(System::String::New(c.style));
+        ASSERT_NE(style, nullptr);
+        const ::GUIStyle& native = *static_cast<::GUIStyle*>(style->m_Ptr);
+        const auto texture = [&resources](const char* name) {
+            return name != nullptr ? resources.GetResource(ClassID_Texture2D, name) : nullptr;
+        };
+        EXPECT_EQ(static_cast<Object*>(static_cast<Texture2D*>(native.m_Normal.m_Background)), texture(c.normal));
+        EXPECT_EQ(static_cast<Object*>(static_cast<Texture2D*>(native.m_Hover.m_Background)), texture(c.hover));
+        EXPECT_EQ(native.m_Padding.m_Left, c.paddingLeft);
+        EXPECT_EQ(native.m_Padding.m_Top, c.paddingTop);
+        if (Texture2D* background = native.m_Normal.m_Background)
+        {
+            EXPECT_EQ(background->GetDataWidth(), 12);
+        }
+    }
+}
+
+// Two builds write the same bytes, the built-in resources too.
 TEST(GameAssetsBuild, TwoBuildsWriteTheSameFiles)
 {
     AddModuleClassRegistration(&RegisterAnimationClasses);
     TempFolder folder;
-    ASSERT_TRUE(WriteDataFolder(folder / "a", &AddAssetsScene));
-    ASSERT_TRUE(WriteDataFolder(folder / "b", &AddAssetsScene));
-    for (const std::string name : {"mainData", "sharedassets0.assets"})
+    for (const char* build : {"a", "b"})
+    {
+        const std::string path = folder / build;
+        ASSERT_TRUE(WriteDataFolder(path, [path](SerializedFileWriter& writer, const DataFolderFiles& files) {
+            AddAssetsScene(writer, files);
+            if (!WriteBuiltinResources(path))
+                std::abort();
+        }));
+    }
+    for (const std::string name : {"mainData", "sharedassets0.assets", kBuiltinResourcesFileName})
     {
         const std::vector<char> a = FileBytes(folder / ("a/" + name));
         EXPECT_FALSE(a.empty()) << name;

@@ -1,15 +1,10 @@
 #include "Scripts/QuarnEngine.UI/UI/Internal/InputFieldPlatform.h"
 
 #include "Scripts/QuarnEngine/Application.h"
+#include "Scripts/QuarnEngine/GUILayoutUtility.h"
 
 namespace QuarnEngine::UI::InputFieldPlatform
 {
-namespace
-{
-// A script static: the collector scans it.
-Oxbind::Ref<System::String> s_CopyBuffer;
-} // namespace
-
 bool IsMobile()
 {
     const RuntimePlatform platform = Application::get_platform();
@@ -24,11 +19,11 @@ bool UsesCommandKey()
 
 Oxbind::Ref<System::String> GetCopyBuffer()
 {
-    return s_CopyBuffer == nullptr ? System::String::get_Empty() : s_CopyBuffer;
+    return GUIUtility::get_systemCopyBuffer();
 }
 
 void SetCopyBuffer(Oxbind::Ref<System::String> value)
 {
-    s_CopyBuffer = value;
+    GUIUtility::set_systemCopyBuffer(value);
 }
 } // namespace QuarnEngine::UI::InputFieldPlatform

@@ -1,4 +1,4 @@
-// The platform questions the input field asks of Application.platform, and its copy buffer.
+// The platform questions the input field asks of Application.platform, and the copy buffer.
 #pragma once
 
 #include "Platform/Oxbind/String.h"
@@ -10,8 +10,8 @@ bool IsMobile();
 // The Mac platforms, where Command rather than Control makes the shortcuts.
 bool UsesCommandKey();
 
-// Stand-in for the immediate-mode GUI's TextEditor and the system copy buffer (issues 143 and 147
-// replace it): a process-wide string. Reading pastes, writing copies.
+// The system copy buffer (GUIUtility.systemCopyBuffer), read and written directly: a stand-in for
+// the throw-away TextEditor that pastes it and copies into it (issue 147 replaces it).
 Oxbind::Ref<System::String> GetCopyBuffer();
 void SetCopyBuffer(Oxbind::Ref<System::String> value);
 } // namespace QuarnEngine::UI::InputFieldPlatform
