@@ -1,10 +1,12 @@
 #include "Tests/Support/ThreadableRecordingGfxDevice.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 std::string RecordedFloats(const float* values, int count)
@@ -30,7 +32,111 @@ std::string I(long long value)
     return std::to_string(value);
 }
 ThreadableRecordingGfxDevice* s_Last = nullptr;
+std::string S(RenderSurfaceHandle surface)
+{
+    if (!surface.IsValid())
+        return "none";
+    if (surface.object->backBuffer)
+        return "back";
+    return "rs" + I(surface.object->textureID.m_ID);
+}
 } // namespace
+
+ThreadableRecordingGfxDevice::ThreadableRecordingGfxDevice()
+{
+    m_IsThreadable = true;
+    for (int i = 0; i < 2; ++i)
+    {
+        m_BackBuffers[i] = new RenderSurfaceBase();
+        m_BackBuffers[i]->backBuffer = true;
+        m_BackBuffers[i]->colorSurface = i == 0;
+    }
+    SetBackBufferColorSurface(m_BackBuffers[0]);
+    SetBackBufferDepthSurface(m_BackBuffers[1]);
+}
+
+ThreadableRecordingGfxDevice::~ThreadableRecordingGfxDevice()
+{
+    delete m_BackBuffers[0];
+    delete m_BackBuffers[1];
+}
+
+RenderSurfaceHandle ThreadableRecordingGfxDevice::CreateRenderColorSurface(TextureID texture, int width, int height,
+                                                                           int samples, int depth, TextureDimension dim,
+                                                                           int format, uint32_t createFlags)
+{
+    Record("CreateRenderColorSurface " + I(texture.m_ID) + " " + I(width) + " " + I(height) + " " + I(samples) + " " +
+           I(depth) + " " + I(dim) + " " + I(format) + " " + I(createFlags));
+    RenderSurfaceBase* surface = new RenderSurfaceBase();
+    surface->textureID = texture;
+    surface->width = width;
+    surface->height = height;
+    surface->colorSurface = true;
+    return RenderSurfaceHandle(surface);
+}
+RenderSurfaceHandle ThreadableRecordingGfxDevice::CreateRenderDepthSurface(TextureID texture, int width, int height,
+                                                                           int samples, TextureDimension dim,
+                                                                           int depthFormat, uint32_t createFlags)
+{
+    Record("CreateRenderDepthSurface " + I(texture.m_ID) + " " + I(width) + " " + I(height) + " " + I(samples) + " " +
+           I(dim) + " " + I(depthFormat) + " " + I(createFlags));
+    RenderSurfaceBase* surface = new RenderSurfaceBase();
+    surface->textureID = texture;
+    surface->width = width;
+    surface->height = height;
+    return RenderSurfaceHandle(surface);
+}
+void ThreadableRecordingGfxDevice::DestroyRenderSurface(RenderSurfaceHandle& surface)
+{
+    Record("DestroyRenderSurface " + S(surface));
+    if (surface.IsValid() && !surface.object->backBuffer)
+        delete surface.object;
+    surface.Reset();
+}
+void ThreadableRecordingGfxDevice::SetRenderTargets(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                                                    int mipLevel, CubemapFace face)
+{
+    std::string text = "SetRenderTargets " + I(count);
+    for (int i = 0; i < count; ++i)
+        text += " " + S(colors[i]);
+    Record(text + " " + S(depth) + " " + I(mipLevel) + " " + I(face));
+}
+void ThreadableRecordingGfxDevice::SetRenderTargets(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                                                    int mipLevel, CubemapFace face, uint32_t flags)
+{
+    SetRenderTargets(count, colors, depth, mipLevel, face);
+    m_Calls.back() += " flags " + I(flags);
+}
+void ThreadableRecordingGfxDevice::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    Record("ResolveColorSurface " + S(source) + " " + S(destination));
+}
+void ThreadableRecordingGfxDevice::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    Record("ResolveDepthIntoTexture " + S(color) + " " + S(depth));
+}
+void ThreadableRecordingGfxDevice::DiscardContents(RenderSurfaceHandle& surface) { Record("DiscardContents " + S(surface)); }
+void ThreadableRecordingGfxDevice::SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t keepFlags)
+{
+    Record("SetSurfaceFlags " + S(surface) + " " + I(flags) + " " + I(keepFlags));
+}
+void ThreadableRecordingGfxDevice::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x,
+                                                         int y, int width, int height)
+{
+    Record("GrabIntoRenderTexture " + S(color) + " " + S(depth) + " " + I(x) + " " + I(y) + " " + I(width) + " " +
+           I(height));
+}
+void ThreadableRecordingGfxDevice::UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height,
+                                                   int depth, TextureFormat format, int mipCount, uint32_t uploadFlags)
+{
+    Record("UploadTexture3D " + I(texture.m_ID) + " " + I(width) + " " + I(height) + " " + I(depth) + " " + I(format) +
+           " " + I(mipCount) + " " + I(uploadFlags));
+    size_t size = 0;
+    for (int i = 0; i < mipCount; ++i)
+        size += size_t(std::max(width >> i, 1)) * size_t(std::max(height >> i, 1)) * size_t(std::max(depth >> i, 1)) *
+                size_t(GetBytesFromTextureFormat(format));
+    lastUpload.assign(data, data + size);
+}
 
 void ThreadableRecordingGfxDevice::InvalidateState() { Record("InvalidateState"); }
 // States are named by the description's first field and one more, enough to tell them apart.

@@ -12,7 +12,8 @@
 class ThreadableRecordingGfxDevice : public NullGfxDevice
 {
 public:
-    ThreadableRecordingGfxDevice() { m_IsThreadable = true; }
+    ThreadableRecordingGfxDevice();
+    ~ThreadableRecordingGfxDevice() override;
 
     void InvalidateState() override;
     DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
@@ -108,6 +109,24 @@ public:
     void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, uint32_t offset) override;
     void SetStereoTarget(int eye) override;
     int SetDisplayTarget(uint32_t display) override;
+    // Surfaces are named by their texture id ("rs<id>"), the back buffers "back", none "none".
+    RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
+                                                 TextureDimension dim, int format, uint32_t createFlags) override;
+    RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
+                                                 TextureDimension dim, int depthFormat, uint32_t createFlags) override;
+    void DestroyRenderSurface(RenderSurfaceHandle& surface) override;
+    void SetRenderTargets(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface, int mipLevel,
+                          CubemapFace face) override;
+    void SetRenderTargets(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface, int mipLevel,
+                          CubemapFace face, uint32_t flags) override;
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
+    void DiscardContents(RenderSurfaceHandle& surface) override;
+    void SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t keepFlags) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+                               int height) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height, int depth, TextureFormat format,
+                         int mipCount, uint32_t uploadFlags) override;
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
 
@@ -124,6 +143,7 @@ public:
 
 private:
     void Record(const std::string& call) { m_Calls.push_back(call); }
+    RenderSurfaceBase* m_BackBuffers[2];
     std::vector<std::string> m_Calls;
 };
 

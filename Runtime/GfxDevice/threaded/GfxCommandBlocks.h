@@ -8,6 +8,7 @@ class ImageReference;
 
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 
 struct GfxCmdClear
 {
@@ -180,4 +181,63 @@ struct ClientDeviceStencilState : DeviceStencilState
 struct ClientDeviceRasterState : DeviceRasterState
 {
     DeviceRasterState* realState = nullptr;
+};
+
+// The client's render surface: what the engine reads of a surface, the real surface once made (none
+// for the two back-buffer records, which stand for the real device's back buffers) and what
+// happened to its contents while statistics collect.
+struct ClientDeviceRenderSurface : RenderSurfaceBase
+{
+    enum State
+    {
+        kNothingToKeep = 0,
+        kCleared = 1,
+        kDrawnInto = 2,
+        kUnboundWithContents = 3,
+    };
+    int32_t depthFormat = 0;
+    RenderSurfaceHandle realSurface;
+    int32_t state = kNothingToKeep;
+};
+
+struct GfxCmdCreateRenderSurface
+{
+    ClientDeviceRenderSurface* record;
+    TextureID texture;
+    int32_t width, height, samples;
+    int32_t depth; // colour surfaces only
+    int32_t dimension;
+    int32_t format; // the depth-buffer format for depth surfaces
+    uint32_t createFlags;
+};
+
+struct GfxCmdSetRenderTargets
+{
+    ClientDeviceRenderSurface* colors[4];
+    ClientDeviceRenderSurface* depth;
+    int32_t count;
+    int32_t mipLevel;
+    int32_t face;
+};
+
+struct GfxCmdSetSurfaceFlags
+{
+    ClientDeviceRenderSurface* surface;
+    uint32_t flags;
+    uint32_t keepFlags;
+};
+
+struct GfxCmdGrabIntoRenderTexture
+{
+    ClientDeviceRenderSurface* color;
+    ClientDeviceRenderSurface* depth;
+    int32_t x, y, width, height;
+};
+
+struct GfxCmdUploadTexture3D
+{
+    TextureID texture;
+    int32_t dataSize;
+    int32_t width, height, depth, format, mipCount;
+    uint32_t uploadFlags;
 };

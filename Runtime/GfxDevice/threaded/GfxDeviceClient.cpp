@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -14,6 +15,17 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+// The clear flags' bits.
+enum
+{
+    kGfxClearColor = 0x1,
+    kGfxClearDepth = 0x2,
+    kGfxClearStencil = 0x4,
+};
+} // namespace
 
 GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, uint32_t flags, uint32_t bufferSize, void* memory)
 {
@@ -72,7 +84,16 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool withoutWorker, uint32_t buf
     , m_PresentPending(false)
     , m_Wireframe(false)
     , m_SRGBWrite(false)
+    , m_ActiveRenderColorSurfaces{}
+    , m_ActiveRenderDepthSurface(nullptr)
 {
+    m_BackBufferColorRecord.colorSurface = true;
+    m_BackBufferColorRecord.backBuffer = true;
+    m_BackBufferDepthRecord.backBuffer = true;
+    m_BackBufferColor = RenderSurfaceHandle(&m_BackBufferColorRecord);
+    m_BackBufferDepth = RenderSurfaceHandle(&m_BackBufferDepthRecord);
+    m_ActiveRenderColorSurfaces[0] = &m_BackBufferColorRecord;
+    m_ActiveRenderDepthSurface = &m_BackBufferDepthRecord;
     if (threaded)
     {
         m_CommandQueue = new ThreadedStreamBuffer();
@@ -282,6 +303,8 @@ void GfxDeviceClient::EndFrame()
 
 void GfxDeviceClient::PresentFrame(const ChannelAssigns* channels)
 {
+    m_BackBufferColorRecord.state = ClientDeviceRenderSurface::kNothingToKeep;
+    m_BackBufferDepthRecord.state = ClientDeviceRenderSurface::kNothingToKeep;
     if (!m_Serialize)
     {
         CallReal([](GfxThreadableDevice& d) { d.PresentFrame(); });
@@ -401,6 +424,8 @@ void GfxDeviceClient::ResetFrameStats()
 
 void GfxDeviceClient::BeginFrameStats()
 {
+    m_BackBufferColorRecord.state = ClientDeviceRenderSurface::kNothingToKeep;
+    m_BackBufferDepthRecord.state = ClientDeviceRenderSurface::kNothingToKeep;
     m_Stats.BeginFrameStats();
     if (!m_Serialize)
         CallReal([](GfxThreadableDevice& d) { d.BeginFrameStats(); });
@@ -485,6 +510,15 @@ void GfxDeviceClient::SetMaxBufferedFrames(int frames)
 
 void GfxDeviceClient::Clear(uint32_t clearFlags, const float* color, float depth, int stencil)
 {
+    if (IsTrackingSurfaces())
+    {
+        if (clearFlags & kGfxClearColor)
+            for (ClientDeviceRenderSurface* surface : m_ActiveRenderColorSurfaces)
+                if (surface)
+                    surface->state = ClientDeviceRenderSurface::kCleared;
+        if ((clearFlags & (kGfxClearDepth | kGfxClearStencil)) && m_ActiveRenderDepthSurface)
+            m_ActiveRenderDepthSurface->state = ClientDeviceRenderSurface::kCleared;
+    }
     GFX_CLIENT_DIRECT(Clear(clearFlags, color, depth, stencil));
     GfxCmdClear clear = {clearFlags, {color[0], color[1], color[2], color[3]}, depth, stencil};
     WriteCommand(kGfxCmd_Clear, clear);
@@ -914,12 +948,6 @@ GPUSkinningInfo* GfxDeviceClient::CreateGPUSkinningInfo()
 // ---- Stand-ins until issue 122 (Threaded graphics device II) writes these families as commands: the real
 // device, taken over for the call.
 
-
-
-
-
-
-
 TextureCombinersHandle GfxDeviceClient::CreateTextureCombiners(int count, const Lumaform::TextureBinding* bindings, const Lumaform::PropertySheet* props, bool hasVertexColorOrLighting, bool usesAddSpecular)
 {
     return CallReal([&](GfxThreadableDevice& d) { return d.CreateTextureCombiners(count, bindings, props, hasVertexColorOrLighting, usesAddSpecular); });
@@ -934,7 +962,6 @@ void GfxDeviceClient::SetTextureCombiners(TextureCombinersHandle combiners, cons
 {
     CallReal([&](GfxThreadableDevice& d) { return d.SetTextureCombiners(combiners, props); });
 }
-
 
 void GfxDeviceClient::SetMaterialProperties(const MaterialPropertyBlock& block)
 {
@@ -976,88 +1003,9 @@ void GfxDeviceClient::DeleteVBO(VBO* vbo)
     CallReal([&](GfxThreadableDevice& d) { return d.DeleteVBO(vbo); });
 }
 
-
-
 void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
 {
     CallReal([&](GfxThreadableDevice& d) { return d.SkinOnGPU(info, lastThisFrame); });
-}
-
-
-
-RenderSurfaceHandle GfxDeviceClient::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth, TextureDimension dim, int format, uint32_t createFlags)
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.CreateRenderColorSurface(texture, width, height, samples, depth, dim, format, createFlags); });
-}
-
-RenderSurfaceHandle GfxDeviceClient::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, TextureDimension dim, int depthFormat, uint32_t createFlags)
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.CreateRenderDepthSurface(texture, width, height, samples, dim, depthFormat, createFlags); });
-}
-
-void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceHandle& surface)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.DestroyRenderSurface(surface); });
-}
-
-void GfxDeviceClient::SetRenderTargets(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface, int mipLevel, CubemapFace face)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.SetRenderTargets(count, colorSurfaces, depthSurface, mipLevel, face); });
-}
-
-void GfxDeviceClient::SetRenderTargets(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface, int mipLevel, CubemapFace face, uint32_t flags)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.SetRenderTargets(count, colorSurfaces, depthSurface, mipLevel, face, flags); });
-}
-
-void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.ResolveColorSurface(source, destination); });
-}
-
-void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& surface)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.DiscardContents(surface); });
-}
-
-void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.ResolveDepthIntoTexture(color, depth); });
-}
-
-RenderSurfaceHandle GfxDeviceClient::GetActiveRenderColorSurface(int index)
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.GetActiveRenderColorSurface(index); });
-}
-
-RenderSurfaceHandle GfxDeviceClient::GetActiveRenderDepthSurface()
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.GetActiveRenderDepthSurface(); });
-}
-
-void GfxDeviceClient::SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t keepFlags)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.SetSurfaceFlags(surface, flags, keepFlags); });
-}
-
-
-
-void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height, int depth, TextureFormat format, int mipCount, uint32_t uploadFlags)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.UploadTexture3D(texture, data, width, height, depth, format, mipCount, uploadFlags); });
-}
-
-
-
-
-void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.GrabIntoRenderTexture(color, depth, x, y, width, height); });
-}
-
-void GfxDeviceClient::BeforeDrawCall(bool immediateMode)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.BeforeDrawCall(immediateMode); });
 }
 
 bool GfxDeviceClient::IsPositionRequiredForTexGen(int unit) const
@@ -1079,8 +1027,6 @@ bool GfxDeviceClient::IsNormalRequiredForTexGen() const
 {
     return CallReal([&](GfxThreadableDevice& d) { return d.IsNormalRequiredForTexGen(); });
 }
-
-
 
 ComputeProgramHandle GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
 {
@@ -1393,4 +1339,271 @@ void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int 
         WriteBufferData(data, dataSize);
         Submit();
     }
+}
+
+// ---- Render surfaces and targets
+
+RenderSurfaceHandle GfxDeviceClient::CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
+                                                              int depth, TextureDimension dim, int format,
+                                                              uint32_t createFlags)
+{
+    ClientDeviceRenderSurface* record = new ClientDeviceRenderSurface();
+    record->textureID = texture;
+    record->width = width;
+    record->height = height;
+    if (!m_Serialize)
+    {
+        record->realSurface = CallReal([&](GfxThreadableDevice& d) {
+            return d.CreateRenderColorSurface(texture, width, height, samples, depth, dim, format, createFlags);
+        });
+        return RenderSurfaceHandle(record);
+    }
+    WriteCommand(kGfxCmd_CreateRenderColorSurface,
+                 GfxCmdCreateRenderSurface{record, texture, width, height, samples, depth, int32_t(dim), format, createFlags});
+    Submit();
+    return RenderSurfaceHandle(record);
+}
+
+RenderSurfaceHandle GfxDeviceClient::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
+                                                              TextureDimension dim, int depthFormat,
+                                                              uint32_t createFlags)
+{
+    ClientDeviceRenderSurface* record = new ClientDeviceRenderSurface();
+    record->textureID = texture;
+    record->width = width;
+    record->height = height;
+    record->depthFormat = depthFormat;
+    if (!m_Serialize)
+    {
+        record->realSurface = CallReal([&](GfxThreadableDevice& d) {
+            return d.CreateRenderDepthSurface(texture, width, height, samples, dim, depthFormat, createFlags);
+        });
+        return RenderSurfaceHandle(record);
+    }
+    WriteCommand(kGfxCmd_CreateRenderDepthSurface,
+                 GfxCmdCreateRenderSurface{record, texture, width, height, samples, 0, int32_t(dim), depthFormat, createFlags});
+    Submit();
+    return RenderSurfaceHandle(record);
+}
+
+void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceHandle& surface)
+{
+    ClientDeviceRenderSurface* record = static_cast<ClientDeviceRenderSurface*>(surface.object);
+    if (!record)
+        return;
+    surface.Reset();
+    // A bound record must not be touched once deleted.
+    for (ClientDeviceRenderSurface*& active : m_ActiveRenderColorSurfaces)
+        if (active == record)
+            active = nullptr;
+    if (m_ActiveRenderDepthSurface == record)
+        m_ActiveRenderDepthSurface = nullptr;
+    if (!m_Serialize)
+    {
+        if (record->realSurface.IsValid())
+            CallReal([&](GfxThreadableDevice& d) { d.DestroyRenderSurface(record->realSurface); });
+        delete record;
+        return;
+    }
+    WriteCommand(kGfxCmd_DestroyRenderSurface, record);
+    Submit();
+}
+
+void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& surface)
+{
+    ClientDeviceRenderSurface* record = static_cast<ClientDeviceRenderSurface*>(surface.object);
+    if (!record)
+        return;
+    record->state = ClientDeviceRenderSurface::kNothingToKeep;
+    if (!m_Serialize)
+    {
+        RenderSurfaceHandle real = RealSurface(surface, record->colorSurface || !record->backBuffer);
+        CallReal([&](GfxThreadableDevice& d) { d.DiscardContents(real); });
+        return;
+    }
+    WriteCommand(kGfxCmd_DiscardContents, record);
+}
+
+void GfxDeviceClient::IgnoreNextUnresolveOnCurrentRenderTarget()
+{
+    for (ClientDeviceRenderSurface* surface : m_ActiveRenderColorSurfaces)
+        if (surface)
+            surface->state = ClientDeviceRenderSurface::kNothingToKeep;
+    if (m_ActiveRenderDepthSurface)
+        m_ActiveRenderDepthSurface->state = ClientDeviceRenderSurface::kNothingToKeep;
+}
+
+void GfxDeviceClient::IgnoreNextUnresolveOnRS(RenderSurfaceHandle surface)
+{
+    if (surface.IsValid())
+        static_cast<ClientDeviceRenderSurface*>(surface.object)->state = ClientDeviceRenderSurface::kNothingToKeep;
+}
+
+RenderSurfaceHandle GfxDeviceClient::RealSurface(RenderSurfaceHandle surface, bool color) const
+{
+    const ClientDeviceRenderSurface* record = static_cast<const ClientDeviceRenderSurface*>(surface.object);
+    if (record && record->realSurface.IsValid())
+        return record->realSurface;
+    if (!m_RealDevice || (record && !record->backBuffer))
+        return RenderSurfaceHandle();
+    return color ? m_RealDevice->GetBackBufferColorSurface() : m_RealDevice->GetBackBufferDepthSurface();
+}
+
+void GfxDeviceClient::BeforeRenderTargetChange(int count, RenderSurfaceHandle* colorSurfaces,
+                                               RenderSurfaceHandle depthSurface)
+{
+    if (!IsTrackingSurfaces())
+        return;
+    for (int i = 0; i < 4; ++i)
+    {
+        ClientDeviceRenderSurface* bound = m_ActiveRenderColorSurfaces[i];
+        if (i < count && colorSurfaces[i].object == bound)
+            continue;
+        if (bound && bound->state != ClientDeviceRenderSurface::kNothingToKeep)
+            bound->state = ClientDeviceRenderSurface::kUnboundWithContents;
+    }
+    ClientDeviceRenderSurface* boundDepth = m_ActiveRenderDepthSurface;
+    if (boundDepth && depthSurface.object != boundDepth && boundDepth->state != ClientDeviceRenderSurface::kNothingToKeep)
+        boundDepth->state = ClientDeviceRenderSurface::kUnboundWithContents;
+}
+
+void GfxDeviceClient::AfterRenderTargetChange()
+{
+    const ClientDeviceRenderSurface* color = m_ActiveRenderColorSurfaces[0];
+    const ClientDeviceRenderSurface* depth = m_ActiveRenderDepthSurface;
+    if (color && !color->backBuffer && depth && (depth->width != color->width || depth->height != color->height))
+        ErrorString("Dimensions of color surface does not match dimensions of depth surface");
+}
+
+void GfxDeviceClient::SetRenderTargetsImpl(int count, RenderSurfaceHandle* colorSurfaces,
+                                           RenderSurfaceHandle depthSurface, int mipLevel, CubemapFace face,
+                                           const uint32_t* flags)
+{
+    if (count < 0)
+        count = 0;
+    if (count > 4)
+        count = 4;
+    BeforeRenderTargetChange(count, colorSurfaces, depthSurface);
+    for (int i = 0; i < 4; ++i)
+        m_ActiveRenderColorSurfaces[i] = i < count ? static_cast<ClientDeviceRenderSurface*>(colorSurfaces[i].object) : nullptr;
+    m_ActiveRenderDepthSurface = static_cast<ClientDeviceRenderSurface*>(depthSurface.object);
+    AfterRenderTargetChange();
+    if (!m_Serialize)
+    {
+        RenderSurfaceHandle colors[4];
+        for (int i = 0; i < count; ++i)
+        {
+            colors[i] = RealSurface(colorSurfaces[i], true);
+            if (!colors[i].IsValid() && m_RealDevice)
+                colors[i] = m_RealDevice->GetBackBufferColorSurface();
+        }
+        RenderSurfaceHandle depth = RealSurface(depthSurface, false);
+        if (!depth.IsValid() && m_RealDevice)
+            depth = m_RealDevice->GetBackBufferDepthSurface();
+        CallReal([&](GfxThreadableDevice& d) {
+            if (flags)
+                d.SetRenderTargets(count, colors, depth, mipLevel, face, *flags);
+            else
+                d.SetRenderTargets(count, colors, depth, mipLevel, face);
+        });
+        return;
+    }
+    GfxCmdSetRenderTargets value = {};
+    for (int i = 0; i < 4; ++i)
+        value.colors[i] = m_ActiveRenderColorSurfaces[i];
+    value.depth = m_ActiveRenderDepthSurface;
+    value.count = count;
+    value.mipLevel = mipLevel;
+    value.face = int32_t(face);
+    WriteCommand(flags ? kGfxCmd_SetRenderTargetWithFlags : kGfxCmd_SetRenderTarget, value);
+    if (flags)
+        m_CurrentStream->WriteValue<uint32_t>(*flags);
+    Submit();
+}
+
+void GfxDeviceClient::SetRenderTargets(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface,
+                                       int mipLevel, CubemapFace face)
+{
+    SetRenderTargetsImpl(count, colorSurfaces, depthSurface, mipLevel, face, nullptr);
+}
+
+void GfxDeviceClient::SetRenderTargets(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface,
+                                       int mipLevel, CubemapFace face, uint32_t flags)
+{
+    SetRenderTargetsImpl(count, colorSurfaces, depthSurface, mipLevel, face, &flags);
+}
+
+RenderSurfaceHandle GfxDeviceClient::GetActiveRenderColorSurface(int index)
+{
+    return index >= 0 && index < 4 ? RenderSurfaceHandle(m_ActiveRenderColorSurfaces[index]) : RenderSurfaceHandle();
+}
+
+RenderSurfaceHandle GfxDeviceClient::GetActiveRenderDepthSurface()
+{
+    return RenderSurfaceHandle(m_ActiveRenderDepthSurface);
+}
+
+void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    GFX_CLIENT_DIRECT(ResolveColorSurface(RealSurface(source, true), RealSurface(destination, true)));
+    WriteCommand(kGfxCmd_ResolveColorSurface, static_cast<ClientDeviceRenderSurface*>(source.object));
+    m_CurrentStream->WriteValue<ClientDeviceRenderSurface*>(static_cast<ClientDeviceRenderSurface*>(destination.object));
+}
+
+void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    GFX_CLIENT_DIRECT(ResolveDepthIntoTexture(RealSurface(color, true), RealSurface(depth, false)));
+    WriteCommand(kGfxCmd_ResolveDepthIntoTexture, static_cast<ClientDeviceRenderSurface*>(color.object));
+    m_CurrentStream->WriteValue<ClientDeviceRenderSurface*>(static_cast<ClientDeviceRenderSurface*>(depth.object));
+}
+
+void GfxDeviceClient::SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t keepFlags)
+{
+    ClientDeviceRenderSurface* record = static_cast<ClientDeviceRenderSurface*>(surface.object);
+    GFX_CLIENT_DIRECT(SetSurfaceFlags(RealSurface(surface, !record || record->colorSurface || !record->backBuffer),
+                                      flags, keepFlags));
+    WriteCommand(kGfxCmd_SetSurfaceFlags, GfxCmdSetSurfaceFlags{record, flags, keepFlags});
+}
+
+void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
+                                            int width, int height)
+{
+    GFX_CLIENT_DIRECT(GrabIntoRenderTexture(RealSurface(color, true), RealSurface(depth, false), x, y, width, height));
+    WriteCommand(kGfxCmd_GrabIntoRenderTexture,
+                 GfxCmdGrabIntoRenderTexture{static_cast<ClientDeviceRenderSurface*>(color.object),
+                                             static_cast<ClientDeviceRenderSurface*>(depth.object), x, y, width, height});
+    Submit();
+}
+
+void GfxDeviceClient::BeforeDrawCall(bool immediateMode)
+{
+    // The real device's part of a draw happens when the worker replays the draw itself.
+    (void)immediateMode;
+    if (!IsTrackingSurfaces())
+        return;
+    for (ClientDeviceRenderSurface* surface : m_ActiveRenderColorSurfaces)
+        if (surface)
+            surface->state = ClientDeviceRenderSurface::kDrawnInto;
+    if (m_ActiveRenderDepthSurface)
+        m_ActiveRenderDepthSurface->state = ClientDeviceRenderSurface::kDrawnInto;
+}
+
+static int TextureData3DSize(int width, int height, int depth, TextureFormat format, int mipCount)
+{
+    int64_t total = 0;
+    const int64_t bpp = GetBytesFromTextureFormat(format);
+    for (int i = 0; i < mipCount; ++i)
+        total += int64_t(std::max(width >> i, 1)) * std::max(height >> i, 1) * std::max(depth >> i, 1) * bpp;
+    return int(total);
+}
+
+void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height, int depth,
+                                      TextureFormat format, int mipCount, uint32_t uploadFlags)
+{
+    GFX_CLIENT_DIRECT(UploadTexture3D(texture, data, width, height, depth, format, mipCount, uploadFlags));
+    const int dataSize = TextureData3DSize(width, height, depth, format, mipCount);
+    WriteCommand(kGfxCmd_UploadTexture3D,
+                 GfxCmdUploadTexture3D{texture, dataSize, width, height, depth, int32_t(format), mipCount, uploadFlags});
+    WriteBufferData(data, dataSize);
+    Submit();
 }

@@ -137,6 +137,8 @@ public:
                           int mipLevel, CubemapFace face, uint32_t flags) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle& surface) override;
+    void IgnoreNextUnresolveOnCurrentRenderTarget() override;
+    void IgnoreNextUnresolveOnRS(RenderSurfaceHandle surface) override;
     void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() override;
@@ -265,6 +267,13 @@ private:
     template<class T> void WriteCommand(int id, const T& value);
     void WriteCommand(int id);
     void WriteBufferData(const void* data, int size);
+    void BeforeRenderTargetChange(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface);
+    void AfterRenderTargetChange();
+    void SetRenderTargetsImpl(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface,
+                              int mipLevel, CubemapFace face, const uint32_t* flags);
+    // The real device's surface a record stands for: the real back buffers for back-buffer records.
+    RenderSurfaceHandle RealSurface(RenderSurfaceHandle surface, bool color) const;
+    bool IsTrackingSurfaces() const { return m_Stats.IsInsideFrame(); }
     void Submit();
 
     GfxDeviceWorker* m_Worker;
@@ -287,6 +296,10 @@ private:
     bool m_Wireframe;
     bool m_SRGBWrite;
     dynamic_array<uint8_t> m_ReadbackData;
+    ClientDeviceRenderSurface m_BackBufferColorRecord;
+    ClientDeviceRenderSurface m_BackBufferDepthRecord;
+    ClientDeviceRenderSurface* m_ActiveRenderColorSurfaces[4];
+    ClientDeviceRenderSurface* m_ActiveRenderDepthSurface;
     // Records live in the nodes until the client goes: commands carry their addresses.
     std::map<GfxBlendState, ClientDeviceBlendState, MemcmpLess> m_BlendStates;
     std::map<GfxDepthState, ClientDeviceDepthState, MemcmpLess> m_DepthStates;

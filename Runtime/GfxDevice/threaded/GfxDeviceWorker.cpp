@@ -199,6 +199,15 @@ void GfxDeviceWorker::WritebackData(ThreadedStreamBuffer& stream, const void* da
     stream.ReadReleaseData();
 }
 
+RenderSurfaceHandle GfxDeviceWorker::RealSurface(const ClientDeviceRenderSurface* record, bool color) const
+{
+    if (!record)
+        return RenderSurfaceHandle();
+    if (record->realSurface.IsValid() || !record->backBuffer)
+        return record->realSurface;
+    return color ? m_Device->GetBackBufferColorSurface() : m_Device->GetBackBufferDepthSurface();
+}
+
 void GfxDeviceWorker::HandleUnknownCommand(int id)
 {
     const int last = s_LastCommand.load(std::memory_order_relaxed);
@@ -693,6 +702,101 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     case kGfxCmd_SetDisplayTarget:
         device.SetDisplayTarget(stream.ReadValue<uint32_t>());
         break;
+    case kGfxCmd_CreateRenderColorSurface:
+    {
+        const GfxCmdCreateRenderSurface& value = stream.ReadValue<GfxCmdCreateRenderSurface>();
+        value.record->realSurface =
+            device.CreateRenderColorSurface(value.texture, value.width, value.height, value.samples, value.depth,
+                                            TextureDimension(value.dimension), value.format, value.createFlags);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_CreateRenderDepthSurface:
+    {
+        const GfxCmdCreateRenderSurface& value = stream.ReadValue<GfxCmdCreateRenderSurface>();
+        value.record->realSurface = device.CreateRenderDepthSurface(value.texture, value.width, value.height,
+                                                                    value.samples, TextureDimension(value.dimension),
+                                                                    value.format, value.createFlags);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_DestroyRenderSurface:
+    {
+        ClientDeviceRenderSurface* record = stream.ReadValue<ClientDeviceRenderSurface*>();
+        if (record->realSurface.IsValid())
+            device.DestroyRenderSurface(record->realSurface);
+        delete record;
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_DiscardContents:
+    {
+        const ClientDeviceRenderSurface* record = stream.ReadValue<ClientDeviceRenderSurface*>();
+        RenderSurfaceHandle real = RealSurface(record, record->colorSurface || !record->backBuffer);
+        device.DiscardContents(real);
+        break;
+    }
+    case kGfxCmd_SetRenderTarget:
+    case kGfxCmd_SetRenderTargetWithFlags:
+    {
+        const GfxCmdSetRenderTargets value = stream.ReadValue<GfxCmdSetRenderTargets>();
+        RenderSurfaceHandle colors[4];
+        for (int i = 0; i < value.count && i < 4; ++i)
+        {
+            colors[i] = RealSurface(value.colors[i], true);
+            if (!colors[i].IsValid())
+                colors[i] = device.GetBackBufferColorSurface();
+        }
+        RenderSurfaceHandle depth = RealSurface(value.depth, false);
+        if (!depth.IsValid())
+            depth = device.GetBackBufferDepthSurface();
+        if (id == kGfxCmd_SetRenderTargetWithFlags)
+            device.SetRenderTargets(value.count, colors, depth, value.mipLevel, CubemapFace(value.face),
+                                    stream.ReadValue<uint32_t>());
+        else
+            device.SetRenderTargets(value.count, colors, depth, value.mipLevel, CubemapFace(value.face));
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_ResolveColorSurface:
+    {
+        const ClientDeviceRenderSurface* source = stream.ReadValue<ClientDeviceRenderSurface*>();
+        const ClientDeviceRenderSurface* destination = stream.ReadValue<ClientDeviceRenderSurface*>();
+        device.ResolveColorSurface(RealSurface(source, true), RealSurface(destination, true));
+        break;
+    }
+    case kGfxCmd_ResolveDepthIntoTexture:
+    {
+        const ClientDeviceRenderSurface* color = stream.ReadValue<ClientDeviceRenderSurface*>();
+        const ClientDeviceRenderSurface* depth = stream.ReadValue<ClientDeviceRenderSurface*>();
+        device.ResolveDepthIntoTexture(RealSurface(color, true), RealSurface(depth, false));
+        break;
+    }
+    case kGfxCmd_SetSurfaceFlags:
+    {
+        const GfxCmdSetSurfaceFlags& value = stream.ReadValue<GfxCmdSetSurfaceFlags>();
+        const ClientDeviceRenderSurface* record = value.surface;
+        device.SetSurfaceFlags(RealSurface(record, !record || record->colorSurface || !record->backBuffer), value.flags,
+                               value.keepFlags);
+        break;
+    }
+    case kGfxCmd_GrabIntoRenderTexture:
+    {
+        const GfxCmdGrabIntoRenderTexture& value = stream.ReadValue<GfxCmdGrabIntoRenderTexture>();
+        device.GrabIntoRenderTexture(RealSurface(value.color, true), RealSurface(value.depth, false), value.x, value.y,
+                                     value.width, value.height);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_UploadTexture3D:
+    {
+        const GfxCmdUploadTexture3D value = stream.ReadValue<GfxCmdUploadTexture3D>();
+        const uint8_t* data = static_cast<const uint8_t*>(ReadBufferData(stream, value.dataSize));
+        device.UploadTexture3D(value.texture, data, value.width, value.height, value.depth, TextureFormat(value.format),
+                               value.mipCount, value.uploadFlags);
+        stream.ReadReleaseData();
+        break;
+    }
     default:
         // Reserved ids, ids outside the format, and ids whose writers come with the client's
         // per-family operations (Threaded graphics device II): no writer here produces them.

@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Thread;
+struct ClientDeviceRenderSurface;
 class ThreadedStreamBuffer;
 
 // The capability reply: the record's bytes behind its string members.
@@ -65,6 +66,8 @@ public:
 
 private:
     void HandleUnknownCommand(int id);
+    // The real surface a client record stands for: the real back buffers for back-buffer records.
+    RenderSurfaceHandle RealSurface(const ClientDeviceRenderSurface* record, bool color) const;
 
     int m_CallDepth;
     int m_MaxCallDepth;

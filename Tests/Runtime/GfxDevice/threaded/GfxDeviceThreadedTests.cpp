@@ -117,6 +117,7 @@ TEST_F(GfxDeviceThreaded, EveryWrittenCommandReachesTheRealDeviceOnceWithEqualAr
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = uint8_t(i * 7);
     const std::string f4 = RecordedFloats(color, 4);
+    RenderSurfaceHandle rt, rtDepth;
 
     const std::vector<RoundTripCase> cases = {
         {10001, [](GfxDeviceClient& c) { c.InvalidateState(); }, "InvalidateState"},
@@ -151,6 +152,30 @@ TEST_F(GfxDeviceThreaded, EveryWrittenCommandReachesTheRealDeviceOnceWithEqualAr
         {10044, [&](GfxDeviceClient& c) { c.EnableFog(fog); }, "EnableFog 2 0.25 0 0 1 1 100 0.5"},
         {10045, [](GfxDeviceClient& c) { c.DisableFog(); }, "DisableFog"},
         {10056, [](GfxDeviceClient& c) { c.AddBatchingStats(30, 40, 2); }, "AddBatchingStats 30 40 2"},
+        {10057, [&](GfxDeviceClient& c) { rt = c.CreateRenderColorSurface(TextureID(21), 64, 32, 1, 0, TextureDimension(2), 7, 3); },
+         "CreateRenderColorSurface 21 64 32 1 0 2 7 3"},
+        {10058, [&](GfxDeviceClient& c) { rtDepth = c.CreateRenderDepthSurface(TextureID(22), 64, 32, 1, TextureDimension(2), 2, 1); },
+         "CreateRenderDepthSurface 22 64 32 1 2 2 1"},
+        {10060, [&](GfxDeviceClient& c) { c.DiscardContents(rt); }, "DiscardContents rs21"},
+        {10061, [&](GfxDeviceClient& c) { c.SetRenderTargets(1, &rt, rtDepth, 2, CubemapFace(3)); }, "SetRenderTargets 1 rs21 rs22 2 3"},
+        {10062, [&](GfxDeviceClient& c) {
+             RenderSurfaceHandle colors[2] = {c.GetBackBufferColorSurface(), rt};
+             c.SetRenderTargets(2, colors, c.GetBackBufferDepthSurface(), 0, CubemapFace(-1), 5);
+         },
+         "SetRenderTargets 2 back rs21 back 0 -1 flags 5"},
+        {10063, [&](GfxDeviceClient& c) { c.ResolveColorSurface(rt, c.GetBackBufferColorSurface()); }, "ResolveColorSurface rs21 back"},
+        {10064, [&](GfxDeviceClient& c) { c.ResolveDepthIntoTexture(rt, rtDepth); }, "ResolveDepthIntoTexture rs21 rs22"},
+        {10065, [&](GfxDeviceClient& c) { c.SetSurfaceFlags(rt, 0x80, 0x2); }, "SetSurfaceFlags rs21 128 2"},
+        {10088, [&](GfxDeviceClient& c) { c.GrabIntoRenderTexture(rt, rtDepth, 1, 2, 30, 40); }, "GrabIntoRenderTexture rs21 rs22 1 2 30 40"},
+        {10061, [&](GfxDeviceClient& c) {
+             RenderSurfaceHandle back = c.GetBackBufferColorSurface();
+             c.SetRenderTargets(1, &back, c.GetBackBufferDepthSurface(), 0, CubemapFace(-1));
+         },
+         "SetRenderTargets 1 back back 0 -1"},
+        {10059, [&](GfxDeviceClient& c) { c.DestroyRenderSurface(rt); }, "DestroyRenderSurface rs21"},
+        {10059, [&](GfxDeviceClient& c) { c.DestroyRenderSurface(rtDepth); }, "DestroyRenderSurface rs22"},
+        {10069, [&](GfxDeviceClient& c) { c.UploadTexture3D(TextureID(13), pixels.data(), 2, 2, 4, kTexFormatRGBA32, 1, 2); },
+         "UploadTexture3D 13 2 2 4 4 1 2"},
         {10066, [&](GfxDeviceClient& c) { c.UploadTexture2D(TextureID(12), TextureDimension(2), pixels.data(), 4, 4, kTexFormatRGBA32, 1, 3, 0, 1); },
          "UploadTexture2D 12 2 4 4 4 1 3 0 1"},
         {10070, [](GfxDeviceClient& c) { c.DeleteTexture(TextureID(12)); }, "DeleteTexture 12"},
@@ -193,6 +218,97 @@ TEST_F(GfxDeviceThreaded, EveryWrittenCommandReachesTheRealDeviceOnceWithEqualAr
         }
     EXPECT_EQ(expected, Replayed());
     EXPECT_EQ(pixels, m_Recorder->lastUpload);
+}
+
+TEST_F(GfxDeviceThreaded, RenderTargetsAreTrackedWhileStatisticsCollectAndMismatchedSizesAreReported)
+{
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    RenderSurfaceHandle a = client.CreateRenderColorSurface(TextureID(1), 64, 64, 1, 0, TextureDimension(2), 0, 0);
+    RenderSurfaceHandle b = client.CreateRenderColorSurface(TextureID(2), 64, 64, 1, 0, TextureDimension(2), 0, 0);
+    RenderSurfaceHandle small = client.CreateRenderDepthSurface(TextureID(3), 32, 64, 1, TextureDimension(2), 2, 0);
+    RenderSurfaceHandle depth = client.CreateRenderDepthSurface(TextureID(4), 64, 64, 1, TextureDimension(2), 2, 0);
+    auto state = [](RenderSurfaceHandle h) { return static_cast<ClientDeviceRenderSurface*>(h.object)->state; };
+    const float black[4] = {};
+
+    // Not collecting: clears and draws change nothing.
+    client.SetRenderTargets(1, &a, depth, 0, CubemapFace(-1));
+    client.Clear(7, black, 1, 0);
+    client.BeforeDrawCall(false);
+    EXPECT_EQ(0, state(a));
+    EXPECT_EQ(0, state(depth));
+
+    client.BeginFrameStats();
+    client.Clear(1, black, 1, 0);
+    EXPECT_EQ(1, state(a));
+    EXPECT_EQ(0, state(depth)); // colour only
+    client.SetRenderTargets(1, &a, depth, 0, CubemapFace(-1)); // rebinding keeps it
+    EXPECT_EQ(1, state(a));
+    client.BeforeDrawCall(false);
+    EXPECT_EQ(2, state(a));
+    EXPECT_EQ(2, state(depth));
+    client.SetRenderTargets(1, &b, depth, 0, CubemapFace(-1));
+    EXPECT_EQ(3, state(a));
+    EXPECT_EQ(2, state(depth));
+    EXPECT_EQ(0, state(b));
+    client.IgnoreNextUnresolveOnCurrentRenderTarget();
+    EXPECT_EQ(0, state(depth));
+    client.DiscardContents(a);
+    EXPECT_EQ(0, state(a));
+    client.EndFrameStats();
+
+    RenderSurfaceHandle pair[2] = {a, b};
+    client.SetRenderTargets(2, pair, depth, 0, CubemapFace(-1));
+    client.SetRenderTargets(1, &b, depth, 0, CubemapFace(-1));
+    EXPECT_EQ(b, client.GetActiveRenderColorSurface(0));
+    for (int i = 1; i < 4; ++i)
+        EXPECT_FALSE(client.GetActiveRenderColorSurface(i).IsValid()) << i;
+    EXPECT_EQ(depth, client.GetActiveRenderDepthSurface());
+
+    {
+        LogCapture capture;
+        client.SetRenderTargets(1, &a, small, 0, CubemapFace(-1));
+        client.SetRenderTargets(1, &a, small, 0, CubemapFace(-1));
+        RenderSurfaceHandle back = client.GetBackBufferColorSurface();
+        client.SetRenderTargets(1, &back, small, 0, CubemapFace(-1));
+        EXPECT_THAT(capture.Messages(), testing::ElementsAre("Dimensions of color surface does not match dimensions of depth surface",
+                                                             "Dimensions of color surface does not match dimensions of depth surface"));
+    }
+    EXPECT_EQ((Calls{"CreateRenderColorSurface 1 64 64 1 0 2 0 0", "CreateRenderColorSurface 2 64 64 1 0 2 0 0",
+                     "CreateRenderDepthSurface 3 32 64 1 2 2 0", "CreateRenderDepthSurface 4 64 64 1 2 2 0",
+                     "SetRenderTargets 1 rs1 rs4 0 -1", "Clear 7 0 0 0 0 1 0", "Clear 1 0 0 0 0 1 0",
+                     "SetRenderTargets 1 rs1 rs4 0 -1", "SetRenderTargets 1 rs2 rs4 0 -1", "DiscardContents rs1",
+                     "SetRenderTargets 2 rs1 rs2 rs4 0 -1", "SetRenderTargets 1 rs2 rs4 0 -1",
+                     "SetRenderTargets 1 rs1 rs3 0 -1", "SetRenderTargets 1 rs1 rs3 0 -1",
+                     "SetRenderTargets 1 back rs3 0 -1"}),
+              Replayed());
+
+    RenderSurfaceHandle none;
+    client.DestroyRenderSurface(none);
+    for (RenderSurfaceHandle* h : {&a, &b, &small, &depth})
+    {
+        client.DestroyRenderSurface(*h);
+        EXPECT_FALSE(h->IsValid());
+    }
+    EXPECT_EQ((Calls{"DestroyRenderSurface rs1", "DestroyRenderSurface rs2", "DestroyRenderSurface rs3",
+                     "DestroyRenderSurface rs4"}),
+              Replayed());
+}
+
+TEST_F(GfxDeviceThreaded, DirectSurfaceOperationsUseTheRealSurfacesAndTheRealBackBuffers)
+{
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    client.AcquireThreadOwnership();
+    RenderSurfaceHandle rt = client.CreateRenderColorSurface(TextureID(5), 16, 16, 1, 0, TextureDimension(2), 0, 0);
+    const ClientDeviceRenderSurface* record = static_cast<ClientDeviceRenderSurface*>(rt.object);
+    ASSERT_TRUE(record->realSurface.IsValid());
+    EXPECT_NE(rt, record->realSurface);
+    RenderSurfaceHandle colors[2] = {rt, client.GetBackBufferColorSurface()};
+    client.SetRenderTargets(2, colors, client.GetBackBufferDepthSurface(), 0, CubemapFace(-1));
+    client.DestroyRenderSurface(rt);
+    client.ReleaseThreadOwnership();
+    EXPECT_EQ((Calls{"CreateRenderColorSurface 5 16 16 1 0 2 0 0", "SetRenderTargets 2 rs5 back back 0 -1",
+                     "DestroyRenderSurface rs5"}),
+              m_Recorder->Calls());
 }
 
 TEST_F(GfxDeviceThreaded, StateObjectsAreClientRecordsTheWorkerFillsAndEqualDescriptionsShareOne)
