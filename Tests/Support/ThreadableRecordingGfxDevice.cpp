@@ -42,8 +42,112 @@ std::string S(RenderSurfaceHandle surface)
 }
 } // namespace
 
+class RecordingVBO : public NullVBO
+{
+public:
+    explicit RecordingVBO(ThreadableRecordingGfxDevice& device) : m_Device(device) {}
+    void UpdateVertexData(const VertexBufferData& buffer) override
+    {
+        NullVBO::UpdateVertexData(buffer);
+        m_Device.Record("VBO.UpdateVertexData " + I(buffer.vertexCount) + " " + I(buffer.bufferSize));
+        m_Device.lastUpload.assign(buffer.buffer, buffer.buffer + (buffer.buffer ? buffer.bufferSize : 0));
+    }
+    void UpdateIndexData(const IndexBufferData& buffer) override
+    {
+        m_Device.Record("VBO.UpdateIndexData " + I(buffer.count) + " " + I(buffer.hasTopologies));
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(buffer.indices);
+        m_Device.lastUpload.assign(bytes, bytes + (bytes ? size_t(buffer.count) * 2 : 0));
+    }
+    void DrawVBO(const ChannelAssigns& channels, uint32_t firstIndexByte, uint32_t indexCount, GfxPrimitiveType topology,
+                 uint32_t firstVertex, uint32_t vertexCount) override
+    {
+        m_Device.Record("VBO.DrawVBO " + I(channels.GetTargetMap()) + " " + I(firstIndexByte) + " " + I(indexCount) + " " +
+                        I(topology) + " " + I(firstVertex) + " " + I(vertexCount));
+    }
+    void DrawCustomIndexed(const ChannelAssigns& channels, void* indices, uint32_t indexCount, GfxPrimitiveType topology,
+                           uint32_t begin, uint32_t end, uint32_t drawVertexCount) override
+    {
+        m_Device.Record("VBO.DrawCustomIndexed " + I(channels.GetTargetMap()) + " " + I(indexCount) + " " + I(topology) +
+                        " " + I(begin) + " " + I(end) + " " + I(drawVertexCount));
+        const uint8_t* bytes = static_cast<const uint8_t*>(indices);
+        m_Device.lastUpload.assign(bytes, bytes + size_t(indexCount) * 2);
+    }
+    void Recreate() override { m_Device.Record("VBO.Recreate"); }
+    bool MapVertexStream(VertexStreamData& outData, unsigned stream) override
+    {
+        const bool mapped = NullVBO::MapVertexStream(outData, stream);
+        m_Device.Record("VBO.MapVertexStream " + I(stream) + " " + I(mapped));
+        return mapped;
+    }
+    void UnmapVertexStream(unsigned stream) override
+    {
+        NullVBO::UnmapVertexStream(stream);
+        m_Device.Record("VBO.UnmapVertexStream " + I(stream));
+        const uint8_t* bytes = GetStreamBuffer(stream);
+        m_Device.lastUpload.assign(bytes, bytes + size_t(m_VertexCount) * m_BufferedStreams[stream].stride);
+    }
+    void SetVertexStreamMode(unsigned stream, StreamMode mode) override
+    {
+        NullVBO::SetVertexStreamMode(stream, mode);
+        m_Device.Record("VBO.SetVertexStreamMode " + I(stream) + " " + I(mode));
+    }
+    void SetIndicesDynamic(bool dynamic) override { m_Device.Record("VBO.SetIndicesDynamic " + I(dynamic)); }
+    void UseAsStreamOutput() override { m_Device.Record("VBO.UseAsStreamOutput"); }
+
+private:
+    ThreadableRecordingGfxDevice& m_Device;
+};
+
+class RecordingDynamicVBO : public NullDynamicVBO
+{
+public:
+    explicit RecordingDynamicVBO(ThreadableRecordingGfxDevice& device) : m_Device(device) {}
+    bool GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices, RenderMode mode, void** outVertices,
+                  void** outIndices) override
+    {
+        m_Device.Record("DynamicVBO.GetChunk " + I(channelMask) + " " + I(maxVertices) + " " + I(maxIndices) + " " +
+                        I(mode) + " " + I(outIndices != nullptr));
+        NullDynamicVBO::GetChunk(channelMask, maxVertices, maxIndices, mode, outVertices, outIndices);
+        m_Vertices = static_cast<uint8_t*>(*outVertices);
+        m_Indices = outIndices ? static_cast<uint8_t*>(*outIndices) : nullptr;
+        return true;
+    }
+    void ReleaseChunk(uint32_t vertices, uint32_t indices) override
+    {
+        NullDynamicVBO::ReleaseChunk(vertices, indices);
+        m_Device.Record("DynamicVBO.ReleaseChunk " + I(vertices) + " " + I(indices));
+        m_Device.lastUpload.assign(m_Vertices, m_Vertices + size_t(vertices) * m_LastChunkStride);
+        if (m_Indices)
+            m_Device.lastUpload.insert(m_Device.lastUpload.end(), m_Indices, m_Indices + size_t(indices) * 2);
+    }
+    void DrawChunk(const ChannelAssigns& channels) override
+    {
+        m_Device.Record("DynamicVBO.DrawChunk " + I(channels.GetTargetMap()));
+    }
+
+private:
+    ThreadableRecordingGfxDevice& m_Device;
+    uint8_t* m_Vertices = nullptr;
+    uint8_t* m_Indices = nullptr;
+};
+
+VBO* ThreadableRecordingGfxDevice::CreateVBO()
+{
+    Record("CreateVBO");
+    VBO* vbo = new RecordingVBO(*this);
+    OnCreateVBO(vbo);
+    return vbo;
+}
+
+void ThreadableRecordingGfxDevice::DeleteVBO(VBO* vbo)
+{
+    Record("DeleteVBO");
+    NullGfxDevice::DeleteVBO(vbo);
+}
+
 ThreadableRecordingGfxDevice::ThreadableRecordingGfxDevice()
 {
+    m_RecordingDynamicVBO = new RecordingDynamicVBO(*this);
     m_IsThreadable = true;
     for (int i = 0; i < 2; ++i)
     {
@@ -57,6 +161,7 @@ ThreadableRecordingGfxDevice::ThreadableRecordingGfxDevice()
 
 ThreadableRecordingGfxDevice::~ThreadableRecordingGfxDevice()
 {
+    delete m_RecordingDynamicVBO;
     delete m_BackBuffers[0];
     delete m_BackBuffers[1];
 }

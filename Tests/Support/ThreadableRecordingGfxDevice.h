@@ -127,6 +127,10 @@ public:
                                int height) override;
     void UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height, int depth, TextureFormat format,
                          int mipCount, uint32_t uploadFlags) override;
+    // Vertex buffers record their calls here as "VBO.<operation> ..." and "DynamicVBO.<operation> ...".
+    VBO* CreateVBO() override;
+    void DeleteVBO(VBO* vbo) override;
+    DynamicVBO& GetDynamicVBO() override { return *m_RecordingDynamicVBO; }
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
 
@@ -142,7 +146,10 @@ public:
     bool recordOwnership = false;
 
 private:
+    friend class RecordingVBO;
+    friend class RecordingDynamicVBO;
     void Record(const std::string& call) { m_Calls.push_back(call); }
+    DynamicVBO* m_RecordingDynamicVBO;
     RenderSurfaceBase* m_BackBuffers[2];
     std::vector<std::string> m_Calls;
 };

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandBlocks.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
@@ -86,6 +87,7 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool withoutWorker, uint32_t buf
     , m_SRGBWrite(false)
     , m_ActiveRenderColorSurfaces{}
     , m_ActiveRenderDepthSurface(nullptr)
+    , m_DynamicVBO(nullptr)
 {
     m_BackBufferColorRecord.colorSurface = true;
     m_BackBufferColorRecord.backBuffer = true;
@@ -107,6 +109,8 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool withoutWorker, uint32_t buf
     m_ViewMatrix.SetIdentity();
     m_ProjectionMatrix.SetIdentity();
     m_DeviceProjectionMatrix.SetIdentity();
+    if (threaded)
+        m_DynamicVBO = new ThreadedDynamicVBO(*this);
     if (!withoutWorker)
         m_Worker = new GfxDeviceWorker(4, m_CommandQueue);
     OnCreate();
@@ -122,6 +126,7 @@ GfxDeviceClient::~GfxDeviceClient()
         m_Worker->WaitForSignal();
     }
     m_CurrentStream = nullptr;
+    delete m_DynamicVBO;
     delete m_Worker;
     m_Worker = nullptr;
     if (m_CommandQueue)
@@ -180,7 +185,9 @@ void GfxDeviceClient::WriteBufferData(const void* data, int size)
         return;
     }
     Submit();
-    std::memcpy(m_CurrentStream->WriteBytes(unsigned(size), 4), data, size_t(size));
+    void* slot = m_CurrentStream->WriteBytes(unsigned(size), 4);
+    if (size > 0)
+        std::memcpy(slot, data, size_t(size));
     Submit();
 }
 
@@ -993,16 +1000,6 @@ void GfxDeviceClient::DestroyGpuProgram(const GpuProgram* program)
     CallReal([&](GfxThreadableDevice& d) { return d.DestroyGpuProgram(program); });
 }
 
-VBO* GfxDeviceClient::CreateVBO()
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.CreateVBO(); });
-}
-
-void GfxDeviceClient::DeleteVBO(VBO* vbo)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.DeleteVBO(vbo); });
-}
-
 void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
 {
     CallReal([&](GfxThreadableDevice& d) { return d.SkinOnGPU(info, lastThisFrame); });
@@ -1113,8 +1110,23 @@ void GfxDeviceClient::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteV
     CallReal([&](GfxThreadableDevice& d) { return d.DynamicBatchSprite(matrix, vertices, vertexCount, indices, indexCount, color); });
 }
 
+VBO* GfxDeviceClient::CreateVBO()
+{
+    VBO* vbo = new ThreadedVBO(*this);
+    OnCreateVBO(vbo);
+    return vbo;
+}
+
+void GfxDeviceClient::DeleteVBO(VBO* vbo)
+{
+    OnDeleteVBO(vbo);
+    delete vbo;
+}
+
 DynamicVBO& GfxDeviceClient::GetDynamicVBO()
 {
+    if (m_DynamicVBO)
+        return *m_DynamicVBO;
     return m_RealDevice->GetDynamicVBO();
 }
 
@@ -1607,3 +1619,10 @@ void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, in
     WriteBufferData(data, dataSize);
     Submit();
 }
+
+// The vertex buffer proxies write these.
+template void GfxDeviceClient::WriteCommand<ThreadedVBOHolder*>(int, ThreadedVBOHolder* const&);
+template void GfxDeviceClient::WriteCommand<GfxCmdVBODraw>(int, const GfxCmdVBODraw&);
+template void GfxDeviceClient::WriteCommand<GfxCmdVBODrawCustomIndexed>(int, const GfxCmdVBODrawCustomIndexed&);
+template void GfxDeviceClient::WriteCommand<GfxCmdDynVBOChunk>(int, const GfxCmdDynVBOChunk&);
+template void GfxDeviceClient::WriteCommand<ChannelAssigns>(int, const ChannelAssigns&);

@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 class GfxDeviceWorker;
+class ThreadedDynamicVBO;
 class ThreadedStreamBuffer;
 
 // Flags of CreateClientGfxDevice.
@@ -255,6 +256,9 @@ protected:
     void ApplyDepthState(const DeviceDepthState* state) override;
 
 private:
+    friend class ThreadedVBO;
+    friend class ThreadedDynamicVBO;
+
     // Descriptions are the same state only when all their bytes are.
     struct MemcmpLess
     {
@@ -301,6 +305,7 @@ private:
     ClientDeviceRenderSurface* m_ActiveRenderColorSurfaces[4];
     ClientDeviceRenderSurface* m_ActiveRenderDepthSurface;
     // Records live in the nodes until the client goes: commands carry their addresses.
+    ThreadedDynamicVBO* m_DynamicVBO;
     std::map<GfxBlendState, ClientDeviceBlendState, MemcmpLess> m_BlendStates;
     std::map<GfxDepthState, ClientDeviceDepthState, MemcmpLess> m_DepthStates;
     std::map<GfxStencilState, ClientDeviceStencilState, MemcmpLess> m_StencilStates;

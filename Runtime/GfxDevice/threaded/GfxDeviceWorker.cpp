@@ -9,6 +9,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandBlocks.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -797,6 +799,127 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         stream.ReadReleaseData();
         break;
     }
+    case kGfxCmd_VBO_Constructor:
+    {
+        ThreadedVBOHolder* holder = stream.ReadValue<ThreadedVBOHolder*>();
+        holder->store(device.CreateVBO(), std::memory_order_release);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_VBO_Destructor:
+    {
+        ThreadedVBOHolder* holder = stream.ReadValue<ThreadedVBOHolder*>();
+        if (VBO* vbo = holder->load(std::memory_order_relaxed))
+            device.DeleteVBO(vbo);
+        holder->~ThreadedVBOHolder();
+        QUARN_FREE(kMemGfxThread, holder);
+        break;
+    }
+    case kGfxCmd_VBO_UpdateVertexData:
+    {
+        VBO* vbo = stream.ReadValue<ThreadedVBOHolder*>()->load(std::memory_order_relaxed);
+        VertexBufferData data = stream.ReadValue<VertexBufferData>();
+        if (data.buffer)
+            data.buffer = static_cast<uint8_t*>(const_cast<void*>(ReadBufferData(stream, int(data.bufferSize))));
+        vbo->UpdateVertexData(data);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_VBO_UpdateIndexData:
+    {
+        VBO* vbo = stream.ReadValue<ThreadedVBOHolder*>()->load(std::memory_order_relaxed);
+        IndexBufferData data;
+        data.count = stream.ReadValue<int32_t>();
+        data.hasTopologies = stream.ReadValue<uint32_t>();
+        data.indices = static_cast<const uint16_t*>(ReadBufferData(stream, data.count * 2));
+        vbo->UpdateIndexData(data);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_VBO_Draw:
+    {
+        const GfxCmdVBODraw& value = stream.ReadValue<GfxCmdVBODraw>();
+        value.holder->load(std::memory_order_relaxed)
+            ->DrawVBO(value.channels, value.firstIndexByte, value.indexCount, GfxPrimitiveType(value.topology),
+                      value.firstVertex, value.vertexCount);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_VBO_DrawCustomIndexed:
+    {
+        const GfxCmdVBODrawCustomIndexed value = stream.ReadValue<GfxCmdVBODrawCustomIndexed>();
+        m_Staging.resize_uninitialized(size_t(value.indexCount) * 2);
+        stream.ReadStreamingData(m_Staging.data(), value.indexCount * 2, 4, kGfxStreamingChunkSize);
+        value.holder->load(std::memory_order_relaxed)
+            ->DrawCustomIndexed(value.channels, m_Staging.data(), value.indexCount, GfxPrimitiveType(value.topology),
+                                value.vertexRangeBegin, value.vertexRangeEnd, value.drawVertexCount);
+        break;
+    }
+    case kGfxCmd_VBO_Recreate:
+        stream.ReadValue<ThreadedVBOHolder*>()->load(std::memory_order_relaxed)->Recreate();
+        break;
+    case kGfxCmd_VBO_UnmapVertexStream:
+    {
+        stream.ReadReleaseData();
+        VBO* vbo = stream.ReadValue<ThreadedVBOHolder*>()->load(std::memory_order_relaxed);
+        const uint32_t streamIndex = stream.ReadValue<uint32_t>();
+        const uint32_t size = stream.ReadValue<uint32_t>();
+        void* destination = nullptr;
+        VertexStreamData mapped;
+        bool wasMapped = false;
+        if (device.IsValidState())
+        {
+            wasMapped = vbo->MapVertexStream(mapped, streamIndex);
+            if (wasMapped)
+                destination = mapped.buffer;
+            else
+                ErrorString("Failed to map vertex stream!");
+        }
+        // Read in every case, so that the stream stays in step.
+        stream.ReadStreamingData(destination, size, 4, kGfxStreamingChunkSize);
+        if (wasMapped && destination)
+            vbo->UnmapVertexStream(streamIndex);
+        break;
+    }
+    case kGfxCmd_VBO_SetVertexStreamMode:
+    {
+        VBO* vbo = stream.ReadValue<ThreadedVBOHolder*>()->load(std::memory_order_relaxed);
+        const uint32_t streamIndex = stream.ReadValue<uint32_t>();
+        vbo->SetVertexStreamMode(streamIndex, StreamMode(stream.ReadValue<int32_t>()));
+        break;
+    }
+    case kGfxCmd_VBO_SetIndicesDynamic:
+    {
+        VBO* vbo = stream.ReadValue<ThreadedVBOHolder*>()->load(std::memory_order_relaxed);
+        vbo->SetIndicesDynamic(stream.ReadValue<uint32_t>() != 0);
+        break;
+    }
+    case kGfxCmd_VBO_UseAsStreamOutput:
+        stream.ReadValue<ThreadedVBOHolder*>()->load(std::memory_order_relaxed)->UseAsStreamOutput();
+        break;
+    case kGfxCmd_DynVBO_Chunk:
+    {
+        const GfxCmdDynVBOChunk value = stream.ReadValue<GfxCmdDynVBOChunk>();
+        DynamicVBO& dynamic = device.GetDynamicVBO();
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        const bool got = dynamic.GetChunk(value.channelMask, value.vertexCount, value.indexCount,
+                                          DynamicVBO::RenderMode(value.renderMode), &vertices,
+                                          value.indexCount != 0 ? &indices : nullptr);
+        if (!got)
+            vertices = indices = nullptr;
+        stream.ReadStreamingData(vertices, value.vertexCount * value.stride, 4, kGfxStreamingChunkSize);
+        if (value.indexCount != 0)
+            stream.ReadStreamingData(indices, value.indexCount * 2, 4, kGfxStreamingChunkSize);
+        if (got)
+            dynamic.ReleaseChunk(value.vertexCount, value.indexCount);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_DynVBO_DrawChunk:
+        device.GetDynamicVBO().DrawChunk(stream.ReadValue<ChannelAssigns>());
+        stream.ReadReleaseData();
+        break;
     default:
         // Reserved ids, ids outside the format, and ids whose writers come with the client's
         // per-family operations (Threaded graphics device II): no writer here produces them.

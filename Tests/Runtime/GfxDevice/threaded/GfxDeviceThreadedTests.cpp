@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
@@ -309,6 +310,210 @@ TEST_F(GfxDeviceThreaded, DirectSurfaceOperationsUseTheRealSurfacesAndTheRealBac
     EXPECT_EQ((Calls{"CreateRenderColorSurface 5 16 16 1 0 2 0 0", "SetRenderTargets 2 rs5 back back 0 -1",
                      "DestroyRenderSurface rs5"}),
               m_Recorder->Calls());
+}
+
+// Four vertices of one float3 position and one colour (16 bytes) in stream 0.
+VertexBufferData QuadVertices(std::vector<uint8_t>& bytes)
+{
+    bytes.resize(4 * 16);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 3 + 1);
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelColor] = ChannelInfo{0, 12, kChannelFormatColor, 4};
+    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    data.streams[0].stride = 16;
+    data.buffer = bytes.data();
+    data.bufferSize = bytes.size();
+    data.vertexCount = 4;
+    return data;
+}
+
+TEST_F(GfxDeviceThreaded, VertexBufferCommandsReachTheWorkersRealBufferWithEqualArguments)
+{
+    std::vector<uint8_t> vertexBytes;
+    const VertexBufferData vertices = QuadVertices(vertexBytes);
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    IndexBufferData indexData;
+    indexData.indices = indices;
+    indexData.count = 6;
+    indexData.hasTopologies = 1;
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelColor, kVertexCompColor);
+    const std::string map = std::to_string(channels.GetTargetMap());
+    VBO* vbo = nullptr;
+    std::vector<uint8_t> uploads[3];
+
+    const std::vector<RoundTripCase> cases = {
+        {10113, [&](GfxDeviceClient& c) { vbo = c.CreateVBO(); }, "CreateVBO"},
+        {10107, [&](GfxDeviceClient&) { vbo->SetVertexStreamMode(0, kStreamCpuWritable); }, "VBO.SetVertexStreamMode 0 1"},
+        {10107, [&](GfxDeviceClient&) { vbo->SetVertexStreamMode(0, kStreamCpuWritable); }, ""}, // the same mode again
+        {10100, [&](GfxDeviceClient&) { vbo->UpdateVertexData(vertices); }, "VBO.UpdateVertexData 4 64"},
+        {10101, [&](GfxDeviceClient&) { vbo->UpdateIndexData(indexData); }, "VBO.UpdateIndexData 6 1"},
+        {10108, [&](GfxDeviceClient&) { vbo->SetIndicesDynamic(true); }, "VBO.SetIndicesDynamic 1"},
+        {10108, [&](GfxDeviceClient&) { vbo->SetIndicesDynamic(true); }, ""},
+        {10102, [&](GfxDeviceClient&) { vbo->DrawVBO(channels, 2, 3, GfxPrimitiveType(0), 1, 3); }, "VBO.DrawVBO " + map + " 2 3 0 1 3"},
+        {10103, [&](GfxDeviceClient&) { vbo->DrawCustomIndexed(channels, const_cast<uint16_t*>(indices), 6, GfxPrimitiveType(0), 0, 4, 4); },
+         "VBO.DrawCustomIndexed " + map + " 6 0 0 4 4"},
+        {10104, [&](GfxDeviceClient&) { vbo->Recreate(); }, "VBO.Recreate"},
+        {10115, [&](GfxDeviceClient&) { vbo->UseAsStreamOutput(); }, "VBO.UseAsStreamOutput"},
+        {10114, [&](GfxDeviceClient& c) { c.DeleteVBO(vbo); }, "DeleteVBO"},
+    };
+    GfxDeviceClient& client = MakeThreaded(4096);
+    for (int round = 0; round < 3; ++round)
+    {
+        Calls expected;
+        for (const RoundTripCase& c : cases)
+        {
+            c.write(client);
+            if (!c.replayed.empty())
+                expected.push_back(c.replayed);
+            if (c.id == 10100 || c.id == 10101 || c.id == 10103)
+            {
+                EXPECT_EQ(expected, Replayed());
+                expected.clear();
+                uploads[c.id - 10100 - (c.id == 10103 ? 1 : 0)] = m_Recorder->lastUpload;
+            }
+        }
+        EXPECT_EQ(expected, Replayed());
+        EXPECT_EQ(vertexBytes, uploads[0]);
+        EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(indices), reinterpret_cast<const uint8_t*>(indices + 6)),
+                  uploads[1]);
+        EXPECT_EQ(uploads[1], uploads[2]);
+    }
+}
+
+TEST_F(GfxDeviceThreaded, AMappedStreamIsWrittenOnTheMainThreadsCopyAndItsBytesReachTheRealBuffer)
+{
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    std::vector<uint8_t> vertexBytes;
+    VertexBufferData vertices = QuadVertices(vertexBytes);
+    // Two streams: the second one is mapped.
+    vertices.streams[1] = vertices.streams[0];
+    vertices.streams[1].offset = 64;
+    vertexBytes.resize(128, 0xEE);
+    vertices.buffer = vertexBytes.data();
+    vertices.bufferSize = vertexBytes.size();
+    VBO* vbo = client.CreateVBO();
+    vbo->SetVertexStreamMode(1, kStreamDynamic);
+    vbo->UpdateVertexData(vertices);
+    VertexStreamData mapped;
+    ASSERT_TRUE(vbo->MapVertexStream(mapped, 1));
+    EXPECT_TRUE(vbo->IsVertexStreamMapped(1));
+    ASSERT_EQ(16, mapped.stride);
+    ASSERT_EQ(4, mapped.vertexCount);
+    for (int i = 0; i < 64; ++i)
+        mapped.buffer[i] = uint8_t(200 - i);
+    vbo->UnmapVertexStream(1);
+    EXPECT_FALSE(vbo->IsVertexStreamMapped(1));
+    EXPECT_EQ((Calls{"CreateVBO", "VBO.SetVertexStreamMode 1 2", "VBO.UpdateVertexData 4 128", "VBO.MapVertexStream 1 1",
+                     "VBO.UnmapVertexStream 1"}),
+              Replayed());
+    std::vector<uint8_t> expected(64);
+    for (int i = 0; i < 64; ++i)
+        expected[size_t(i)] = uint8_t(200 - i);
+    EXPECT_EQ(expected, m_Recorder->lastUpload);
+
+    // Lost flags: dynamic streams make the buffer lost on a reset; the next update clears it.
+    ThreadedVBO& proxy = static_cast<ThreadedVBO&>(*vbo);
+    EXPECT_FALSE(proxy.IsVertexBufferLost());
+    proxy.ResetDynamicVB();
+    EXPECT_TRUE(proxy.IsVertexBufferLost());
+    EXPECT_FALSE(proxy.IsIndexBufferLost());
+    proxy.MarkBuffersLost();
+    EXPECT_TRUE(proxy.IsIndexBufferLost());
+    proxy.UpdateVertexData(vertices);
+    EXPECT_FALSE(proxy.IsVertexBufferLost());
+    EXPECT_TRUE(proxy.IsIndexBufferLost());
+    IndexBufferData noIndices;
+    noIndices.count = 5; // no pointer: sent as 0, so the reader stays in step
+    proxy.UpdateIndexData(noIndices);
+    EXPECT_FALSE(proxy.IsIndexBufferLost());
+    client.SetWireframe(true);
+    client.DeleteVBO(vbo);
+    EXPECT_EQ((Calls{"VBO.UpdateVertexData 4 128", "VBO.UpdateIndexData 0 0", "SetWireframe 1", "DeleteVBO"}), Replayed());
+
+    VBO* still = client.CreateVBO();
+    ThreadedVBO& plain = static_cast<ThreadedVBO&>(*still);
+    plain.ResetDynamicVB();
+    EXPECT_FALSE(plain.IsVertexBufferLost()) << "no dynamic stream";
+    client.DeleteVBO(still);
+}
+
+TEST_F(GfxDeviceThreaded, ARuntimeSizeIsZeroUntilTheWorkerHasMadeTheBuffer)
+{
+    GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, kGfxCreateThreaded | kGfxCreateWorkerWithoutThread, 4096);
+    ASSERT_NE(nullptr, device);
+    m_Client.reset(static_cast<GfxDeviceClient*>(device));
+    GfxDeviceWorker& worker = *m_Client->GetGfxDeviceWorker();
+    VBO* vbo = m_Client->CreateVBO();
+    EXPECT_EQ(0, vbo->GetRuntimeMemorySize());
+    std::vector<uint8_t> vertexBytes;
+    vbo->SetVertexStreamMode(0, kStreamCpuWritable);
+    vbo->UpdateVertexData(QuadVertices(vertexBytes));
+    worker.RunCommand(*m_Client->GetCommandQueue()); // 10113
+    worker.RunCommand(*m_Client->GetCommandQueue()); // 10107
+    EXPECT_EQ(0, vbo->GetRuntimeMemorySize());
+    worker.RunCommand(*m_Client->GetCommandQueue()); // 10100
+    EXPECT_LT(0, vbo->GetRuntimeMemorySize());
+    m_Client->DeleteVBO(vbo);
+    m_Client->InsertCPUFence(); // submits
+    worker.RunCommand(*m_Client->GetCommandQueue()); // 10114 frees the holder
+    worker.RunCommand(*m_Client->GetCommandQueue());
+    EXPECT_EQ(1u, worker.GetPassedCPUFences());
+}
+
+TEST_F(GfxDeviceThreaded, DynamicChunksAreSentOnReleaseAndDrawnOnlyWhenValid)
+{
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    DynamicVBO& dynamic = client.GetDynamicVBO();
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    const std::string map = std::to_string(channels.GetTargetMap());
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    const uint32_t stride = uint32_t(VBO::GetDefaultChannelByteSize(kShaderChannelVertex) +
+                                     VBO::GetDefaultChannelByteSize(kShaderChannelColor));
+
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(mask, 8, 12, DynamicVBO::kChunkIndexedTriangles, &vertices, &indices));
+    std::vector<uint8_t> sent(3 * stride + 6 * 2);
+    for (size_t i = 0; i < sent.size(); ++i)
+        sent[i] = uint8_t(i + 9);
+    std::memcpy(vertices, sent.data(), 3 * stride);
+    std::memcpy(indices, sent.data() + 3 * stride, 12);
+    dynamic.ReleaseChunk(3, 6);
+    dynamic.DrawChunk(channels);
+    dynamic.DrawChunk(channels);
+    EXPECT_EQ((Calls{"DynamicVBO.GetChunk " + std::to_string(mask) + " 3 6 0 1", "DynamicVBO.ReleaseChunk 3 6",
+                     "DynamicVBO.DrawChunk " + map, "DynamicVBO.DrawChunk " + map}),
+              Replayed());
+    EXPECT_EQ(sent, m_Recorder->lastUpload);
+
+    struct ReleaseCase
+    {
+        uint32_t maxIndices, vertices, indices;
+        bool sent;
+    };
+    const ReleaseCase releases[] = {
+        {0, 4, 0, true},   // lent without indices: valid without them
+        {12, 4, 0, false}, // lent with indices: none used, nothing sent
+        {0, 0, 0, false},  // no vertices
+    };
+    for (const ReleaseCase& r : releases)
+    {
+        ASSERT_TRUE(dynamic.GetChunk(mask, 8, r.maxIndices, DynamicVBO::kChunkTriangleStrip, &vertices,
+                                     r.maxIndices ? &indices : nullptr));
+        dynamic.ReleaseChunk(r.vertices, r.indices);
+        dynamic.DrawChunk(channels);
+        client.SetWireframe(false);
+        const Calls expected = r.sent ? Calls{"DynamicVBO.GetChunk " + std::to_string(mask) + " 4 0 1 0",
+                                              "DynamicVBO.ReleaseChunk 4 0", "DynamicVBO.DrawChunk " + map,
+                                              "SetWireframe 0"}
+                                      : Calls{"SetWireframe 0"};
+        EXPECT_EQ(expected, Replayed()) << r.maxIndices << " " << r.vertices;
+    }
 }
 
 TEST_F(GfxDeviceThreaded, StateObjectsAreClientRecordsTheWorkerFillsAndEqualDescriptionsShareOne)
