@@ -88,7 +88,7 @@ quarn_module(QuarnGfxDeviceGLES
   USES QuarnGfxDevice QuarnLumaform QuarnShaders QuarnImage QuarnMath QuarnFoundation)
 # The threaded device: the command-stream client and the render-thread worker over the real device.
 quarn_module(QuarnGfxDeviceThreaded FOLDERS Runtime/GfxDevice/threaded
-  USES QuarnGfxDevice QuarnShaders QuarnImage QuarnMath QuarnFoundation)
+  USES QuarnGfxDevice QuarnLumaform QuarnShaders QuarnImage QuarnMath QuarnFoundation)
 # The shader run time's own library: programs and keyword variants over the device.
 # Its loader links fallbacks and dependencies through the shader name registry (a declared cycle).
 quarn_module(QuarnLumaform FOLDERS External/lumaform USES QuarnGfxDevice QuarnShaders CYCLE QuarnShaderAsset

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 std::string RecordedFloats(const float* values, int count)
@@ -130,6 +133,53 @@ private:
     uint8_t* m_Vertices = nullptr;
     uint8_t* m_Indices = nullptr;
 };
+
+namespace
+{
+class KindProgram : public GpuProgram
+{
+public:
+    explicit KindProgram(int kind) { m_Kind = kind; }
+    void ApplyGpuProgram(const GpuProgramParameters&, const unsigned char*) override {}
+};
+} // namespace
+
+GpuProgram* ThreadableRecordingGfxDevice::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
+{
+    Record("CreateGpuProgram " + source);
+    if (source.compare(0, 4, "kind") == 0)
+        return new KindProgram(std::atoi(source.c_str() + 4));
+    return NullGfxDevice::CreateGpuProgram(source, output);
+}
+void ThreadableRecordingGfxDevice::CreateShaderParameters(Lumaform::SubProgram*, FogMode fogMode)
+{
+    Record("CreateShaderParameters " + I(fogMode));
+}
+void ThreadableRecordingGfxDevice::SetShadersThreadable(const ChannelAssigns*, GpuProgram** programs,
+                                                        const GpuProgramParameters** params,
+                                                        const unsigned char* const* paramBuffers)
+{
+    std::string text = "SetShadersThreadable";
+    lastUpload.clear();
+    for (int i = 0; i < 6; ++i)
+    {
+        if (!params[i])
+        {
+            text += programs[i] ? " program" : " -";
+            continue;
+        }
+        const int size = params[i]->GetValuesSize();
+        text += " " + I(size);
+        if (size >= 1)
+            lastUpload.insert(lastUpload.end(), paramBuffers[i], paramBuffers[i] + size);
+    }
+    Record(text);
+}
+void ThreadableRecordingGfxDevice::DestroySubProgram(Lumaform::SubProgram* subProgram)
+{
+    Record("DestroySubProgram");
+    NullGfxDevice::DestroySubProgram(subProgram);
+}
 
 VBO* ThreadableRecordingGfxDevice::CreateVBO()
 {

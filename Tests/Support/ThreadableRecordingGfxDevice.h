@@ -131,6 +131,13 @@ public:
     VBO* CreateVBO() override;
     void DeleteVBO(VBO* vbo) override;
     DynamicVBO& GetDynamicVBO() override { return *m_RecordingDynamicVBO; }
+    // Sources "kind<n>" make a program of that kind; others go to the base.
+    GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output) override;
+    void CreateShaderParameters(Lumaform::SubProgram* subProgram, FogMode fogMode) override;
+    // Records the sizes of the types given parameters; the value bytes, in type order, go to lastUpload.
+    void SetShadersThreadable(const ChannelAssigns* channels, GpuProgram** programs, const GpuProgramParameters** params,
+                              const unsigned char* const* paramBuffers) override;
+    void DestroySubProgram(Lumaform::SubProgram* subProgram) override;
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
 

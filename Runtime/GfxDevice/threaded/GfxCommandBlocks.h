@@ -3,6 +3,7 @@
 // value, written and read at its own alignment.
 
 #include <cstdint>
+#include <string>
 
 class ImageReference;
 
@@ -240,4 +241,32 @@ struct GfxCmdUploadTexture3D
     int32_t dataSize;
     int32_t width, height, depth, format, mipCount;
     uint32_t uploadFlags;
+};
+
+class GpuProgram;
+class GpuProgramParameters;
+class CreateGpuProgramOutput;
+namespace Lumaform { class SubProgram; }
+
+enum { kGfxShaderTypeCount = 6 };
+
+// The value buffers of the types whose size is at least 1 follow, in type order.
+struct GfxCmdSetShaders
+{
+    GpuProgram* programs[kGfxShaderTypeCount];
+    const GpuProgramParameters* params[kGfxShaderTypeCount];
+    int32_t sizes[kGfxShaderTypeCount];
+};
+
+struct GfxCmdCreateGpuProgram
+{
+    const std::string* source;
+    CreateGpuProgramOutput* output;
+    GpuProgram** result;
+};
+
+struct GfxCmdCreateShaderParameters
+{
+    Lumaform::SubProgram* subProgram;
+    int32_t fogMode;
 };

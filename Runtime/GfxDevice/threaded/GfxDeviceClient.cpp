@@ -6,7 +6,11 @@
 #include <new>
 #include <thread>
 
+#include "External/lumaform/Library/Program.h"
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandBlocks.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
@@ -88,6 +92,7 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool withoutWorker, uint32_t buf
     , m_ActiveRenderColorSurfaces{}
     , m_ActiveRenderDepthSurface(nullptr)
     , m_DynamicVBO(nullptr)
+    , m_ShadersActive{}
 {
     m_BackBufferColorRecord.colorSurface = true;
     m_BackBufferColorRecord.backBuffer = true;
@@ -975,31 +980,6 @@ void GfxDeviceClient::SetMaterialProperties(const MaterialPropertyBlock& block)
     CallReal([&](GfxThreadableDevice& d) { return d.SetMaterialProperties(block); });
 }
 
-GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.CreateGpuProgram(source, output); });
-}
-
-void GfxDeviceClient::SetShadersMainThread(Lumaform::SubProgram** programs, const Lumaform::PropertySheet* props)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.SetShadersMainThread(programs, props); });
-}
-
-bool GfxDeviceClient::IsShaderActive(ShaderType type) const
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.IsShaderActive(type); });
-}
-
-void GfxDeviceClient::DestroySubProgram(Lumaform::SubProgram* subProgram)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.DestroySubProgram(subProgram); });
-}
-
-void GfxDeviceClient::DestroyGpuProgram(const GpuProgram* program)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.DestroyGpuProgram(program); });
-}
-
 void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
 {
     CallReal([&](GfxThreadableDevice& d) { return d.SkinOnGPU(info, lastThisFrame); });
@@ -1626,3 +1606,137 @@ template void GfxDeviceClient::WriteCommand<GfxCmdVBODraw>(int, const GfxCmdVBOD
 template void GfxDeviceClient::WriteCommand<GfxCmdVBODrawCustomIndexed>(int, const GfxCmdVBODrawCustomIndexed&);
 template void GfxDeviceClient::WriteCommand<GfxCmdDynVBOChunk>(int, const GfxCmdDynVBOChunk&);
 template void GfxDeviceClient::WriteCommand<ChannelAssigns>(int, const ChannelAssigns&);
+
+// ---- Shaders and GPU programs
+
+GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
+{
+    // Owning the device, this thread makes it itself: the worker no longer holds the context.
+    if (!m_Serialize)
+        return CallReal([&](GfxThreadableDevice& d) { return d.CreateGpuProgram(source, output); });
+    GpuProgram* result = nullptr;
+    WriteCommand(kGfxCmd_CreateGpuProgram, GfxCmdCreateGpuProgram{&source, &output, &result});
+    Submit();
+    if (m_Worker)
+        m_Worker->WaitForSignal();
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return result;
+}
+
+void GfxDeviceClient::DestroyGpuProgram(const GpuProgram* program)
+{
+    GfxDevice::DestroyGpuProgram(program);
+}
+
+void GfxDeviceClient::DestroySubProgram(Lumaform::SubProgram* subProgram)
+{
+    GFX_CLIENT_DIRECT(DestroySubProgram(subProgram));
+    WriteCommand(kGfxCmd_DestroySubProgram, subProgram);
+}
+
+void GfxDeviceClient::CreateShaderParameters(Lumaform::SubProgram* subProgram, FogMode fogMode)
+{
+    if (!m_Serialize)
+    {
+        CallReal([&](GfxThreadableDevice& d) { d.CreateShaderParameters(subProgram, fogMode); });
+        return;
+    }
+    WriteCommand(kGfxCmd_CreateShaderParameters, GfxCmdCreateShaderParameters{subProgram, int32_t(fogMode)});
+    Submit();
+    if (m_Worker)
+        m_Worker->WaitForSignal();
+}
+
+bool GfxDeviceClient::IsShaderActive(ShaderType type) const
+{
+    return unsigned(type) < 6 && m_ShadersActive[type];
+}
+
+void GfxDeviceClient::UpdateShadersActive(const bool active[6])
+{
+    std::memcpy(m_ShadersActive, active, sizeof(m_ShadersActive));
+}
+
+namespace
+{
+// A GPU program's kind is the shader type it serves; kind 6 serves the vertex and fragment stages.
+enum { kGpuProgramVertexAndFragment = 6 };
+
+// The renderers whose parameters come in one table per fog mode.
+bool HasPerFogModeParams(GfxDeviceRenderer renderer)
+{
+    return renderer == 0 || renderer == 8 || renderer == 10 || renderer == 11;
+}
+} // namespace
+
+void GfxDeviceClient::SetShadersMainThread(Lumaform::SubProgram** subPrograms, const Lumaform::PropertySheet* props)
+{
+    for (bool& active : m_ShadersActive)
+        active = false;
+    const int fogIndex = m_FogParams.mode > 0 ? m_FogParams.mode : 0;
+    GfxCmdSetShaders value = {};
+    for (int i = 0; i < kGfxShaderTypeCount; ++i)
+    {
+        Lumaform::SubProgram* sub = subPrograms[i];
+        if (!sub)
+            continue;
+        GpuProgramParameters* params = &sub->GetParams(FogMode(fogIndex));
+        if (!params->IsReady())
+        {
+            CreateShaderParameters(sub, FogMode(fogIndex));
+            if (!params->IsReady())
+                params->MakeReady();
+        }
+        value.programs[i] = sub->GetGpuProgram();
+        value.params[i] = params;
+        value.sizes[i] = params->GetValuesSize();
+        const int kind = value.programs[i] ? value.programs[i]->GetKind() : -1;
+        if (kind == i)
+            m_ShadersActive[i] = true;
+        if (kind == kGpuProgramVertexAndFragment)
+            m_ShadersActive[1] = m_ShadersActive[2] = true;
+    }
+    if (m_Serialize)
+    {
+        WriteCommand(kGfxCmd_SetShaders, value);
+        for (int i = 0; i < kGfxShaderTypeCount; ++i)
+        {
+            if (value.sizes[i] < 1)
+                continue;
+            // Aligned for the loads the real device makes from the values in place.
+            unsigned char* slot = static_cast<unsigned char*>(m_CurrentStream->WriteBytes(unsigned(value.sizes[i]), 16));
+            value.params[i]->PrepareValues(props, slot, slot, nullptr, nullptr);
+        }
+        return;
+    }
+    if (!m_RealDevice)
+        return;
+    // Direct: the real device's parameter tables are chosen by its own fog mode.
+    const int realFogMode = m_RealDevice->GetFogParams().mode;
+    const FogMode realFog =
+        HasPerFogModeParams(m_RealDevice->GetRenderer()) && realFogMode > 0 ? FogMode(realFogMode) : FogMode(0);
+    const GpuProgramParameters* params[kGfxShaderTypeCount] = {};
+    unsigned char* buffers[kGfxShaderTypeCount] = {};
+    CallReal([&](GfxThreadableDevice& d) {
+        for (int i = 0; i < kGfxShaderTypeCount; ++i)
+        {
+            Lumaform::SubProgram* sub = subPrograms[i];
+            if (!sub)
+                continue;
+            GpuProgramParameters& p = sub->GetParams(realFog);
+            if (!p.IsReady())
+                d.CreateShaderParameters(sub, realFog);
+            params[i] = &p;
+            if (p.GetValuesSize() >= 1)
+            {
+                buffers[i] = static_cast<unsigned char*>(QUARN_MALLOC_ALIGNED(kMemTempAlloc, size_t(p.GetValuesSize()), 16));
+                p.PrepareValues(props, buffers[i], buffers[i], nullptr, nullptr);
+            }
+        }
+        d.SetShadersThreadable(subPrograms[1] ? &subPrograms[1]->GetChannels() : nullptr, value.programs, params,
+                               buffers);
+    });
+    for (unsigned char* buffer : buffers)
+        if (buffer)
+            QUARN_FREE(kMemTempAlloc, buffer);
+}

@@ -108,6 +108,9 @@ public:
     void DestroySubProgram(Lumaform::SubProgram* subProgram) override;
     void DestroyGpuProgram(const GpuProgram* program) override;
     void SetConstantBufferInfo(int id, int size) override;
+    // Makes a sub-program's parameters for a fog mode on the real device, waiting for the worker.
+    void CreateShaderParameters(Lumaform::SubProgram* subProgram, FogMode fogMode);
+    void UpdateShadersActive(const bool active[6]);
 
     void DisableLights(int startLight) override;
     void SetLight(int light, const GfxVertexLight& data) override;
@@ -306,6 +309,7 @@ private:
     ClientDeviceRenderSurface* m_ActiveRenderDepthSurface;
     // Records live in the nodes until the client goes: commands carry their addresses.
     ThreadedDynamicVBO* m_DynamicVBO;
+    bool m_ShadersActive[6];
     std::map<GfxBlendState, ClientDeviceBlendState, MemcmpLess> m_BlendStates;
     std::map<GfxDepthState, ClientDeviceDepthState, MemcmpLess> m_DepthStates;
     std::map<GfxStencilState, ClientDeviceStencilState, MemcmpLess> m_StencilStates;

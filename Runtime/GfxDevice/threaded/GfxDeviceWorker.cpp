@@ -920,6 +920,40 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         device.GetDynamicVBO().DrawChunk(stream.ReadValue<ChannelAssigns>());
         stream.ReadReleaseData();
         break;
+    case kGfxCmd_CreateGpuProgram:
+    {
+        const GfxCmdCreateGpuProgram value = stream.ReadValue<GfxCmdCreateGpuProgram>();
+        const std::string source(*value.source);
+        *value.result = device.CreateGpuProgram(source, *value.output);
+        std::atomic_thread_fence(std::memory_order_release);
+        Signal();
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_SetShaders:
+    {
+        const GfxCmdSetShaders value = stream.ReadValue<GfxCmdSetShaders>();
+        const unsigned char* buffers[kGfxShaderTypeCount] = {};
+        for (int i = 0; i < kGfxShaderTypeCount; ++i)
+            if (value.sizes[i] >= 1)
+                buffers[i] = static_cast<const unsigned char*>(stream.ReadBytes(unsigned(value.sizes[i]), 16));
+        GpuProgram* programs[kGfxShaderTypeCount];
+        const GpuProgramParameters* params[kGfxShaderTypeCount];
+        std::memcpy(programs, value.programs, sizeof(programs));
+        std::memcpy(params, value.params, sizeof(params));
+        device.SetShadersThreadable(nullptr, programs, params, buffers);
+        break;
+    }
+    case kGfxCmd_CreateShaderParameters:
+    {
+        const GfxCmdCreateShaderParameters value = stream.ReadValue<GfxCmdCreateShaderParameters>();
+        device.CreateShaderParameters(value.subProgram, FogMode(value.fogMode));
+        Signal();
+        break;
+    }
+    case kGfxCmd_DestroySubProgram:
+        device.DestroySubProgram(stream.ReadValue<Lumaform::SubProgram*>());
+        break;
     default:
         // Reserved ids, ids outside the format, and ids whose writers come with the client's
         // per-family operations (Threaded graphics device II): no writer here produces them.

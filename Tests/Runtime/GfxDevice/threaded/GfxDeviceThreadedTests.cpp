@@ -16,6 +16,13 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
+#include "External/lumaform/Library/Program.h"
+#include "External/lumaform/Library/PropertySheet.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Shaders/ShaderParser/ParserShader.h"
+#include "Runtime/Shaders/ShaderParser/ShaderErrors.h"
+#include "Tests/Runtime/Shaders/InternName.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
@@ -514,6 +521,55 @@ TEST_F(GfxDeviceThreaded, DynamicChunksAreSentOnReleaseAndDrawnOnlyWhenValid)
                                       : Calls{"SetWireframe 0"};
         EXPECT_EQ(expected, Replayed()) << r.maxIndices << " " << r.vertices;
     }
+}
+
+TEST_F(GfxDeviceThreaded, ShadersAreSetWithTheirValuesPreparedIntoTheStream)
+{
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    SetGfxDevice(&client);
+    ShaderErrors errors;
+    // Made through the client: the worker compiles, the client waits for the program.
+    Lumaform::SubProgram* vertex = new Lumaform::SubProgram("kind1", errors);
+    Lumaform::SubProgram* both = new Lumaform::SubProgram("kind6", errors);
+    ASSERT_NE(nullptr, vertex->GetGpuProgram());
+    EXPECT_EQ(6, both->GetGpuProgram()->GetKind());
+    GpuProgramParameters& params = vertex->GetParams(FogMode(0));
+    params.AddVectorParam(0, kShaderParamFloat, 4, "_TestTint", -1, nullptr);
+    params.AddVectorParam(16, kShaderParamFloat, 4, "_TestOffset", -1, nullptr);
+    Lumaform::PropertySheet* sheet = new Lumaform::PropertySheet();
+    sheet->SetVector(InternName("_TestTint"), 0.25f, 0.5f, 0.75f, 1);
+    sheet->SetVector(InternName("_TestOffset"), -1, 2, -3, 4);
+
+    Lumaform::SubProgram* programs[6] = {nullptr, vertex, nullptr, nullptr, nullptr, nullptr};
+    client.SetShadersMainThread(programs, sheet);
+    EXPECT_TRUE(params.IsReady());
+    EXPECT_TRUE(client.IsShaderActive(ShaderType(1)));
+    EXPECT_FALSE(client.IsShaderActive(ShaderType(2)));
+    const int size = params.GetValuesSize();
+    ASSERT_LE(32, size);
+    std::vector<uint8_t> expected(size_t(size) + 16);
+    params.PrepareValues(sheet, expected.data(), expected.data(), nullptr, nullptr);
+    expected.resize(size_t(size));
+    EXPECT_EQ((Calls{"CreateGpuProgram kind1", "CreateGpuProgram kind6", "CreateShaderParameters 0",
+                     "SetShadersThreadable - " + std::to_string(size) + " - - - -"}),
+              Replayed());
+    EXPECT_EQ(expected, m_Recorder->lastUpload);
+
+    // A program serving both stages makes both active; the next set starts from none.
+    Lumaform::SubProgram* single[6] = {nullptr, both, nullptr, nullptr, nullptr, nullptr};
+    client.SetShadersMainThread(single, sheet);
+    EXPECT_TRUE(client.IsShaderActive(ShaderType(1)));
+    EXPECT_TRUE(client.IsShaderActive(ShaderType(2)));
+    Lumaform::SubProgram* none[6] = {};
+    client.SetShadersMainThread(none, sheet);
+    EXPECT_FALSE(client.IsShaderActive(ShaderType(1)));
+    client.DestroySubProgram(vertex);
+    client.DestroySubProgram(both);
+    EXPECT_EQ((Calls{"CreateShaderParameters 0", "SetShadersThreadable - 0 - - - -", "SetShadersThreadable - - - - - -", "DestroySubProgram",
+                     "DestroySubProgram"}),
+              Replayed());
+    sheet->Release();
+    SetGfxDevice(nullptr);
 }
 
 TEST_F(GfxDeviceThreaded, StateObjectsAreClientRecordsTheWorkerFillsAndEqualDescriptionsShareOne)
