@@ -8,6 +8,8 @@
 
 #include "External/lumaform/Library/Program.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -93,6 +95,9 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool withoutWorker, uint32_t buf
     , m_ActiveRenderDepthSurface(nullptr)
     , m_DynamicVBO(nullptr)
     , m_ShadersActive{}
+    , m_TexGenPositionMask(0)
+    , m_TexGenNormalMask(0)
+    , m_WorldViewDirty(true)
 {
     m_BackBufferColorRecord.colorSurface = true;
     m_BackBufferColorRecord.backBuffer = true;
@@ -505,6 +510,7 @@ void GfxDeviceClient::InvalidateState()
     m_ViewMatrix.SetIdentity();
     m_ProjectionMatrix.SetIdentity();
     m_DeviceProjectionMatrix.SetIdentity();
+    m_WorldViewDirty = true;
     m_FogParams.mode = -1;
     for (float& c : m_FogParams.color)
         c = -1.0f;
@@ -539,7 +545,9 @@ void GfxDeviceClient::Clear(uint32_t clearFlags, const float* color, float depth
 
 void GfxDeviceClient::SetInvertProjectionMatrix(bool invert)
 {
-    m_InvertProjectionMatrix = invert;
+    if (invert == m_InvertProjectionMatrix)
+        return;
+    GfxDevice::SetInvertProjectionMatrix(invert);
     GFX_CLIENT_DIRECT(SetInvertProjectionMatrix(invert));
     WriteCommand(kGfxCmd_SetInvertProjectionMatrix, uint32_t(invert));
 }
@@ -567,6 +575,7 @@ void GfxDeviceClient::SetWireframe(bool wire)
 void GfxDeviceClient::SetWorldMatrix(const float* matrix)
 {
     std::memcpy(m_WorldMatrix.GetPtr(), matrix, sizeof(float) * 16);
+    m_WorldViewDirty = true;
     GFX_CLIENT_DIRECT(SetWorldMatrix(matrix));
     WriteCommand(kGfxCmd_SetWorldMatrix, m_WorldMatrix);
 }
@@ -574,6 +583,9 @@ void GfxDeviceClient::SetWorldMatrix(const float* matrix)
 void GfxDeviceClient::SetViewMatrix(const float* matrix)
 {
     std::memcpy(m_ViewMatrix.GetPtr(), matrix, sizeof(float) * 16);
+    // Setting the view starts a new world, as on the real devices.
+    m_WorldMatrix.SetIdentity();
+    m_WorldViewDirty = true;
     GFX_CLIENT_DIRECT(SetViewMatrix(matrix));
     WriteCommand(kGfxCmd_SetViewMatrix, m_ViewMatrix);
 }
@@ -589,9 +601,42 @@ void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
 
 void GfxDeviceClient::GetMatrix(float* outMatrix) const
 {
-    Matrix4x4f worldView;
-    MultiplyMatrices4x4(&m_ViewMatrix, &m_WorldMatrix, &worldView);
-    std::memcpy(outMatrix, worldView.GetPtr(), sizeof(float) * 16);
+    if (m_WorldViewDirty)
+    {
+        MultiplyMatrices4x4(&m_ViewMatrix, &m_WorldMatrix, &m_WorldViewMatrix);
+        m_WorldViewDirty = false;
+    }
+    std::memcpy(outMatrix, m_WorldViewMatrix.GetPtr(), sizeof(float) * 16);
+}
+
+void GfxDeviceClient::SetTexGen(int unit, TexGenMode mode)
+{
+    if (unit < 0 || unit > 31)
+        return;
+    const uint32_t bit = 1u << unit;
+    const int m = int(mode);
+    m_TexGenPositionMask = (m == 2 || m == 3) ? (m_TexGenPositionMask | bit) : (m_TexGenPositionMask & ~bit);
+    m_TexGenNormalMask = (m == 1 || m == 4 || m == 5) ? (m_TexGenNormalMask | bit) : (m_TexGenNormalMask & ~bit);
+}
+
+bool GfxDeviceClient::IsPositionRequiredForTexGen(int unit) const
+{
+    return !m_ShadersActive[1] && unsigned(unit) < 32 && (m_TexGenPositionMask >> unit & 1u) != 0;
+}
+
+bool GfxDeviceClient::IsNormalRequiredForTexGen(int unit) const
+{
+    return !m_ShadersActive[1] && unsigned(unit) < 32 && (m_TexGenNormalMask >> unit & 1u) != 0;
+}
+
+bool GfxDeviceClient::IsPositionRequiredForTexGen() const
+{
+    return !m_ShadersActive[1] && m_TexGenPositionMask != 0;
+}
+
+bool GfxDeviceClient::IsNormalRequiredForTexGen() const
+{
+    return !m_ShadersActive[1] && m_TexGenNormalMask != 0;
 }
 
 void GfxDeviceClient::SetInverseScale(float invScale)
@@ -685,6 +730,7 @@ void GfxDeviceClient::SetTexture(ShaderType shaderType, int unit, int samplerUni
 void GfxDeviceClient::SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
                                           const float* matrix)
 {
+    SetTexGen(unit, texGen);
     GFX_CLIENT_DIRECT(SetTextureTransform(unit, dim, texGen, identity, matrix));
     GfxCmdTextureTransform value;
     value.unit = unit;
@@ -712,12 +758,17 @@ void GfxDeviceClient::SetConstantBufferInfo(int id, int size)
 
 void GfxDeviceClient::DisableLights(int startLight)
 {
+    for (int light = startLight < 0 ? 0 : startLight; light < kMaxSupportedVertexLights; ++light)
+        m_BuiltinParamValues.GetWritableVectorParam(kShaderVecLightColor0 + light) = Vector4f(0, 0, 0, 0);
     GFX_CLIENT_DIRECT(DisableLights(startLight));
     WriteCommand(kGfxCmd_DisableLights, int32_t(startLight));
 }
 
 void GfxDeviceClient::SetLight(int light, const GfxVertexLight& data)
 {
+    if (light < 0 || light >= kMaxSupportedVertexLights)
+        return;
+    SetupVertexLightParams(light, data);
     GFX_CLIENT_DIRECT(SetLight(light, data));
     WriteCommand(kGfxCmd_SetLight, int32_t(light));
     m_CurrentStream->WriteValue<GfxVertexLight>(data);
@@ -985,25 +1036,9 @@ void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
     CallReal([&](GfxThreadableDevice& d) { return d.SkinOnGPU(info, lastThisFrame); });
 }
 
-bool GfxDeviceClient::IsPositionRequiredForTexGen(int unit) const
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.IsPositionRequiredForTexGen(unit); });
-}
 
-bool GfxDeviceClient::IsNormalRequiredForTexGen(int unit) const
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.IsNormalRequiredForTexGen(unit); });
-}
 
-bool GfxDeviceClient::IsPositionRequiredForTexGen() const
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.IsPositionRequiredForTexGen(); });
-}
 
-bool GfxDeviceClient::IsNormalRequiredForTexGen() const
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.IsNormalRequiredForTexGen(); });
-}
 
 ComputeProgramHandle GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
 {

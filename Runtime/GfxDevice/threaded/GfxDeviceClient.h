@@ -111,6 +111,8 @@ public:
     // Makes a sub-program's parameters for a fog mode on the real device, waiting for the worker.
     void CreateShaderParameters(Lumaform::SubProgram* subProgram, FogMode fogMode);
     void UpdateShadersActive(const bool active[6]);
+    // Notes which vertex inputs a texture unit's coordinate generation needs (units 0-31).
+    void SetTexGen(int unit, TexGenMode mode);
 
     void DisableLights(int startLight) override;
     void SetLight(int light, const GfxVertexLight& data) override;
@@ -310,6 +312,10 @@ private:
     // Records live in the nodes until the client goes: commands carry their addresses.
     ThreadedDynamicVBO* m_DynamicVBO;
     bool m_ShadersActive[6];
+    uint32_t m_TexGenPositionMask;
+    uint32_t m_TexGenNormalMask;
+    mutable Matrix4x4f m_WorldViewMatrix;
+    mutable bool m_WorldViewDirty;
     std::map<GfxBlendState, ClientDeviceBlendState, MemcmpLess> m_BlendStates;
     std::map<GfxDepthState, ClientDeviceDepthState, MemcmpLess> m_DepthStates;
     std::map<GfxStencilState, ClientDeviceStencilState, MemcmpLess> m_StencilStates;

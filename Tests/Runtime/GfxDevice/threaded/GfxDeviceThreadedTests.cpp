@@ -18,6 +18,8 @@
 #include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
 #include "External/lumaform/Library/Program.h"
 #include "External/lumaform/Library/PropertySheet.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/ShaderParser/ParserShader.h"
@@ -133,6 +135,8 @@ TEST_F(GfxDeviceThreaded, EveryWrittenCommandReachesTheRealDeviceOnceWithEqualAr
         {10004, [&](GfxDeviceClient& c) { c.Clear(7, color, 0.75f, 5); }, "Clear 7 " + f4 + " 0.75 5"},
         {10005, [](GfxDeviceClient& c) { c.SetUserBackfaceMode(true); }, "SetUserBackfaceMode 1"},
         {10006, [](GfxDeviceClient& c) { c.SetInvertProjectionMatrix(true); }, "SetInvertProjectionMatrix 1"},
+        // Back again, so that the next round changes it once more.
+        {10006, [](GfxDeviceClient& c) { c.SetInvertProjectionMatrix(false); }, "SetInvertProjectionMatrix 0"},
         {10016, [](GfxDeviceClient& c) { c.SetSRGBWrite(true); }, "SetSRGBWrite 1"},
         {10017, [&](GfxDeviceClient& c) { c.SetWorldMatrix(world.GetPtr()); }, "SetWorldMatrix " + RecordedFloats(world.GetPtr(), 16)},
         {10018, [&](GfxDeviceClient& c) { c.SetViewMatrix(view.GetPtr()); }, "SetViewMatrix " + RecordedFloats(view.GetPtr(), 16)},
@@ -1034,6 +1038,13 @@ TEST_F(GfxDeviceThreaded, MirrorsAnswerWithoutARoundTrip)
     const Matrix4x4f world = TestMatrix(2), view = TestMatrix(-1);
     client.SetWorldMatrix(world.GetPtr());
     client.SetViewMatrix(view.GetPtr());
+    // A new view starts from an identity world: the combined matrix is the view.
+    Matrix4x4f identity, combined;
+    identity.SetIdentity();
+    EXPECT_EQ(0, std::memcmp(identity.GetPtr(), client.GetWorldMatrix(), 64));
+    client.GetMatrix(combined.GetPtr());
+    EXPECT_EQ(0, std::memcmp(view.GetPtr(), combined.GetPtr(), 64));
+    client.SetWorldMatrix(world.GetPtr());
     client.SetViewport(3, 4, 50, 60);
     client.SetScissorRect(1, 1, 2, 2);
     client.SetWireframe(true);
@@ -1050,6 +1061,49 @@ TEST_F(GfxDeviceThreaded, MirrorsAnswerWithoutARoundTrip)
     client.DisableScissor();
     EXPECT_FALSE(client.IsScissorEnabled());
     Replayed();
+}
+
+TEST_F(GfxDeviceThreaded, TexGenScissorAndInvertMirrorsFollowTheirRules)
+{
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    EXPECT_FALSE(client.IsScissorEnabled()) << "unknown";
+    const Matrix4x4f m = TestMatrix(0);
+    client.SetTextureTransform(3, TextureDimension(2), TexGenMode(2), false, m.GetPtr());
+    EXPECT_TRUE(client.IsPositionRequiredForTexGen(3));
+    EXPECT_FALSE(client.IsPositionRequiredForTexGen(2));
+    EXPECT_TRUE(client.IsPositionRequiredForTexGen());
+    EXPECT_FALSE(client.IsNormalRequiredForTexGen());
+    client.SetTexGen(5, TexGenMode(4));
+    EXPECT_TRUE(client.IsNormalRequiredForTexGen(5));
+    client.SetTexGen(40, TexGenMode(2)); // no such unit
+    // A vertex shader computes its own coordinates.
+    const bool vertexActive[6] = {false, true, false, false, false, false};
+    client.UpdateShadersActive(vertexActive);
+    EXPECT_FALSE(client.IsPositionRequiredForTexGen(3));
+    EXPECT_FALSE(client.IsNormalRequiredForTexGen());
+    const bool noneActive[6] = {};
+    client.UpdateShadersActive(noneActive);
+    client.SetTexGen(3, TexGenMode(0));
+    EXPECT_FALSE(client.IsPositionRequiredForTexGen(3));
+
+    // The current invert flag again writes nothing.
+    client.SetInvertProjectionMatrix(false);
+    client.SetInvertProjectionMatrix(true);
+    client.SetInvertProjectionMatrix(true);
+    // Lights past the eighth are ignored entirely.
+    GfxVertexLight light;
+    light.color = ColorRGBAf(1, 1, 1, 1);
+    client.SetLight(8, light);
+    client.SetLight(7, light);
+    EXPECT_EQ(1.0f, client.GetBuiltinParamValues().GetWritableVectorParam(kShaderVecLightColor0 + 7).x);
+    client.DisableLights(7);
+    EXPECT_EQ(0.0f, client.GetBuiltinParamValues().GetWritableVectorParam(kShaderVecLightColor0 + 7).x);
+    Calls replayed = Replayed();
+    ASSERT_EQ(4u, replayed.size());
+    EXPECT_EQ("SetTextureTransform 3 2 2 0 " + RecordedFloats(m.GetPtr(), 16), replayed[0]);
+    EXPECT_EQ("SetInvertProjectionMatrix 1", replayed[1]);
+    EXPECT_EQ(0u, replayed[2].rfind("SetLight 7 ", 0));
+    EXPECT_EQ("DisableLights 7", replayed[3]);
 }
 
 // ---- Ids the worker does not handle
