@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Runtime/GfxDevice/BatchRendering.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -179,6 +180,46 @@ void ThreadableRecordingGfxDevice::DestroySubProgram(Lumaform::SubProgram* subPr
 {
     Record("DestroySubProgram");
     NullGfxDevice::DestroySubProgram(subProgram);
+}
+
+void ThreadableRecordingGfxDevice::BeginStaticBatching(const ChannelAssigns& channels, GfxPrimitiveType topology)
+{
+    Record("BeginStaticBatching " + I(channels.GetTargetMap()) + " " + I(topology));
+}
+void ThreadableRecordingGfxDevice::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount,
+                                                   const IndexBufferData& indices, uint32_t firstIndexByte,
+                                                   uint32_t indexCount)
+{
+    Record("StaticBatchMesh " + I(firstVertex) + " " + I(vertexCount) + " " + I(indices.count) + " " +
+           I(firstIndexByte) + " " + I(indexCount));
+}
+void ThreadableRecordingGfxDevice::EndStaticBatching(VBO&, const Matrix4x4f& matrix, TransformType type, int unused)
+{
+    Record("EndStaticBatching " + F(matrix.GetPtr()[0]) + " " + I(type) + " " + I(unused));
+}
+bool ThreadableRecordingGfxDevice::BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask,
+                                                        size_t maxVertices, size_t maxIndices, GfxPrimitiveType topology)
+{
+    Record("BeginDynamicBatching " + I(channels.GetTargetMap()) + " " + I(channelMask) + " " + I(maxVertices) + " " +
+           I(maxIndices) + " " + I(topology));
+    return true;
+}
+void ThreadableRecordingGfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices,
+                                                    uint32_t firstVertex, uint32_t vertexCount,
+                                                    const IndexBufferData& indices, uint32_t firstIndexByte,
+                                                    uint32_t indexCount)
+{
+    Record("DynamicBatchMesh " + F(matrix.GetPtr()[0]) + " " + I(vertices.vertexCount) + " " + I(firstVertex) + " " +
+           I(vertexCount) + " " + I(indices.count) + " " + I(firstIndexByte) + " " + I(indexCount));
+}
+void ThreadableRecordingGfxDevice::EndDynamicBatching(TransformType type) { Record("EndDynamicBatching " + I(type)); }
+void ThreadableRecordingGfxDevice::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices,
+                                                      uint32_t vertexCount, const uint16_t* indices,
+                                                      uint32_t indexCount, ColorRGBA32 color)
+{
+    Record("DynamicBatchSprite " + (matrix ? F(matrix->GetPtr()[0]) : std::string("none")) + " " +
+           I(vertices != nullptr) + " " + I(vertexCount) + " " + I(indices != nullptr) + " " + I(indexCount) + " " +
+           I(color.r) + " " + I(color.g) + " " + I(color.b) + " " + I(color.a));
 }
 
 VBO* ThreadableRecordingGfxDevice::CreateVBO()

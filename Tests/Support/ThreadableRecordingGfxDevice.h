@@ -131,6 +131,19 @@ public:
     VBO* CreateVBO() override;
     void DeleteVBO(VBO* vbo) override;
     DynamicVBO& GetDynamicVBO() override { return *m_RecordingDynamicVBO; }
+    // Batching calls record their counts and the first float of a matrix; nothing is batched.
+    void BeginStaticBatching(const ChannelAssigns& channels, GfxPrimitiveType topology) override;
+    void StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices,
+                         uint32_t firstIndexByte, uint32_t indexCount) override;
+    void EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType type, int unused) override;
+    bool BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, size_t maxVertices,
+                              size_t maxIndices, GfxPrimitiveType topology) override;
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex,
+                          uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte,
+                          uint32_t indexCount) override;
+    void EndDynamicBatching(TransformType type) override;
+    void DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,
+                            const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color) override;
     // Sources "kind<n>" make a program of that kind; others go to the base.
     GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output) override;
     void CreateShaderParameters(Lumaform::SubProgram* subProgram, FogMode fogMode) override;

@@ -2,6 +2,7 @@
 // The blocks the device command stream carries, shared by its writer and its reader. Each is one
 // value, written and read at its own alignment.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -10,6 +11,12 @@ class ImageReference;
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Shaders/VBO.h"
+
+struct SpriteVertex;
 
 struct GfxCmdClear
 {
@@ -269,4 +276,54 @@ struct GfxCmdCreateShaderParameters
 {
     Lumaform::SubProgram* subProgram;
     int32_t fogMode;
+};
+
+// Batching: descriptions travel by value; the vertex and index data they point to stay the caller's.
+struct GfxCmdBeginStaticBatching
+{
+    ChannelAssigns channels;
+    int32_t topology;
+};
+
+struct GfxCmdStaticBatchMesh
+{
+    uint32_t firstVertex, vertexCount;
+    IndexBufferData indices;
+    uint32_t firstIndexByte, indexCount;
+};
+
+struct GfxCmdEndStaticBatching
+{
+    std::atomic<VBO*>* holder;
+    Matrix4x4f matrix;
+    int32_t type;
+    int32_t unused;
+};
+
+struct GfxCmdBeginDynamicBatching
+{
+    ChannelAssigns channels;
+    uint32_t channelMask;
+    uint32_t maxVertices, maxIndices;
+    int32_t topology;
+};
+
+struct GfxCmdDynamicBatchMesh
+{
+    Matrix4x4f matrix;
+    VertexBufferData vertices;
+    uint32_t firstVertex, vertexCount;
+    IndexBufferData indices;
+    uint32_t firstIndexByte, indexCount;
+};
+
+struct GfxCmdDynamicBatchSprite
+{
+    Matrix4x4f matrix;
+    uint32_t hasMatrix;
+    const SpriteVertex* vertices;
+    uint32_t vertexCount;
+    const uint16_t* indices;
+    uint32_t indexCount;
+    ColorRGBA32 color;
 };

@@ -10,6 +10,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
+#include "Runtime/GfxDevice/BatchRendering.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -1090,40 +1091,12 @@ void GfxDeviceClient::EndSkinning()
     CallReal([&](GfxThreadableDevice& d) { return d.EndSkinning(); });
 }
 
-void GfxDeviceClient::BeginStaticBatching(const ChannelAssigns& channels, GfxPrimitiveType topology)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.BeginStaticBatching(channels, topology); });
-}
 
-void GfxDeviceClient::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte, uint32_t indexCount)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.StaticBatchMesh(firstVertex, vertexCount, indices, firstIndexByte, indexCount); });
-}
 
-void GfxDeviceClient::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType type, int unused)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.EndStaticBatching(vbo, matrix, type, unused); });
-}
 
-bool GfxDeviceClient::BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, size_t maxVertices, size_t maxIndices, GfxPrimitiveType topology)
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.BeginDynamicBatching(channels, channelMask, maxVertices, maxIndices, topology); });
-}
 
-void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte, uint32_t indexCount)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, firstIndexByte, indexCount); });
-}
 
-void GfxDeviceClient::EndDynamicBatching(TransformType type)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.EndDynamicBatching(type); });
-}
 
-void GfxDeviceClient::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.DynamicBatchSprite(matrix, vertices, vertexCount, indices, indexCount, color); });
-}
 
 VBO* GfxDeviceClient::CreateVBO()
 {
@@ -1774,4 +1747,89 @@ void GfxDeviceClient::SetShadersMainThread(Lumaform::SubProgram** subPrograms, c
     for (unsigned char* buffer : buffers)
         if (buffer)
             QUARN_FREE(kMemTempAlloc, buffer);
+}
+
+// ---- Batching: the meshes' data stay the caller's; the descriptions travel by value.
+
+void GfxDeviceClient::BeginStaticBatching(const ChannelAssigns& channels, GfxPrimitiveType topology)
+{
+    GFX_CLIENT_DIRECT(BeginStaticBatching(channels, topology));
+    WriteCommand(kGfxCmd_BeginStaticBatching, GfxCmdBeginStaticBatching{channels, int32_t(topology)});
+}
+
+void GfxDeviceClient::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices,
+                                      uint32_t firstIndexByte, uint32_t indexCount)
+{
+    GFX_CLIENT_DIRECT(StaticBatchMesh(firstVertex, vertexCount, indices, firstIndexByte, indexCount));
+    WriteCommand(kGfxCmd_StaticBatchMesh, GfxCmdStaticBatchMesh{firstVertex, vertexCount, indices, firstIndexByte, indexCount});
+}
+
+void GfxDeviceClient::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType type, int unused)
+{
+    ThreadedVBO& proxy = static_cast<ThreadedVBO&>(vbo);
+    if (!m_Serialize)
+    {
+        VBO* real = proxy.GetHolder()->load(std::memory_order_acquire);
+        if (real)
+            CallReal([&](GfxThreadableDevice& d) { d.EndStaticBatching(*real, matrix, type, unused); });
+        return;
+    }
+    WriteCommand(kGfxCmd_EndStaticBatching, GfxCmdEndStaticBatching{proxy.GetHolder(), matrix, int32_t(type), unused});
+    Submit();
+}
+
+bool GfxDeviceClient::BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, size_t maxVertices,
+                                           size_t maxIndices, GfxPrimitiveType topology)
+{
+    if (!m_Serialize)
+        return CallReal([&](GfxThreadableDevice& d) {
+            return d.BeginDynamicBatching(channels, channelMask, maxVertices, maxIndices, topology);
+        });
+    WriteCommand(kGfxCmd_BeginDynamicBatching,
+                 GfxCmdBeginDynamicBatching{channels, channelMask, uint32_t(maxVertices), uint32_t(maxIndices),
+                                            int32_t(topology)});
+    // The worker's batch may still refuse; its later batch calls then do nothing.
+    return true;
+}
+
+void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex,
+                                       uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte,
+                                       uint32_t indexCount)
+{
+    GFX_CLIENT_DIRECT(DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, firstIndexByte, indexCount));
+    WriteCommand(kGfxCmd_DynamicBatchMesh, GfxCmdDynamicBatchMesh{matrix, vertices, firstVertex, vertexCount, indices,
+                                                                  firstIndexByte, indexCount});
+    Submit();
+}
+
+void GfxDeviceClient::EndDynamicBatching(TransformType type)
+{
+    GFX_CLIENT_DIRECT(EndDynamicBatching(type));
+    WriteCommand(kGfxCmd_EndDynamicBatching, int32_t(type));
+    Submit();
+}
+
+void GfxDeviceClient::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,
+                                         const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color)
+{
+    GFX_CLIENT_DIRECT(DynamicBatchSprite(matrix, vertices, vertexCount, indices, indexCount, color));
+    GfxCmdDynamicBatchSprite value;
+    if (matrix)
+        value.matrix = *matrix;
+    value.hasMatrix = matrix ? 1 : 0;
+    value.vertices = vertices;
+    value.vertexCount = vertexCount;
+    value.indices = indices;
+    value.indexCount = indexCount;
+    value.color = color;
+    WriteCommand(kGfxCmd_DynamicBatchSprite, value);
+    Submit();
+}
+
+void GfxDeviceClient::DynamicBatchSprites(const DynamicBatchedSprite* sprites, size_t count)
+{
+    // The batch lives with the real device: one sprite command each.
+    for (size_t i = 0; i < count; ++i)
+        DynamicBatchSprite(sprites[i].matrix, sprites[i].vertices, sprites[i].vertexCount, sprites[i].indices,
+                           sprites[i].indexCount, sprites[i].color);
 }

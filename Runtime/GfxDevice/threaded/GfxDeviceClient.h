@@ -255,6 +255,7 @@ public:
     void EndDynamicBatching(TransformType type) override;
     void DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,
                             const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color) override;
+    void DynamicBatchSprites(const DynamicBatchedSprite* sprites, size_t count) override;
 
 protected:
     void ApplyBlendState(const DeviceBlendState* state, float alphaRef) override;

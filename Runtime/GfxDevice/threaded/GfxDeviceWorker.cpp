@@ -954,6 +954,53 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     case kGfxCmd_DestroySubProgram:
         device.DestroySubProgram(stream.ReadValue<Lumaform::SubProgram*>());
         break;
+    case kGfxCmd_BeginStaticBatching:
+    {
+        const GfxCmdBeginStaticBatching& value = stream.ReadValue<GfxCmdBeginStaticBatching>();
+        device.BeginStaticBatching(value.channels, GfxPrimitiveType(value.topology));
+        break;
+    }
+    case kGfxCmd_StaticBatchMesh:
+    {
+        const GfxCmdStaticBatchMesh& value = stream.ReadValue<GfxCmdStaticBatchMesh>();
+        device.StaticBatchMesh(value.firstVertex, value.vertexCount, value.indices, value.firstIndexByte, value.indexCount);
+        break;
+    }
+    case kGfxCmd_EndStaticBatching:
+    {
+        const GfxCmdEndStaticBatching& value = stream.ReadValue<GfxCmdEndStaticBatching>();
+        if (VBO* vbo = value.holder->load(std::memory_order_relaxed))
+            device.EndStaticBatching(*vbo, value.matrix, TransformType(value.type), value.unused);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_BeginDynamicBatching:
+    {
+        const GfxCmdBeginDynamicBatching& value = stream.ReadValue<GfxCmdBeginDynamicBatching>();
+        device.BeginDynamicBatching(value.channels, value.channelMask, value.maxVertices, value.maxIndices,
+                                    GfxPrimitiveType(value.topology));
+        break;
+    }
+    case kGfxCmd_DynamicBatchMesh:
+    {
+        const GfxCmdDynamicBatchMesh& value = stream.ReadValue<GfxCmdDynamicBatchMesh>();
+        device.DynamicBatchMesh(value.matrix, value.vertices, value.firstVertex, value.vertexCount, value.indices,
+                                value.firstIndexByte, value.indexCount);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_DynamicBatchSprite:
+    {
+        const GfxCmdDynamicBatchSprite& value = stream.ReadValue<GfxCmdDynamicBatchSprite>();
+        device.DynamicBatchSprite(value.hasMatrix ? &value.matrix : nullptr, value.vertices, value.vertexCount,
+                                  value.indices, value.indexCount, value.color);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_EndDynamicBatching:
+        device.EndDynamicBatching(TransformType(stream.ReadValue<int32_t>()));
+        stream.ReadReleaseData();
+        break;
     default:
         // Reserved ids, ids outside the format, and ids whose writers come with the client's
         // per-family operations (Threaded graphics device II): no writer here produces them.

@@ -18,6 +18,7 @@
 #include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
 #include "External/lumaform/Library/Program.h"
 #include "External/lumaform/Library/PropertySheet.h"
+#include "Runtime/GfxDevice/BatchRendering.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -355,6 +356,8 @@ TEST_F(GfxDeviceThreaded, VertexBufferCommandsReachTheWorkersRealBufferWithEqual
     const std::string map = std::to_string(channels.GetTargetMap());
     VBO* vbo = nullptr;
     std::vector<uint8_t> uploads[3];
+    const Matrix4x4f batchMatrix = TestMatrix(2.5f);
+    SpriteVertex sprite[4] = {};
 
     const std::vector<RoundTripCase> cases = {
         {10113, [&](GfxDeviceClient& c) { vbo = c.CreateVBO(); }, "CreateVBO"},
@@ -369,6 +372,18 @@ TEST_F(GfxDeviceThreaded, VertexBufferCommandsReachTheWorkersRealBufferWithEqual
          "VBO.DrawCustomIndexed " + map + " 6 0 0 4 4"},
         {10104, [&](GfxDeviceClient&) { vbo->Recreate(); }, "VBO.Recreate"},
         {10115, [&](GfxDeviceClient&) { vbo->UseAsStreamOutput(); }, "VBO.UseAsStreamOutput"},
+        {10049, [&](GfxDeviceClient& c) { c.BeginStaticBatching(channels, GfxPrimitiveType(0)); }, "BeginStaticBatching " + map + " 0"},
+        {10050, [&](GfxDeviceClient& c) { c.StaticBatchMesh(1, 3, indexData, 4, 6); }, "StaticBatchMesh 1 3 6 4 6"},
+        {10051, [&](GfxDeviceClient& c) { c.EndStaticBatching(*vbo, batchMatrix, TransformType(2), 7); }, "EndStaticBatching 2.5 2 7"},
+        {10052, [&](GfxDeviceClient& c) { c.BeginDynamicBatching(channels, 5, 300, 600, GfxPrimitiveType(1)); },
+         "BeginDynamicBatching " + map + " 5 300 600 1"},
+        {10053, [&](GfxDeviceClient& c) { c.DynamicBatchMesh(batchMatrix, vertices, 0, 4, indexData, 0, 6); },
+         "DynamicBatchMesh 2.5 4 0 4 6 0 6"},
+        {10054, [&](GfxDeviceClient& c) { c.DynamicBatchSprite(&batchMatrix, sprite, 4, indices, 6, ColorRGBA32(1, 2, 3, 4)); },
+         "DynamicBatchSprite 2.5 1 4 1 6 1 2 3 4"},
+        {10054, [&](GfxDeviceClient& c) { c.DynamicBatchSprite(nullptr, sprite, 4, indices, 6, ColorRGBA32(5, 6, 7, 8)); },
+         "DynamicBatchSprite none 1 4 1 6 5 6 7 8"},
+        {10055, [&](GfxDeviceClient& c) { c.EndDynamicBatching(TransformType(1)); }, "EndDynamicBatching 1"},
         {10114, [&](GfxDeviceClient& c) { c.DeleteVBO(vbo); }, "DeleteVBO"},
     };
     GfxDeviceClient& client = MakeThreaded(4096);
