@@ -182,6 +182,61 @@ void ThreadableRecordingGfxDevice::DestroySubProgram(Lumaform::SubProgram* subPr
     NullGfxDevice::DestroySubProgram(subProgram);
 }
 
+ComputeProgramHandle ThreadableRecordingGfxDevice::CreateComputeProgram(const uint8_t* code, size_t size)
+{
+    Record("CreateComputeProgram " + I(size));
+    lastUpload.assign(code, code + size);
+    return ComputeProgramHandle(reinterpret_cast<void*>(m_NextComputeProgram++));
+}
+void ThreadableRecordingGfxDevice::DestroyComputeProgram(ComputeProgramHandle& program)
+{
+    Record("DestroyComputeProgram " + I(reinterpret_cast<uintptr_t>(program.object)));
+    program.Reset();
+}
+void ThreadableRecordingGfxDevice::CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes,
+                                                                ComputeBufferID* outBuffers)
+{
+    std::string text = "CreateComputeConstantBuffers";
+    for (unsigned i = 0; i < count; ++i)
+    {
+        text += " " + I(sizes[i]);
+        outBuffers[i] = m_NextConstantBuffer++;
+    }
+    Record(text);
+}
+void ThreadableRecordingGfxDevice::DestroyComputeConstantBuffers(unsigned count, ComputeBufferID* buffers)
+{
+    std::string text = "DestroyComputeConstantBuffers";
+    for (unsigned i = 0; i < count; ++i)
+        text += " " + I(buffers[i]);
+    Record(text);
+}
+void ThreadableRecordingGfxDevice::UpdateComputeConstantBuffers(unsigned count, ComputeBufferID* buffers,
+                                                                uint32_t dirtyMask, const uint8_t* data)
+{
+    std::string text = "UpdateComputeConstantBuffers " + I(dirtyMask);
+    for (unsigned i = 0; i < count; ++i)
+        text += " " + I(buffers[i]);
+    Record(text);
+    lastUpload.assign(data, data + 8);
+}
+void ThreadableRecordingGfxDevice::UpdateComputeResources(unsigned textureCount, const TextureID* textures,
+                                                          unsigned bufferCount, const ComputeBufferID* buffers)
+{
+    std::string text = "UpdateComputeResources";
+    for (unsigned i = 0; i < textureCount; ++i)
+        text += " t" + I(textures[i].m_ID);
+    for (unsigned i = 0; i < bufferCount; ++i)
+        text += " b" + I(buffers[i]);
+    Record(text);
+}
+void ThreadableRecordingGfxDevice::DispatchComputeProgram(ComputeProgramHandle program, unsigned x, unsigned y,
+                                                          unsigned z)
+{
+    Record("DispatchComputeProgram " + I(reinterpret_cast<uintptr_t>(program.object)) + " " + I(x) + " " + I(y) + " " +
+           I(z));
+}
+
 void ThreadableRecordingGfxDevice::BeginStaticBatching(const ChannelAssigns& channels, GfxPrimitiveType topology)
 {
     Record("BeginStaticBatching " + I(channels.GetTargetMap()) + " " + I(topology));

@@ -131,6 +131,16 @@ public:
     VBO* CreateVBO() override;
     void DeleteVBO(VBO* vbo) override;
     DynamicVBO& GetDynamicVBO() override { return *m_RecordingDynamicVBO; }
+    // Compute programs are handles 0x100, 0x101, ...; constant buffers ids 500, 501, ... in creation order.
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes, ComputeBufferID* outBuffers) override;
+    void DestroyComputeConstantBuffers(unsigned count, ComputeBufferID* buffers) override;
+    void UpdateComputeConstantBuffers(unsigned count, ComputeBufferID* buffers, uint32_t dirtyMask,
+                                      const uint8_t* data) override;
+    void UpdateComputeResources(unsigned textureCount, const TextureID* textures, unsigned bufferCount,
+                                const ComputeBufferID* buffers) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, unsigned x, unsigned y, unsigned z) override;
     // Batching calls record their counts and the first float of a matrix; nothing is batched.
     void BeginStaticBatching(const ChannelAssigns& channels, GfxPrimitiveType topology) override;
     void StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices,
@@ -170,6 +180,8 @@ private:
     friend class RecordingDynamicVBO;
     void Record(const std::string& call) { m_Calls.push_back(call); }
     DynamicVBO* m_RecordingDynamicVBO;
+    uintptr_t m_NextComputeProgram = 0x100;
+    ComputeBufferID m_NextConstantBuffer = 500;
     RenderSurfaceBase* m_BackBuffers[2];
     std::vector<std::string> m_Calls;
 };

@@ -327,3 +327,39 @@ struct GfxCmdDynamicBatchSprite
     uint32_t indexCount;
     ColorRGBA32 color;
 };
+
+// Compute objects: cells the worker fills with the real handles.
+struct ClientComputeProgram
+{
+    ComputeProgramHandle realProgram;
+};
+
+struct ClientComputeConstantBuffer
+{
+    ComputeBufferID realBuffer = 0;
+    uint32_t size = 0;
+};
+
+enum { kGfxMaxComputeConstantBuffers = 16, kGfxMaxComputeResources = 16 };
+
+struct GfxCmdUpdateComputeConstantBuffers
+{
+    uint32_t count;
+    uint32_t dirtyMask;
+    uint32_t dataSize;
+    ClientComputeConstantBuffer* cells[kGfxMaxComputeConstantBuffers];
+};
+
+struct GfxCmdUpdateComputeResources
+{
+    uint32_t textureCount;
+    uint32_t bufferCount;
+    TextureID textures[kGfxMaxComputeResources];
+    ComputeBufferID buffers[kGfxMaxComputeResources];
+};
+
+struct GfxCmdDispatchComputeProgram
+{
+    ClientComputeProgram* program;
+    uint32_t x, y, z;
+};

@@ -139,6 +139,8 @@ GfxDeviceClient::~GfxDeviceClient()
     m_CurrentStream = nullptr;
     delete m_DynamicVBO;
     delete m_Worker;
+    for (auto& entry : m_ConstantBufferCells)
+        delete entry.second;
     m_Worker = nullptr;
     if (m_CommandQueue)
     {
@@ -925,6 +927,8 @@ void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID buffer, size_t count, 
 
 void GfxDeviceClient::DestroyComputeBuffer(ComputeBufferID buffer)
 {
+    if (buffer == 0)
+        return;
     GFX_CLIENT_DIRECT(DestroyComputeBuffer(buffer));
     WriteCommand(kGfxCmd_DestroyComputeBuffer, buffer);
 }
@@ -1041,40 +1045,12 @@ void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
 
 
 
-ComputeProgramHandle GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.CreateComputeProgram(code, size); });
-}
 
-void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle& program)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.DestroyComputeProgram(program); });
-}
 
-void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes, ComputeBufferID* outBuffers)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.CreateComputeConstantBuffers(count, sizes, outBuffers); });
-}
 
-void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, ComputeBufferID* buffers)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.DestroyComputeConstantBuffers(count, buffers); });
-}
 
-void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, ComputeBufferID* buffers, uint32_t dirtyMask, const uint8_t* data)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.UpdateComputeConstantBuffers(count, buffers, dirtyMask, data); });
-}
 
-void GfxDeviceClient::UpdateComputeResources(unsigned textureCount, const TextureID* textures, unsigned bufferCount, const ComputeBufferID* buffers)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.UpdateComputeResources(textureCount, textures, bufferCount, buffers); });
-}
 
-void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle program, unsigned x, unsigned y, unsigned z)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.DispatchComputeProgram(program, x, y, z); });
-}
 
 void GfxDeviceClient::BeginSkinning(int maxCount)
 {
@@ -1832,4 +1808,148 @@ void GfxDeviceClient::DynamicBatchSprites(const DynamicBatchedSprite* sprites, s
     for (size_t i = 0; i < count; ++i)
         DynamicBatchSprite(sprites[i].matrix, sprites[i].vertices, sprites[i].vertexCount, sprites[i].indices,
                            sprites[i].indexCount, sprites[i].color);
+}
+
+// ---- Compute objects
+
+ComputeProgramHandle GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
+{
+    ClientComputeProgram* cell = new ClientComputeProgram();
+    if (!m_Serialize)
+    {
+        cell->realProgram = CallReal([&](GfxThreadableDevice& d) { return d.CreateComputeProgram(code, size); });
+        return ComputeProgramHandle(cell);
+    }
+    WriteCommand(kGfxCmd_CreateComputeProgram, cell);
+    m_CurrentStream->WriteValue<uint32_t>(uint32_t(size));
+    m_CurrentStream->WriteStreamingData(code, unsigned(size), 4, kGfxStreamingChunkSize);
+    return ComputeProgramHandle(cell);
+}
+
+void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle& program)
+{
+    ClientComputeProgram* cell = static_cast<ClientComputeProgram*>(program.object);
+    if (!cell)
+        return;
+    program.Reset();
+    if (!m_Serialize)
+    {
+        CallReal([&](GfxThreadableDevice& d) { d.DestroyComputeProgram(cell->realProgram); });
+        delete cell;
+        return;
+    }
+    WriteCommand(kGfxCmd_DestroyComputeProgram, cell);
+}
+
+ClientComputeConstantBuffer* GfxDeviceClient::FindConstantBufferCell(ComputeBufferID id) const
+{
+    const auto found = m_ConstantBufferCells.find(id);
+    return found != m_ConstantBufferCells.end() ? found->second : nullptr;
+}
+
+void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes, ComputeBufferID* outBuffers)
+{
+    if (count > kGfxMaxComputeConstantBuffers)
+        count = kGfxMaxComputeConstantBuffers;
+    ClientComputeConstantBuffer* cells[kGfxMaxComputeConstantBuffers] = {};
+    for (unsigned i = 0; i < count; ++i)
+    {
+        cells[i] = new ClientComputeConstantBuffer();
+        cells[i]->size = sizes[i];
+        outBuffers[i] = CreateComputeBufferID();
+        m_ConstantBufferCells[outBuffers[i]] = cells[i];
+    }
+    if (!m_Serialize)
+    {
+        ComputeBufferID real[kGfxMaxComputeConstantBuffers] = {};
+        CallReal([&](GfxThreadableDevice& d) { d.CreateComputeConstantBuffers(count, sizes, real); });
+        for (unsigned i = 0; i < count; ++i)
+            cells[i]->realBuffer = real[i];
+        return;
+    }
+    WriteCommand(kGfxCmd_CreateComputeConstantBuffers, uint32_t(count));
+    for (unsigned i = 0; i < count; ++i)
+        m_CurrentStream->WriteValue<ClientComputeConstantBuffer*>(cells[i]);
+}
+
+void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, ComputeBufferID* buffers)
+{
+    if (count > kGfxMaxComputeConstantBuffers)
+        count = kGfxMaxComputeConstantBuffers;
+    ClientComputeConstantBuffer* cells[kGfxMaxComputeConstantBuffers] = {};
+    for (unsigned i = 0; i < count; ++i)
+    {
+        cells[i] = FindConstantBufferCell(buffers[i]);
+        m_ConstantBufferCells.erase(buffers[i]);
+        buffers[i] = 0;
+    }
+    if (!m_Serialize)
+    {
+        ComputeBufferID real[kGfxMaxComputeConstantBuffers] = {};
+        for (unsigned i = 0; i < count; ++i)
+        {
+            real[i] = cells[i] ? cells[i]->realBuffer : 0;
+            delete cells[i];
+        }
+        CallReal([&](GfxThreadableDevice& d) { d.DestroyComputeConstantBuffers(count, real); });
+        return;
+    }
+    WriteCommand(kGfxCmd_DestroyComputeConstantBuffers, uint32_t(count));
+    for (unsigned i = 0; i < count; ++i)
+        m_CurrentStream->WriteValue<ClientComputeConstantBuffer*>(cells[i]);
+}
+
+void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, ComputeBufferID* buffers, uint32_t dirtyMask,
+                                                   const uint8_t* data)
+{
+    if (count == 0)
+        return;
+    if (count > kGfxMaxComputeConstantBuffers)
+        count = kGfxMaxComputeConstantBuffers;
+    GfxCmdUpdateComputeConstantBuffers value = {};
+    value.count = count;
+    value.dirtyMask = dirtyMask;
+    for (unsigned i = 0; i < count; ++i)
+    {
+        value.cells[i] = FindConstantBufferCell(buffers[i]);
+        // The data holds every buffer's values in turn.
+        value.dataSize += value.cells[i] ? value.cells[i]->size : 0;
+    }
+    if (!m_Serialize)
+    {
+        ComputeBufferID real[kGfxMaxComputeConstantBuffers] = {};
+        for (unsigned i = 0; i < count; ++i)
+            real[i] = value.cells[i] ? value.cells[i]->realBuffer : 0;
+        CallReal([&](GfxThreadableDevice& d) { d.UpdateComputeConstantBuffers(count, real, dirtyMask, data); });
+        return;
+    }
+    WriteCommand(kGfxCmd_UpdateComputeConstantBuffers, value);
+    m_CurrentStream->WriteStreamingData(data, value.dataSize, 4, kGfxStreamingChunkSize);
+}
+
+void GfxDeviceClient::UpdateComputeResources(unsigned textureCount, const TextureID* textures, unsigned bufferCount,
+                                             const ComputeBufferID* buffers)
+{
+    if (textureCount > kGfxMaxComputeResources)
+        textureCount = kGfxMaxComputeResources;
+    if (bufferCount > kGfxMaxComputeResources)
+        bufferCount = kGfxMaxComputeResources;
+    GFX_CLIENT_DIRECT(UpdateComputeResources(textureCount, textures, bufferCount, buffers));
+    GfxCmdUpdateComputeResources value = {};
+    value.textureCount = textureCount;
+    value.bufferCount = bufferCount;
+    for (unsigned i = 0; i < textureCount; ++i)
+        value.textures[i] = textures[i];
+    for (unsigned i = 0; i < bufferCount; ++i)
+        value.buffers[i] = buffers[i];
+    WriteCommand(kGfxCmd_UpdateComputeResources, value);
+}
+
+void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle program, unsigned x, unsigned y, unsigned z)
+{
+    ClientComputeProgram* cell = static_cast<ClientComputeProgram*>(program.object);
+    if (!cell)
+        return;
+    GFX_CLIENT_DIRECT(DispatchComputeProgram(cell->realProgram, x, y, z));
+    WriteCommand(kGfxCmd_DispatchComputeProgram, GfxCmdDispatchComputeProgram{cell, x, y, z});
 }

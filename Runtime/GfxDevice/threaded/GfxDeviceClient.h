@@ -312,6 +312,9 @@ private:
     ClientDeviceRenderSurface* m_ActiveRenderDepthSurface;
     // Records live in the nodes until the client goes: commands carry their addresses.
     ThreadedDynamicVBO* m_DynamicVBO;
+    // The engine names constant buffers by 32-bit ids: the client's own, each standing for a cell.
+    std::map<ComputeBufferID, ClientComputeConstantBuffer*> m_ConstantBufferCells;
+    ClientComputeConstantBuffer* FindConstantBufferCell(ComputeBufferID id) const;
     bool m_ShadersActive[6];
     uint32_t m_TexGenPositionMask;
     uint32_t m_TexGenNormalMask;

@@ -1001,6 +1001,74 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         device.EndDynamicBatching(TransformType(stream.ReadValue<int32_t>()));
         stream.ReadReleaseData();
         break;
+    case kGfxCmd_CreateComputeProgram:
+    {
+        ClientComputeProgram* cell = stream.ReadValue<ClientComputeProgram*>();
+        const uint32_t size = stream.ReadValue<uint32_t>();
+        m_Staging.resize_uninitialized(size);
+        stream.ReadStreamingData(m_Staging.data(), size, 4, kGfxStreamingChunkSize);
+        cell->realProgram = device.CreateComputeProgram(m_Staging.data(), size);
+        break;
+    }
+    case kGfxCmd_DestroyComputeProgram:
+    {
+        ClientComputeProgram* cell = stream.ReadValue<ClientComputeProgram*>();
+        device.DestroyComputeProgram(cell->realProgram);
+        delete cell;
+        break;
+    }
+    case kGfxCmd_CreateComputeConstantBuffers:
+    {
+        const uint32_t count = stream.ReadValue<uint32_t>();
+        ClientComputeConstantBuffer* cells[kGfxMaxComputeConstantBuffers] = {};
+        uint32_t sizes[kGfxMaxComputeConstantBuffers] = {};
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            cells[i] = stream.ReadValue<ClientComputeConstantBuffer*>();
+            sizes[i] = cells[i]->size;
+        }
+        ComputeBufferID real[kGfxMaxComputeConstantBuffers] = {};
+        device.CreateComputeConstantBuffers(count, sizes, real);
+        for (uint32_t i = 0; i < count; ++i)
+            cells[i]->realBuffer = real[i];
+        break;
+    }
+    case kGfxCmd_DestroyComputeConstantBuffers:
+    {
+        const uint32_t count = stream.ReadValue<uint32_t>();
+        ComputeBufferID real[kGfxMaxComputeConstantBuffers] = {};
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            ClientComputeConstantBuffer* cell = stream.ReadValue<ClientComputeConstantBuffer*>();
+            real[i] = cell ? cell->realBuffer : 0;
+            delete cell;
+        }
+        device.DestroyComputeConstantBuffers(count, real);
+        break;
+    }
+    case kGfxCmd_UpdateComputeConstantBuffers:
+    {
+        const GfxCmdUpdateComputeConstantBuffers value = stream.ReadValue<GfxCmdUpdateComputeConstantBuffers>();
+        m_Staging.resize_uninitialized(value.dataSize);
+        stream.ReadStreamingData(m_Staging.data(), value.dataSize, 4, kGfxStreamingChunkSize);
+        ComputeBufferID real[kGfxMaxComputeConstantBuffers] = {};
+        for (uint32_t i = 0; i < value.count; ++i)
+            real[i] = value.cells[i] ? value.cells[i]->realBuffer : 0;
+        device.UpdateComputeConstantBuffers(value.count, real, value.dirtyMask, m_Staging.data());
+        break;
+    }
+    case kGfxCmd_UpdateComputeResources:
+    {
+        const GfxCmdUpdateComputeResources& value = stream.ReadValue<GfxCmdUpdateComputeResources>();
+        device.UpdateComputeResources(value.textureCount, value.textures, value.bufferCount, value.buffers);
+        break;
+    }
+    case kGfxCmd_DispatchComputeProgram:
+    {
+        const GfxCmdDispatchComputeProgram& value = stream.ReadValue<GfxCmdDispatchComputeProgram>();
+        device.DispatchComputeProgram(value.program->realProgram, value.x, value.y, value.z);
+        break;
+    }
     default:
         // Reserved ids, ids outside the format, and ids whose writers come with the client's
         // per-family operations (Threaded graphics device II): no writer here produces them.

@@ -591,6 +591,59 @@ TEST_F(GfxDeviceThreaded, ShadersAreSetWithTheirValuesPreparedIntoTheStream)
     SetGfxDevice(nullptr);
 }
 
+// Written as commands (threaded) and directly (the main thread owning the device), compute objects
+// reach the real device with its own handles.
+TEST_F(GfxDeviceThreaded, ComputeObjectsAreCellsThatStandForTheRealHandles)
+{
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    for (int direct = 0; direct < 2; ++direct)
+    {
+        SCOPED_TRACE(direct ? "direct" : "commands");
+        if (direct)
+            client.AcquireThreadOwnership();
+        const std::string program = std::to_string(0x100 + direct), cb0 = std::to_string(500 + 2 * direct),
+                          cb1 = std::to_string(501 + 2 * direct);
+        const uint8_t code[5] = {1, 2, 3, 4, 5};
+        ComputeProgramHandle handle = client.CreateComputeProgram(code, sizeof(code));
+        ASSERT_TRUE(handle.IsValid());
+        const uint32_t sizes[2] = {4, 4};
+        ComputeBufferID buffers[2] = {};
+        client.CreateComputeConstantBuffers(2, sizes, buffers);
+        EXPECT_NE(0u, buffers[0]);
+        EXPECT_NE(buffers[0], buffers[1]);
+        const uint8_t values[8] = {9, 8, 7, 6, 5, 4, 3, 2};
+        client.UpdateComputeConstantBuffers(0, buffers, 1, values); // nothing
+        client.UpdateComputeConstantBuffers(2, buffers, 3, values);
+        const TextureID textures[1] = {TextureID(7)};
+        const ComputeBufferID resources[2] = {11, 12};
+        client.UpdateComputeResources(1, textures, 2, resources);
+        client.DispatchComputeProgram(handle, 2, 3, 4);
+        ComputeProgramHandle none;
+        client.DispatchComputeProgram(none, 1, 1, 1);
+        client.DestroyComputeProgram(none);
+        client.DestroyComputeBuffer(0);
+        client.DestroyComputeProgram(handle);
+        EXPECT_FALSE(handle.IsValid());
+        client.DestroyComputeConstantBuffers(2, buffers);
+        EXPECT_EQ(0u, buffers[0]);
+        EXPECT_EQ(0u, buffers[1]);
+        if (direct)
+            client.ReleaseThreadOwnership();
+        const Calls expected = {"CreateComputeProgram 5", "CreateComputeConstantBuffers 4 4",
+                                "UpdateComputeConstantBuffers 3 " + cb0 + " " + cb1, "UpdateComputeResources t7 b11 b12",
+                                "DispatchComputeProgram " + std::to_string(0x100 + direct) + " 2 3 4",
+                                "DestroyComputeProgram " + program, "DestroyComputeConstantBuffers " + cb0 + " " + cb1};
+        if (direct)
+        {
+            EXPECT_EQ(expected, m_Recorder->Calls());
+            m_Recorder->ClearCalls();
+        }
+        else
+            EXPECT_EQ(expected, Replayed());
+        EXPECT_EQ(std::vector<uint8_t>(values, values + 8), m_Recorder->lastUpload);
+    }
+}
+
 TEST_F(GfxDeviceThreaded, StateObjectsAreClientRecordsTheWorkerFillsAndEqualDescriptionsShareOne)
 {
     GfxDeviceClient& client = MakeThreaded(4096);
