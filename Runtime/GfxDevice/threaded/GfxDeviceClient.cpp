@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/GfxDevice/BatchRendering.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -1052,20 +1053,8 @@ void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
 
 
 
-void GfxDeviceClient::BeginSkinning(int maxCount)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.BeginSkinning(maxCount); });
-}
 
-bool GfxDeviceClient::SkinMesh(const SkinMeshInfo& info, VBO* vbo)
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.SkinMesh(info, vbo); });
-}
 
-void GfxDeviceClient::EndSkinning()
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.EndSkinning(); });
-}
 
 
 
@@ -1952,4 +1941,31 @@ void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle program, unsig
         return;
     GFX_CLIENT_DIRECT(DispatchComputeProgram(cell->realProgram, x, y, z));
     WriteCommand(kGfxCmd_DispatchComputeProgram, GfxCmdDispatchComputeProgram{cell, x, y, z});
+}
+
+// ---- CPU skinning: the worker skins on its own jobs into the real buffers; descriptions that
+// name their output memory are skinned here, on the client's.
+
+void GfxDeviceClient::BeginSkinning(int maxCount)
+{
+    if (m_Serialize)
+        WriteCommand(kGfxCmd_BeginSkinning, int32_t(maxCount));
+    GfxDevice::BeginSkinning(maxCount);
+}
+
+bool GfxDeviceClient::SkinMesh(const SkinMeshInfo& info, VBO* vbo)
+{
+    if (!m_Serialize || info.destinationVertices || !vbo)
+        return GfxDevice::SkinMesh(info, vbo);
+    WriteCommand(kGfxCmd_SkinMesh, info);
+    m_CurrentStream->WriteValue<ThreadedVBOHolder*>(static_cast<ThreadedVBO*>(vbo)->GetHolder());
+    Submit();
+    return true;
+}
+
+void GfxDeviceClient::EndSkinning()
+{
+    if (m_Serialize)
+        WriteCommand(kGfxCmd_EndSkinning);
+    GfxDevice::EndSkinning();
 }

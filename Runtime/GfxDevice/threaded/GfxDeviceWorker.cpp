@@ -14,6 +14,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -67,6 +68,7 @@ GfxDeviceWorker::GfxDeviceWorker(int maxCallDepth, ThreadedStreamBuffer* command
     , m_CPUFence(0)
     , m_Device(nullptr)
     , m_Quit(false)
+    , m_SkinGroup(-1)
 {
     m_LastFrameStats.ResetFrame();
     SignalEvent(kEventTypeTimerQueries);
@@ -1067,6 +1069,58 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     {
         const GfxCmdDispatchComputeProgram& value = stream.ReadValue<GfxCmdDispatchComputeProgram>();
         device.DispatchComputeProgram(value.program->realProgram, value.x, value.y, value.z);
+        break;
+    }
+    case kGfxCmd_BeginSkinning:
+    {
+        const int32_t count = stream.ReadValue<int32_t>();
+        JobScheduler* scheduler = GetJobScheduler();
+        m_SkinGroup = scheduler ? scheduler->BeginGroup(count) : -1;
+        m_SkinJobs.clear();
+        m_SkinJobs.reserve(count > 0 ? size_t(count) : 0);
+        break;
+    }
+    case kGfxCmd_SkinMesh:
+    {
+        const SkinMeshInfo info = stream.ReadValue<SkinMeshInfo>();
+        VBO* vbo = stream.ReadValue<ThreadedVBOHolder*>()->load(std::memory_order_relaxed);
+        stream.ReadReleaseData();
+        // Growing the records would move what running jobs write.
+        if (m_SkinJobs.size() >= m_SkinJobs.capacity())
+        {
+            ErrorString(Format("SkinMesh: more meshes than the %d BeginSkinning reserved", int(m_SkinJobs.capacity())));
+            SkinMeshInfo copy = info;
+            copy.Release();
+            break;
+        }
+        SkinMeshInfo& record = m_SkinJobs.push_back();
+        record = info;
+        VertexStreamData mapped;
+        SkinMeshJobFunction* job = GetSkinMeshJob();
+        if (vbo && job && vbo->MapVertexStream(mapped, 0))
+        {
+            record.destinationVertices = mapped.buffer;
+            m_MappedSkinBuffers.push_back(vbo);
+            JobScheduler* scheduler = GetJobScheduler();
+            if (scheduler)
+                scheduler->SubmitJob(m_SkinGroup, job, &record, nullptr);
+            else
+                job(&record);
+        }
+        break;
+    }
+    case kGfxCmd_EndSkinning:
+    {
+        JobScheduler* scheduler = GetJobScheduler();
+        if (scheduler && m_SkinGroup != -1)
+            scheduler->WaitForGroup(m_SkinGroup);
+        m_SkinGroup = -1;
+        for (SkinMeshInfo& record : m_SkinJobs)
+            record.Release();
+        m_SkinJobs.clear();
+        for (VBO* vbo : m_MappedSkinBuffers)
+            vbo->UnmapVertexStream(0);
+        m_MappedSkinBuffers.clear();
         break;
     }
     default:

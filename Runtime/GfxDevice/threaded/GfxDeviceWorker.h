@@ -7,11 +7,13 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Thread;
+class VBO;
 struct ClientDeviceRenderSurface;
 class ThreadedStreamBuffer;
 
@@ -82,4 +84,8 @@ private:
     GfxDeviceStats m_LastFrameStats;
     GfxThreadableDevice* m_Device;
     bool m_Quit;
+    // CPU skinning runs on the worker's own jobs, into the real buffers mapped for it.
+    int m_SkinGroup;
+    dynamic_array<SkinMeshInfo> m_SkinJobs;
+    dynamic_array<VBO*> m_MappedSkinBuffers;
 };

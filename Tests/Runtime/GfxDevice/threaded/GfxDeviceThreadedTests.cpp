@@ -19,6 +19,7 @@
 #include "External/lumaform/Library/Program.h"
 #include "External/lumaform/Library/PropertySheet.h"
 #include "Runtime/GfxDevice/BatchRendering.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -642,6 +643,56 @@ TEST_F(GfxDeviceThreaded, ComputeObjectsAreCellsThatStandForTheRealHandles)
             EXPECT_EQ(expected, Replayed());
         EXPECT_EQ(std::vector<uint8_t>(values, values + 8), m_Recorder->lastUpload);
     }
+}
+
+// Stands in for the mesh skinning job: each output byte is its source byte plus one.
+void* AddOneSkinJob(void* data)
+{
+    SkinMeshInfo& info = *static_cast<SkinMeshInfo*>(data);
+    const uint8_t* source = static_cast<const uint8_t*>(info.sourceVertices);
+    uint8_t* destination = static_cast<uint8_t*>(info.destinationVertices);
+    for (int i = 0; i < info.vertexCount * info.destinationStride; ++i)
+        destination[i] = uint8_t(source[i] + 1);
+    return nullptr;
+}
+
+TEST_F(GfxDeviceThreaded, CPUSkinningRunsOnTheWorkersJobsIntoTheRealBufferOrHereWhenTheOutputIsGiven)
+{
+    SetSkinMeshJob(AddOneSkinJob);
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    std::vector<uint8_t> vertexBytes;
+    const VertexBufferData vertices = QuadVertices(vertexBytes);
+    VBO* vbo = client.CreateVBO();
+    vbo->SetVertexStreamMode(0, kStreamDynamic);
+    vbo->SetMappedFromRenderThread(true);
+    vbo->UpdateVertexData(vertices);
+    std::vector<uint8_t> source(64);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = uint8_t(i * 5);
+    SkinMeshInfo info;
+    info.bonesPerVertex = 1;
+    info.sourceVertices = source.data();
+    info.sourceStride = info.destinationStride = 16;
+    info.vertexCount = 4;
+
+    client.BeginSkinning(2);
+    EXPECT_TRUE(client.SkinMesh(info, vbo));
+    // Output memory of the caller's own: skinned here, nothing sent.
+    std::vector<uint8_t> local(64);
+    SkinMeshInfo named = info;
+    named.destinationVertices = local.data();
+    EXPECT_TRUE(client.SkinMesh(named, nullptr));
+    client.EndSkinning();
+    EXPECT_EQ((Calls{"CreateVBO", "VBO.SetVertexStreamMode 0 2", "VBO.UpdateVertexData 4 64", "VBO.MapVertexStream 0 1",
+                     "VBO.UnmapVertexStream 0"}),
+              Replayed());
+    std::vector<uint8_t> expected(64);
+    for (size_t i = 0; i < expected.size(); ++i)
+        expected[i] = uint8_t(source[i] + 1);
+    EXPECT_EQ(expected, m_Recorder->lastUpload);
+    EXPECT_EQ(expected, local);
+    client.DeleteVBO(vbo);
+    SetSkinMeshJob(nullptr);
 }
 
 TEST_F(GfxDeviceThreaded, StateObjectsAreClientRecordsTheWorkerFillsAndEqualDescriptionsShareOne)
