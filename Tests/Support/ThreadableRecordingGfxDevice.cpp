@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -563,9 +564,30 @@ void ThreadableRecordingGfxDevice::GetComputeBufferData(ComputeBufferID buffer, 
     std::memset(dest, computeByte, size);
     Record("GetComputeBufferData " + I(buffer) + " " + I(size));
 }
+namespace
+{
+class RecordingSkinningInfo : public GPUSkinningInfo
+{
+public:
+    void UpdateSourceData(const void*, const BoneInfluence*, bool) override {}
+    void UpdateSourceBones(int, const Matrix4x4f*) override {}
+    void SkinMesh(bool) override {}
+};
+} // namespace
+
+GPUSkinningInfo* ThreadableRecordingGfxDevice::CreateGPUSkinningInfo()
+{
+    return new RecordingSkinningInfo();
+}
 void ThreadableRecordingGfxDevice::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
 {
     Record("DeleteGPUSkinningInfo " + I(reinterpret_cast<intptr_t>(info)));
+    delete info;
+}
+void ThreadableRecordingGfxDevice::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
+{
+    Record("SkinOnGPU " + I(reinterpret_cast<intptr_t>(info)) + " " + I(info->GetDestVBO() != nullptr) + " " +
+           I(lastThisFrame));
 }
 void ThreadableRecordingGfxDevice::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices,
                                                         const BoneInfluence* influences, bool dirty)

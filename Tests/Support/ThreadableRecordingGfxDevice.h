@@ -75,8 +75,10 @@ public:
                                           int colorSpace) override;
     void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize,
                                  int dataPitch) override;
-    // Skinning info objects are recorded by address (tests pass addresses of their own).
+    // Skinning info objects are recorded by address.
+    GPUSkinningInfo* CreateGPUSkinningInfo() override;
     void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override;
+    void SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame) override;
     void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const BoneInfluence* influences,
                               bool dirty) override;
     void UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses) override;

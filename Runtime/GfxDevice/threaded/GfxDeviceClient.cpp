@@ -205,8 +205,7 @@ void GfxDeviceClient::WriteBufferData(const void* data, int size)
     Submit();
 }
 
-// Operations whose commands come with the client's per-family operations (Threaded graphics device
-// II) run on the real device, taken over for the call while commands are written.
+// Runs an operation on the real device: at once when not threaded, else taken over for the call.
 template<class F>
 auto GfxDeviceClient::CallReal(F call) const
 {
@@ -1011,11 +1010,12 @@ void GfxDeviceClient::UpdateExternalTextureFromNative(TextureID texture, intptr_
 
 GPUSkinningInfo* GfxDeviceClient::CreateGPUSkinningInfo()
 {
-    return m_RealDevice ? m_RealDevice->CreateGPUSkinningInfo() : nullptr;
+    GPUSkinningInfo* real = m_RealDevice ? m_RealDevice->CreateGPUSkinningInfo() : nullptr;
+    return real ? new ClientGPUSkinningInfo(real) : nullptr;
 }
 
-// ---- Stand-ins until issue 122 (Threaded graphics device II) writes these families as commands: the real
-// device, taken over for the call.
+// ---- Stand-ins until issue 122 (Threaded graphics device II) writes texture combiners and material
+// properties as commands: the real device, taken over for the call.
 
 TextureCombinersHandle GfxDeviceClient::CreateTextureCombiners(int count, const Lumaform::TextureBinding* bindings, const Lumaform::PropertySheet* props, bool hasVertexColorOrLighting, bool usesAddSpecular)
 {
@@ -1036,32 +1036,6 @@ void GfxDeviceClient::SetMaterialProperties(const MaterialPropertyBlock& block)
 {
     CallReal([&](GfxThreadableDevice& d) { return d.SetMaterialProperties(block); });
 }
-
-void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.SkinOnGPU(info, lastThisFrame); });
-}
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
 
 VBO* GfxDeviceClient::CreateVBO()
 {
@@ -1233,28 +1207,54 @@ void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* dest, s
         m_Worker->WaitForSignal();
 }
 
-// ---- GPU skinning: the real device's info objects, until the client wraps them
+// ---- GPU skinning: client info objects around the real device's
+
+static GPUSkinningInfo* RealSkinningInfo(GPUSkinningInfo* info)
+{
+    return info ? static_cast<ClientGPUSkinningInfo*>(info)->GetRealInfo() : nullptr;
+}
 
 void GfxDeviceClient::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
 {
+    if (!info)
+        return;
+    GPUSkinningInfo* real = RealSkinningInfo(info);
     if (!m_Threaded)
+        CallReal([&](GfxThreadableDevice& d) { d.DeleteGPUSkinningInfo(real); });
+    else
     {
-        CallReal([&](GfxThreadableDevice& d) { d.DeleteGPUSkinningInfo(info); });
+        WriteCommand(kGfxCmd_DeleteGPUSkinningInfo, real);
+        Submit();
+    }
+    delete info;
+}
+
+void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
+{
+    GPUSkinningInfo* real = RealSkinningInfo(info);
+    ThreadedVBO* destination = static_cast<ThreadedVBO*>(info->GetDestVBO());
+    if (!m_Serialize)
+    {
+        real->SetDestVBO(destination ? destination->GetHolder()->load(std::memory_order_acquire) : nullptr);
+        CallReal([&](GfxThreadableDevice& d) { d.SkinOnGPU(real, lastThisFrame); });
         return;
     }
-    WriteCommand(kGfxCmd_DeleteGPUSkinningInfo, info);
+    WriteCommand(kGfxCmd_SkinOnGPU, real);
+    m_CurrentStream->WriteValue<ThreadedVBOHolder*>(destination ? destination->GetHolder() : nullptr);
+    *static_cast<uint8_t*>(m_CurrentStream->WriteBytes(1, 1)) = lastThisFrame ? 1 : 0;
     Submit();
 }
 
 void GfxDeviceClient::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices,
                                            const BoneInfluence* influences, bool dirty)
 {
+    GPUSkinningInfo* real = RealSkinningInfo(info);
     if (!m_Threaded)
     {
-        CallReal([&](GfxThreadableDevice& d) { d.UpdateSkinSourceData(info, vertices, influences, dirty); });
+        CallReal([&](GfxThreadableDevice& d) { d.UpdateSkinSourceData(real, vertices, influences, dirty); });
         return;
     }
-    WriteCommand(kGfxCmd_UpdateSkinSourceData, info);
+    WriteCommand(kGfxCmd_UpdateSkinSourceData, real);
     m_CurrentStream->WriteValue<const void*>(vertices);
     m_CurrentStream->WriteValue<const BoneInfluence*>(influences);
     *static_cast<uint8_t*>(m_CurrentStream->WriteBytes(1, 1)) = dirty ? 1 : 0;
@@ -1265,12 +1265,13 @@ void GfxDeviceClient::UpdateSkinSourceData(GPUSkinningInfo* info, const void* ve
 
 void GfxDeviceClient::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses)
 {
+    GPUSkinningInfo* real = RealSkinningInfo(info);
     if (!m_Threaded)
     {
-        CallReal([&](GfxThreadableDevice& d) { d.UpdateSkinBonePoses(info, boneCount, poses); });
+        CallReal([&](GfxThreadableDevice& d) { d.UpdateSkinBonePoses(real, boneCount, poses); });
         return;
     }
-    WriteCommand(kGfxCmd_UpdateSkinBonePoses, info);
+    WriteCommand(kGfxCmd_UpdateSkinBonePoses, real);
     m_CurrentStream->WriteValue<int32_t>(boneCount);
     std::memcpy(m_CurrentStream->WriteBytes(unsigned(boneCount) * sizeof(Matrix4x4f), 4), poses,
                 size_t(boneCount) * sizeof(Matrix4x4f));

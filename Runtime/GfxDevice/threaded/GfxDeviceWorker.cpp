@@ -1123,6 +1123,16 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         m_MappedSkinBuffers.clear();
         break;
     }
+    case kGfxCmd_SkinOnGPU:
+    {
+        GPUSkinningInfo* info = stream.ReadValue<GPUSkinningInfo*>();
+        ThreadedVBOHolder* holder = stream.ReadValue<ThreadedVBOHolder*>();
+        const bool last = *static_cast<const uint8_t*>(stream.ReadBytes(1, 1)) != 0;
+        info->SetDestVBO(holder ? holder->load(std::memory_order_relaxed) : nullptr);
+        device.SkinOnGPU(info, last);
+        stream.ReadReleaseData();
+        break;
+    }
     default:
         // Reserved ids, ids outside the format, and ids whose writers come with the client's
         // per-family operations (Threaded graphics device II): no writer here produces them.

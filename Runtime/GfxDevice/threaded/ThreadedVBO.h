@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/Shaders/VBO.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -58,6 +59,34 @@ private:
     bool m_MappedFromRenderThread;
     bool m_VertexBufferLost;
     bool m_IndexBufferLost;
+};
+
+// The client's GPU skinning object: the real device's, whose settings it forwards from the calling
+// thread, and the destination proxy buffer, which only the client knows.
+class ClientGPUSkinningInfo : public GPUSkinningInfo
+{
+public:
+    explicit ClientGPUSkinningInfo(GPUSkinningInfo* real) : m_Real(real) { m_BonesPerVertex = 4; }
+
+    uint32_t GetVertexCount() const override { return m_Real->GetVertexCount(); }
+    uint32_t GetChannelMap() const override { return m_Real->GetChannelMap(); }
+    int GetStride() const override { return m_Real->GetStride(); }
+    VBO* GetDestVBO() const override { return m_DestVBO; }
+    uint32_t GetBonesPerVertex() const override { return m_Real->GetBonesPerVertex(); }
+    void SetVertexCount(uint32_t count) override { m_Real->SetVertexCount(count); }
+    void SetChannelMap(uint32_t map) override { m_Real->SetChannelMap(map); }
+    void SetStride(int stride) override { m_Real->SetStride(stride); }
+    void SetDestVBO(VBO* vbo) override { m_DestVBO = vbo; }
+    void SetBonesPerVertex(uint32_t bones) override { m_Real->SetBonesPerVertex(bones); }
+    // The data goes through the client's commands.
+    void UpdateSourceData(const void*, const BoneInfluence*, bool) override {}
+    void UpdateSourceBones(int, const Matrix4x4f*) override {}
+    void SkinMesh(bool) override {}
+
+    GPUSkinningInfo* GetRealInfo() const { return m_Real; }
+
+private:
+    GPUSkinningInfo* m_Real;
 };
 
 // The client's dynamic vertex buffer: lends main-thread memory and sends a released chunk's

@@ -777,10 +777,19 @@ TEST_F(GfxDeviceThreaded, UploadsComputeDataAndReadBacksArriveWhole)
     EXPECT_EQ((Calls{"GetComputeBufferData 7 10", "ReadbackImage 1 2 3 4 5 6"}), Replayed());
 }
 
-TEST_F(GfxDeviceThreaded, GPUSkinningCommandsCarryTheInfoAndWaitForSourceData)
+TEST_F(GfxDeviceThreaded, GPUSkinningCommandsCarryTheRealInfoAndWaitForSourceData)
 {
     GfxDeviceClient& client = MakeThreaded(4096);
-    GPUSkinningInfo* info = reinterpret_cast<GPUSkinningInfo*>(0x1000);
+    GPUSkinningInfo* info = client.CreateGPUSkinningInfo();
+    ASSERT_NE(nullptr, info);
+    GPUSkinningInfo* real = static_cast<ClientGPUSkinningInfo*>(info)->GetRealInfo();
+    const std::string address = std::to_string(reinterpret_cast<intptr_t>(real));
+    // Settings go to the real info at once; the destination stays with the client.
+    info->SetVertexCount(12);
+    EXPECT_EQ(12u, real->GetVertexCount());
+    VBO* destination = client.CreateVBO();
+    info->SetDestVBO(destination);
+    EXPECT_EQ(destination, info->GetDestVBO());
     const Matrix4x4f bones[2] = {TestMatrix(1), TestMatrix(-2)};
     const float vertices[3] = {1, 2, 3};
     const BoneInfluence* influences = reinterpret_cast<const BoneInfluence*>(0x2000);
@@ -788,11 +797,14 @@ TEST_F(GfxDeviceThreaded, GPUSkinningCommandsCarryTheInfoAndWaitForSourceData)
     client.UpdateSkinSourceData(info, vertices, influences, true);
     // Written after the source data: its fence has already been waited for.
     EXPECT_LE(1u, client.GetGfxDeviceWorker()->GetPassedCPUFences());
+    client.SkinOnGPU(info, true);
     client.DeleteGPUSkinningInfo(info);
-    EXPECT_EQ((Calls{"UpdateSkinBonePoses 4096 2 " + RecordedFloats(bones[0].GetPtr(), 16) + " " +
+    client.DeleteVBO(destination);
+    EXPECT_EQ((Calls{"CreateVBO",
+                     "UpdateSkinBonePoses " + address + " 2 " + RecordedFloats(bones[0].GetPtr(), 16) + " " +
                          RecordedFloats(bones[1].GetPtr(), 16),
-                     "UpdateSkinSourceData 4096 " + std::to_string(reinterpret_cast<intptr_t>(vertices)) + " 8192 1",
-                     "DeleteGPUSkinningInfo 4096"}),
+                     "UpdateSkinSourceData " + address + " " + std::to_string(reinterpret_cast<intptr_t>(vertices)) + " 8192 1",
+                     "SkinOnGPU " + address + " 1 1", "DeleteGPUSkinningInfo " + address, "DeleteVBO"}),
               Replayed());
 }
 
