@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector4.h"
 
 std::string RecordedFloats(const float* values, int count)
 {
@@ -181,6 +182,26 @@ void ThreadableRecordingGfxDevice::DestroySubProgram(Lumaform::SubProgram* subPr
 {
     Record("DestroySubProgram");
     NullGfxDevice::DestroySubProgram(subProgram);
+}
+
+TextureCombinersHandle ThreadableRecordingGfxDevice::CreateTextureCombiners(int count, const Lumaform::TextureBinding*,
+                                                                           const Lumaform::PropertySheet*,
+                                                                           bool hasVertexColorOrLighting,
+                                                                           bool usesAddSpecular)
+{
+    Record("CreateTextureCombiners " + I(count) + " " + I(hasVertexColorOrLighting) + " " + I(usesAddSpecular));
+    return TextureCombinersHandle(reinterpret_cast<void*>(m_NextCombiners++));
+}
+void ThreadableRecordingGfxDevice::DeleteTextureCombiners(TextureCombinersHandle& combiners)
+{
+    Record("DeleteTextureCombiners " + I(reinterpret_cast<uintptr_t>(combiners.object)));
+    combiners.Reset();
+}
+void ThreadableRecordingGfxDevice::SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData*,
+                                                                 const Vector4f* textureColors)
+{
+    Record("SetTextureCombinersThreadable " + I(reinterpret_cast<uintptr_t>(combiners.object)) + " " +
+           RecordedFloats(textureColors[0].GetPtr(), 4));
 }
 
 ComputeProgramHandle ThreadableRecordingGfxDevice::CreateComputeProgram(const uint8_t* code, size_t size)

@@ -133,6 +133,13 @@ public:
     VBO* CreateVBO() override;
     void DeleteVBO(VBO* vbo) override;
     DynamicVBO& GetDynamicVBO() override { return *m_RecordingDynamicVBO; }
+    // Combiners are handles 0x300, 0x301, ...; a set records the first stage's colour.
+    TextureCombinersHandle CreateTextureCombiners(int count, const Lumaform::TextureBinding* bindings,
+                                                  const Lumaform::PropertySheet* props, bool hasVertexColorOrLighting,
+                                                  bool usesAddSpecular) override;
+    void DeleteTextureCombiners(TextureCombinersHandle& combiners) override;
+    void SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData* texEnvData,
+                                       const Vector4f* textureColors) override;
     // Compute programs are handles 0x100, 0x101, ...; constant buffers ids 500, 501, ... in creation order.
     ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size) override;
     void DestroyComputeProgram(ComputeProgramHandle& program) override;
@@ -183,6 +190,7 @@ private:
     void Record(const std::string& call) { m_Calls.push_back(call); }
     DynamicVBO* m_RecordingDynamicVBO;
     uintptr_t m_NextComputeProgram = 0x100;
+    uintptr_t m_NextCombiners = 0x300;
     ComputeBufferID m_NextConstantBuffer = 500;
     RenderSurfaceBase* m_BackBuffers[2];
     std::vector<std::string> m_Calls;

@@ -363,3 +363,22 @@ struct GfxCmdDispatchComputeProgram
     ClientComputeProgram* program;
     uint32_t x, y, z;
 };
+
+namespace Lumaform { struct TextureBinding; }
+
+// The client's texture combiners: the real ones once made, and the bindings they were made from.
+struct ClientTextureCombiners
+{
+    TextureCombinersHandle realCombiners;
+    Lumaform::TextureBinding* bindings = nullptr;
+    int32_t count = 0;
+};
+
+struct GfxCmdCreateTextureCombiners
+{
+    ClientTextureCombiners* record;
+    int32_t count;
+    uint8_t hasVertexColorOrLighting;
+    uint8_t usesAddSpecular;
+    uint8_t padding[2];
+};

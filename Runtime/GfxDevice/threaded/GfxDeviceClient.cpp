@@ -6,7 +6,12 @@
 #include <new>
 #include <thread>
 
+#include "External/lumaform/Library/Pass.h"
 #include "External/lumaform/Library/Program.h"
+#include "External/lumaform/Library/ShaderState.h"
+#include "External/lumaform/Library/TexEnv.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
@@ -1014,23 +1019,11 @@ GPUSkinningInfo* GfxDeviceClient::CreateGPUSkinningInfo()
     return real ? new ClientGPUSkinningInfo(real) : nullptr;
 }
 
-// ---- Stand-ins until issue 122 (Threaded graphics device II) writes texture combiners and material
-// properties as commands: the real device, taken over for the call.
+// ---- Stand-in until issue 122 (Threaded graphics device II) writes material properties as commands:
+// the real device, taken over for the call.
 
-TextureCombinersHandle GfxDeviceClient::CreateTextureCombiners(int count, const Lumaform::TextureBinding* bindings, const Lumaform::PropertySheet* props, bool hasVertexColorOrLighting, bool usesAddSpecular)
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.CreateTextureCombiners(count, bindings, props, hasVertexColorOrLighting, usesAddSpecular); });
-}
 
-void GfxDeviceClient::DeleteTextureCombiners(TextureCombinersHandle& combiners)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.DeleteTextureCombiners(combiners); });
-}
 
-void GfxDeviceClient::SetTextureCombiners(TextureCombinersHandle combiners, const Lumaform::PropertySheet* props)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.SetTextureCombiners(combiners, props); });
-}
 
 void GfxDeviceClient::SetMaterialProperties(const MaterialPropertyBlock& block)
 {
@@ -1969,4 +1962,92 @@ void GfxDeviceClient::EndSkinning()
     if (m_Serialize)
         WriteCommand(kGfxCmd_EndSkinning);
     GfxDevice::EndSkinning();
+}
+
+// ---- Texture combiners
+
+TextureCombinersHandle GfxDeviceClient::CreateTextureCombiners(int count, const Lumaform::TextureBinding* bindings,
+                                                               const Lumaform::PropertySheet* props,
+                                                               bool hasVertexColorOrLighting, bool usesAddSpecular)
+{
+    if (count > gGraphicsCaps.maxTexUnits || count < 0 || !m_RealDevice)
+        return TextureCombinersHandle();
+    // Capabilities only: asked from this thread in every mode.
+    for (int i = 0; i < count; ++i)
+        if (!m_RealDevice->IsCombineModeSupported(bindings[i].m_ColorCombine))
+            return TextureCombinersHandle();
+    for (int i = 0; i < count; ++i)
+    {
+        const Lumaform::TexEnv* env = Lumaform::GetTexEnvForBinding(bindings[i], props);
+        if (env && !Lumaform::IsTexEnvSupported(bindings[i].m_TextureProperty, env->GetTexDim(), TexGenMode(env->GetTexGen())))
+            return TextureCombinersHandle();
+    }
+    ClientTextureCombiners* record = new ClientTextureCombiners();
+    record->count = count;
+    record->bindings = new Lumaform::TextureBinding[size_t(count > 0 ? count : 1)];
+    std::copy(bindings, bindings + count, record->bindings);
+    if (!m_Serialize)
+    {
+        record->realCombiners = CallReal([&](GfxThreadableDevice& d) {
+            return d.CreateTextureCombiners(count, record->bindings, props, hasVertexColorOrLighting, usesAddSpecular);
+        });
+        return TextureCombinersHandle(record);
+    }
+    GfxCmdCreateTextureCombiners value = {};
+    value.record = record;
+    value.count = count;
+    value.hasVertexColorOrLighting = hasVertexColorOrLighting;
+    value.usesAddSpecular = usesAddSpecular;
+    WriteCommand(kGfxCmd_CreateTextureCombiners, value);
+    return TextureCombinersHandle(record);
+}
+
+void GfxDeviceClient::DeleteTextureCombiners(TextureCombinersHandle& combiners)
+{
+    ClientTextureCombiners* record = static_cast<ClientTextureCombiners*>(combiners.object);
+    if (!record)
+        return;
+    combiners.Reset();
+    if (!m_Serialize)
+    {
+        CallReal([&](GfxThreadableDevice& d) { d.DeleteTextureCombiners(record->realCombiners); });
+        delete[] record->bindings;
+        delete record;
+        return;
+    }
+    WriteCommand(kGfxCmd_DeleteTextureCombiners, record);
+}
+
+void GfxDeviceClient::SetTextureCombiners(TextureCombinersHandle combiners, const Lumaform::PropertySheet* props)
+{
+    ClientTextureCombiners* record = static_cast<ClientTextureCombiners*>(combiners.object);
+    if (!record)
+        return;
+    const int count = record->count;
+    for (int i = 0; i < count; ++i)
+    {
+        const Lumaform::TexEnv* env = Lumaform::GetTexEnvForBinding(record->bindings[i], props);
+        SetTexGen(i, TexGenMode(env ? env->GetTexGen() : 0));
+    }
+    if (count <= 31)
+    {
+        const uint32_t keep = count > 0 ? (1u << count) - 1u : 0u;
+        m_TexGenPositionMask &= keep;
+        m_TexGenNormalMask &= keep;
+    }
+    GFX_CLIENT_DIRECT(SetTextureCombiners(record->realCombiners, props));
+    WriteCommand(kGfxCmd_SetTextureCombiners, record);
+    TexEnvData* envs = static_cast<TexEnvData*>(m_CurrentStream->WriteBytes(unsigned(count) * sizeof(TexEnvData), 16));
+    for (int i = 0; i < count; ++i)
+    {
+        const Lumaform::TextureBinding& binding = record->bindings[i];
+        const Lumaform::TexEnv* env = Lumaform::GetTexEnvForBinding(binding, props);
+        new (&envs[i]) TexEnvData();
+        if (env)
+            env->PrepareData(binding.m_TextureProperty.index, binding.m_MatrixProperty.index, props, &envs[i]);
+    }
+    Vector4f* colors = static_cast<Vector4f*>(m_CurrentStream->WriteBytes(unsigned(count) * sizeof(Vector4f), 16));
+    for (int i = 0; i < count; ++i)
+        Lumaform::ResolveVector(record->bindings[i].m_ConstantColor, props, colors[i].GetPtr());
+    Submit();
 }

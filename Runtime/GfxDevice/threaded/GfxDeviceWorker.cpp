@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "External/lumaform/Library/ShaderState.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandBlocks.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
@@ -1130,6 +1132,35 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         const bool last = *static_cast<const uint8_t*>(stream.ReadBytes(1, 1)) != 0;
         info->SetDestVBO(holder ? holder->load(std::memory_order_relaxed) : nullptr);
         device.SkinOnGPU(info, last);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_CreateTextureCombiners:
+    {
+        const GfxCmdCreateTextureCombiners& value = stream.ReadValue<GfxCmdCreateTextureCombiners>();
+        value.record->realCombiners = device.CreateTextureCombiners(value.count, value.record->bindings, nullptr,
+                                                                    value.hasVertexColorOrLighting != 0,
+                                                                    value.usesAddSpecular != 0);
+        break;
+    }
+    case kGfxCmd_DeleteTextureCombiners:
+    {
+        ClientTextureCombiners* record = stream.ReadValue<ClientTextureCombiners*>();
+        if (record->realCombiners.IsValid())
+            device.DeleteTextureCombiners(record->realCombiners);
+        delete[] record->bindings;
+        delete record;
+        break;
+    }
+    case kGfxCmd_SetTextureCombiners:
+    {
+        const ClientTextureCombiners* record = stream.ReadValue<ClientTextureCombiners*>();
+        const unsigned count = unsigned(record->count);
+        const TexEnvData* envs = static_cast<const TexEnvData*>(stream.ReadBytes(count * sizeof(TexEnvData), 16));
+        const Vector4f* colors = static_cast<const Vector4f*>(stream.ReadBytes(count * sizeof(Vector4f), 16));
+        // Read in either case: a record whose creation failed sets nothing.
+        if (record->realCombiners.IsValid())
+            device.SetTextureCombinersThreadable(record->realCombiners, envs, colors);
         stream.ReadReleaseData();
         break;
     }

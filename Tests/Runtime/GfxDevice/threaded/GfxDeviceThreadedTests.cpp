@@ -18,6 +18,7 @@
 #include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
 #include "External/lumaform/Library/Program.h"
 #include "External/lumaform/Library/PropertySheet.h"
+#include "External/lumaform/Library/ShaderState.h"
 #include "Runtime/GfxDevice/BatchRendering.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -693,6 +694,33 @@ TEST_F(GfxDeviceThreaded, CPUSkinningRunsOnTheWorkersJobsIntoTheRealBufferOrHere
     EXPECT_EQ(expected, local);
     client.DeleteVBO(vbo);
     SetSkinMeshJob(nullptr);
+}
+
+TEST_F(GfxDeviceThreaded, TextureCombinersAreClientRecordsAndTheirSetCarriesEnvironmentsAndColours)
+{
+    const int units = gGraphicsCaps.maxTexUnits;
+    gGraphicsCaps.maxTexUnits = 2;
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    Lumaform::TextureBinding bindings[3];
+    bindings[0].m_ConstantColor.x.val = 0.5f;
+    bindings[0].m_ConstantColor.w.val = 1;
+    EXPECT_FALSE(client.CreateTextureCombiners(3, bindings, nullptr, false, false).IsValid()) << "more than the units";
+    TextureCombinersHandle combiners = client.CreateTextureCombiners(2, bindings, nullptr, true, false);
+    ASSERT_TRUE(combiners.IsValid());
+    client.SetTexGen(2, TexGenMode(2));
+    client.SetTexGen(31, TexGenMode(1));
+    client.SetTextureCombiners(combiners, nullptr);
+    EXPECT_FALSE(client.IsPositionRequiredForTexGen()) << "units 2-31 cleared";
+    EXPECT_FALSE(client.IsNormalRequiredForTexGen());
+    TextureCombinersHandle none;
+    client.SetTextureCombiners(none, nullptr);
+    client.DeleteTextureCombiners(none);
+    client.DeleteTextureCombiners(combiners);
+    EXPECT_FALSE(combiners.IsValid());
+    EXPECT_EQ((Calls{"CreateTextureCombiners 2 1 0", "SetTextureCombinersThreadable 768 0.5 0 0 1",
+                     "DeleteTextureCombiners 768"}),
+              Replayed());
+    gGraphicsCaps.maxTexUnits = units;
 }
 
 TEST_F(GfxDeviceThreaded, StateObjectsAreClientRecordsTheWorkerFillsAndEqualDescriptionsShareOne)
