@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 
 std::string RecordedFloats(const float* values, int count)
 {
@@ -182,6 +183,13 @@ void ThreadableRecordingGfxDevice::DestroySubProgram(Lumaform::SubProgram* subPr
 {
     Record("DestroySubProgram");
     NullGfxDevice::DestroySubProgram(subProgram);
+}
+
+void ThreadableRecordingGfxDevice::SetMaterialProperties(const MaterialPropertyBlock& block)
+{
+    NullGfxDevice::SetMaterialProperties(block);
+    Record("SetMaterialProperties " + I(block.GetProperties().size()) + " " +
+           RecordedFloats(block.GetBuffer().data(), int(block.GetBuffer().size())));
 }
 
 TextureCombinersHandle ThreadableRecordingGfxDevice::CreateTextureCombiners(int count, const Lumaform::TextureBinding*,

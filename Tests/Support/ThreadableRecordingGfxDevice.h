@@ -133,6 +133,8 @@ public:
     VBO* CreateVBO() override;
     void DeleteVBO(VBO* vbo) override;
     DynamicVBO& GetDynamicVBO() override { return *m_RecordingDynamicVBO; }
+    // Records the property count and every value.
+    void SetMaterialProperties(const MaterialPropertyBlock& block) override;
     // Combiners are handles 0x300, 0x301, ...; a set records the first stage's colour.
     TextureCombinersHandle CreateTextureCombiners(int count, const Lumaform::TextureBinding* bindings,
                                                   const Lumaform::PropertySheet* props, bool hasVertexColorOrLighting,

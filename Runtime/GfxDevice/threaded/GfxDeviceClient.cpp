@@ -11,6 +11,7 @@
 #include "External/lumaform/Library/ShaderState.h"
 #include "External/lumaform/Library/TexEnv.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -1019,15 +1020,26 @@ GPUSkinningInfo* GfxDeviceClient::CreateGPUSkinningInfo()
     return real ? new ClientGPUSkinningInfo(real) : nullptr;
 }
 
-// ---- Stand-in until issue 122 (Threaded graphics device II) writes material properties as commands:
-// the real device, taken over for the call.
+// ---- Material properties
 
 
 
 
 void GfxDeviceClient::SetMaterialProperties(const MaterialPropertyBlock& block)
 {
-    CallReal([&](GfxThreadableDevice& d) { return d.SetMaterialProperties(block); });
+    GFX_CLIENT_DIRECT(SetMaterialProperties(block));
+    const dynamic_array<MaterialPropertyBlock::Property>& properties = block.GetProperties();
+    const dynamic_array<float>& values = block.GetBuffer();
+    WriteCommand(kGfxCmd_SetMaterialProperties, uint32_t(properties.size()));
+    m_CurrentStream->WriteValue<uint32_t>(uint32_t(values.size()));
+    const unsigned propertyBytes = unsigned(properties.size() * sizeof(MaterialPropertyBlock::Property));
+    void* propertySlot = m_CurrentStream->WriteBytes(propertyBytes, alignof(MaterialPropertyBlock::Property) > 4 ? 8 : 4);
+    if (propertyBytes)
+        std::memcpy(propertySlot, properties.data(), propertyBytes);
+    const unsigned valueBytes = unsigned(values.size() * sizeof(float));
+    void* valueSlot = m_CurrentStream->WriteBytes(valueBytes, 4);
+    if (valueBytes)
+        std::memcpy(valueSlot, values.data(), valueBytes);
 }
 
 VBO* GfxDeviceClient::CreateVBO()

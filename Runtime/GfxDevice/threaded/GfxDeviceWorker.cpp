@@ -16,6 +16,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
@@ -1162,6 +1163,19 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         if (record->realCombiners.IsValid())
             device.SetTextureCombinersThreadable(record->realCombiners, envs, colors);
         stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_SetMaterialProperties:
+    {
+        const uint32_t propertyCount = stream.ReadValue<uint32_t>();
+        const uint32_t valueCount = stream.ReadValue<uint32_t>();
+        auto* properties = static_cast<MaterialPropertyBlock::Property*>(
+            stream.ReadBytes(unsigned(propertyCount * sizeof(MaterialPropertyBlock::Property)),
+                             alignof(MaterialPropertyBlock::Property) > 4 ? 8 : 4));
+        float* values = static_cast<float*>(stream.ReadBytes(unsigned(valueCount * sizeof(float)), 4));
+        // Over the stream's bytes in place; the device copies what it keeps.
+        const MaterialPropertyBlock block(properties, propertyCount, values, valueCount);
+        device.SetMaterialProperties(block);
         break;
     }
     default:

@@ -20,6 +20,7 @@
 #include "External/lumaform/Library/PropertySheet.h"
 #include "External/lumaform/Library/ShaderState.h"
 #include "Runtime/GfxDevice/BatchRendering.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
@@ -131,6 +132,9 @@ TEST_F(GfxDeviceThreaded, EveryWrittenCommandReachesTheRealDeviceOnceWithEqualAr
         pixels[i] = uint8_t(i * 7);
     const std::string f4 = RecordedFloats(color, 4);
     RenderSurfaceHandle rt, rtDepth;
+    MaterialPropertyBlock properties;
+    properties.AddPropertyFloat(InternName("_Glow"), 2.5f);
+    properties.AddPropertyVector(InternName("_Shift"), Vector4f(1, -2, 3, 0.25f));
 
     const std::vector<RoundTripCase> cases = {
         {10001, [](GfxDeviceClient& c) { c.InvalidateState(); }, "InvalidateState"},
@@ -160,6 +164,7 @@ TEST_F(GfxDeviceThreaded, EveryWrittenCommandReachesTheRealDeviceOnceWithEqualAr
         {10033, [&](GfxDeviceClient& c) { c.SetTextureTransform(1, TextureDimension(2), TexGenMode(3), false, texMatrix.GetPtr()); },
          "SetTextureTransform 1 2 3 0 " + RecordedFloats(texMatrix.GetPtr(), 16)},
         {10034, [](GfxDeviceClient& c) { c.SetTextureName(TextureID(9), "_MainTex"); }, "SetTextureName 9 _MainTex"},
+        {10035, [&](GfxDeviceClient& c) { c.SetMaterialProperties(properties); }, "SetMaterialProperties 2 2.5 1 -2 3 0.25"},
         {10040, [](GfxDeviceClient& c) { c.SetConstantBufferInfo(17, 256); }, "SetConstantBufferInfo 17 256"},
         {10041, [](GfxDeviceClient& c) { c.DisableLights(2); }, "DisableLights 2"},
         {10042, [&](GfxDeviceClient& c) { c.SetLight(3, light); }, "SetLight 3 1 2 3 0 0 -1 0 0 0.5 0.25 0.125 1 10 0.5 30 1"},
