@@ -25,6 +25,7 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandBlocks.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Math/Vector3.h"
@@ -102,6 +103,9 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool withoutWorker, uint32_t buf
     , m_ActiveRenderColorSurfaces{}
     , m_ActiveRenderDepthSurface(nullptr)
     , m_DynamicVBO(nullptr)
+    , m_RecordingStream(nullptr)
+    , m_RecordingFailed(false)
+    , m_SerializeBeforeRecording(false)
     , m_ShadersActive{}
     , m_TexGenPositionMask(0)
     , m_TexGenNormalMask(0)
@@ -146,6 +150,11 @@ GfxDeviceClient::~GfxDeviceClient()
     m_CurrentStream = nullptr;
     delete m_DynamicVBO;
     delete m_Worker;
+    if (m_RecordingStream)
+    {
+        m_RecordingStream->Destroy();
+        delete m_RecordingStream;
+    }
     for (auto& entry : m_ConstantBufferCells)
         delete entry.second;
     m_Worker = nullptr;
@@ -198,8 +207,9 @@ void GfxDeviceClient::Submit()
 
 void GfxDeviceClient::WriteBufferData(const void* data, int size)
 {
+    // A recording keeps everything inline: its stream grows, and a list is read from memory.
     const int half = int(m_CurrentStream->GetCurrentSize() / 2);
-    if (size > half)
+    if (size > half && !m_IsRecording)
     {
         m_CurrentStream->WriteStreamingData(data, unsigned(size), 4, kGfxStreamingChunkSize);
         return;
@@ -808,6 +818,8 @@ void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dim, c
                                       int height, TextureFormat format, int mipCount, uint32_t uploadFlags,
                                       int skipMipLevels, int colorSpace)
 {
+    if (m_IsRecording)
+        m_RecordingFailed = true;
     GFX_CLIENT_DIRECT(UploadTexture2D(texture, dim, data, width, height, format, mipCount, uploadFlags, skipMipLevels,
                                       colorSpace));
     const int dataSize = int(CalculateMipMapOffset(width, height, format, mipCount));
@@ -1161,6 +1173,8 @@ void GfxDeviceClient::AddBatchingStats(int tris, int verts, int calls)
 void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x, int y,
                                              int width, int height, TextureFormat format, int colorSpace)
 {
+    if (m_IsRecording)
+        m_RecordingFailed = true;
     GFX_CLIENT_DIRECT(UploadTextureSubData2D(texture, data, mipLevel, x, y, width, height, format, colorSpace));
     const int dataSize = int(CalculateMipMapOffset(width, height, format, 1));
     WriteCommand(kGfxCmd_UploadTextureSubData2D,
@@ -1172,6 +1186,8 @@ void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* d
 void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size,
                                         TextureFormat format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
+    if (m_IsRecording)
+        m_RecordingFailed = true;
     GFX_CLIENT_DIRECT(UploadTextureCube(texture, data, faceDataSize, size, format, mipCount, uploadFlags, colorSpace));
     const int dataSize = faceDataSize * 6;
     WriteCommand(kGfxCmd_UploadTextureCube, GfxCmdUploadTextureCube{texture, dataSize, faceDataSize, size, int32_t(format),
@@ -1195,6 +1211,8 @@ bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom,
 
 void GfxDeviceClient::SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size)
 {
+    if (m_IsRecording)
+        m_RecordingFailed = true;
     GFX_CLIENT_DIRECT(SetComputeBufferData(buffer, data, size));
     WriteCommand(kGfxCmd_SetComputeBufferData, buffer);
     m_CurrentStream->WriteValue<uint32_t>(uint32_t(size));
@@ -1286,6 +1304,8 @@ void GfxDeviceClient::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, 
 SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format,
                                                        int mipCount, int colorSpace)
 {
+    if (m_IsRecording)
+        m_RecordingFailed = true;
     if (!m_Serialize)
         return CallReal([&](GfxThreadableDevice& d) { return d.CreateSparseTexture(texture, width, height, format, mipCount, colorSpace); });
     SparseTextureInfo result;
@@ -1300,6 +1320,8 @@ SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int wi
 void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data,
                                               int dataSize, int dataPitch)
 {
+    if (m_IsRecording)
+        m_RecordingFailed = true;
     GFX_CLIENT_DIRECT(UploadSparseTextureTile(texture, tileX, tileY, mip, data, dataSize, dataPitch));
     // Without data the size goes as 0: the reader tells from the size alone whether bytes follow.
     const int sentSize = data ? dataSize : 0;
@@ -1571,6 +1593,8 @@ static int TextureData3DSize(int width, int height, int depth, TextureFormat for
 void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height, int depth,
                                       TextureFormat format, int mipCount, uint32_t uploadFlags)
 {
+    if (m_IsRecording)
+        m_RecordingFailed = true;
     GFX_CLIENT_DIRECT(UploadTexture3D(texture, data, width, height, depth, format, mipCount, uploadFlags));
     const int dataSize = TextureData3DSize(width, height, depth, format, mipCount);
     WriteCommand(kGfxCmd_UploadTexture3D,
@@ -1809,6 +1833,8 @@ void GfxDeviceClient::DynamicBatchSprites(const DynamicBatchedSprite* sprites, s
 
 ComputeProgramHandle GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
 {
+    if (m_IsRecording)
+        m_RecordingFailed = true;
     ClientComputeProgram* cell = new ClientComputeProgram();
     if (!m_Serialize)
     {
@@ -1982,6 +2008,8 @@ TextureCombinersHandle GfxDeviceClient::CreateTextureCombiners(int count, const 
                                                                const Lumaform::PropertySheet* props,
                                                                bool hasVertexColorOrLighting, bool usesAddSpecular)
 {
+    if (m_IsRecording)
+        m_RecordingFailed = true;
     if (count > gGraphicsCaps.maxTexUnits || count < 0 || !m_RealDevice)
         return TextureCombinersHandle();
     // Capabilities only: asked from this thread in every mode.
@@ -2061,5 +2089,63 @@ void GfxDeviceClient::SetTextureCombiners(TextureCombinersHandle combiners, cons
     Vector4f* colors = static_cast<Vector4f*>(m_CurrentStream->WriteBytes(unsigned(count) * sizeof(Vector4f), 16));
     for (int i = 0; i < count; ++i)
         Lumaform::ResolveVector(record->bindings[i].m_ConstantColor, props, colors[i].GetPtr());
+    Submit();
+}
+
+// ---- Display-list recording
+
+bool GfxDeviceClient::BeginRecording()
+{
+    if (m_IsRecording)
+    {
+        ErrorString("A display list is already being recorded");
+        return false;
+    }
+    if (!m_RecordingStream)
+    {
+        m_RecordingStream = new ThreadedStreamBuffer();
+        m_RecordingStream->Create(ThreadedStreamBuffer::kModeGrowable, 0x1000);
+    }
+    m_IsRecording = true;
+    m_RecordingFailed = false;
+    m_SerializeBeforeRecording = m_Serialize;
+    m_Serialize = true;
+    m_CurrentStream = m_RecordingStream;
+    return true;
+}
+
+bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
+{
+    if (!m_IsRecording)
+    {
+        *outList = nullptr;
+        return false;
+    }
+    WriteCommand(kGfxCmd_DisplayList_End);
+    Submit();
+    ThreadedDisplayList* list =
+        new ThreadedDisplayList(*this, m_RecordingStream->GetBuffer(), m_RecordingStream->GetCurrentSize());
+    list->TakeCalledLists(m_RecordedCalls);
+    const bool failed = m_RecordingFailed;
+    m_RecordingStream->ResetGrowable();
+    m_RecordingFailed = false;
+    m_IsRecording = false;
+    m_Serialize = m_SerializeBeforeRecording;
+    m_CurrentStream = m_CommandQueue;
+    // The recorded work takes effect now.
+    list->Call();
+    if (failed)
+    {
+        list->Release();
+        *outList = nullptr;
+        return false;
+    }
+    *outList = list;
+    return true;
+}
+
+void GfxDeviceClient::WriteDisplayListCall(ThreadedDisplayList* list)
+{
+    WriteCommand(kGfxCmd_DisplayList_Call, list);
     Submit();
 }

@@ -14,6 +14,7 @@
 
 class GfxDeviceWorker;
 class ThreadedDynamicVBO;
+class ThreadedDisplayList;
 class ThreadedStreamBuffer;
 
 // Flags of CreateClientGfxDevice.
@@ -38,6 +39,14 @@ public:
 
     void SetRealGfxDevice(GfxThreadableDevice* device);
     void QueryGraphicsCaps();
+
+    // One recording at a time: a second BeginRecording while one is open is refused (false).
+    bool BeginRecording();
+    // Plays the recorded commands once; stores the list (the caller's reference) or none when the
+    // recording cannot be played again, and answers whether it stored one.
+    bool EndRecording(ThreadedDisplayList** outList);
+    void WriteDisplayListCall(ThreadedDisplayList* list);
+    void AddRecordedCall(ThreadedDisplayList* list) { m_RecordedCalls.push_back(list); }
     // Reads what the worker writes back behind a command whose id the caller has written.
     void ReadbackData(dynamic_array<uint8_t>& data, int chunkSize);
 
@@ -312,6 +321,10 @@ private:
     ClientDeviceRenderSurface* m_ActiveRenderDepthSurface;
     // Records live in the nodes until the client goes: commands carry their addresses.
     ThreadedDynamicVBO* m_DynamicVBO;
+    ThreadedStreamBuffer* m_RecordingStream;
+    bool m_RecordingFailed;
+    dynamic_array<ThreadedDisplayList*> m_RecordedCalls;
+    bool m_SerializeBeforeRecording;
     // The engine names constant buffers by 32-bit ids: the client's own, each standing for a cell.
     std::map<ComputeBufferID, ClientComputeConstantBuffer*> m_ConstantBufferCells;
     ClientComputeConstantBuffer* FindConstantBufferCell(ComputeBufferID id) const;

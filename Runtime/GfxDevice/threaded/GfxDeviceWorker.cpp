@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandBlocks.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -72,13 +73,24 @@ GfxDeviceWorker::GfxDeviceWorker(int maxCallDepth, ThreadedStreamBuffer* command
     , m_Device(nullptr)
     , m_Quit(false)
     , m_SkinGroup(-1)
+    , m_CalledLists{}
+    , m_ListStreams{}
 {
+    if (m_MaxCallDepth > kMaxCallDepth || m_MaxCallDepth < 0)
+        m_MaxCallDepth = kMaxCallDepth;
+    for (ThreadedStreamBuffer*& stream : m_ListStreams)
+        stream = new ThreadedStreamBuffer();
     m_LastFrameStats.ResetFrame();
     SignalEvent(kEventTypeTimerQueries);
 }
 
 GfxDeviceWorker::~GfxDeviceWorker()
 {
+    for (ThreadedStreamBuffer* stream : m_ListStreams)
+    {
+        stream->Destroy();
+        delete stream;
+    }
     const bool hadThread = m_Thread != nullptr;
     if (m_Thread)
     {
@@ -213,6 +225,38 @@ RenderSurfaceHandle GfxDeviceWorker::RealSurface(const ClientDeviceRenderSurface
     if (record->realSurface.IsValid() || !record->backBuffer)
         return record->realSurface;
     return color ? m_Device->GetBackBufferColorSurface() : m_Device->GetBackBufferDepthSurface();
+}
+
+bool GfxDeviceWorker::EnterDisplayList(ThreadedDisplayList* list)
+{
+    // From the main queue the call brings its reference; a call inside a list, played as often as
+    // that list is, takes one here.
+    const bool ownsReference = m_CallDepth == 0;
+    if (m_CallDepth >= m_MaxCallDepth)
+    {
+        ErrorString(Format("Display lists nest deeper than %d: the list is not played", m_MaxCallDepth));
+        if (ownsReference)
+            list->Release();
+        return false;
+    }
+    if (!ownsReference)
+        list->AddRef();
+    m_CalledLists[m_CallDepth] = list;
+    ThreadedStreamBuffer& stream = *m_ListStreams[m_CallDepth];
+    stream.Destroy();
+    stream.CreateReadOnly(list->GetData(), list->GetSize());
+    m_CurrentStream = &stream;
+    ++m_CallDepth;
+    return true;
+}
+
+void GfxDeviceWorker::CallImmediate(ThreadedDisplayList* list)
+{
+    const int depth = m_CallDepth;
+    if (!EnterDisplayList(list))
+        return;
+    while (m_CallDepth > depth)
+        RunCommand(*m_CurrentStream);
 }
 
 void GfxDeviceWorker::HandleUnknownCommand(int id)
@@ -1176,6 +1220,18 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         // Over the stream's bytes in place; the device copies what it keeps.
         const MaterialPropertyBlock block(properties, propertyCount, values, valueCount);
         device.SetMaterialProperties(block);
+        break;
+    }
+    case kGfxCmd_DisplayList_Call:
+        EnterDisplayList(stream.ReadValue<ThreadedDisplayList*>());
+        break;
+    case kGfxCmd_DisplayList_End:
+    {
+        --m_CallDepth;
+        ThreadedDisplayList* list = m_CalledLists[m_CallDepth];
+        m_CalledLists[m_CallDepth] = nullptr;
+        m_CurrentStream = m_CallDepth >= 1 ? m_ListStreams[m_CallDepth - 1] : m_CommandQueue;
+        list->Release();
         break;
     }
     default:

@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Thread;
+class ThreadedDisplayList;
 class VBO;
 struct ClientDeviceRenderSurface;
 class ThreadedStreamBuffer;
@@ -42,6 +43,10 @@ public:
     static void* RunGfxDeviceWorker(void* worker);
     // Reads and executes one command of the stream (always the current one).
     void RunCommand(ThreadedStreamBuffer& stream);
+    // Plays a list on the calling thread, which owns the device (a client without render thread);
+    // takes over the reference the caller added.
+    void CallImmediate(ThreadedDisplayList* list);
+    int GetCallDepth() const { return m_CallDepth; }
 
     void Signal();
     void WaitForSignal();
@@ -68,6 +73,8 @@ public:
 
 private:
     void HandleUnknownCommand(int id);
+    // Enters a list (false when that would nest deeper than the call stack; the reference is dropped).
+    bool EnterDisplayList(ThreadedDisplayList* list);
     // The real surface a client record stands for: the real back buffers for back-buffer records.
     RenderSurfaceHandle RealSurface(const ClientDeviceRenderSurface* record, bool color) const;
 
@@ -88,4 +95,7 @@ private:
     int m_SkinGroup;
     dynamic_array<SkinMeshInfo> m_SkinJobs;
     dynamic_array<VBO*> m_MappedSkinBuffers;
+    enum { kMaxCallDepth = 4 };
+    ThreadedDisplayList* m_CalledLists[kMaxCallDepth];
+    ThreadedStreamBuffer* m_ListStreams[kMaxCallDepth];
 };

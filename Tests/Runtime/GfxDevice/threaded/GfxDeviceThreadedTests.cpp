@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
 #include "External/lumaform/Library/Program.h"
 #include "External/lumaform/Library/PropertySheet.h"
@@ -726,6 +727,99 @@ TEST_F(GfxDeviceThreaded, TextureCombinersAreClientRecordsAndTheirSetCarriesEnvi
                      "DeleteTextureCombiners 768"}),
               Replayed());
     gGraphicsCaps.maxTexUnits = units;
+}
+
+// Display lists on both kinds of client: the recorded work runs once at EndRecording and again at
+// each call; a recording with an upload makes no list.
+TEST_F(GfxDeviceThreaded, DisplayListsPlayAtTheirEndAndAtEachCall)
+{
+    for (const uint32_t flags : {0u, uint32_t(kGfxCreateThreaded)})
+    {
+        SCOPED_TRACE(flags ? "threaded" : "not threaded");
+        m_Client.reset();
+        GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, flags, 0x10000);
+        ASSERT_NE(nullptr, device);
+        m_Client.reset(static_cast<GfxDeviceClient*>(device));
+        m_Recorder = LastThreadableRecordingGfxDevice();
+        GfxDeviceClient& client = *m_Client;
+        auto calls = [&] {
+            if (client.IsThreaded())
+                return Replayed();
+            Calls recorded = m_Recorder->Calls();
+            m_Recorder->ClearCalls();
+            return recorded;
+        };
+        calls();
+        const float red[4] = {1, 0, 0, 1};
+        ASSERT_TRUE(client.BeginRecording());
+        {
+            LogCapture capture;
+            EXPECT_FALSE(client.BeginRecording());
+            EXPECT_EQ(1u, capture.EntryCount());
+        }
+        client.SetColor(red);
+        EXPECT_TRUE(m_Recorder->Calls().empty()) << "recorded, not run";
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list));
+        ASSERT_NE(nullptr, list);
+        client.SetWireframe(true);
+        list->Call();
+        EXPECT_EQ((Calls{"SetColor 1 0 0 1", "SetWireframe 1", "SetColor 1 0 0 1"}), calls());
+
+        // A list called inside another recording plays where the outer one is played.
+        ASSERT_TRUE(client.BeginRecording());
+        client.SetWireframe(false);
+        list->Call();
+        ThreadedDisplayList* outer = nullptr;
+        ASSERT_TRUE(client.EndRecording(&outer));
+        outer->Call();
+        EXPECT_EQ((Calls{"SetWireframe 0", "SetColor 1 0 0 1", "SetWireframe 0", "SetColor 1 0 0 1"}), calls());
+
+        std::vector<uint8_t> pixels(4 * 4 * 4, 7);
+        ASSERT_TRUE(client.BeginRecording());
+        client.UploadTexture2D(TextureID(3), TextureDimension(2), pixels.data(), 4, 4, kTexFormatRGBA32, 1, 0, 0, 0);
+        ThreadedDisplayList* failed = list;
+        EXPECT_FALSE(client.EndRecording(&failed));
+        EXPECT_EQ(nullptr, failed);
+        EXPECT_EQ((Calls{"UploadTexture2D 3 2 4 4 4 1 0 0 0"}), calls()) << "uploads once";
+        EXPECT_EQ(pixels, m_Recorder->lastUpload);
+        outer->Release();
+        list->Release();
+    }
+}
+
+TEST_F(GfxDeviceThreaded, AWorkerRefusesToEnterListsDeeperThanItsCallStack)
+{
+    GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, 0, 0x10000);
+    ASSERT_NE(nullptr, device);
+    m_Client.reset(static_cast<GfxDeviceClient*>(device));
+    m_Recorder = LastThreadableRecordingGfxDevice();
+    GfxDeviceClient& client = *m_Client;
+    const float green[4] = {0, 1, 0, 1};
+    ThreadedDisplayList* lists[6] = {};
+    ASSERT_TRUE(client.BeginRecording());
+    client.SetColor(green);
+    ASSERT_TRUE(client.EndRecording(&lists[0]));
+    for (int i = 1; i < 6; ++i)
+    {
+        ASSERT_TRUE(client.BeginRecording());
+        lists[i - 1]->Call();
+        ASSERT_TRUE(client.EndRecording(&lists[i]));
+    }
+    m_Recorder->ClearCalls();
+    {
+        LogCapture capture;
+        lists[3]->Call(); // four levels: played
+        EXPECT_EQ((Calls{"SetColor 0 1 0 1"}), m_Recorder->Calls());
+        EXPECT_EQ(0u, capture.EntryCount());
+        m_Recorder->ClearCalls();
+        lists[4]->Call(); // five: the innermost is refused, the rest goes on
+        EXPECT_TRUE(m_Recorder->Calls().empty());
+        EXPECT_EQ(1u, capture.EntryCount());
+    }
+    EXPECT_EQ(0, client.GetGfxDeviceWorker()->GetCallDepth());
+    for (ThreadedDisplayList* list : lists)
+        list->Release();
 }
 
 TEST_F(GfxDeviceThreaded, StateObjectsAreClientRecordsTheWorkerFillsAndEqualDescriptionsShareOne)
