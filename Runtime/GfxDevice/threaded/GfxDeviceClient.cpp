@@ -43,6 +43,15 @@ enum
 };
 } // namespace
 
+// Waiting for the worker inside a recording would wait for a command that only runs when the list
+// is played.
+#define GFX_CLIENT_REFUSE_WHILE_RECORDING(name, result)                              \
+    if (m_IsRecording)                                                             \
+    {                                                                              \
+        ErrorString(name " cannot wait for the render thread while recording a display list"); \
+        return result;                                                             \
+    }
+
 GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, uint32_t flags, uint32_t bufferSize, void* memory)
 {
     const bool forceRef = (flags & kGfxCreateForceRef) != 0;
@@ -396,6 +405,7 @@ void GfxDeviceClient::ResetDynamicResources()
 
 void GfxDeviceClient::FinishRendering()
 {
+    GFX_CLIENT_REFUSE_WHILE_RECORDING("FinishRendering", );
     if (!m_Serialize)
     {
         CallReal([](GfxThreadableDevice& d) { d.FinishRendering(); });
@@ -436,6 +446,7 @@ void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
 
 void GfxDeviceClient::SetActiveContext(void* context)
 {
+    GFX_CLIENT_REFUSE_WHILE_RECORDING("SetActiveContext", );
     if (!m_Serialize)
     {
         CallReal([&](GfxThreadableDevice& d) { d.SetActiveContext(context); });
@@ -516,6 +527,7 @@ void GfxDeviceClient::SynchronizeStats()
 // ---- Operations written as commands
 
 // Not writing commands (not threaded, or the main thread owns the device): the real device at once.
+
 #define GFX_CLIENT_DIRECT(call)                                        \
     if (!m_Serialize)                                                  \
     {                                                                  \
@@ -883,6 +895,7 @@ void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type)
 
 void GfxDeviceClient::ImmediateEnd()
 {
+    BeforeDrawCall(true);
     GFX_CLIENT_DIRECT(ImmediateEnd());
     WriteCommand(kGfxCmd_ImmediateEnd);
     Submit();
@@ -890,6 +903,7 @@ void GfxDeviceClient::ImmediateEnd()
 
 bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
+    GFX_CLIENT_REFUSE_WHILE_RECORDING("CaptureScreenshot", false);
     if (!m_Serialize)
         return CallReal([&](GfxThreadableDevice& d) { return d.CaptureScreenshot(left, bottom, width, height, rgba32); });
     bool result = false;
@@ -1199,6 +1213,7 @@ void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, 
 bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
                                     int destY)
 {
+    GFX_CLIENT_REFUSE_WHILE_RECORDING("ReadbackImage", false);
     if (!m_Serialize)
         return CallReal([&](GfxThreadableDevice& d) { return d.ReadbackImage(image, left, bottom, width, height, destX, destY); });
     bool result = false;
@@ -1221,6 +1236,7 @@ void GfxDeviceClient::SetComputeBufferData(ComputeBufferID buffer, const void* d
 
 void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* dest, size_t size)
 {
+    GFX_CLIENT_REFUSE_WHILE_RECORDING("GetComputeBufferData", );
     GFX_CLIENT_DIRECT(GetComputeBufferData(buffer, dest, size));
     WriteCommand(kGfxCmd_GetComputeBufferData, buffer);
     m_CurrentStream->WriteValue<uint32_t>(uint32_t(size));
@@ -1304,6 +1320,7 @@ void GfxDeviceClient::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, 
 SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format,
                                                        int mipCount, int colorSpace)
 {
+    GFX_CLIENT_REFUSE_WHILE_RECORDING("CreateSparseTexture", SparseTextureInfo());
     if (m_IsRecording)
         m_RecordingFailed = true;
     if (!m_Serialize)
@@ -2094,6 +2111,9 @@ void GfxDeviceClient::SetTextureCombiners(TextureCombinersHandle combiners, cons
 
 // ---- Display-list recording
 
+enum { kMaxDisplayListNesting = 4 };
+
+
 bool GfxDeviceClient::BeginRecording()
 {
     if (m_IsRecording)
@@ -2126,7 +2146,8 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
     ThreadedDisplayList* list =
         new ThreadedDisplayList(*this, m_RecordingStream->GetBuffer(), m_RecordingStream->GetCurrentSize());
     list->TakeCalledLists(m_RecordedCalls);
-    const bool failed = m_RecordingFailed;
+    // The worker enters at most this many levels: a deeper list could not be played whole.
+    const bool failed = m_RecordingFailed || list->GetNestingDepth() > kMaxDisplayListNesting;
     m_RecordingStream->ResetGrowable();
     m_RecordingFailed = false;
     m_IsRecording = false;

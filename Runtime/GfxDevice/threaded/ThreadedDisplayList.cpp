@@ -24,6 +24,9 @@ void ThreadedDisplayList::TakeCalledLists(dynamic_array<ThreadedDisplayList*>& l
 {
     m_CalledLists.swap(lists);
     lists.clear();
+    for (const ThreadedDisplayList* list : m_CalledLists)
+        if (list->m_NestingDepth + 1 > m_NestingDepth)
+            m_NestingDepth = list->m_NestingDepth + 1;
 }
 
 void ThreadedDisplayList::Call()

@@ -18,6 +18,8 @@ public:
     void Call();
     // The lists this one calls: it holds a reference to each while it lives.
     void TakeCalledLists(dynamic_array<ThreadedDisplayList*>& lists);
+    // Levels of lists a play enters: 1 plus the deepest called list's.
+    int GetNestingDepth() const { return m_NestingDepth; }
     const uint8_t* GetData() const { return m_Data.data(); }
     unsigned GetSize() const { return unsigned(m_Data.size()); }
 
@@ -25,4 +27,5 @@ private:
     GfxDeviceClient& m_Client;
     dynamic_array<uint8_t> m_Data;
     dynamic_array<ThreadedDisplayList*> m_CalledLists;
+    int m_NestingDepth = 1;
 };

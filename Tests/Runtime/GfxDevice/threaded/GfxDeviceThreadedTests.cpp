@@ -788,7 +788,7 @@ TEST_F(GfxDeviceThreaded, DisplayListsPlayAtTheirEndAndAtEachCall)
     }
 }
 
-TEST_F(GfxDeviceThreaded, AWorkerRefusesToEnterListsDeeperThanItsCallStack)
+TEST_F(GfxDeviceThreaded, ListsNestAtMostFourDeepAtRecordingAndAtReplay)
 {
     GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, 0, 0x10000);
     ASSERT_NE(nullptr, device);
@@ -796,30 +796,68 @@ TEST_F(GfxDeviceThreaded, AWorkerRefusesToEnterListsDeeperThanItsCallStack)
     m_Recorder = LastThreadableRecordingGfxDevice();
     GfxDeviceClient& client = *m_Client;
     const float green[4] = {0, 1, 0, 1};
-    ThreadedDisplayList* lists[6] = {};
+    ThreadedDisplayList* lists[4] = {};
     ASSERT_TRUE(client.BeginRecording());
     client.SetColor(green);
     ASSERT_TRUE(client.EndRecording(&lists[0]));
-    for (int i = 1; i < 6; ++i)
+    for (int i = 1; i < 4; ++i)
     {
         ASSERT_TRUE(client.BeginRecording());
         lists[i - 1]->Call();
         ASSERT_TRUE(client.EndRecording(&lists[i]));
     }
     m_Recorder->ClearCalls();
+    lists[3]->Call(); // four levels
+    EXPECT_EQ((Calls{"SetColor 0 1 0 1"}), m_Recorder->Calls());
+    m_Recorder->ClearCalls();
+    {
+        // A fifth level is refused when the recording ends.
+        LogCapture capture;
+        ASSERT_TRUE(client.BeginRecording());
+        lists[3]->Call();
+        ThreadedDisplayList* tooDeep = lists[0];
+        EXPECT_FALSE(client.EndRecording(&tooDeep));
+        EXPECT_EQ(nullptr, tooDeep);
+        EXPECT_EQ(1u, capture.EntryCount()) << "played once: the worker refuses the innermost level";
+    }
+    EXPECT_TRUE(m_Recorder->Calls().empty());
+
+    // A list that calls itself: the worker stops entering at four levels and unwinds.
+    const uint8_t zeros[24] = {};
+    ThreadedDisplayList* self = new ThreadedDisplayList(client, zeros, sizeof(zeros));
+    uint8_t* bytes = const_cast<uint8_t*>(self->GetData());
+    const int32_t call = kGfxCmd_DisplayList_Call, end = kGfxCmd_DisplayList_End;
+    std::memcpy(bytes, &call, 4);
+    std::memcpy(bytes + 8, &self, sizeof(self));
+    std::memcpy(bytes + 16, &end, 4);
     {
         LogCapture capture;
-        lists[3]->Call(); // four levels: played
-        EXPECT_EQ((Calls{"SetColor 0 1 0 1"}), m_Recorder->Calls());
-        EXPECT_EQ(0u, capture.EntryCount());
-        m_Recorder->ClearCalls();
-        lists[4]->Call(); // five: the innermost is refused, the rest goes on
-        EXPECT_TRUE(m_Recorder->Calls().empty());
-        EXPECT_EQ(1u, capture.EntryCount());
+        self->Call();
+        EXPECT_THAT(capture.Messages(), testing::ElementsAre("Display lists nest deeper than 4: the list is not played"));
     }
     EXPECT_EQ(0, client.GetGfxDeviceWorker()->GetCallDepth());
+    EXPECT_EQ(1, self->GetRefCount());
+    self->Release();
     for (ThreadedDisplayList* list : lists)
         list->Release();
+}
+
+TEST_F(GfxDeviceThreaded, WaitingOperationsAreRefusedWhileRecording)
+{
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    ASSERT_TRUE(client.BeginRecording());
+    uint8_t pixels[4] = {};
+    uint8_t data[4] = {};
+    {
+        LogCapture capture;
+        EXPECT_FALSE(client.CaptureScreenshot(0, 0, 1, 1, pixels));
+        client.FinishRendering();
+        client.GetComputeBufferData(3, data, sizeof(data));
+        EXPECT_EQ(3u, capture.EntryCount());
+    }
+    ThreadedDisplayList* list = nullptr;
+    ASSERT_TRUE(client.EndRecording(&list));
+    list->Release();
 }
 
 TEST_F(GfxDeviceThreaded, StateObjectsAreClientRecordsTheWorkerFillsAndEqualDescriptionsShareOne)
