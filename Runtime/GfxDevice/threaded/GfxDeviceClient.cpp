@@ -114,6 +114,7 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool withoutWorker, uint32_t buf
     , m_DynamicVBO(nullptr)
     , m_RecordingStream(nullptr)
     , m_RecordingFailed(false)
+    , m_FogMarker(-1)
     , m_SerializeBeforeRecording(false)
     , m_ShadersActive{}
     , m_TexGenPositionMask(0)
@@ -816,7 +817,10 @@ void GfxDeviceClient::EnableFog(const GfxFogParams& fog)
 {
     m_FogParams = fog;
     GFX_CLIENT_DIRECT(EnableFog(fog));
-    WriteCommand(kGfxCmd_EnableFog, fog);
+    WriteCommand(kGfxCmd_EnableFog);
+    if (m_IsRecording)
+        m_FogMarker = int(m_CurrentStream->GetCurrentSize());
+    m_CurrentStream->WriteValue<GfxFogParams>(fog);
 }
 
 void GfxDeviceClient::DisableFog()
@@ -824,6 +828,8 @@ void GfxDeviceClient::DisableFog()
     m_FogParams.mode = kFogDisabled;
     GFX_CLIENT_DIRECT(DisableFog());
     WriteCommand(kGfxCmd_DisableFog);
+    if (m_IsRecording)
+        m_FogMarker = -2;
 }
 
 void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dim, const uint8_t* data, int width,
@@ -2146,6 +2152,8 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
     ThreadedDisplayList* list =
         new ThreadedDisplayList(*this, m_RecordingStream->GetBuffer(), m_RecordingStream->GetCurrentSize());
     list->TakeCalledLists(m_RecordedCalls);
+    list->SetFogMarker(m_FogMarker, m_FogParams);
+    m_FogMarker = -1;
     // The worker enters at most this many levels: a deeper list could not be played whole.
     const bool failed = m_RecordingFailed || list->GetNestingDepth() > kMaxDisplayListNesting;
     m_RecordingStream->ResetGrowable();

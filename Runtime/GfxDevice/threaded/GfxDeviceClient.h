@@ -47,6 +47,9 @@ public:
     bool EndRecording(ThreadedDisplayList** outList);
     void WriteDisplayListCall(ThreadedDisplayList* list);
     void AddRecordedCall(ThreadedDisplayList* list) { m_RecordedCalls.push_back(list); }
+    // The fog mirror only, as a played list left it.
+    void UpdateFogEnabled(const GfxFogParams& fog) { m_FogParams = fog; }
+    void UpdateFogDisabled() { m_FogParams.mode = kFogDisabled; }
     // Reads what the worker writes back behind a command whose id the caller has written.
     void ReadbackData(dynamic_array<uint8_t>& data, int chunkSize);
 
@@ -323,6 +326,7 @@ private:
     ThreadedDynamicVBO* m_DynamicVBO;
     ThreadedStreamBuffer* m_RecordingStream;
     bool m_RecordingFailed;
+    int m_FogMarker;
     dynamic_array<ThreadedDisplayList*> m_RecordedCalls;
     bool m_SerializeBeforeRecording;
     // The engine names constant buffers by 32-bit ids: the client's own, each standing for a cell.

@@ -31,6 +31,10 @@ void ThreadedDisplayList::TakeCalledLists(dynamic_array<ThreadedDisplayList*>& l
 
 void ThreadedDisplayList::Call()
 {
+    if (m_FogMarker == -2)
+        m_Client.UpdateFogDisabled();
+    else if (m_FogMarker >= 0)
+        m_Client.UpdateFogEnabled(m_Fog);
     // A call recorded into another list is played with it, as often as it is: that list keeps this
     // one alive. Otherwise the reference travels with the command and the worker drops it when it
     // leaves the list.

@@ -842,6 +842,41 @@ TEST_F(GfxDeviceThreaded, ListsNestAtMostFourDeepAtRecordingAndAtReplay)
         list->Release();
 }
 
+TEST_F(GfxDeviceThreaded, APlayedListLeavesTheFogMirrorAsItsRecordingDid)
+{
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    GfxFogParams fog;
+    fog.mode = 2;
+    fog.density = 0.5f;
+    client.EnableFog(fog);
+    ThreadedDisplayList* disables = nullptr;
+    ASSERT_TRUE(client.BeginRecording());
+    client.DisableFog();
+    ASSERT_TRUE(client.EndRecording(&disables));
+    EXPECT_EQ(-2, disables->GetFogMarker());
+    ThreadedDisplayList* enables = nullptr;
+    ASSERT_TRUE(client.BeginRecording());
+    client.EnableFog(fog);
+    ASSERT_TRUE(client.EndRecording(&enables));
+    EXPECT_LE(4, enables->GetFogMarker());
+    ThreadedDisplayList* untouched = nullptr;
+    ASSERT_TRUE(client.BeginRecording());
+    client.SetWireframe(true);
+    ASSERT_TRUE(client.EndRecording(&untouched));
+    EXPECT_EQ(-1, untouched->GetFogMarker());
+
+    disables->Call();
+    EXPECT_EQ(int(kFogDisabled), client.GetFogParams().mode);
+    untouched->Call();
+    EXPECT_EQ(int(kFogDisabled), client.GetFogParams().mode);
+    enables->Call();
+    EXPECT_EQ(2, client.GetFogParams().mode);
+    EXPECT_EQ(0.5f, client.GetFogParams().density);
+    Replayed();
+    for (ThreadedDisplayList* list : {disables, enables, untouched})
+        list->Release();
+}
+
 TEST_F(GfxDeviceThreaded, WaitingOperationsAreRefusedWhileRecording)
 {
     GfxDeviceClient& client = MakeThreaded(0x10000);
