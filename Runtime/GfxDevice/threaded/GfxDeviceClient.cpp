@@ -115,6 +115,7 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool withoutWorker, uint32_t buf
     , m_RecordingStream(nullptr)
     , m_RecordingFailed(false)
     , m_FogMarker(-1)
+    , m_ShadersActiveOutsideRecording{}
     , m_SerializeBeforeRecording(false)
     , m_ShadersActive{}
     , m_TexGenPositionMask(0)
@@ -2136,6 +2137,8 @@ bool GfxDeviceClient::BeginRecording()
     m_RecordingFailed = false;
     m_SerializeBeforeRecording = m_Serialize;
     m_Serialize = true;
+    // The recording starts with the activity it was opened from and keeps its own.
+    std::memcpy(m_ShadersActiveOutsideRecording, m_ShadersActive, sizeof(m_ShadersActive));
     m_CurrentStream = m_RecordingStream;
     return true;
 }
@@ -2160,6 +2163,7 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
     m_RecordingFailed = false;
     m_IsRecording = false;
     m_Serialize = m_SerializeBeforeRecording;
+    std::memcpy(m_ShadersActive, m_ShadersActiveOutsideRecording, sizeof(m_ShadersActive));
     m_CurrentStream = m_CommandQueue;
     // The recorded work takes effect now.
     list->Call();

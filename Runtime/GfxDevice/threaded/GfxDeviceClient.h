@@ -327,6 +327,8 @@ private:
     ThreadedStreamBuffer* m_RecordingStream;
     bool m_RecordingFailed;
     int m_FogMarker;
+    // The main context's shader activity, kept while a recording has its own.
+    bool m_ShadersActiveOutsideRecording[6];
     dynamic_array<ThreadedDisplayList*> m_RecordedCalls;
     bool m_SerializeBeforeRecording;
     // The engine names constant buffers by 32-bit ids: the client's own, each standing for a cell.

@@ -865,6 +865,19 @@ TEST_F(GfxDeviceThreaded, APlayedListLeavesTheFogMirrorAsItsRecordingDid)
     ASSERT_TRUE(client.EndRecording(&untouched));
     EXPECT_EQ(-1, untouched->GetFogMarker());
 
+    // Shader activity set inside a recording stays the recording's.
+    const bool vertexActive[6] = {false, true, false, false, false, false};
+    client.UpdateShadersActive(vertexActive);
+    ThreadedDisplayList* shaders = nullptr;
+    ASSERT_TRUE(client.BeginRecording());
+    EXPECT_TRUE(client.IsShaderActive(ShaderType(1))) << "starts from the main context's";
+    Lumaform::SubProgram* none[6] = {};
+    client.SetShadersMainThread(none, nullptr);
+    EXPECT_FALSE(client.IsShaderActive(ShaderType(1)));
+    ASSERT_TRUE(client.EndRecording(&shaders));
+    EXPECT_TRUE(client.IsShaderActive(ShaderType(1))) << "the main context's again";
+    shaders->Release();
+
     disables->Call();
     EXPECT_EQ(int(kFogDisabled), client.GetFogParams().mode);
     untouched->Call();
