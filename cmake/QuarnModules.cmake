@@ -89,7 +89,7 @@ quarn_module(QuarnGfxDeviceGLES
   USES QuarnGfxDevice QuarnLumaform QuarnShaders QuarnImage QuarnMath QuarnFoundation)
 # The threaded device: the command-stream client and the render-thread worker over the real device.
 quarn_module(QuarnGfxDeviceThreaded FOLDERS Runtime/GfxDevice/threaded
-  USES QuarnGfxDevice QuarnShaders QuarnImage QuarnMath QuarnFoundation)
+  USES QuarnGfxDevice QuarnLumaform QuarnShaders QuarnImage QuarnMath QuarnFoundation)
 # The Metal device; its draw path is the null device's for now.
 quarn_module(QuarnGfxDeviceMetal FOLDERS Runtime/GfxDevice/metal
   USES QuarnNullGfxDevice QuarnGfxDevice QuarnLumaform QuarnShaders QuarnImage QuarnMath QuarnFoundation PlatformMetal)

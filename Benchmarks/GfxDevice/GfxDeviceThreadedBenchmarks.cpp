@@ -16,6 +16,14 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
+#include "External/lumaform/Library/Program.h"
+#include "External/lumaform/Library/PropertySheet.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderParser/ParserShader.h"
+#include "Runtime/Shaders/ShaderParser/ShaderErrors.h"
+#include "Runtime/Shaders/VBO.h"
 
 namespace
 {
@@ -113,6 +121,75 @@ void BM_ThreadedCommands100000(benchmark::State& state)
     state.counters["replay_ns"] = replay / n * 1e9;
 }
 BENCHMARK(BM_ThreadedCommands100000)->Unit(benchmark::kMillisecond);
+
+// A draw's worth of calls: blend state, world matrix, shaders with a small parameter buffer, a draw.
+const int kDraws = 10000;
+const int kDrawBatch = 250;
+Lumaform::SubProgram* g_Vertex = nullptr;
+Lumaform::PropertySheet* g_Sheet = nullptr;
+VBO* g_DirectVBO = nullptr;
+VBO* g_ClientVBO = nullptr;
+ChannelAssigns g_Channels;
+std::vector<double> g_DrawRatios;
+
+void DirectDraw(int i)
+{
+    g_Direct->SetBlendState(g_DirectStates.blend[i & 1], 0.5f);
+    g_Direct->SetWorldMatrix(g_Matrices[i & 7].GetPtr());
+    // What the shader state does for a threadable device: values prepared, then set.
+    const GpuProgramParameters& params = g_Vertex->GetParams(FogMode(0));
+    alignas(16) unsigned char values[64];
+    params.PrepareValues(g_Sheet, values, values, nullptr, nullptr);
+    GpuProgram* programs[6] = {};
+    const GpuProgramParameters* table[6] = {nullptr, &params};
+    const unsigned char* buffers[6] = {nullptr, values};
+    g_Direct->SetShadersThreadable(&g_Channels, programs, table, buffers);
+    g_DirectVBO->DrawVBO(g_Channels, 0, 6, kPrimitiveTriangles, 0, 4);
+}
+
+void ClientDraw(int i)
+{
+    g_Client->SetBlendState(g_ClientStates.blend[i & 1], 0.5f);
+    g_Client->SetWorldMatrix(g_Matrices[i & 7].GetPtr());
+    Lumaform::SubProgram* programs[6] = {nullptr, g_Vertex};
+    g_Client->SetShadersMainThread(programs, g_Sheet);
+    g_ClientVBO->DrawVBO(g_Channels, 0, 6, kPrimitiveTriangles, 0, 4);
+}
+
+void BM_ThreadedDraws10000(benchmark::State& state)
+{
+    GfxDeviceWorker& worker = *g_Client->GetGfxDeviceWorker();
+    ThreadedStreamBuffer& queue = *g_Client->GetCommandQueue();
+    double client = 0, direct = 0;
+    for (auto _ : state)
+    {
+        const auto d0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kDraws; ++i)
+            DirectDraw(i);
+        const auto d1 = std::chrono::steady_clock::now();
+        double c = 0;
+        for (int start = 0; start < kDraws; start += kDrawBatch)
+        {
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = start; i < start + kDrawBatch; ++i)
+                ClientDraw(i);
+            g_Client->InsertCPUFence();
+            const auto t1 = std::chrono::steady_clock::now();
+            c += Seconds(t0, t1);
+            // Replayed untimed: four commands a draw and the fence.
+            for (int i = 0; i <= kDrawBatch * 4; ++i)
+                worker.RunCommand(queue);
+        }
+        const double d = Seconds(d0, d1);
+        client += c;
+        direct += d;
+        g_DrawRatios.push_back(c / d);
+    }
+    const double n = double(state.iterations()) * kDraws * 4;
+    state.counters["direct_ns_per_call"] = direct / n * 1e9;
+    state.counters["client_ns_per_call"] = client / n * 1e9;
+}
+BENCHMARK(BM_ThreadedDraws10000)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
@@ -135,6 +212,20 @@ int main(int argc, char** argv)
     // The state creations are commands too: replay them before timing.
     for (int i = 0; i < 4; ++i)
         g_Client->GetGfxDeviceWorker()->RunCommand(*g_Client->GetCommandQueue());
+    ShaderErrors errors;
+    g_Vertex = new Lumaform::SubProgram("", errors);
+    GpuProgramParameters& params = g_Vertex->GetParams(FogMode(0));
+    params.AddVectorParam(0, kShaderParamFloat, 4, "_BenchTint", -1, nullptr);
+    params.AddVectorParam(16, kShaderParamFloat, 4, "_BenchOffset", -1, nullptr);
+    params.MakeReady();
+    g_Sheet = new Lumaform::PropertySheet();
+    Lumaform::FastPropertyName tint;
+    tint.Init("_BenchTint");
+    g_Sheet->SetVector(tint, 1, 0.5f, 0.25f, 1);
+    g_Channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    g_DirectVBO = direct.CreateVBO();
+    g_ClientVBO = g_Client->CreateVBO();
+    g_Client->GetGfxDeviceWorker()->RunCommand(*g_Client->GetCommandQueue());
     BenchmarkReport::Recorder recorder;
     const int result = BenchmarkReport::Run(argc, argv, recorder);
     std::printf("\nper command: direct %.1f ns, write %.1f ns, replay %.1f ns\n",
@@ -143,6 +234,11 @@ int main(int argc, char** argv)
                 recorder.Counter("BM_ThreadedCommands100000", "replay_ns"));
     BenchmarkReport::PrintGoal("writing / direct calls (median of iterations)", BenchmarkReport::Median(g_WriteRatios), 2.0, true);
     BenchmarkReport::PrintGoal("replay / direct calls (median of iterations)", BenchmarkReport::Median(g_ReplayRatios), 2.0, true);
+    std::printf("\nper call of a draw: direct %.1f ns, client %.1f ns\n",
+                recorder.Counter("BM_ThreadedDraws10000", "direct_ns_per_call"),
+                recorder.Counter("BM_ThreadedDraws10000", "client_ns_per_call"));
+    BenchmarkReport::PrintGoal("client draws / direct draws, main thread (median of iterations)",
+                               BenchmarkReport::Median(g_DrawRatios), 3.0, true);
     delete g_Client;
     SetRealGfxDevice(nullptr);
     return result;

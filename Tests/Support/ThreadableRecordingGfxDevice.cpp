@@ -1,11 +1,20 @@
 #include "Tests/Support/ThreadableRecordingGfxDevice.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "Runtime/GfxDevice/BatchRendering.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 
 std::string RecordedFloats(const float* values, int count)
 {
@@ -30,7 +39,385 @@ std::string I(long long value)
     return std::to_string(value);
 }
 ThreadableRecordingGfxDevice* s_Last = nullptr;
+std::string S(RenderSurfaceHandle surface)
+{
+    if (!surface.IsValid())
+        return "none";
+    if (surface.object->backBuffer)
+        return "back";
+    return "rs" + I(surface.object->textureID.m_ID);
+}
 } // namespace
+
+class RecordingVBO : public NullVBO
+{
+public:
+    explicit RecordingVBO(ThreadableRecordingGfxDevice& device) : m_Device(device) {}
+    void UpdateVertexData(const VertexBufferData& buffer) override
+    {
+        NullVBO::UpdateVertexData(buffer);
+        m_Device.Record("VBO.UpdateVertexData " + I(buffer.vertexCount) + " " + I(buffer.bufferSize));
+        m_Device.lastUpload.assign(buffer.buffer, buffer.buffer + (buffer.buffer ? buffer.bufferSize : 0));
+    }
+    void UpdateIndexData(const IndexBufferData& buffer) override
+    {
+        m_Device.Record("VBO.UpdateIndexData " + I(buffer.count) + " " + I(buffer.hasTopologies));
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(buffer.indices);
+        m_Device.lastUpload.assign(bytes, bytes + (bytes ? size_t(buffer.count) * 2 : 0));
+    }
+    void DrawVBO(const ChannelAssigns& channels, uint32_t firstIndexByte, uint32_t indexCount, GfxPrimitiveType topology,
+                 uint32_t firstVertex, uint32_t vertexCount) override
+    {
+        m_Device.Record("VBO.DrawVBO " + I(channels.GetTargetMap()) + " " + I(firstIndexByte) + " " + I(indexCount) + " " +
+                        I(topology) + " " + I(firstVertex) + " " + I(vertexCount));
+    }
+    void DrawCustomIndexed(const ChannelAssigns& channels, void* indices, uint32_t indexCount, GfxPrimitiveType topology,
+                           uint32_t begin, uint32_t end, uint32_t drawVertexCount) override
+    {
+        m_Device.Record("VBO.DrawCustomIndexed " + I(channels.GetTargetMap()) + " " + I(indexCount) + " " + I(topology) +
+                        " " + I(begin) + " " + I(end) + " " + I(drawVertexCount));
+        const uint8_t* bytes = static_cast<const uint8_t*>(indices);
+        m_Device.lastUpload.assign(bytes, bytes + size_t(indexCount) * 2);
+    }
+    void Recreate() override { m_Device.Record("VBO.Recreate"); }
+    bool MapVertexStream(VertexStreamData& outData, unsigned stream) override
+    {
+        const bool mapped = NullVBO::MapVertexStream(outData, stream);
+        m_Device.Record("VBO.MapVertexStream " + I(stream) + " " + I(mapped));
+        return mapped;
+    }
+    void UnmapVertexStream(unsigned stream) override
+    {
+        NullVBO::UnmapVertexStream(stream);
+        m_Device.Record("VBO.UnmapVertexStream " + I(stream));
+        const uint8_t* bytes = GetStreamBuffer(stream);
+        m_Device.lastUpload.assign(bytes, bytes + size_t(m_VertexCount) * m_BufferedStreams[stream].stride);
+    }
+    void SetVertexStreamMode(unsigned stream, StreamMode mode) override
+    {
+        NullVBO::SetVertexStreamMode(stream, mode);
+        m_Device.Record("VBO.SetVertexStreamMode " + I(stream) + " " + I(mode));
+    }
+    void SetIndicesDynamic(bool dynamic) override { m_Device.Record("VBO.SetIndicesDynamic " + I(dynamic)); }
+    void UseAsStreamOutput() override { m_Device.Record("VBO.UseAsStreamOutput"); }
+
+private:
+    ThreadableRecordingGfxDevice& m_Device;
+};
+
+class RecordingDynamicVBO : public NullDynamicVBO
+{
+public:
+    explicit RecordingDynamicVBO(ThreadableRecordingGfxDevice& device) : m_Device(device) {}
+    bool GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices, RenderMode mode, void** outVertices,
+                  void** outIndices) override
+    {
+        m_Device.Record("DynamicVBO.GetChunk " + I(channelMask) + " " + I(maxVertices) + " " + I(maxIndices) + " " +
+                        I(mode) + " " + I(outIndices != nullptr));
+        NullDynamicVBO::GetChunk(channelMask, maxVertices, maxIndices, mode, outVertices, outIndices);
+        m_Vertices = static_cast<uint8_t*>(*outVertices);
+        m_Indices = outIndices ? static_cast<uint8_t*>(*outIndices) : nullptr;
+        return true;
+    }
+    void ReleaseChunk(uint32_t vertices, uint32_t indices) override
+    {
+        NullDynamicVBO::ReleaseChunk(vertices, indices);
+        m_Device.Record("DynamicVBO.ReleaseChunk " + I(vertices) + " " + I(indices));
+        m_Device.lastUpload.assign(m_Vertices, m_Vertices + size_t(vertices) * m_LastChunkStride);
+        if (m_Indices)
+            m_Device.lastUpload.insert(m_Device.lastUpload.end(), m_Indices, m_Indices + size_t(indices) * 2);
+    }
+    void DrawChunk(const ChannelAssigns& channels) override
+    {
+        m_Device.Record("DynamicVBO.DrawChunk " + I(channels.GetTargetMap()));
+    }
+
+private:
+    ThreadableRecordingGfxDevice& m_Device;
+    uint8_t* m_Vertices = nullptr;
+    uint8_t* m_Indices = nullptr;
+};
+
+namespace
+{
+class KindProgram : public GpuProgram
+{
+public:
+    explicit KindProgram(int kind) { m_Kind = kind; }
+    void ApplyGpuProgram(const GpuProgramParameters&, const unsigned char*) override {}
+};
+} // namespace
+
+GpuProgram* ThreadableRecordingGfxDevice::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
+{
+    Record("CreateGpuProgram " + source);
+    if (source.compare(0, 4, "kind") == 0)
+        return new KindProgram(std::atoi(source.c_str() + 4));
+    return NullGfxDevice::CreateGpuProgram(source, output);
+}
+void ThreadableRecordingGfxDevice::CreateShaderParameters(Lumaform::SubProgram*, FogMode fogMode)
+{
+    Record("CreateShaderParameters " + I(fogMode));
+}
+void ThreadableRecordingGfxDevice::SetShadersThreadable(const ChannelAssigns*, GpuProgram** programs,
+                                                        const GpuProgramParameters** params,
+                                                        const unsigned char* const* paramBuffers)
+{
+    std::string text = "SetShadersThreadable";
+    lastUpload.clear();
+    for (int i = 0; i < 6; ++i)
+    {
+        if (!params[i])
+        {
+            text += programs[i] ? " program" : " -";
+            continue;
+        }
+        const int size = params[i]->GetValuesSize();
+        text += " " + I(size);
+        if (size >= 1)
+            lastUpload.insert(lastUpload.end(), paramBuffers[i], paramBuffers[i] + size);
+    }
+    Record(text);
+}
+void ThreadableRecordingGfxDevice::DestroySubProgram(Lumaform::SubProgram* subProgram)
+{
+    Record("DestroySubProgram");
+    NullGfxDevice::DestroySubProgram(subProgram);
+}
+
+void ThreadableRecordingGfxDevice::SetMaterialProperties(const MaterialPropertyBlock& block)
+{
+    NullGfxDevice::SetMaterialProperties(block);
+    Record("SetMaterialProperties " + I(block.GetProperties().size()) + " " +
+           RecordedFloats(block.GetBuffer().data(), int(block.GetBuffer().size())));
+}
+
+TextureCombinersHandle ThreadableRecordingGfxDevice::CreateTextureCombiners(int count, const Lumaform::TextureBinding*,
+                                                                           const Lumaform::PropertySheet*,
+                                                                           bool hasVertexColorOrLighting,
+                                                                           bool usesAddSpecular)
+{
+    Record("CreateTextureCombiners " + I(count) + " " + I(hasVertexColorOrLighting) + " " + I(usesAddSpecular));
+    return TextureCombinersHandle(reinterpret_cast<void*>(m_NextCombiners++));
+}
+void ThreadableRecordingGfxDevice::DeleteTextureCombiners(TextureCombinersHandle& combiners)
+{
+    Record("DeleteTextureCombiners " + I(reinterpret_cast<uintptr_t>(combiners.object)));
+    combiners.Reset();
+}
+void ThreadableRecordingGfxDevice::SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData*,
+                                                                 const Vector4f* textureColors)
+{
+    Record("SetTextureCombinersThreadable " + I(reinterpret_cast<uintptr_t>(combiners.object)) + " " +
+           RecordedFloats(textureColors[0].GetPtr(), 4));
+}
+
+ComputeProgramHandle ThreadableRecordingGfxDevice::CreateComputeProgram(const uint8_t* code, size_t size)
+{
+    Record("CreateComputeProgram " + I(size));
+    lastUpload.assign(code, code + size);
+    return ComputeProgramHandle(reinterpret_cast<void*>(m_NextComputeProgram++));
+}
+void ThreadableRecordingGfxDevice::DestroyComputeProgram(ComputeProgramHandle& program)
+{
+    Record("DestroyComputeProgram " + I(reinterpret_cast<uintptr_t>(program.object)));
+    program.Reset();
+}
+void ThreadableRecordingGfxDevice::CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes,
+                                                                ComputeBufferID* outBuffers)
+{
+    std::string text = "CreateComputeConstantBuffers";
+    for (unsigned i = 0; i < count; ++i)
+    {
+        text += " " + I(sizes[i]);
+        outBuffers[i] = m_NextConstantBuffer++;
+    }
+    Record(text);
+}
+void ThreadableRecordingGfxDevice::DestroyComputeConstantBuffers(unsigned count, ComputeBufferID* buffers)
+{
+    std::string text = "DestroyComputeConstantBuffers";
+    for (unsigned i = 0; i < count; ++i)
+        text += " " + I(buffers[i]);
+    Record(text);
+}
+void ThreadableRecordingGfxDevice::UpdateComputeConstantBuffers(unsigned count, ComputeBufferID* buffers,
+                                                                uint32_t dirtyMask, const uint8_t* data)
+{
+    std::string text = "UpdateComputeConstantBuffers " + I(dirtyMask);
+    for (unsigned i = 0; i < count; ++i)
+        text += " " + I(buffers[i]);
+    Record(text);
+    lastUpload.assign(data, data + 8);
+}
+void ThreadableRecordingGfxDevice::UpdateComputeResources(unsigned textureCount, const TextureID* textures,
+                                                          unsigned bufferCount, const ComputeBufferID* buffers)
+{
+    std::string text = "UpdateComputeResources";
+    for (unsigned i = 0; i < textureCount; ++i)
+        text += " t" + I(textures[i].m_ID);
+    for (unsigned i = 0; i < bufferCount; ++i)
+        text += " b" + I(buffers[i]);
+    Record(text);
+}
+void ThreadableRecordingGfxDevice::DispatchComputeProgram(ComputeProgramHandle program, unsigned x, unsigned y,
+                                                          unsigned z)
+{
+    Record("DispatchComputeProgram " + I(reinterpret_cast<uintptr_t>(program.object)) + " " + I(x) + " " + I(y) + " " +
+           I(z));
+}
+
+void ThreadableRecordingGfxDevice::BeginStaticBatching(const ChannelAssigns& channels, GfxPrimitiveType topology)
+{
+    Record("BeginStaticBatching " + I(channels.GetTargetMap()) + " " + I(topology));
+}
+void ThreadableRecordingGfxDevice::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount,
+                                                   const IndexBufferData& indices, uint32_t firstIndexByte,
+                                                   uint32_t indexCount)
+{
+    Record("StaticBatchMesh " + I(firstVertex) + " " + I(vertexCount) + " " + I(indices.count) + " " +
+           I(firstIndexByte) + " " + I(indexCount));
+}
+void ThreadableRecordingGfxDevice::EndStaticBatching(VBO&, const Matrix4x4f& matrix, TransformType type, int unused)
+{
+    Record("EndStaticBatching " + F(matrix.GetPtr()[0]) + " " + I(type) + " " + I(unused));
+}
+bool ThreadableRecordingGfxDevice::BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask,
+                                                        size_t maxVertices, size_t maxIndices, GfxPrimitiveType topology)
+{
+    Record("BeginDynamicBatching " + I(channels.GetTargetMap()) + " " + I(channelMask) + " " + I(maxVertices) + " " +
+           I(maxIndices) + " " + I(topology));
+    return true;
+}
+void ThreadableRecordingGfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices,
+                                                    uint32_t firstVertex, uint32_t vertexCount,
+                                                    const IndexBufferData& indices, uint32_t firstIndexByte,
+                                                    uint32_t indexCount)
+{
+    Record("DynamicBatchMesh " + F(matrix.GetPtr()[0]) + " " + I(vertices.vertexCount) + " " + I(firstVertex) + " " +
+           I(vertexCount) + " " + I(indices.count) + " " + I(firstIndexByte) + " " + I(indexCount));
+}
+void ThreadableRecordingGfxDevice::EndDynamicBatching(TransformType type) { Record("EndDynamicBatching " + I(type)); }
+void ThreadableRecordingGfxDevice::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices,
+                                                      uint32_t vertexCount, const uint16_t* indices,
+                                                      uint32_t indexCount, ColorRGBA32 color)
+{
+    Record("DynamicBatchSprite " + (matrix ? F(matrix->GetPtr()[0]) : std::string("none")) + " " +
+           I(vertices != nullptr) + " " + I(vertexCount) + " " + I(indices != nullptr) + " " + I(indexCount) + " " +
+           I(color.r) + " " + I(color.g) + " " + I(color.b) + " " + I(color.a));
+}
+
+VBO* ThreadableRecordingGfxDevice::CreateVBO()
+{
+    Record("CreateVBO");
+    VBO* vbo = new RecordingVBO(*this);
+    OnCreateVBO(vbo);
+    return vbo;
+}
+
+void ThreadableRecordingGfxDevice::DeleteVBO(VBO* vbo)
+{
+    Record("DeleteVBO");
+    NullGfxDevice::DeleteVBO(vbo);
+}
+
+ThreadableRecordingGfxDevice::ThreadableRecordingGfxDevice()
+{
+    m_RecordingDynamicVBO = new RecordingDynamicVBO(*this);
+    m_IsThreadable = true;
+    for (int i = 0; i < 2; ++i)
+    {
+        m_BackBuffers[i] = new RenderSurfaceBase();
+        m_BackBuffers[i]->backBuffer = true;
+        m_BackBuffers[i]->colorSurface = i == 0;
+    }
+    SetBackBufferColorSurface(m_BackBuffers[0]);
+    SetBackBufferDepthSurface(m_BackBuffers[1]);
+}
+
+ThreadableRecordingGfxDevice::~ThreadableRecordingGfxDevice()
+{
+    delete m_RecordingDynamicVBO;
+    delete m_BackBuffers[0];
+    delete m_BackBuffers[1];
+}
+
+RenderSurfaceHandle ThreadableRecordingGfxDevice::CreateRenderColorSurface(TextureID texture, int width, int height,
+                                                                           int samples, int depth, TextureDimension dim,
+                                                                           int format, uint32_t createFlags)
+{
+    Record("CreateRenderColorSurface " + I(texture.m_ID) + " " + I(width) + " " + I(height) + " " + I(samples) + " " +
+           I(depth) + " " + I(dim) + " " + I(format) + " " + I(createFlags));
+    RenderSurfaceBase* surface = new RenderSurfaceBase();
+    surface->textureID = texture;
+    surface->width = width;
+    surface->height = height;
+    surface->colorSurface = true;
+    return RenderSurfaceHandle(surface);
+}
+RenderSurfaceHandle ThreadableRecordingGfxDevice::CreateRenderDepthSurface(TextureID texture, int width, int height,
+                                                                           int samples, TextureDimension dim,
+                                                                           int depthFormat, uint32_t createFlags)
+{
+    Record("CreateRenderDepthSurface " + I(texture.m_ID) + " " + I(width) + " " + I(height) + " " + I(samples) + " " +
+           I(dim) + " " + I(depthFormat) + " " + I(createFlags));
+    RenderSurfaceBase* surface = new RenderSurfaceBase();
+    surface->textureID = texture;
+    surface->width = width;
+    surface->height = height;
+    return RenderSurfaceHandle(surface);
+}
+void ThreadableRecordingGfxDevice::DestroyRenderSurface(RenderSurfaceHandle& surface)
+{
+    Record("DestroyRenderSurface " + S(surface));
+    if (surface.IsValid() && !surface.object->backBuffer)
+        delete surface.object;
+    surface.Reset();
+}
+void ThreadableRecordingGfxDevice::SetRenderTargets(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                                                    int mipLevel, CubemapFace face)
+{
+    std::string text = "SetRenderTargets " + I(count);
+    for (int i = 0; i < count; ++i)
+        text += " " + S(colors[i]);
+    Record(text + " " + S(depth) + " " + I(mipLevel) + " " + I(face));
+}
+void ThreadableRecordingGfxDevice::SetRenderTargets(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                                                    int mipLevel, CubemapFace face, uint32_t flags)
+{
+    SetRenderTargets(count, colors, depth, mipLevel, face);
+    m_Calls.back() += " flags " + I(flags);
+}
+void ThreadableRecordingGfxDevice::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    Record("ResolveColorSurface " + S(source) + " " + S(destination));
+}
+void ThreadableRecordingGfxDevice::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    Record("ResolveDepthIntoTexture " + S(color) + " " + S(depth));
+}
+void ThreadableRecordingGfxDevice::DiscardContents(RenderSurfaceHandle& surface) { Record("DiscardContents " + S(surface)); }
+void ThreadableRecordingGfxDevice::SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t keepFlags)
+{
+    Record("SetSurfaceFlags " + S(surface) + " " + I(flags) + " " + I(keepFlags));
+}
+void ThreadableRecordingGfxDevice::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x,
+                                                         int y, int width, int height)
+{
+    Record("GrabIntoRenderTexture " + S(color) + " " + S(depth) + " " + I(x) + " " + I(y) + " " + I(width) + " " +
+           I(height));
+}
+void ThreadableRecordingGfxDevice::UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height,
+                                                   int depth, TextureFormat format, int mipCount, uint32_t uploadFlags)
+{
+    Record("UploadTexture3D " + I(texture.m_ID) + " " + I(width) + " " + I(height) + " " + I(depth) + " " + I(format) +
+           " " + I(mipCount) + " " + I(uploadFlags));
+    size_t size = 0;
+    for (int i = 0; i < mipCount; ++i)
+        size += size_t(std::max(width >> i, 1)) * size_t(std::max(height >> i, 1)) * size_t(std::max(depth >> i, 1)) *
+                size_t(GetBytesFromTextureFormat(format));
+    lastUpload.assign(data, data + size);
+}
 
 void ThreadableRecordingGfxDevice::InvalidateState() { Record("InvalidateState"); }
 // States are named by the description's first field and one more, enough to tell them apart.
@@ -206,9 +593,30 @@ void ThreadableRecordingGfxDevice::GetComputeBufferData(ComputeBufferID buffer, 
     std::memset(dest, computeByte, size);
     Record("GetComputeBufferData " + I(buffer) + " " + I(size));
 }
+namespace
+{
+class RecordingSkinningInfo : public GPUSkinningInfo
+{
+public:
+    void UpdateSourceData(const void*, const BoneInfluence*, bool) override {}
+    void UpdateSourceBones(int, const Matrix4x4f*) override {}
+    void SkinMesh(bool) override {}
+};
+} // namespace
+
+GPUSkinningInfo* ThreadableRecordingGfxDevice::CreateGPUSkinningInfo()
+{
+    return new RecordingSkinningInfo();
+}
 void ThreadableRecordingGfxDevice::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
 {
     Record("DeleteGPUSkinningInfo " + I(reinterpret_cast<intptr_t>(info)));
+    delete info;
+}
+void ThreadableRecordingGfxDevice::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
+{
+    Record("SkinOnGPU " + I(reinterpret_cast<intptr_t>(info)) + " " + I(info->GetDestVBO() != nullptr) + " " +
+           I(lastThisFrame));
 }
 void ThreadableRecordingGfxDevice::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices,
                                                         const BoneInfluence* influences, bool dirty)

@@ -12,7 +12,8 @@
 class ThreadableRecordingGfxDevice : public NullGfxDevice
 {
 public:
-    ThreadableRecordingGfxDevice() { m_IsThreadable = true; }
+    ThreadableRecordingGfxDevice();
+    ~ThreadableRecordingGfxDevice() override;
 
     void InvalidateState() override;
     DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
@@ -74,8 +75,10 @@ public:
                                           int colorSpace) override;
     void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize,
                                  int dataPitch) override;
-    // Skinning info objects are recorded by address (tests pass addresses of their own).
+    // Skinning info objects are recorded by address.
+    GPUSkinningInfo* CreateGPUSkinningInfo() override;
     void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override;
+    void SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame) override;
     void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const BoneInfluence* influences,
                               bool dirty) override;
     void UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses) override;
@@ -108,6 +111,67 @@ public:
     void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, uint32_t offset) override;
     void SetStereoTarget(int eye) override;
     int SetDisplayTarget(uint32_t display) override;
+    // Surfaces are named by their texture id ("rs<id>"), the back buffers "back", none "none".
+    RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
+                                                 TextureDimension dim, int format, uint32_t createFlags) override;
+    RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
+                                                 TextureDimension dim, int depthFormat, uint32_t createFlags) override;
+    void DestroyRenderSurface(RenderSurfaceHandle& surface) override;
+    void SetRenderTargets(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface, int mipLevel,
+                          CubemapFace face) override;
+    void SetRenderTargets(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface, int mipLevel,
+                          CubemapFace face, uint32_t flags) override;
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
+    void DiscardContents(RenderSurfaceHandle& surface) override;
+    void SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t keepFlags) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+                               int height) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height, int depth, TextureFormat format,
+                         int mipCount, uint32_t uploadFlags) override;
+    // Vertex buffers record their calls here as "VBO.<operation> ..." and "DynamicVBO.<operation> ...".
+    VBO* CreateVBO() override;
+    void DeleteVBO(VBO* vbo) override;
+    DynamicVBO& GetDynamicVBO() override { return *m_RecordingDynamicVBO; }
+    // Records the property count and every value.
+    void SetMaterialProperties(const MaterialPropertyBlock& block) override;
+    // Combiners are handles 0x300, 0x301, ...; a set records the first stage's colour.
+    TextureCombinersHandle CreateTextureCombiners(int count, const Lumaform::TextureBinding* bindings,
+                                                  const Lumaform::PropertySheet* props, bool hasVertexColorOrLighting,
+                                                  bool usesAddSpecular) override;
+    void DeleteTextureCombiners(TextureCombinersHandle& combiners) override;
+    void SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData* texEnvData,
+                                       const Vector4f* textureColors) override;
+    // Compute programs are handles 0x100, 0x101, ...; constant buffers ids 500, 501, ... in creation order.
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes, ComputeBufferID* outBuffers) override;
+    void DestroyComputeConstantBuffers(unsigned count, ComputeBufferID* buffers) override;
+    void UpdateComputeConstantBuffers(unsigned count, ComputeBufferID* buffers, uint32_t dirtyMask,
+                                      const uint8_t* data) override;
+    void UpdateComputeResources(unsigned textureCount, const TextureID* textures, unsigned bufferCount,
+                                const ComputeBufferID* buffers) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, unsigned x, unsigned y, unsigned z) override;
+    // Batching calls record their counts and the first float of a matrix; nothing is batched.
+    void BeginStaticBatching(const ChannelAssigns& channels, GfxPrimitiveType topology) override;
+    void StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices,
+                         uint32_t firstIndexByte, uint32_t indexCount) override;
+    void EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType type, int unused) override;
+    bool BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, size_t maxVertices,
+                              size_t maxIndices, GfxPrimitiveType topology) override;
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex,
+                          uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte,
+                          uint32_t indexCount) override;
+    void EndDynamicBatching(TransformType type) override;
+    void DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,
+                            const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color) override;
+    // Sources "kind<n>" make a program of that kind; others go to the base.
+    GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output) override;
+    void CreateShaderParameters(Lumaform::SubProgram* subProgram, FogMode fogMode) override;
+    // Records the sizes of the types given parameters; the value bytes, in type order, go to lastUpload.
+    void SetShadersThreadable(const ChannelAssigns* channels, GpuProgram** programs, const GpuProgramParameters** params,
+                              const unsigned char* const* paramBuffers) override;
+    void DestroySubProgram(Lumaform::SubProgram* subProgram) override;
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
 
@@ -123,7 +187,14 @@ public:
     bool recordOwnership = false;
 
 private:
+    friend class RecordingVBO;
+    friend class RecordingDynamicVBO;
     void Record(const std::string& call) { m_Calls.push_back(call); }
+    DynamicVBO* m_RecordingDynamicVBO;
+    uintptr_t m_NextComputeProgram = 0x100;
+    uintptr_t m_NextCombiners = 0x300;
+    ComputeBufferID m_NextConstantBuffer = 500;
+    RenderSurfaceBase* m_BackBuffers[2];
     std::vector<std::string> m_Calls;
 };
 

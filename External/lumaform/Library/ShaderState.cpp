@@ -584,7 +584,7 @@ size_t AlignedValuesSize(const GpuProgramParameters& params)
     // The common pass, a vertex and a fragment program and nothing else, goes straight through.
     Program* const vertexProgram = m_Programs[kShaderVertex];
     Program* const fragmentProgram = m_Programs[kShaderFragment];
-    if (!vertexProgram || !fragmentProgram ||
+    if (!vertexProgram || !fragmentProgram || GetGfxThreadingMode() != kGfxThreadingModeDirect ||
         (uintptr_t(m_Programs[kShaderNone]) | uintptr_t(m_Programs[kShaderGeometry]) |
          uintptr_t(m_Programs[kShaderHull]) | uintptr_t(m_Programs[kShaderDomain])) != 0) [[unlikely]]
         return ApplyAnyPrograms(device, props, shader);
@@ -635,6 +635,12 @@ size_t AlignedValuesSize(const GpuProgramParameters& params)
     SubProgram* subPrograms[kShaderTypeCount];
     int used[kShaderTypeCount];
     const int usedCount = MatchSubPrograms(shader, subPrograms, used);
+    // Behind a client device the client prepares the values itself, into its command stream.
+    if (GetGfxThreadingMode() != kGfxThreadingModeDirect) [[unlikely]]
+    {
+        device.SetShadersMainThread(subPrograms, props);
+        return subPrograms[kShaderVertex] ? &subPrograms[kShaderVertex]->GetChannels() : nullptr;
+    }
 
     GfxThreadableDevice& threadable = static_cast<GfxThreadableDevice&>(device);
     const FogMode tableIndex = ParamsTableFor(device);

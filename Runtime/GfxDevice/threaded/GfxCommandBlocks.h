@@ -2,12 +2,21 @@
 // The blocks the device command stream carries, shared by its writer and its reader. Each is one
 // value, written and read at its own alignment.
 
+#include <atomic>
 #include <cstdint>
+#include <string>
 
 class ImageReference;
 
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Shaders/VBO.h"
+
+struct SpriteVertex;
 
 struct GfxCmdClear
 {
@@ -180,4 +189,196 @@ struct ClientDeviceStencilState : DeviceStencilState
 struct ClientDeviceRasterState : DeviceRasterState
 {
     DeviceRasterState* realState = nullptr;
+};
+
+// The client's render surface: what the engine reads of a surface, the real surface once made (none
+// for the two back-buffer records, which stand for the real device's back buffers) and what
+// happened to its contents while statistics collect.
+struct ClientDeviceRenderSurface : RenderSurfaceBase
+{
+    enum State
+    {
+        kNothingToKeep = 0,
+        kCleared = 1,
+        kDrawnInto = 2,
+        kUnboundWithContents = 3,
+    };
+    int32_t depthFormat = 0;
+    RenderSurfaceHandle realSurface;
+    int32_t state = kNothingToKeep;
+};
+
+struct GfxCmdCreateRenderSurface
+{
+    ClientDeviceRenderSurface* record;
+    TextureID texture;
+    int32_t width, height, samples;
+    int32_t depth; // colour surfaces only
+    int32_t dimension;
+    int32_t format; // the depth-buffer format for depth surfaces
+    uint32_t createFlags;
+};
+
+struct GfxCmdSetRenderTargets
+{
+    ClientDeviceRenderSurface* colors[4];
+    ClientDeviceRenderSurface* depth;
+    int32_t count;
+    int32_t mipLevel;
+    int32_t face;
+};
+
+struct GfxCmdSetSurfaceFlags
+{
+    ClientDeviceRenderSurface* surface;
+    uint32_t flags;
+    uint32_t keepFlags;
+};
+
+struct GfxCmdGrabIntoRenderTexture
+{
+    ClientDeviceRenderSurface* color;
+    ClientDeviceRenderSurface* depth;
+    int32_t x, y, width, height;
+};
+
+struct GfxCmdUploadTexture3D
+{
+    TextureID texture;
+    int32_t dataSize;
+    int32_t width, height, depth, format, mipCount;
+    uint32_t uploadFlags;
+};
+
+class GpuProgram;
+class GpuProgramParameters;
+class CreateGpuProgramOutput;
+namespace Lumaform { class SubProgram; }
+
+enum { kGfxShaderTypeCount = 6 };
+
+// The value buffers of the types whose size is at least 1 follow, in type order.
+struct GfxCmdSetShaders
+{
+    GpuProgram* programs[kGfxShaderTypeCount];
+    const GpuProgramParameters* params[kGfxShaderTypeCount];
+    int32_t sizes[kGfxShaderTypeCount];
+};
+
+struct GfxCmdCreateGpuProgram
+{
+    const std::string* source;
+    CreateGpuProgramOutput* output;
+    GpuProgram** result;
+};
+
+struct GfxCmdCreateShaderParameters
+{
+    Lumaform::SubProgram* subProgram;
+    int32_t fogMode;
+};
+
+// Batching: descriptions travel by value; the vertex and index data they point to stay the caller's.
+struct GfxCmdBeginStaticBatching
+{
+    ChannelAssigns channels;
+    int32_t topology;
+};
+
+struct GfxCmdStaticBatchMesh
+{
+    uint32_t firstVertex, vertexCount;
+    IndexBufferData indices;
+    uint32_t firstIndexByte, indexCount;
+};
+
+struct GfxCmdEndStaticBatching
+{
+    std::atomic<VBO*>* holder;
+    Matrix4x4f matrix;
+    int32_t type;
+    int32_t unused;
+};
+
+struct GfxCmdBeginDynamicBatching
+{
+    ChannelAssigns channels;
+    uint32_t channelMask;
+    uint32_t maxVertices, maxIndices;
+    int32_t topology;
+};
+
+struct GfxCmdDynamicBatchMesh
+{
+    Matrix4x4f matrix;
+    VertexBufferData vertices;
+    uint32_t firstVertex, vertexCount;
+    IndexBufferData indices;
+    uint32_t firstIndexByte, indexCount;
+};
+
+struct GfxCmdDynamicBatchSprite
+{
+    Matrix4x4f matrix;
+    uint32_t hasMatrix;
+    const SpriteVertex* vertices;
+    uint32_t vertexCount;
+    const uint16_t* indices;
+    uint32_t indexCount;
+    ColorRGBA32 color;
+};
+
+// Compute objects: cells the worker fills with the real handles.
+struct ClientComputeProgram
+{
+    ComputeProgramHandle realProgram;
+};
+
+struct ClientComputeConstantBuffer
+{
+    ComputeBufferID realBuffer = 0;
+    uint32_t size = 0;
+};
+
+enum { kGfxMaxComputeConstantBuffers = 16, kGfxMaxComputeResources = 16 };
+
+struct GfxCmdUpdateComputeConstantBuffers
+{
+    uint32_t count;
+    uint32_t dirtyMask;
+    uint32_t dataSize;
+    ClientComputeConstantBuffer* cells[kGfxMaxComputeConstantBuffers];
+};
+
+struct GfxCmdUpdateComputeResources
+{
+    uint32_t textureCount;
+    uint32_t bufferCount;
+    TextureID textures[kGfxMaxComputeResources];
+    ComputeBufferID buffers[kGfxMaxComputeResources];
+};
+
+struct GfxCmdDispatchComputeProgram
+{
+    ClientComputeProgram* program;
+    uint32_t x, y, z;
+};
+
+namespace Lumaform { struct TextureBinding; }
+
+// The client's texture combiners: the real ones once made, and the bindings they were made from.
+struct ClientTextureCombiners
+{
+    TextureCombinersHandle realCombiners;
+    Lumaform::TextureBinding* bindings = nullptr;
+    int32_t count = 0;
+};
+
+struct GfxCmdCreateTextureCombiners
+{
+    ClientTextureCombiners* record;
+    int32_t count;
+    uint8_t hasVertexColorOrLighting;
+    uint8_t usesAddSpecular;
+    uint8_t padding[2];
 };

@@ -1,19 +1,56 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
 #include <thread>
 
+#include "External/lumaform/Library/Pass.h"
+#include "External/lumaform/Library/Program.h"
+#include "External/lumaform/Library/ShaderState.h"
+#include "External/lumaform/Library/TexEnv.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
+#include "Runtime/GfxDevice/BatchRendering.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandBlocks.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+// The clear flags' bits.
+enum
+{
+    kGfxClearColor = 0x1,
+    kGfxClearDepth = 0x2,
+    kGfxClearStencil = 0x4,
+};
+} // namespace
+
+// Waiting for the worker inside a recording would wait for a command that only runs when the list
+// is played.
+#define GFX_CLIENT_REFUSE_WHILE_RECORDING(name, result)                              \
+    if (m_IsRecording)                                                             \
+    {                                                                              \
+        ErrorString(name " cannot wait for the render thread while recording a display list"); \
+        return result;                                                             \
+    }
 
 GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, uint32_t flags, uint32_t bufferSize, void* memory)
 {
@@ -72,7 +109,26 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool withoutWorker, uint32_t buf
     , m_PresentPending(false)
     , m_Wireframe(false)
     , m_SRGBWrite(false)
+    , m_ActiveRenderColorSurfaces{}
+    , m_ActiveRenderDepthSurface(nullptr)
+    , m_DynamicVBO(nullptr)
+    , m_RecordingStream(nullptr)
+    , m_RecordingFailed(false)
+    , m_FogMarker(-1)
+    , m_ShadersActiveOutsideRecording{}
+    , m_SerializeBeforeRecording(false)
+    , m_ShadersActive{}
+    , m_TexGenPositionMask(0)
+    , m_TexGenNormalMask(0)
+    , m_WorldViewDirty(true)
 {
+    m_BackBufferColorRecord.colorSurface = true;
+    m_BackBufferColorRecord.backBuffer = true;
+    m_BackBufferDepthRecord.backBuffer = true;
+    m_BackBufferColor = RenderSurfaceHandle(&m_BackBufferColorRecord);
+    m_BackBufferDepth = RenderSurfaceHandle(&m_BackBufferDepthRecord);
+    m_ActiveRenderColorSurfaces[0] = &m_BackBufferColorRecord;
+    m_ActiveRenderDepthSurface = &m_BackBufferDepthRecord;
     if (threaded)
     {
         m_CommandQueue = new ThreadedStreamBuffer();
@@ -86,6 +142,8 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool withoutWorker, uint32_t buf
     m_ViewMatrix.SetIdentity();
     m_ProjectionMatrix.SetIdentity();
     m_DeviceProjectionMatrix.SetIdentity();
+    if (threaded)
+        m_DynamicVBO = new ThreadedDynamicVBO(*this);
     if (!withoutWorker)
         m_Worker = new GfxDeviceWorker(4, m_CommandQueue);
     OnCreate();
@@ -101,7 +159,15 @@ GfxDeviceClient::~GfxDeviceClient()
         m_Worker->WaitForSignal();
     }
     m_CurrentStream = nullptr;
+    delete m_DynamicVBO;
     delete m_Worker;
+    if (m_RecordingStream)
+    {
+        m_RecordingStream->Destroy();
+        delete m_RecordingStream;
+    }
+    for (auto& entry : m_ConstantBufferCells)
+        delete entry.second;
     m_Worker = nullptr;
     if (m_CommandQueue)
     {
@@ -152,19 +218,21 @@ void GfxDeviceClient::Submit()
 
 void GfxDeviceClient::WriteBufferData(const void* data, int size)
 {
+    // A recording keeps everything inline: its stream grows, and a list is read from memory.
     const int half = int(m_CurrentStream->GetCurrentSize() / 2);
-    if (size > half)
+    if (size > half && !m_IsRecording)
     {
         m_CurrentStream->WriteStreamingData(data, unsigned(size), 4, kGfxStreamingChunkSize);
         return;
     }
     Submit();
-    std::memcpy(m_CurrentStream->WriteBytes(unsigned(size), 4), data, size_t(size));
+    void* slot = m_CurrentStream->WriteBytes(unsigned(size), 4);
+    if (size > 0)
+        std::memcpy(slot, data, size_t(size));
     Submit();
 }
 
-// Operations whose commands come with the client's per-family operations (Threaded graphics device
-// II) run on the real device, taken over for the call while commands are written.
+// Runs an operation on the real device: at once when not threaded, else taken over for the call.
 template<class F>
 auto GfxDeviceClient::CallReal(F call) const
 {
@@ -282,6 +350,8 @@ void GfxDeviceClient::EndFrame()
 
 void GfxDeviceClient::PresentFrame(const ChannelAssigns* channels)
 {
+    m_BackBufferColorRecord.state = ClientDeviceRenderSurface::kNothingToKeep;
+    m_BackBufferDepthRecord.state = ClientDeviceRenderSurface::kNothingToKeep;
     if (!m_Serialize)
     {
         CallReal([](GfxThreadableDevice& d) { d.PresentFrame(); });
@@ -337,6 +407,7 @@ void GfxDeviceClient::ResetDynamicResources()
 
 void GfxDeviceClient::FinishRendering()
 {
+    GFX_CLIENT_REFUSE_WHILE_RECORDING("FinishRendering", );
     if (!m_Serialize)
     {
         CallReal([](GfxThreadableDevice& d) { d.FinishRendering(); });
@@ -377,6 +448,7 @@ void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
 
 void GfxDeviceClient::SetActiveContext(void* context)
 {
+    GFX_CLIENT_REFUSE_WHILE_RECORDING("SetActiveContext", );
     if (!m_Serialize)
     {
         CallReal([&](GfxThreadableDevice& d) { d.SetActiveContext(context); });
@@ -401,6 +473,8 @@ void GfxDeviceClient::ResetFrameStats()
 
 void GfxDeviceClient::BeginFrameStats()
 {
+    m_BackBufferColorRecord.state = ClientDeviceRenderSurface::kNothingToKeep;
+    m_BackBufferDepthRecord.state = ClientDeviceRenderSurface::kNothingToKeep;
     m_Stats.BeginFrameStats();
     if (!m_Serialize)
         CallReal([](GfxThreadableDevice& d) { d.BeginFrameStats(); });
@@ -455,6 +529,7 @@ void GfxDeviceClient::SynchronizeStats()
 // ---- Operations written as commands
 
 // Not writing commands (not threaded, or the main thread owns the device): the real device at once.
+
 #define GFX_CLIENT_DIRECT(call)                                        \
     if (!m_Serialize)                                                  \
     {                                                                  \
@@ -468,6 +543,7 @@ void GfxDeviceClient::InvalidateState()
     m_ViewMatrix.SetIdentity();
     m_ProjectionMatrix.SetIdentity();
     m_DeviceProjectionMatrix.SetIdentity();
+    m_WorldViewDirty = true;
     m_FogParams.mode = -1;
     for (float& c : m_FogParams.color)
         c = -1.0f;
@@ -485,6 +561,15 @@ void GfxDeviceClient::SetMaxBufferedFrames(int frames)
 
 void GfxDeviceClient::Clear(uint32_t clearFlags, const float* color, float depth, int stencil)
 {
+    if (IsTrackingSurfaces())
+    {
+        if (clearFlags & kGfxClearColor)
+            for (ClientDeviceRenderSurface* surface : m_ActiveRenderColorSurfaces)
+                if (surface)
+                    surface->state = ClientDeviceRenderSurface::kCleared;
+        if ((clearFlags & (kGfxClearDepth | kGfxClearStencil)) && m_ActiveRenderDepthSurface)
+            m_ActiveRenderDepthSurface->state = ClientDeviceRenderSurface::kCleared;
+    }
     GFX_CLIENT_DIRECT(Clear(clearFlags, color, depth, stencil));
     GfxCmdClear clear = {clearFlags, {color[0], color[1], color[2], color[3]}, depth, stencil};
     WriteCommand(kGfxCmd_Clear, clear);
@@ -493,7 +578,9 @@ void GfxDeviceClient::Clear(uint32_t clearFlags, const float* color, float depth
 
 void GfxDeviceClient::SetInvertProjectionMatrix(bool invert)
 {
-    m_InvertProjectionMatrix = invert;
+    if (invert == m_InvertProjectionMatrix)
+        return;
+    GfxDevice::SetInvertProjectionMatrix(invert);
     GFX_CLIENT_DIRECT(SetInvertProjectionMatrix(invert));
     WriteCommand(kGfxCmd_SetInvertProjectionMatrix, uint32_t(invert));
 }
@@ -521,6 +608,7 @@ void GfxDeviceClient::SetWireframe(bool wire)
 void GfxDeviceClient::SetWorldMatrix(const float* matrix)
 {
     std::memcpy(m_WorldMatrix.GetPtr(), matrix, sizeof(float) * 16);
+    m_WorldViewDirty = true;
     GFX_CLIENT_DIRECT(SetWorldMatrix(matrix));
     WriteCommand(kGfxCmd_SetWorldMatrix, m_WorldMatrix);
 }
@@ -528,6 +616,9 @@ void GfxDeviceClient::SetWorldMatrix(const float* matrix)
 void GfxDeviceClient::SetViewMatrix(const float* matrix)
 {
     std::memcpy(m_ViewMatrix.GetPtr(), matrix, sizeof(float) * 16);
+    // Setting the view starts a new world, as on the real devices.
+    m_WorldMatrix.SetIdentity();
+    m_WorldViewDirty = true;
     GFX_CLIENT_DIRECT(SetViewMatrix(matrix));
     WriteCommand(kGfxCmd_SetViewMatrix, m_ViewMatrix);
 }
@@ -543,9 +634,42 @@ void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
 
 void GfxDeviceClient::GetMatrix(float* outMatrix) const
 {
-    Matrix4x4f worldView;
-    MultiplyMatrices4x4(&m_ViewMatrix, &m_WorldMatrix, &worldView);
-    std::memcpy(outMatrix, worldView.GetPtr(), sizeof(float) * 16);
+    if (m_WorldViewDirty)
+    {
+        MultiplyMatrices4x4(&m_ViewMatrix, &m_WorldMatrix, &m_WorldViewMatrix);
+        m_WorldViewDirty = false;
+    }
+    std::memcpy(outMatrix, m_WorldViewMatrix.GetPtr(), sizeof(float) * 16);
+}
+
+void GfxDeviceClient::SetTexGen(int unit, TexGenMode mode)
+{
+    if (unit < 0 || unit > 31)
+        return;
+    const uint32_t bit = 1u << unit;
+    const int m = int(mode);
+    m_TexGenPositionMask = (m == 2 || m == 3) ? (m_TexGenPositionMask | bit) : (m_TexGenPositionMask & ~bit);
+    m_TexGenNormalMask = (m == 1 || m == 4 || m == 5) ? (m_TexGenNormalMask | bit) : (m_TexGenNormalMask & ~bit);
+}
+
+bool GfxDeviceClient::IsPositionRequiredForTexGen(int unit) const
+{
+    return !m_ShadersActive[1] && unsigned(unit) < 32 && (m_TexGenPositionMask >> unit & 1u) != 0;
+}
+
+bool GfxDeviceClient::IsNormalRequiredForTexGen(int unit) const
+{
+    return !m_ShadersActive[1] && unsigned(unit) < 32 && (m_TexGenNormalMask >> unit & 1u) != 0;
+}
+
+bool GfxDeviceClient::IsPositionRequiredForTexGen() const
+{
+    return !m_ShadersActive[1] && m_TexGenPositionMask != 0;
+}
+
+bool GfxDeviceClient::IsNormalRequiredForTexGen() const
+{
+    return !m_ShadersActive[1] && m_TexGenNormalMask != 0;
 }
 
 void GfxDeviceClient::SetInverseScale(float invScale)
@@ -639,6 +763,7 @@ void GfxDeviceClient::SetTexture(ShaderType shaderType, int unit, int samplerUni
 void GfxDeviceClient::SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
                                           const float* matrix)
 {
+    SetTexGen(unit, texGen);
     GFX_CLIENT_DIRECT(SetTextureTransform(unit, dim, texGen, identity, matrix));
     GfxCmdTextureTransform value;
     value.unit = unit;
@@ -666,12 +791,17 @@ void GfxDeviceClient::SetConstantBufferInfo(int id, int size)
 
 void GfxDeviceClient::DisableLights(int startLight)
 {
+    for (int light = startLight < 0 ? 0 : startLight; light < kMaxSupportedVertexLights; ++light)
+        m_BuiltinParamValues.GetWritableVectorParam(kShaderVecLightColor0 + light) = Vector4f(0, 0, 0, 0);
     GFX_CLIENT_DIRECT(DisableLights(startLight));
     WriteCommand(kGfxCmd_DisableLights, int32_t(startLight));
 }
 
 void GfxDeviceClient::SetLight(int light, const GfxVertexLight& data)
 {
+    if (light < 0 || light >= kMaxSupportedVertexLights)
+        return;
+    SetupVertexLightParams(light, data);
     GFX_CLIENT_DIRECT(SetLight(light, data));
     WriteCommand(kGfxCmd_SetLight, int32_t(light));
     m_CurrentStream->WriteValue<GfxVertexLight>(data);
@@ -688,7 +818,10 @@ void GfxDeviceClient::EnableFog(const GfxFogParams& fog)
 {
     m_FogParams = fog;
     GFX_CLIENT_DIRECT(EnableFog(fog));
-    WriteCommand(kGfxCmd_EnableFog, fog);
+    WriteCommand(kGfxCmd_EnableFog);
+    if (m_IsRecording)
+        m_FogMarker = int(m_CurrentStream->GetCurrentSize());
+    m_CurrentStream->WriteValue<GfxFogParams>(fog);
 }
 
 void GfxDeviceClient::DisableFog()
@@ -696,12 +829,16 @@ void GfxDeviceClient::DisableFog()
     m_FogParams.mode = kFogDisabled;
     GFX_CLIENT_DIRECT(DisableFog());
     WriteCommand(kGfxCmd_DisableFog);
+    if (m_IsRecording)
+        m_FogMarker = -2;
 }
 
 void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dim, const uint8_t* data, int width,
                                       int height, TextureFormat format, int mipCount, uint32_t uploadFlags,
                                       int skipMipLevels, int colorSpace)
 {
+    if (m_IsRecording)
+        m_RecordingFailed = true;
     GFX_CLIENT_DIRECT(UploadTexture2D(texture, dim, data, width, height, format, mipCount, uploadFlags, skipMipLevels,
                                       colorSpace));
     const int dataSize = int(CalculateMipMapOffset(width, height, format, mipCount));
@@ -765,6 +902,7 @@ void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type)
 
 void GfxDeviceClient::ImmediateEnd()
 {
+    BeforeDrawCall(true);
     GFX_CLIENT_DIRECT(ImmediateEnd());
     WriteCommand(kGfxCmd_ImmediateEnd);
     Submit();
@@ -772,6 +910,7 @@ void GfxDeviceClient::ImmediateEnd()
 
 bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
+    GFX_CLIENT_REFUSE_WHILE_RECORDING("CaptureScreenshot", false);
     if (!m_Serialize)
         return CallReal([&](GfxThreadableDevice& d) { return d.CaptureScreenshot(left, bottom, width, height, rgba32); });
     bool result = false;
@@ -827,6 +966,8 @@ void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID buffer, size_t count, 
 
 void GfxDeviceClient::DestroyComputeBuffer(ComputeBufferID buffer)
 {
+    if (buffer == 0)
+        return;
     GFX_CLIENT_DIRECT(DestroyComputeBuffer(buffer));
     WriteCommand(kGfxCmd_DestroyComputeBuffer, buffer);
 }
@@ -908,267 +1049,49 @@ void GfxDeviceClient::UpdateExternalTextureFromNative(TextureID texture, intptr_
 
 GPUSkinningInfo* GfxDeviceClient::CreateGPUSkinningInfo()
 {
-    return m_RealDevice ? m_RealDevice->CreateGPUSkinningInfo() : nullptr;
+    GPUSkinningInfo* real = m_RealDevice ? m_RealDevice->CreateGPUSkinningInfo() : nullptr;
+    return real ? new ClientGPUSkinningInfo(real) : nullptr;
 }
 
-// ---- Stand-ins until issue 122 (Threaded graphics device II) writes these families as commands: the real
-// device, taken over for the call.
+// ---- Material properties
 
 
-
-
-
-
-
-TextureCombinersHandle GfxDeviceClient::CreateTextureCombiners(int count, const Lumaform::TextureBinding* bindings, const Lumaform::PropertySheet* props, bool hasVertexColorOrLighting, bool usesAddSpecular)
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.CreateTextureCombiners(count, bindings, props, hasVertexColorOrLighting, usesAddSpecular); });
-}
-
-void GfxDeviceClient::DeleteTextureCombiners(TextureCombinersHandle& combiners)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.DeleteTextureCombiners(combiners); });
-}
-
-void GfxDeviceClient::SetTextureCombiners(TextureCombinersHandle combiners, const Lumaform::PropertySheet* props)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.SetTextureCombiners(combiners, props); });
-}
 
 
 void GfxDeviceClient::SetMaterialProperties(const MaterialPropertyBlock& block)
 {
-    CallReal([&](GfxThreadableDevice& d) { return d.SetMaterialProperties(block); });
-}
-
-GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.CreateGpuProgram(source, output); });
-}
-
-void GfxDeviceClient::SetShadersMainThread(Lumaform::SubProgram** programs, const Lumaform::PropertySheet* props)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.SetShadersMainThread(programs, props); });
-}
-
-bool GfxDeviceClient::IsShaderActive(ShaderType type) const
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.IsShaderActive(type); });
-}
-
-void GfxDeviceClient::DestroySubProgram(Lumaform::SubProgram* subProgram)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.DestroySubProgram(subProgram); });
-}
-
-void GfxDeviceClient::DestroyGpuProgram(const GpuProgram* program)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.DestroyGpuProgram(program); });
+    GFX_CLIENT_DIRECT(SetMaterialProperties(block));
+    const dynamic_array<MaterialPropertyBlock::Property>& properties = block.GetProperties();
+    const dynamic_array<float>& values = block.GetBuffer();
+    WriteCommand(kGfxCmd_SetMaterialProperties, uint32_t(properties.size()));
+    m_CurrentStream->WriteValue<uint32_t>(uint32_t(values.size()));
+    const unsigned propertyBytes = unsigned(properties.size() * sizeof(MaterialPropertyBlock::Property));
+    void* propertySlot = m_CurrentStream->WriteBytes(propertyBytes, alignof(MaterialPropertyBlock::Property) > 4 ? 8 : 4);
+    if (propertyBytes)
+        std::memcpy(propertySlot, properties.data(), propertyBytes);
+    const unsigned valueBytes = unsigned(values.size() * sizeof(float));
+    void* valueSlot = m_CurrentStream->WriteBytes(valueBytes, 4);
+    if (valueBytes)
+        std::memcpy(valueSlot, values.data(), valueBytes);
 }
 
 VBO* GfxDeviceClient::CreateVBO()
 {
-    return CallReal([&](GfxThreadableDevice& d) { return d.CreateVBO(); });
+    VBO* vbo = new ThreadedVBO(*this);
+    OnCreateVBO(vbo);
+    return vbo;
 }
 
 void GfxDeviceClient::DeleteVBO(VBO* vbo)
 {
-    CallReal([&](GfxThreadableDevice& d) { return d.DeleteVBO(vbo); });
-}
-
-
-
-void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.SkinOnGPU(info, lastThisFrame); });
-}
-
-
-
-RenderSurfaceHandle GfxDeviceClient::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth, TextureDimension dim, int format, uint32_t createFlags)
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.CreateRenderColorSurface(texture, width, height, samples, depth, dim, format, createFlags); });
-}
-
-RenderSurfaceHandle GfxDeviceClient::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, TextureDimension dim, int depthFormat, uint32_t createFlags)
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.CreateRenderDepthSurface(texture, width, height, samples, dim, depthFormat, createFlags); });
-}
-
-void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceHandle& surface)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.DestroyRenderSurface(surface); });
-}
-
-void GfxDeviceClient::SetRenderTargets(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface, int mipLevel, CubemapFace face)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.SetRenderTargets(count, colorSurfaces, depthSurface, mipLevel, face); });
-}
-
-void GfxDeviceClient::SetRenderTargets(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface, int mipLevel, CubemapFace face, uint32_t flags)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.SetRenderTargets(count, colorSurfaces, depthSurface, mipLevel, face, flags); });
-}
-
-void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.ResolveColorSurface(source, destination); });
-}
-
-void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& surface)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.DiscardContents(surface); });
-}
-
-void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.ResolveDepthIntoTexture(color, depth); });
-}
-
-RenderSurfaceHandle GfxDeviceClient::GetActiveRenderColorSurface(int index)
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.GetActiveRenderColorSurface(index); });
-}
-
-RenderSurfaceHandle GfxDeviceClient::GetActiveRenderDepthSurface()
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.GetActiveRenderDepthSurface(); });
-}
-
-void GfxDeviceClient::SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t keepFlags)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.SetSurfaceFlags(surface, flags, keepFlags); });
-}
-
-
-
-void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height, int depth, TextureFormat format, int mipCount, uint32_t uploadFlags)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.UploadTexture3D(texture, data, width, height, depth, format, mipCount, uploadFlags); });
-}
-
-
-
-
-void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.GrabIntoRenderTexture(color, depth, x, y, width, height); });
-}
-
-void GfxDeviceClient::BeforeDrawCall(bool immediateMode)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.BeforeDrawCall(immediateMode); });
-}
-
-bool GfxDeviceClient::IsPositionRequiredForTexGen(int unit) const
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.IsPositionRequiredForTexGen(unit); });
-}
-
-bool GfxDeviceClient::IsNormalRequiredForTexGen(int unit) const
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.IsNormalRequiredForTexGen(unit); });
-}
-
-bool GfxDeviceClient::IsPositionRequiredForTexGen() const
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.IsPositionRequiredForTexGen(); });
-}
-
-bool GfxDeviceClient::IsNormalRequiredForTexGen() const
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.IsNormalRequiredForTexGen(); });
-}
-
-
-
-ComputeProgramHandle GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.CreateComputeProgram(code, size); });
-}
-
-void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle& program)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.DestroyComputeProgram(program); });
-}
-
-void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes, ComputeBufferID* outBuffers)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.CreateComputeConstantBuffers(count, sizes, outBuffers); });
-}
-
-void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, ComputeBufferID* buffers)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.DestroyComputeConstantBuffers(count, buffers); });
-}
-
-void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, ComputeBufferID* buffers, uint32_t dirtyMask, const uint8_t* data)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.UpdateComputeConstantBuffers(count, buffers, dirtyMask, data); });
-}
-
-void GfxDeviceClient::UpdateComputeResources(unsigned textureCount, const TextureID* textures, unsigned bufferCount, const ComputeBufferID* buffers)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.UpdateComputeResources(textureCount, textures, bufferCount, buffers); });
-}
-
-void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle program, unsigned x, unsigned y, unsigned z)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.DispatchComputeProgram(program, x, y, z); });
-}
-
-void GfxDeviceClient::BeginSkinning(int maxCount)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.BeginSkinning(maxCount); });
-}
-
-bool GfxDeviceClient::SkinMesh(const SkinMeshInfo& info, VBO* vbo)
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.SkinMesh(info, vbo); });
-}
-
-void GfxDeviceClient::EndSkinning()
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.EndSkinning(); });
-}
-
-void GfxDeviceClient::BeginStaticBatching(const ChannelAssigns& channels, GfxPrimitiveType topology)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.BeginStaticBatching(channels, topology); });
-}
-
-void GfxDeviceClient::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte, uint32_t indexCount)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.StaticBatchMesh(firstVertex, vertexCount, indices, firstIndexByte, indexCount); });
-}
-
-void GfxDeviceClient::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType type, int unused)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.EndStaticBatching(vbo, matrix, type, unused); });
-}
-
-bool GfxDeviceClient::BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, size_t maxVertices, size_t maxIndices, GfxPrimitiveType topology)
-{
-    return CallReal([&](GfxThreadableDevice& d) { return d.BeginDynamicBatching(channels, channelMask, maxVertices, maxIndices, topology); });
-}
-
-void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte, uint32_t indexCount)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, firstIndexByte, indexCount); });
-}
-
-void GfxDeviceClient::EndDynamicBatching(TransformType type)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.EndDynamicBatching(type); });
-}
-
-void GfxDeviceClient::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color)
-{
-    CallReal([&](GfxThreadableDevice& d) { return d.DynamicBatchSprite(matrix, vertices, vertexCount, indices, indexCount, color); });
+    OnDeleteVBO(vbo);
+    delete vbo;
 }
 
 DynamicVBO& GfxDeviceClient::GetDynamicVBO()
 {
+    if (m_DynamicVBO)
+        return *m_DynamicVBO;
     return m_RealDevice->GetDynamicVBO();
 }
 
@@ -1271,6 +1194,8 @@ void GfxDeviceClient::AddBatchingStats(int tris, int verts, int calls)
 void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x, int y,
                                              int width, int height, TextureFormat format, int colorSpace)
 {
+    if (m_IsRecording)
+        m_RecordingFailed = true;
     GFX_CLIENT_DIRECT(UploadTextureSubData2D(texture, data, mipLevel, x, y, width, height, format, colorSpace));
     const int dataSize = int(CalculateMipMapOffset(width, height, format, 1));
     WriteCommand(kGfxCmd_UploadTextureSubData2D,
@@ -1282,6 +1207,8 @@ void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* d
 void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size,
                                         TextureFormat format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
+    if (m_IsRecording)
+        m_RecordingFailed = true;
     GFX_CLIENT_DIRECT(UploadTextureCube(texture, data, faceDataSize, size, format, mipCount, uploadFlags, colorSpace));
     const int dataSize = faceDataSize * 6;
     WriteCommand(kGfxCmd_UploadTextureCube, GfxCmdUploadTextureCube{texture, dataSize, faceDataSize, size, int32_t(format),
@@ -1293,6 +1220,7 @@ void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, 
 bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
                                     int destY)
 {
+    GFX_CLIENT_REFUSE_WHILE_RECORDING("ReadbackImage", false);
     if (!m_Serialize)
         return CallReal([&](GfxThreadableDevice& d) { return d.ReadbackImage(image, left, bottom, width, height, destX, destY); });
     bool result = false;
@@ -1305,6 +1233,8 @@ bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom,
 
 void GfxDeviceClient::SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size)
 {
+    if (m_IsRecording)
+        m_RecordingFailed = true;
     GFX_CLIENT_DIRECT(SetComputeBufferData(buffer, data, size));
     WriteCommand(kGfxCmd_SetComputeBufferData, buffer);
     m_CurrentStream->WriteValue<uint32_t>(uint32_t(size));
@@ -1313,6 +1243,7 @@ void GfxDeviceClient::SetComputeBufferData(ComputeBufferID buffer, const void* d
 
 void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* dest, size_t size)
 {
+    GFX_CLIENT_REFUSE_WHILE_RECORDING("GetComputeBufferData", );
     GFX_CLIENT_DIRECT(GetComputeBufferData(buffer, dest, size));
     WriteCommand(kGfxCmd_GetComputeBufferData, buffer);
     m_CurrentStream->WriteValue<uint32_t>(uint32_t(size));
@@ -1322,28 +1253,54 @@ void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* dest, s
         m_Worker->WaitForSignal();
 }
 
-// ---- GPU skinning: the real device's info objects, until the client wraps them
+// ---- GPU skinning: client info objects around the real device's
+
+static GPUSkinningInfo* RealSkinningInfo(GPUSkinningInfo* info)
+{
+    return info ? static_cast<ClientGPUSkinningInfo*>(info)->GetRealInfo() : nullptr;
+}
 
 void GfxDeviceClient::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
 {
+    if (!info)
+        return;
+    GPUSkinningInfo* real = RealSkinningInfo(info);
     if (!m_Threaded)
+        CallReal([&](GfxThreadableDevice& d) { d.DeleteGPUSkinningInfo(real); });
+    else
     {
-        CallReal([&](GfxThreadableDevice& d) { d.DeleteGPUSkinningInfo(info); });
+        WriteCommand(kGfxCmd_DeleteGPUSkinningInfo, real);
+        Submit();
+    }
+    delete info;
+}
+
+void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
+{
+    GPUSkinningInfo* real = RealSkinningInfo(info);
+    ThreadedVBO* destination = static_cast<ThreadedVBO*>(info->GetDestVBO());
+    if (!m_Serialize)
+    {
+        real->SetDestVBO(destination ? destination->GetHolder()->load(std::memory_order_acquire) : nullptr);
+        CallReal([&](GfxThreadableDevice& d) { d.SkinOnGPU(real, lastThisFrame); });
         return;
     }
-    WriteCommand(kGfxCmd_DeleteGPUSkinningInfo, info);
+    WriteCommand(kGfxCmd_SkinOnGPU, real);
+    m_CurrentStream->WriteValue<ThreadedVBOHolder*>(destination ? destination->GetHolder() : nullptr);
+    *static_cast<uint8_t*>(m_CurrentStream->WriteBytes(1, 1)) = lastThisFrame ? 1 : 0;
     Submit();
 }
 
 void GfxDeviceClient::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices,
                                            const BoneInfluence* influences, bool dirty)
 {
+    GPUSkinningInfo* real = RealSkinningInfo(info);
     if (!m_Threaded)
     {
-        CallReal([&](GfxThreadableDevice& d) { d.UpdateSkinSourceData(info, vertices, influences, dirty); });
+        CallReal([&](GfxThreadableDevice& d) { d.UpdateSkinSourceData(real, vertices, influences, dirty); });
         return;
     }
-    WriteCommand(kGfxCmd_UpdateSkinSourceData, info);
+    WriteCommand(kGfxCmd_UpdateSkinSourceData, real);
     m_CurrentStream->WriteValue<const void*>(vertices);
     m_CurrentStream->WriteValue<const BoneInfluence*>(influences);
     *static_cast<uint8_t*>(m_CurrentStream->WriteBytes(1, 1)) = dirty ? 1 : 0;
@@ -1354,12 +1311,13 @@ void GfxDeviceClient::UpdateSkinSourceData(GPUSkinningInfo* info, const void* ve
 
 void GfxDeviceClient::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses)
 {
+    GPUSkinningInfo* real = RealSkinningInfo(info);
     if (!m_Threaded)
     {
-        CallReal([&](GfxThreadableDevice& d) { d.UpdateSkinBonePoses(info, boneCount, poses); });
+        CallReal([&](GfxThreadableDevice& d) { d.UpdateSkinBonePoses(real, boneCount, poses); });
         return;
     }
-    WriteCommand(kGfxCmd_UpdateSkinBonePoses, info);
+    WriteCommand(kGfxCmd_UpdateSkinBonePoses, real);
     m_CurrentStream->WriteValue<int32_t>(boneCount);
     std::memcpy(m_CurrentStream->WriteBytes(unsigned(boneCount) * sizeof(Matrix4x4f), 4), poses,
                 size_t(boneCount) * sizeof(Matrix4x4f));
@@ -1369,6 +1327,9 @@ void GfxDeviceClient::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, 
 SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format,
                                                        int mipCount, int colorSpace)
 {
+    GFX_CLIENT_REFUSE_WHILE_RECORDING("CreateSparseTexture", SparseTextureInfo());
+    if (m_IsRecording)
+        m_RecordingFailed = true;
     if (!m_Serialize)
         return CallReal([&](GfxThreadableDevice& d) { return d.CreateSparseTexture(texture, width, height, format, mipCount, colorSpace); });
     SparseTextureInfo result;
@@ -1383,6 +1344,8 @@ SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int wi
 void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data,
                                               int dataSize, int dataPitch)
 {
+    if (m_IsRecording)
+        m_RecordingFailed = true;
     GFX_CLIENT_DIRECT(UploadSparseTextureTile(texture, tileX, tileY, mip, data, dataSize, dataPitch));
     // Without data the size goes as 0: the reader tells from the size alone whether bytes follow.
     const int sentSize = data ? dataSize : 0;
@@ -1393,4 +1356,829 @@ void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int 
         WriteBufferData(data, dataSize);
         Submit();
     }
+}
+
+// ---- Render surfaces and targets
+
+RenderSurfaceHandle GfxDeviceClient::CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
+                                                              int depth, TextureDimension dim, int format,
+                                                              uint32_t createFlags)
+{
+    ClientDeviceRenderSurface* record = new ClientDeviceRenderSurface();
+    record->textureID = texture;
+    record->width = width;
+    record->height = height;
+    if (!m_Serialize)
+    {
+        record->realSurface = CallReal([&](GfxThreadableDevice& d) {
+            return d.CreateRenderColorSurface(texture, width, height, samples, depth, dim, format, createFlags);
+        });
+        return RenderSurfaceHandle(record);
+    }
+    WriteCommand(kGfxCmd_CreateRenderColorSurface,
+                 GfxCmdCreateRenderSurface{record, texture, width, height, samples, depth, int32_t(dim), format, createFlags});
+    Submit();
+    return RenderSurfaceHandle(record);
+}
+
+RenderSurfaceHandle GfxDeviceClient::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
+                                                              TextureDimension dim, int depthFormat,
+                                                              uint32_t createFlags)
+{
+    ClientDeviceRenderSurface* record = new ClientDeviceRenderSurface();
+    record->textureID = texture;
+    record->width = width;
+    record->height = height;
+    record->depthFormat = depthFormat;
+    if (!m_Serialize)
+    {
+        record->realSurface = CallReal([&](GfxThreadableDevice& d) {
+            return d.CreateRenderDepthSurface(texture, width, height, samples, dim, depthFormat, createFlags);
+        });
+        return RenderSurfaceHandle(record);
+    }
+    WriteCommand(kGfxCmd_CreateRenderDepthSurface,
+                 GfxCmdCreateRenderSurface{record, texture, width, height, samples, 0, int32_t(dim), depthFormat, createFlags});
+    Submit();
+    return RenderSurfaceHandle(record);
+}
+
+void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceHandle& surface)
+{
+    ClientDeviceRenderSurface* record = static_cast<ClientDeviceRenderSurface*>(surface.object);
+    if (!record)
+        return;
+    surface.Reset();
+    // A bound record must not be touched once deleted.
+    for (ClientDeviceRenderSurface*& active : m_ActiveRenderColorSurfaces)
+        if (active == record)
+            active = nullptr;
+    if (m_ActiveRenderDepthSurface == record)
+        m_ActiveRenderDepthSurface = nullptr;
+    if (!m_Serialize)
+    {
+        if (record->realSurface.IsValid())
+            CallReal([&](GfxThreadableDevice& d) { d.DestroyRenderSurface(record->realSurface); });
+        delete record;
+        return;
+    }
+    WriteCommand(kGfxCmd_DestroyRenderSurface, record);
+    Submit();
+}
+
+void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& surface)
+{
+    ClientDeviceRenderSurface* record = static_cast<ClientDeviceRenderSurface*>(surface.object);
+    if (!record)
+        return;
+    record->state = ClientDeviceRenderSurface::kNothingToKeep;
+    if (!m_Serialize)
+    {
+        RenderSurfaceHandle real = RealSurface(surface, record->colorSurface || !record->backBuffer);
+        CallReal([&](GfxThreadableDevice& d) { d.DiscardContents(real); });
+        return;
+    }
+    WriteCommand(kGfxCmd_DiscardContents, record);
+}
+
+void GfxDeviceClient::IgnoreNextUnresolveOnCurrentRenderTarget()
+{
+    for (ClientDeviceRenderSurface* surface : m_ActiveRenderColorSurfaces)
+        if (surface)
+            surface->state = ClientDeviceRenderSurface::kNothingToKeep;
+    if (m_ActiveRenderDepthSurface)
+        m_ActiveRenderDepthSurface->state = ClientDeviceRenderSurface::kNothingToKeep;
+}
+
+void GfxDeviceClient::IgnoreNextUnresolveOnRS(RenderSurfaceHandle surface)
+{
+    if (surface.IsValid())
+        static_cast<ClientDeviceRenderSurface*>(surface.object)->state = ClientDeviceRenderSurface::kNothingToKeep;
+}
+
+RenderSurfaceHandle GfxDeviceClient::RealSurface(RenderSurfaceHandle surface, bool color) const
+{
+    const ClientDeviceRenderSurface* record = static_cast<const ClientDeviceRenderSurface*>(surface.object);
+    if (record && record->realSurface.IsValid())
+        return record->realSurface;
+    if (!m_RealDevice || (record && !record->backBuffer))
+        return RenderSurfaceHandle();
+    return color ? m_RealDevice->GetBackBufferColorSurface() : m_RealDevice->GetBackBufferDepthSurface();
+}
+
+void GfxDeviceClient::BeforeRenderTargetChange(int count, RenderSurfaceHandle* colorSurfaces,
+                                               RenderSurfaceHandle depthSurface)
+{
+    if (!IsTrackingSurfaces())
+        return;
+    for (int i = 0; i < 4; ++i)
+    {
+        ClientDeviceRenderSurface* bound = m_ActiveRenderColorSurfaces[i];
+        if (i < count && colorSurfaces[i].object == bound)
+            continue;
+        if (bound && bound->state != ClientDeviceRenderSurface::kNothingToKeep)
+            bound->state = ClientDeviceRenderSurface::kUnboundWithContents;
+    }
+    ClientDeviceRenderSurface* boundDepth = m_ActiveRenderDepthSurface;
+    if (boundDepth && depthSurface.object != boundDepth && boundDepth->state != ClientDeviceRenderSurface::kNothingToKeep)
+        boundDepth->state = ClientDeviceRenderSurface::kUnboundWithContents;
+}
+
+void GfxDeviceClient::AfterRenderTargetChange()
+{
+    const ClientDeviceRenderSurface* color = m_ActiveRenderColorSurfaces[0];
+    const ClientDeviceRenderSurface* depth = m_ActiveRenderDepthSurface;
+    if (color && !color->backBuffer && depth && (depth->width != color->width || depth->height != color->height))
+        ErrorString("Dimensions of color surface does not match dimensions of depth surface");
+}
+
+void GfxDeviceClient::SetRenderTargetsImpl(int count, RenderSurfaceHandle* colorSurfaces,
+                                           RenderSurfaceHandle depthSurface, int mipLevel, CubemapFace face,
+                                           const uint32_t* flags)
+{
+    if (count < 0)
+        count = 0;
+    if (count > 4)
+        count = 4;
+    BeforeRenderTargetChange(count, colorSurfaces, depthSurface);
+    for (int i = 0; i < 4; ++i)
+        m_ActiveRenderColorSurfaces[i] = i < count ? static_cast<ClientDeviceRenderSurface*>(colorSurfaces[i].object) : nullptr;
+    m_ActiveRenderDepthSurface = static_cast<ClientDeviceRenderSurface*>(depthSurface.object);
+    AfterRenderTargetChange();
+    if (!m_Serialize)
+    {
+        RenderSurfaceHandle colors[4];
+        for (int i = 0; i < count; ++i)
+        {
+            colors[i] = RealSurface(colorSurfaces[i], true);
+            if (!colors[i].IsValid() && m_RealDevice)
+                colors[i] = m_RealDevice->GetBackBufferColorSurface();
+        }
+        RenderSurfaceHandle depth = RealSurface(depthSurface, false);
+        if (!depth.IsValid() && m_RealDevice)
+            depth = m_RealDevice->GetBackBufferDepthSurface();
+        CallReal([&](GfxThreadableDevice& d) {
+            if (flags)
+                d.SetRenderTargets(count, colors, depth, mipLevel, face, *flags);
+            else
+                d.SetRenderTargets(count, colors, depth, mipLevel, face);
+        });
+        return;
+    }
+    GfxCmdSetRenderTargets value = {};
+    for (int i = 0; i < 4; ++i)
+        value.colors[i] = m_ActiveRenderColorSurfaces[i];
+    value.depth = m_ActiveRenderDepthSurface;
+    value.count = count;
+    value.mipLevel = mipLevel;
+    value.face = int32_t(face);
+    WriteCommand(flags ? kGfxCmd_SetRenderTargetWithFlags : kGfxCmd_SetRenderTarget, value);
+    if (flags)
+        m_CurrentStream->WriteValue<uint32_t>(*flags);
+    Submit();
+}
+
+void GfxDeviceClient::SetRenderTargets(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface,
+                                       int mipLevel, CubemapFace face)
+{
+    SetRenderTargetsImpl(count, colorSurfaces, depthSurface, mipLevel, face, nullptr);
+}
+
+void GfxDeviceClient::SetRenderTargets(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface,
+                                       int mipLevel, CubemapFace face, uint32_t flags)
+{
+    SetRenderTargetsImpl(count, colorSurfaces, depthSurface, mipLevel, face, &flags);
+}
+
+RenderSurfaceHandle GfxDeviceClient::GetActiveRenderColorSurface(int index)
+{
+    return index >= 0 && index < 4 ? RenderSurfaceHandle(m_ActiveRenderColorSurfaces[index]) : RenderSurfaceHandle();
+}
+
+RenderSurfaceHandle GfxDeviceClient::GetActiveRenderDepthSurface()
+{
+    return RenderSurfaceHandle(m_ActiveRenderDepthSurface);
+}
+
+void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    GFX_CLIENT_DIRECT(ResolveColorSurface(RealSurface(source, true), RealSurface(destination, true)));
+    WriteCommand(kGfxCmd_ResolveColorSurface, static_cast<ClientDeviceRenderSurface*>(source.object));
+    m_CurrentStream->WriteValue<ClientDeviceRenderSurface*>(static_cast<ClientDeviceRenderSurface*>(destination.object));
+}
+
+void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    GFX_CLIENT_DIRECT(ResolveDepthIntoTexture(RealSurface(color, true), RealSurface(depth, false)));
+    WriteCommand(kGfxCmd_ResolveDepthIntoTexture, static_cast<ClientDeviceRenderSurface*>(color.object));
+    m_CurrentStream->WriteValue<ClientDeviceRenderSurface*>(static_cast<ClientDeviceRenderSurface*>(depth.object));
+}
+
+void GfxDeviceClient::SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t keepFlags)
+{
+    ClientDeviceRenderSurface* record = static_cast<ClientDeviceRenderSurface*>(surface.object);
+    GFX_CLIENT_DIRECT(SetSurfaceFlags(RealSurface(surface, !record || record->colorSurface || !record->backBuffer),
+                                      flags, keepFlags));
+    WriteCommand(kGfxCmd_SetSurfaceFlags, GfxCmdSetSurfaceFlags{record, flags, keepFlags});
+}
+
+void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
+                                            int width, int height)
+{
+    GFX_CLIENT_DIRECT(GrabIntoRenderTexture(RealSurface(color, true), RealSurface(depth, false), x, y, width, height));
+    WriteCommand(kGfxCmd_GrabIntoRenderTexture,
+                 GfxCmdGrabIntoRenderTexture{static_cast<ClientDeviceRenderSurface*>(color.object),
+                                             static_cast<ClientDeviceRenderSurface*>(depth.object), x, y, width, height});
+    Submit();
+}
+
+void GfxDeviceClient::BeforeDrawCall(bool immediateMode)
+{
+    // The real device's part of a draw happens when the worker replays the draw itself.
+    (void)immediateMode;
+    if (!IsTrackingSurfaces())
+        return;
+    for (ClientDeviceRenderSurface* surface : m_ActiveRenderColorSurfaces)
+        if (surface)
+            surface->state = ClientDeviceRenderSurface::kDrawnInto;
+    if (m_ActiveRenderDepthSurface)
+        m_ActiveRenderDepthSurface->state = ClientDeviceRenderSurface::kDrawnInto;
+}
+
+static int TextureData3DSize(int width, int height, int depth, TextureFormat format, int mipCount)
+{
+    int64_t total = 0;
+    const int64_t bpp = GetBytesFromTextureFormat(format);
+    for (int i = 0; i < mipCount; ++i)
+        total += int64_t(std::max(width >> i, 1)) * std::max(height >> i, 1) * std::max(depth >> i, 1) * bpp;
+    return int(total);
+}
+
+void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height, int depth,
+                                      TextureFormat format, int mipCount, uint32_t uploadFlags)
+{
+    if (m_IsRecording)
+        m_RecordingFailed = true;
+    GFX_CLIENT_DIRECT(UploadTexture3D(texture, data, width, height, depth, format, mipCount, uploadFlags));
+    const int dataSize = TextureData3DSize(width, height, depth, format, mipCount);
+    WriteCommand(kGfxCmd_UploadTexture3D,
+                 GfxCmdUploadTexture3D{texture, dataSize, width, height, depth, int32_t(format), mipCount, uploadFlags});
+    WriteBufferData(data, dataSize);
+    Submit();
+}
+
+// The vertex buffer proxies write these.
+template void GfxDeviceClient::WriteCommand<ThreadedVBOHolder*>(int, ThreadedVBOHolder* const&);
+template void GfxDeviceClient::WriteCommand<GfxCmdVBODraw>(int, const GfxCmdVBODraw&);
+template void GfxDeviceClient::WriteCommand<GfxCmdVBODrawCustomIndexed>(int, const GfxCmdVBODrawCustomIndexed&);
+template void GfxDeviceClient::WriteCommand<GfxCmdDynVBOChunk>(int, const GfxCmdDynVBOChunk&);
+template void GfxDeviceClient::WriteCommand<ChannelAssigns>(int, const ChannelAssigns&);
+
+// ---- Shaders and GPU programs
+
+GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
+{
+    // Owning the device, this thread makes it itself: the worker no longer holds the context.
+    if (!m_Serialize)
+        return CallReal([&](GfxThreadableDevice& d) { return d.CreateGpuProgram(source, output); });
+    GpuProgram* result = nullptr;
+    WriteCommand(kGfxCmd_CreateGpuProgram, GfxCmdCreateGpuProgram{&source, &output, &result});
+    Submit();
+    if (m_Worker)
+        m_Worker->WaitForSignal();
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return result;
+}
+
+void GfxDeviceClient::DestroyGpuProgram(const GpuProgram* program)
+{
+    GfxDevice::DestroyGpuProgram(program);
+}
+
+void GfxDeviceClient::DestroySubProgram(Lumaform::SubProgram* subProgram)
+{
+    GFX_CLIENT_DIRECT(DestroySubProgram(subProgram));
+    WriteCommand(kGfxCmd_DestroySubProgram, subProgram);
+}
+
+void GfxDeviceClient::CreateShaderParameters(Lumaform::SubProgram* subProgram, FogMode fogMode)
+{
+    if (!m_Serialize)
+    {
+        CallReal([&](GfxThreadableDevice& d) { d.CreateShaderParameters(subProgram, fogMode); });
+        return;
+    }
+    WriteCommand(kGfxCmd_CreateShaderParameters, GfxCmdCreateShaderParameters{subProgram, int32_t(fogMode)});
+    Submit();
+    if (m_Worker)
+        m_Worker->WaitForSignal();
+}
+
+bool GfxDeviceClient::IsShaderActive(ShaderType type) const
+{
+    return unsigned(type) < 6 && m_ShadersActive[type];
+}
+
+void GfxDeviceClient::UpdateShadersActive(const bool active[6])
+{
+    std::memcpy(m_ShadersActive, active, sizeof(m_ShadersActive));
+}
+
+namespace
+{
+// A GPU program's kind is the shader type it serves; kind 6 serves the vertex and fragment stages.
+enum { kGpuProgramVertexAndFragment = 6 };
+
+// The renderers whose parameters come in one table per fog mode.
+bool HasPerFogModeParams(GfxDeviceRenderer renderer)
+{
+    return renderer == 0 || renderer == 8 || renderer == 10 || renderer == 11;
+}
+} // namespace
+
+void GfxDeviceClient::SetShadersMainThread(Lumaform::SubProgram** subPrograms, const Lumaform::PropertySheet* props)
+{
+    for (bool& active : m_ShadersActive)
+        active = false;
+    const int fogIndex = m_FogParams.mode > 0 ? m_FogParams.mode : 0;
+    GfxCmdSetShaders value = {};
+    for (int i = 0; i < kGfxShaderTypeCount; ++i)
+    {
+        Lumaform::SubProgram* sub = subPrograms[i];
+        if (!sub)
+            continue;
+        GpuProgramParameters* params = &sub->GetParams(FogMode(fogIndex));
+        if (!params->IsReady())
+        {
+            CreateShaderParameters(sub, FogMode(fogIndex));
+            if (!params->IsReady())
+                params->MakeReady();
+        }
+        value.programs[i] = sub->GetGpuProgram();
+        value.params[i] = params;
+        value.sizes[i] = params->GetValuesSize();
+        const int kind = value.programs[i] ? value.programs[i]->GetKind() : -1;
+        if (kind == i)
+            m_ShadersActive[i] = true;
+        if (kind == kGpuProgramVertexAndFragment)
+            m_ShadersActive[1] = m_ShadersActive[2] = true;
+    }
+    if (m_Serialize)
+    {
+        WriteCommand(kGfxCmd_SetShaders, value);
+        for (int i = 0; i < kGfxShaderTypeCount; ++i)
+        {
+            if (value.sizes[i] < 1)
+                continue;
+            // Aligned for the loads the real device makes from the values in place.
+            unsigned char* slot = static_cast<unsigned char*>(m_CurrentStream->WriteBytes(unsigned(value.sizes[i]), 16));
+            value.params[i]->PrepareValues(props, slot, slot, nullptr, nullptr);
+        }
+        return;
+    }
+    if (!m_RealDevice)
+        return;
+    // Direct: the real device's parameter tables are chosen by its own fog mode.
+    const int realFogMode = m_RealDevice->GetFogParams().mode;
+    const FogMode realFog =
+        HasPerFogModeParams(m_RealDevice->GetRenderer()) && realFogMode > 0 ? FogMode(realFogMode) : FogMode(0);
+    const GpuProgramParameters* params[kGfxShaderTypeCount] = {};
+    unsigned char* buffers[kGfxShaderTypeCount] = {};
+    CallReal([&](GfxThreadableDevice& d) {
+        for (int i = 0; i < kGfxShaderTypeCount; ++i)
+        {
+            Lumaform::SubProgram* sub = subPrograms[i];
+            if (!sub)
+                continue;
+            GpuProgramParameters& p = sub->GetParams(realFog);
+            if (!p.IsReady())
+                d.CreateShaderParameters(sub, realFog);
+            params[i] = &p;
+            if (p.GetValuesSize() >= 1)
+            {
+                buffers[i] = static_cast<unsigned char*>(QUARN_MALLOC_ALIGNED(kMemTempAlloc, size_t(p.GetValuesSize()), 16));
+                p.PrepareValues(props, buffers[i], buffers[i], nullptr, nullptr);
+            }
+        }
+        d.SetShadersThreadable(subPrograms[1] ? &subPrograms[1]->GetChannels() : nullptr, value.programs, params,
+                               buffers);
+    });
+    for (unsigned char* buffer : buffers)
+        if (buffer)
+            QUARN_FREE(kMemTempAlloc, buffer);
+}
+
+// ---- Batching: the meshes' data stay the caller's; the descriptions travel by value.
+
+void GfxDeviceClient::BeginStaticBatching(const ChannelAssigns& channels, GfxPrimitiveType topology)
+{
+    GFX_CLIENT_DIRECT(BeginStaticBatching(channels, topology));
+    WriteCommand(kGfxCmd_BeginStaticBatching, GfxCmdBeginStaticBatching{channels, int32_t(topology)});
+}
+
+void GfxDeviceClient::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices,
+                                      uint32_t firstIndexByte, uint32_t indexCount)
+{
+    GFX_CLIENT_DIRECT(StaticBatchMesh(firstVertex, vertexCount, indices, firstIndexByte, indexCount));
+    WriteCommand(kGfxCmd_StaticBatchMesh, GfxCmdStaticBatchMesh{firstVertex, vertexCount, indices, firstIndexByte, indexCount});
+}
+
+void GfxDeviceClient::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType type, int unused)
+{
+    ThreadedVBO& proxy = static_cast<ThreadedVBO&>(vbo);
+    if (!m_Serialize)
+    {
+        VBO* real = proxy.GetHolder()->load(std::memory_order_acquire);
+        if (real)
+            CallReal([&](GfxThreadableDevice& d) { d.EndStaticBatching(*real, matrix, type, unused); });
+        return;
+    }
+    WriteCommand(kGfxCmd_EndStaticBatching, GfxCmdEndStaticBatching{proxy.GetHolder(), matrix, int32_t(type), unused});
+    Submit();
+}
+
+bool GfxDeviceClient::BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, size_t maxVertices,
+                                           size_t maxIndices, GfxPrimitiveType topology)
+{
+    if (!m_Serialize)
+        return CallReal([&](GfxThreadableDevice& d) {
+            return d.BeginDynamicBatching(channels, channelMask, maxVertices, maxIndices, topology);
+        });
+    WriteCommand(kGfxCmd_BeginDynamicBatching,
+                 GfxCmdBeginDynamicBatching{channels, channelMask, uint32_t(maxVertices), uint32_t(maxIndices),
+                                            int32_t(topology)});
+    // The worker's batch may still refuse; its later batch calls then do nothing.
+    return true;
+}
+
+void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex,
+                                       uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte,
+                                       uint32_t indexCount)
+{
+    GFX_CLIENT_DIRECT(DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, firstIndexByte, indexCount));
+    WriteCommand(kGfxCmd_DynamicBatchMesh, GfxCmdDynamicBatchMesh{matrix, vertices, firstVertex, vertexCount, indices,
+                                                                  firstIndexByte, indexCount});
+    Submit();
+}
+
+void GfxDeviceClient::EndDynamicBatching(TransformType type)
+{
+    GFX_CLIENT_DIRECT(EndDynamicBatching(type));
+    WriteCommand(kGfxCmd_EndDynamicBatching, int32_t(type));
+    Submit();
+}
+
+void GfxDeviceClient::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,
+                                         const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color)
+{
+    GFX_CLIENT_DIRECT(DynamicBatchSprite(matrix, vertices, vertexCount, indices, indexCount, color));
+    GfxCmdDynamicBatchSprite value;
+    if (matrix)
+        value.matrix = *matrix;
+    value.hasMatrix = matrix ? 1 : 0;
+    value.vertices = vertices;
+    value.vertexCount = vertexCount;
+    value.indices = indices;
+    value.indexCount = indexCount;
+    value.color = color;
+    WriteCommand(kGfxCmd_DynamicBatchSprite, value);
+    Submit();
+}
+
+void GfxDeviceClient::DynamicBatchSprites(const DynamicBatchedSprite* sprites, size_t count)
+{
+    // The batch lives with the real device: one sprite command each.
+    for (size_t i = 0; i < count; ++i)
+        DynamicBatchSprite(sprites[i].matrix, sprites[i].vertices, sprites[i].vertexCount, sprites[i].indices,
+                           sprites[i].indexCount, sprites[i].color);
+}
+
+// ---- Compute objects
+
+ComputeProgramHandle GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
+{
+    if (m_IsRecording)
+        m_RecordingFailed = true;
+    ClientComputeProgram* cell = new ClientComputeProgram();
+    if (!m_Serialize)
+    {
+        cell->realProgram = CallReal([&](GfxThreadableDevice& d) { return d.CreateComputeProgram(code, size); });
+        return ComputeProgramHandle(cell);
+    }
+    WriteCommand(kGfxCmd_CreateComputeProgram, cell);
+    m_CurrentStream->WriteValue<uint32_t>(uint32_t(size));
+    m_CurrentStream->WriteStreamingData(code, unsigned(size), 4, kGfxStreamingChunkSize);
+    return ComputeProgramHandle(cell);
+}
+
+void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle& program)
+{
+    ClientComputeProgram* cell = static_cast<ClientComputeProgram*>(program.object);
+    if (!cell)
+        return;
+    program.Reset();
+    if (!m_Serialize)
+    {
+        CallReal([&](GfxThreadableDevice& d) { d.DestroyComputeProgram(cell->realProgram); });
+        delete cell;
+        return;
+    }
+    WriteCommand(kGfxCmd_DestroyComputeProgram, cell);
+}
+
+ClientComputeConstantBuffer* GfxDeviceClient::FindConstantBufferCell(ComputeBufferID id) const
+{
+    const auto found = m_ConstantBufferCells.find(id);
+    return found != m_ConstantBufferCells.end() ? found->second : nullptr;
+}
+
+void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes, ComputeBufferID* outBuffers)
+{
+    if (count > kGfxMaxComputeConstantBuffers)
+        count = kGfxMaxComputeConstantBuffers;
+    ClientComputeConstantBuffer* cells[kGfxMaxComputeConstantBuffers] = {};
+    for (unsigned i = 0; i < count; ++i)
+    {
+        cells[i] = new ClientComputeConstantBuffer();
+        cells[i]->size = sizes[i];
+        outBuffers[i] = CreateComputeBufferID();
+        m_ConstantBufferCells[outBuffers[i]] = cells[i];
+    }
+    if (!m_Serialize)
+    {
+        ComputeBufferID real[kGfxMaxComputeConstantBuffers] = {};
+        CallReal([&](GfxThreadableDevice& d) { d.CreateComputeConstantBuffers(count, sizes, real); });
+        for (unsigned i = 0; i < count; ++i)
+            cells[i]->realBuffer = real[i];
+        return;
+    }
+    WriteCommand(kGfxCmd_CreateComputeConstantBuffers, uint32_t(count));
+    for (unsigned i = 0; i < count; ++i)
+        m_CurrentStream->WriteValue<ClientComputeConstantBuffer*>(cells[i]);
+}
+
+void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, ComputeBufferID* buffers)
+{
+    if (count > kGfxMaxComputeConstantBuffers)
+        count = kGfxMaxComputeConstantBuffers;
+    ClientComputeConstantBuffer* cells[kGfxMaxComputeConstantBuffers] = {};
+    for (unsigned i = 0; i < count; ++i)
+    {
+        cells[i] = FindConstantBufferCell(buffers[i]);
+        m_ConstantBufferCells.erase(buffers[i]);
+        buffers[i] = 0;
+    }
+    if (!m_Serialize)
+    {
+        ComputeBufferID real[kGfxMaxComputeConstantBuffers] = {};
+        for (unsigned i = 0; i < count; ++i)
+        {
+            real[i] = cells[i] ? cells[i]->realBuffer : 0;
+            delete cells[i];
+        }
+        CallReal([&](GfxThreadableDevice& d) { d.DestroyComputeConstantBuffers(count, real); });
+        return;
+    }
+    WriteCommand(kGfxCmd_DestroyComputeConstantBuffers, uint32_t(count));
+    for (unsigned i = 0; i < count; ++i)
+        m_CurrentStream->WriteValue<ClientComputeConstantBuffer*>(cells[i]);
+}
+
+void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, ComputeBufferID* buffers, uint32_t dirtyMask,
+                                                   const uint8_t* data)
+{
+    if (count == 0)
+        return;
+    if (count > kGfxMaxComputeConstantBuffers)
+        count = kGfxMaxComputeConstantBuffers;
+    GfxCmdUpdateComputeConstantBuffers value = {};
+    value.count = count;
+    value.dirtyMask = dirtyMask;
+    for (unsigned i = 0; i < count; ++i)
+    {
+        value.cells[i] = FindConstantBufferCell(buffers[i]);
+        // The data holds every buffer's values in turn.
+        value.dataSize += value.cells[i] ? value.cells[i]->size : 0;
+    }
+    if (!m_Serialize)
+    {
+        ComputeBufferID real[kGfxMaxComputeConstantBuffers] = {};
+        for (unsigned i = 0; i < count; ++i)
+            real[i] = value.cells[i] ? value.cells[i]->realBuffer : 0;
+        CallReal([&](GfxThreadableDevice& d) { d.UpdateComputeConstantBuffers(count, real, dirtyMask, data); });
+        return;
+    }
+    WriteCommand(kGfxCmd_UpdateComputeConstantBuffers, value);
+    m_CurrentStream->WriteStreamingData(data, value.dataSize, 4, kGfxStreamingChunkSize);
+}
+
+void GfxDeviceClient::UpdateComputeResources(unsigned textureCount, const TextureID* textures, unsigned bufferCount,
+                                             const ComputeBufferID* buffers)
+{
+    if (textureCount > kGfxMaxComputeResources)
+        textureCount = kGfxMaxComputeResources;
+    if (bufferCount > kGfxMaxComputeResources)
+        bufferCount = kGfxMaxComputeResources;
+    GFX_CLIENT_DIRECT(UpdateComputeResources(textureCount, textures, bufferCount, buffers));
+    GfxCmdUpdateComputeResources value = {};
+    value.textureCount = textureCount;
+    value.bufferCount = bufferCount;
+    for (unsigned i = 0; i < textureCount; ++i)
+        value.textures[i] = textures[i];
+    for (unsigned i = 0; i < bufferCount; ++i)
+        value.buffers[i] = buffers[i];
+    WriteCommand(kGfxCmd_UpdateComputeResources, value);
+}
+
+void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle program, unsigned x, unsigned y, unsigned z)
+{
+    ClientComputeProgram* cell = static_cast<ClientComputeProgram*>(program.object);
+    if (!cell)
+        return;
+    GFX_CLIENT_DIRECT(DispatchComputeProgram(cell->realProgram, x, y, z));
+    WriteCommand(kGfxCmd_DispatchComputeProgram, GfxCmdDispatchComputeProgram{cell, x, y, z});
+}
+
+// ---- CPU skinning: the worker skins on its own jobs into the real buffers; descriptions that
+// name their output memory are skinned here, on the client's.
+
+void GfxDeviceClient::BeginSkinning(int maxCount)
+{
+    if (m_Serialize)
+        WriteCommand(kGfxCmd_BeginSkinning, int32_t(maxCount));
+    GfxDevice::BeginSkinning(maxCount);
+}
+
+bool GfxDeviceClient::SkinMesh(const SkinMeshInfo& info, VBO* vbo)
+{
+    if (!m_Serialize || info.destinationVertices || !vbo)
+        return GfxDevice::SkinMesh(info, vbo);
+    WriteCommand(kGfxCmd_SkinMesh, info);
+    m_CurrentStream->WriteValue<ThreadedVBOHolder*>(static_cast<ThreadedVBO*>(vbo)->GetHolder());
+    Submit();
+    return true;
+}
+
+void GfxDeviceClient::EndSkinning()
+{
+    if (m_Serialize)
+        WriteCommand(kGfxCmd_EndSkinning);
+    GfxDevice::EndSkinning();
+}
+
+// ---- Texture combiners
+
+TextureCombinersHandle GfxDeviceClient::CreateTextureCombiners(int count, const Lumaform::TextureBinding* bindings,
+                                                               const Lumaform::PropertySheet* props,
+                                                               bool hasVertexColorOrLighting, bool usesAddSpecular)
+{
+    if (m_IsRecording)
+        m_RecordingFailed = true;
+    if (count > gGraphicsCaps.maxTexUnits || count < 0 || !m_RealDevice)
+        return TextureCombinersHandle();
+    // Capabilities only: asked from this thread in every mode.
+    for (int i = 0; i < count; ++i)
+        if (!m_RealDevice->IsCombineModeSupported(bindings[i].m_ColorCombine))
+            return TextureCombinersHandle();
+    for (int i = 0; i < count; ++i)
+    {
+        const Lumaform::TexEnv* env = Lumaform::GetTexEnvForBinding(bindings[i], props);
+        if (env && !Lumaform::IsTexEnvSupported(bindings[i].m_TextureProperty, env->GetTexDim(), TexGenMode(env->GetTexGen())))
+            return TextureCombinersHandle();
+    }
+    ClientTextureCombiners* record = new ClientTextureCombiners();
+    record->count = count;
+    record->bindings = new Lumaform::TextureBinding[size_t(count > 0 ? count : 1)];
+    std::copy(bindings, bindings + count, record->bindings);
+    if (!m_Serialize)
+    {
+        record->realCombiners = CallReal([&](GfxThreadableDevice& d) {
+            return d.CreateTextureCombiners(count, record->bindings, props, hasVertexColorOrLighting, usesAddSpecular);
+        });
+        return TextureCombinersHandle(record);
+    }
+    GfxCmdCreateTextureCombiners value = {};
+    value.record = record;
+    value.count = count;
+    value.hasVertexColorOrLighting = hasVertexColorOrLighting;
+    value.usesAddSpecular = usesAddSpecular;
+    WriteCommand(kGfxCmd_CreateTextureCombiners, value);
+    return TextureCombinersHandle(record);
+}
+
+void GfxDeviceClient::DeleteTextureCombiners(TextureCombinersHandle& combiners)
+{
+    ClientTextureCombiners* record = static_cast<ClientTextureCombiners*>(combiners.object);
+    if (!record)
+        return;
+    combiners.Reset();
+    if (!m_Serialize)
+    {
+        CallReal([&](GfxThreadableDevice& d) { d.DeleteTextureCombiners(record->realCombiners); });
+        delete[] record->bindings;
+        delete record;
+        return;
+    }
+    WriteCommand(kGfxCmd_DeleteTextureCombiners, record);
+}
+
+void GfxDeviceClient::SetTextureCombiners(TextureCombinersHandle combiners, const Lumaform::PropertySheet* props)
+{
+    ClientTextureCombiners* record = static_cast<ClientTextureCombiners*>(combiners.object);
+    if (!record)
+        return;
+    const int count = record->count;
+    for (int i = 0; i < count; ++i)
+    {
+        const Lumaform::TexEnv* env = Lumaform::GetTexEnvForBinding(record->bindings[i], props);
+        SetTexGen(i, TexGenMode(env ? env->GetTexGen() : 0));
+    }
+    if (count <= 31)
+    {
+        const uint32_t keep = count > 0 ? (1u << count) - 1u : 0u;
+        m_TexGenPositionMask &= keep;
+        m_TexGenNormalMask &= keep;
+    }
+    GFX_CLIENT_DIRECT(SetTextureCombiners(record->realCombiners, props));
+    WriteCommand(kGfxCmd_SetTextureCombiners, record);
+    TexEnvData* envs = static_cast<TexEnvData*>(m_CurrentStream->WriteBytes(unsigned(count) * sizeof(TexEnvData), 16));
+    for (int i = 0; i < count; ++i)
+    {
+        const Lumaform::TextureBinding& binding = record->bindings[i];
+        const Lumaform::TexEnv* env = Lumaform::GetTexEnvForBinding(binding, props);
+        new (&envs[i]) TexEnvData();
+        if (env)
+            env->PrepareData(binding.m_TextureProperty.index, binding.m_MatrixProperty.index, props, &envs[i]);
+    }
+    Vector4f* colors = static_cast<Vector4f*>(m_CurrentStream->WriteBytes(unsigned(count) * sizeof(Vector4f), 16));
+    for (int i = 0; i < count; ++i)
+        Lumaform::ResolveVector(record->bindings[i].m_ConstantColor, props, colors[i].GetPtr());
+    Submit();
+}
+
+// ---- Display-list recording
+
+enum { kMaxDisplayListNesting = 4 };
+
+
+bool GfxDeviceClient::BeginRecording()
+{
+    if (m_IsRecording)
+    {
+        ErrorString("A display list is already being recorded");
+        return false;
+    }
+    if (!m_RecordingStream)
+    {
+        m_RecordingStream = new ThreadedStreamBuffer();
+        m_RecordingStream->Create(ThreadedStreamBuffer::kModeGrowable, 0x1000);
+    }
+    m_IsRecording = true;
+    m_RecordingFailed = false;
+    m_SerializeBeforeRecording = m_Serialize;
+    m_Serialize = true;
+    // The recording starts with the activity it was opened from and keeps its own.
+    std::memcpy(m_ShadersActiveOutsideRecording, m_ShadersActive, sizeof(m_ShadersActive));
+    m_CurrentStream = m_RecordingStream;
+    return true;
+}
+
+bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
+{
+    if (!m_IsRecording)
+    {
+        *outList = nullptr;
+        return false;
+    }
+    WriteCommand(kGfxCmd_DisplayList_End);
+    Submit();
+    ThreadedDisplayList* list =
+        new ThreadedDisplayList(*this, m_RecordingStream->GetBuffer(), m_RecordingStream->GetCurrentSize());
+    list->TakeCalledLists(m_RecordedCalls);
+    list->SetFogMarker(m_FogMarker, m_FogParams);
+    m_FogMarker = -1;
+    // The worker enters at most this many levels: a deeper list could not be played whole.
+    const bool failed = m_RecordingFailed || list->GetNestingDepth() > kMaxDisplayListNesting;
+    m_RecordingStream->ResetGrowable();
+    m_RecordingFailed = false;
+    m_IsRecording = false;
+    m_Serialize = m_SerializeBeforeRecording;
+    std::memcpy(m_ShadersActive, m_ShadersActiveOutsideRecording, sizeof(m_ShadersActive));
+    m_CurrentStream = m_CommandQueue;
+    // The recorded work takes effect now.
+    list->Call();
+    if (failed)
+    {
+        list->Release();
+        *outList = nullptr;
+        return false;
+    }
+    *outList = list;
+    return true;
+}
+
+void GfxDeviceClient::WriteDisplayListCall(ThreadedDisplayList* list)
+{
+    WriteCommand(kGfxCmd_DisplayList_Call, list);
+    Submit();
 }

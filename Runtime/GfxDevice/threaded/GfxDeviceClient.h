@@ -13,6 +13,8 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 class GfxDeviceWorker;
+class ThreadedDynamicVBO;
+class ThreadedDisplayList;
 class ThreadedStreamBuffer;
 
 // Flags of CreateClientGfxDevice.
@@ -37,6 +39,17 @@ public:
 
     void SetRealGfxDevice(GfxThreadableDevice* device);
     void QueryGraphicsCaps();
+
+    // One recording at a time: a second BeginRecording while one is open is refused (false).
+    bool BeginRecording();
+    // Plays the recorded commands once; stores the list (the caller's reference) or none when the
+    // recording cannot be played again, and answers whether it stored one.
+    bool EndRecording(ThreadedDisplayList** outList);
+    void WriteDisplayListCall(ThreadedDisplayList* list);
+    void AddRecordedCall(ThreadedDisplayList* list) { m_RecordedCalls.push_back(list); }
+    // The fog mirror only, as a played list left it.
+    void UpdateFogEnabled(const GfxFogParams& fog) { m_FogParams = fog; }
+    void UpdateFogDisabled() { m_FogParams.mode = kFogDisabled; }
     // Reads what the worker writes back behind a command whose id the caller has written.
     void ReadbackData(dynamic_array<uint8_t>& data, int chunkSize);
 
@@ -107,6 +120,11 @@ public:
     void DestroySubProgram(Lumaform::SubProgram* subProgram) override;
     void DestroyGpuProgram(const GpuProgram* program) override;
     void SetConstantBufferInfo(int id, int size) override;
+    // Makes a sub-program's parameters for a fog mode on the real device, waiting for the worker.
+    void CreateShaderParameters(Lumaform::SubProgram* subProgram, FogMode fogMode);
+    void UpdateShadersActive(const bool active[6]);
+    // Notes which vertex inputs a texture unit's coordinate generation needs (units 0-31).
+    void SetTexGen(int unit, TexGenMode mode);
 
     void DisableLights(int startLight) override;
     void SetLight(int light, const GfxVertexLight& data) override;
@@ -137,6 +155,8 @@ public:
                           int mipLevel, CubemapFace face, uint32_t flags) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle& surface) override;
+    void IgnoreNextUnresolveOnCurrentRenderTarget() override;
+    void IgnoreNextUnresolveOnRS(RenderSurfaceHandle surface) override;
     void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() override;
@@ -247,12 +267,16 @@ public:
     void EndDynamicBatching(TransformType type) override;
     void DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,
                             const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color) override;
+    void DynamicBatchSprites(const DynamicBatchedSprite* sprites, size_t count) override;
 
 protected:
     void ApplyBlendState(const DeviceBlendState* state, float alphaRef) override;
     void ApplyDepthState(const DeviceDepthState* state) override;
 
 private:
+    friend class ThreadedVBO;
+    friend class ThreadedDynamicVBO;
+
     // Descriptions are the same state only when all their bytes are.
     struct MemcmpLess
     {
@@ -265,6 +289,13 @@ private:
     template<class T> void WriteCommand(int id, const T& value);
     void WriteCommand(int id);
     void WriteBufferData(const void* data, int size);
+    void BeforeRenderTargetChange(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface);
+    void AfterRenderTargetChange();
+    void SetRenderTargetsImpl(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface,
+                              int mipLevel, CubemapFace face, const uint32_t* flags);
+    // The real device's surface a record stands for: the real back buffers for back-buffer records.
+    RenderSurfaceHandle RealSurface(RenderSurfaceHandle surface, bool color) const;
+    bool IsTrackingSurfaces() const { return m_Stats.IsInsideFrame(); }
     void Submit();
 
     GfxDeviceWorker* m_Worker;
@@ -287,7 +318,27 @@ private:
     bool m_Wireframe;
     bool m_SRGBWrite;
     dynamic_array<uint8_t> m_ReadbackData;
+    ClientDeviceRenderSurface m_BackBufferColorRecord;
+    ClientDeviceRenderSurface m_BackBufferDepthRecord;
+    ClientDeviceRenderSurface* m_ActiveRenderColorSurfaces[4];
+    ClientDeviceRenderSurface* m_ActiveRenderDepthSurface;
     // Records live in the nodes until the client goes: commands carry their addresses.
+    ThreadedDynamicVBO* m_DynamicVBO;
+    ThreadedStreamBuffer* m_RecordingStream;
+    bool m_RecordingFailed;
+    int m_FogMarker;
+    // The main context's shader activity, kept while a recording has its own.
+    bool m_ShadersActiveOutsideRecording[6];
+    dynamic_array<ThreadedDisplayList*> m_RecordedCalls;
+    bool m_SerializeBeforeRecording;
+    // The engine names constant buffers by 32-bit ids: the client's own, each standing for a cell.
+    std::map<ComputeBufferID, ClientComputeConstantBuffer*> m_ConstantBufferCells;
+    ClientComputeConstantBuffer* FindConstantBufferCell(ComputeBufferID id) const;
+    bool m_ShadersActive[6];
+    uint32_t m_TexGenPositionMask;
+    uint32_t m_TexGenNormalMask;
+    mutable Matrix4x4f m_WorldViewMatrix;
+    mutable bool m_WorldViewDirty;
     std::map<GfxBlendState, ClientDeviceBlendState, MemcmpLess> m_BlendStates;
     std::map<GfxDepthState, ClientDeviceDepthState, MemcmpLess> m_DepthStates;
     std::map<GfxStencilState, ClientDeviceStencilState, MemcmpLess> m_StencilStates;

@@ -5,13 +5,20 @@
 #include <cstring>
 #include <string>
 
+#include "External/lumaform/Library/ShaderState.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandBlocks.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -65,13 +72,25 @@ GfxDeviceWorker::GfxDeviceWorker(int maxCallDepth, ThreadedStreamBuffer* command
     , m_CPUFence(0)
     , m_Device(nullptr)
     , m_Quit(false)
+    , m_SkinGroup(-1)
+    , m_CalledLists{}
+    , m_ListStreams{}
 {
+    if (m_MaxCallDepth > kMaxCallDepth || m_MaxCallDepth < 0)
+        m_MaxCallDepth = kMaxCallDepth;
+    for (ThreadedStreamBuffer*& stream : m_ListStreams)
+        stream = new ThreadedStreamBuffer();
     m_LastFrameStats.ResetFrame();
     SignalEvent(kEventTypeTimerQueries);
 }
 
 GfxDeviceWorker::~GfxDeviceWorker()
 {
+    for (ThreadedStreamBuffer* stream : m_ListStreams)
+    {
+        stream->Destroy();
+        delete stream;
+    }
     const bool hadThread = m_Thread != nullptr;
     if (m_Thread)
     {
@@ -197,6 +216,47 @@ void GfxDeviceWorker::WritebackData(ThreadedStreamBuffer& stream, const void* da
         std::memcpy(slot + 4, data, size_t(n));
     reinterpret_cast<std::atomic<int32_t>*>(slot)->store(n, std::memory_order_release);
     stream.ReadReleaseData();
+}
+
+RenderSurfaceHandle GfxDeviceWorker::RealSurface(const ClientDeviceRenderSurface* record, bool color) const
+{
+    if (!record)
+        return RenderSurfaceHandle();
+    if (record->realSurface.IsValid() || !record->backBuffer)
+        return record->realSurface;
+    return color ? m_Device->GetBackBufferColorSurface() : m_Device->GetBackBufferDepthSurface();
+}
+
+bool GfxDeviceWorker::EnterDisplayList(ThreadedDisplayList* list)
+{
+    // From the main queue the call brings its reference; a call inside a list, played as often as
+    // that list is, takes one here.
+    const bool ownsReference = m_CallDepth == 0;
+    if (m_CallDepth >= m_MaxCallDepth)
+    {
+        ErrorString(Format("Display lists nest deeper than %d: the list is not played", m_MaxCallDepth));
+        if (ownsReference)
+            list->Release();
+        return false;
+    }
+    if (!ownsReference)
+        list->AddRef();
+    m_CalledLists[m_CallDepth] = list;
+    ThreadedStreamBuffer& stream = *m_ListStreams[m_CallDepth];
+    stream.Destroy();
+    stream.CreateReadOnly(list->GetData(), list->GetSize());
+    m_CurrentStream = &stream;
+    ++m_CallDepth;
+    return true;
+}
+
+void GfxDeviceWorker::CallImmediate(ThreadedDisplayList* list)
+{
+    const int depth = m_CallDepth;
+    if (!EnterDisplayList(list))
+        return;
+    while (m_CallDepth > depth)
+        RunCommand(*m_CurrentStream);
 }
 
 void GfxDeviceWorker::HandleUnknownCommand(int id)
@@ -693,6 +753,487 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     case kGfxCmd_SetDisplayTarget:
         device.SetDisplayTarget(stream.ReadValue<uint32_t>());
         break;
+    case kGfxCmd_CreateRenderColorSurface:
+    {
+        const GfxCmdCreateRenderSurface& value = stream.ReadValue<GfxCmdCreateRenderSurface>();
+        value.record->realSurface =
+            device.CreateRenderColorSurface(value.texture, value.width, value.height, value.samples, value.depth,
+                                            TextureDimension(value.dimension), value.format, value.createFlags);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_CreateRenderDepthSurface:
+    {
+        const GfxCmdCreateRenderSurface& value = stream.ReadValue<GfxCmdCreateRenderSurface>();
+        value.record->realSurface = device.CreateRenderDepthSurface(value.texture, value.width, value.height,
+                                                                    value.samples, TextureDimension(value.dimension),
+                                                                    value.format, value.createFlags);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_DestroyRenderSurface:
+    {
+        ClientDeviceRenderSurface* record = stream.ReadValue<ClientDeviceRenderSurface*>();
+        if (record->realSurface.IsValid())
+            device.DestroyRenderSurface(record->realSurface);
+        delete record;
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_DiscardContents:
+    {
+        const ClientDeviceRenderSurface* record = stream.ReadValue<ClientDeviceRenderSurface*>();
+        RenderSurfaceHandle real = RealSurface(record, record->colorSurface || !record->backBuffer);
+        device.DiscardContents(real);
+        break;
+    }
+    case kGfxCmd_SetRenderTarget:
+    case kGfxCmd_SetRenderTargetWithFlags:
+    {
+        const GfxCmdSetRenderTargets value = stream.ReadValue<GfxCmdSetRenderTargets>();
+        RenderSurfaceHandle colors[4];
+        for (int i = 0; i < value.count && i < 4; ++i)
+        {
+            colors[i] = RealSurface(value.colors[i], true);
+            if (!colors[i].IsValid())
+                colors[i] = device.GetBackBufferColorSurface();
+        }
+        RenderSurfaceHandle depth = RealSurface(value.depth, false);
+        if (!depth.IsValid())
+            depth = device.GetBackBufferDepthSurface();
+        if (id == kGfxCmd_SetRenderTargetWithFlags)
+            device.SetRenderTargets(value.count, colors, depth, value.mipLevel, CubemapFace(value.face),
+                                    stream.ReadValue<uint32_t>());
+        else
+            device.SetRenderTargets(value.count, colors, depth, value.mipLevel, CubemapFace(value.face));
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_ResolveColorSurface:
+    {
+        const ClientDeviceRenderSurface* source = stream.ReadValue<ClientDeviceRenderSurface*>();
+        const ClientDeviceRenderSurface* destination = stream.ReadValue<ClientDeviceRenderSurface*>();
+        device.ResolveColorSurface(RealSurface(source, true), RealSurface(destination, true));
+        break;
+    }
+    case kGfxCmd_ResolveDepthIntoTexture:
+    {
+        const ClientDeviceRenderSurface* color = stream.ReadValue<ClientDeviceRenderSurface*>();
+        const ClientDeviceRenderSurface* depth = stream.ReadValue<ClientDeviceRenderSurface*>();
+        device.ResolveDepthIntoTexture(RealSurface(color, true), RealSurface(depth, false));
+        break;
+    }
+    case kGfxCmd_SetSurfaceFlags:
+    {
+        const GfxCmdSetSurfaceFlags& value = stream.ReadValue<GfxCmdSetSurfaceFlags>();
+        const ClientDeviceRenderSurface* record = value.surface;
+        device.SetSurfaceFlags(RealSurface(record, !record || record->colorSurface || !record->backBuffer), value.flags,
+                               value.keepFlags);
+        break;
+    }
+    case kGfxCmd_GrabIntoRenderTexture:
+    {
+        const GfxCmdGrabIntoRenderTexture& value = stream.ReadValue<GfxCmdGrabIntoRenderTexture>();
+        device.GrabIntoRenderTexture(RealSurface(value.color, true), RealSurface(value.depth, false), value.x, value.y,
+                                     value.width, value.height);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_UploadTexture3D:
+    {
+        const GfxCmdUploadTexture3D value = stream.ReadValue<GfxCmdUploadTexture3D>();
+        const uint8_t* data = static_cast<const uint8_t*>(ReadBufferData(stream, value.dataSize));
+        device.UploadTexture3D(value.texture, data, value.width, value.height, value.depth, TextureFormat(value.format),
+                               value.mipCount, value.uploadFlags);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_VBO_Constructor:
+    {
+        ThreadedVBOHolder* holder = stream.ReadValue<ThreadedVBOHolder*>();
+        holder->store(device.CreateVBO(), std::memory_order_release);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_VBO_Destructor:
+    {
+        ThreadedVBOHolder* holder = stream.ReadValue<ThreadedVBOHolder*>();
+        if (VBO* vbo = holder->load(std::memory_order_relaxed))
+            device.DeleteVBO(vbo);
+        holder->~ThreadedVBOHolder();
+        QUARN_FREE(kMemGfxThread, holder);
+        break;
+    }
+    case kGfxCmd_VBO_UpdateVertexData:
+    {
+        VBO* vbo = stream.ReadValue<ThreadedVBOHolder*>()->load(std::memory_order_relaxed);
+        VertexBufferData data = stream.ReadValue<VertexBufferData>();
+        if (data.buffer)
+            data.buffer = static_cast<uint8_t*>(const_cast<void*>(ReadBufferData(stream, int(data.bufferSize))));
+        vbo->UpdateVertexData(data);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_VBO_UpdateIndexData:
+    {
+        VBO* vbo = stream.ReadValue<ThreadedVBOHolder*>()->load(std::memory_order_relaxed);
+        IndexBufferData data;
+        data.count = stream.ReadValue<int32_t>();
+        data.hasTopologies = stream.ReadValue<uint32_t>();
+        data.indices = static_cast<const uint16_t*>(ReadBufferData(stream, data.count * 2));
+        vbo->UpdateIndexData(data);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_VBO_Draw:
+    {
+        const GfxCmdVBODraw& value = stream.ReadValue<GfxCmdVBODraw>();
+        value.holder->load(std::memory_order_relaxed)
+            ->DrawVBO(value.channels, value.firstIndexByte, value.indexCount, GfxPrimitiveType(value.topology),
+                      value.firstVertex, value.vertexCount);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_VBO_DrawCustomIndexed:
+    {
+        const GfxCmdVBODrawCustomIndexed value = stream.ReadValue<GfxCmdVBODrawCustomIndexed>();
+        m_Staging.resize_uninitialized(size_t(value.indexCount) * 2);
+        stream.ReadStreamingData(m_Staging.data(), value.indexCount * 2, 4, kGfxStreamingChunkSize);
+        value.holder->load(std::memory_order_relaxed)
+            ->DrawCustomIndexed(value.channels, m_Staging.data(), value.indexCount, GfxPrimitiveType(value.topology),
+                                value.vertexRangeBegin, value.vertexRangeEnd, value.drawVertexCount);
+        break;
+    }
+    case kGfxCmd_VBO_Recreate:
+        stream.ReadValue<ThreadedVBOHolder*>()->load(std::memory_order_relaxed)->Recreate();
+        break;
+    case kGfxCmd_VBO_UnmapVertexStream:
+    {
+        stream.ReadReleaseData();
+        VBO* vbo = stream.ReadValue<ThreadedVBOHolder*>()->load(std::memory_order_relaxed);
+        const uint32_t streamIndex = stream.ReadValue<uint32_t>();
+        const uint32_t size = stream.ReadValue<uint32_t>();
+        void* destination = nullptr;
+        VertexStreamData mapped;
+        bool wasMapped = false;
+        if (device.IsValidState())
+        {
+            wasMapped = vbo->MapVertexStream(mapped, streamIndex);
+            if (wasMapped)
+                destination = mapped.buffer;
+            else
+                ErrorString("Failed to map vertex stream!");
+        }
+        // Read in every case, so that the stream stays in step.
+        stream.ReadStreamingData(destination, size, 4, kGfxStreamingChunkSize);
+        if (wasMapped && destination)
+            vbo->UnmapVertexStream(streamIndex);
+        break;
+    }
+    case kGfxCmd_VBO_SetVertexStreamMode:
+    {
+        VBO* vbo = stream.ReadValue<ThreadedVBOHolder*>()->load(std::memory_order_relaxed);
+        const uint32_t streamIndex = stream.ReadValue<uint32_t>();
+        vbo->SetVertexStreamMode(streamIndex, StreamMode(stream.ReadValue<int32_t>()));
+        break;
+    }
+    case kGfxCmd_VBO_SetIndicesDynamic:
+    {
+        VBO* vbo = stream.ReadValue<ThreadedVBOHolder*>()->load(std::memory_order_relaxed);
+        vbo->SetIndicesDynamic(stream.ReadValue<uint32_t>() != 0);
+        break;
+    }
+    case kGfxCmd_VBO_UseAsStreamOutput:
+        stream.ReadValue<ThreadedVBOHolder*>()->load(std::memory_order_relaxed)->UseAsStreamOutput();
+        break;
+    case kGfxCmd_DynVBO_Chunk:
+    {
+        const GfxCmdDynVBOChunk value = stream.ReadValue<GfxCmdDynVBOChunk>();
+        DynamicVBO& dynamic = device.GetDynamicVBO();
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        const bool got = dynamic.GetChunk(value.channelMask, value.vertexCount, value.indexCount,
+                                          DynamicVBO::RenderMode(value.renderMode), &vertices,
+                                          value.indexCount != 0 ? &indices : nullptr);
+        if (!got)
+            vertices = indices = nullptr;
+        stream.ReadStreamingData(vertices, value.vertexCount * value.stride, 4, kGfxStreamingChunkSize);
+        if (value.indexCount != 0)
+            stream.ReadStreamingData(indices, value.indexCount * 2, 4, kGfxStreamingChunkSize);
+        if (got)
+            dynamic.ReleaseChunk(value.vertexCount, value.indexCount);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_DynVBO_DrawChunk:
+        device.GetDynamicVBO().DrawChunk(stream.ReadValue<ChannelAssigns>());
+        stream.ReadReleaseData();
+        break;
+    case kGfxCmd_CreateGpuProgram:
+    {
+        const GfxCmdCreateGpuProgram value = stream.ReadValue<GfxCmdCreateGpuProgram>();
+        const std::string source(*value.source);
+        *value.result = device.CreateGpuProgram(source, *value.output);
+        std::atomic_thread_fence(std::memory_order_release);
+        Signal();
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_SetShaders:
+    {
+        const GfxCmdSetShaders value = stream.ReadValue<GfxCmdSetShaders>();
+        const unsigned char* buffers[kGfxShaderTypeCount] = {};
+        for (int i = 0; i < kGfxShaderTypeCount; ++i)
+            if (value.sizes[i] >= 1)
+                buffers[i] = static_cast<const unsigned char*>(stream.ReadBytes(unsigned(value.sizes[i]), 16));
+        GpuProgram* programs[kGfxShaderTypeCount];
+        const GpuProgramParameters* params[kGfxShaderTypeCount];
+        std::memcpy(programs, value.programs, sizeof(programs));
+        std::memcpy(params, value.params, sizeof(params));
+        device.SetShadersThreadable(nullptr, programs, params, buffers);
+        break;
+    }
+    case kGfxCmd_CreateShaderParameters:
+    {
+        const GfxCmdCreateShaderParameters value = stream.ReadValue<GfxCmdCreateShaderParameters>();
+        device.CreateShaderParameters(value.subProgram, FogMode(value.fogMode));
+        Signal();
+        break;
+    }
+    case kGfxCmd_DestroySubProgram:
+        device.DestroySubProgram(stream.ReadValue<Lumaform::SubProgram*>());
+        break;
+    case kGfxCmd_BeginStaticBatching:
+    {
+        const GfxCmdBeginStaticBatching& value = stream.ReadValue<GfxCmdBeginStaticBatching>();
+        device.BeginStaticBatching(value.channels, GfxPrimitiveType(value.topology));
+        break;
+    }
+    case kGfxCmd_StaticBatchMesh:
+    {
+        const GfxCmdStaticBatchMesh& value = stream.ReadValue<GfxCmdStaticBatchMesh>();
+        device.StaticBatchMesh(value.firstVertex, value.vertexCount, value.indices, value.firstIndexByte, value.indexCount);
+        break;
+    }
+    case kGfxCmd_EndStaticBatching:
+    {
+        const GfxCmdEndStaticBatching& value = stream.ReadValue<GfxCmdEndStaticBatching>();
+        if (VBO* vbo = value.holder->load(std::memory_order_relaxed))
+            device.EndStaticBatching(*vbo, value.matrix, TransformType(value.type), value.unused);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_BeginDynamicBatching:
+    {
+        const GfxCmdBeginDynamicBatching& value = stream.ReadValue<GfxCmdBeginDynamicBatching>();
+        device.BeginDynamicBatching(value.channels, value.channelMask, value.maxVertices, value.maxIndices,
+                                    GfxPrimitiveType(value.topology));
+        break;
+    }
+    case kGfxCmd_DynamicBatchMesh:
+    {
+        const GfxCmdDynamicBatchMesh& value = stream.ReadValue<GfxCmdDynamicBatchMesh>();
+        device.DynamicBatchMesh(value.matrix, value.vertices, value.firstVertex, value.vertexCount, value.indices,
+                                value.firstIndexByte, value.indexCount);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_DynamicBatchSprite:
+    {
+        const GfxCmdDynamicBatchSprite& value = stream.ReadValue<GfxCmdDynamicBatchSprite>();
+        device.DynamicBatchSprite(value.hasMatrix ? &value.matrix : nullptr, value.vertices, value.vertexCount,
+                                  value.indices, value.indexCount, value.color);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_EndDynamicBatching:
+        device.EndDynamicBatching(TransformType(stream.ReadValue<int32_t>()));
+        stream.ReadReleaseData();
+        break;
+    case kGfxCmd_CreateComputeProgram:
+    {
+        ClientComputeProgram* cell = stream.ReadValue<ClientComputeProgram*>();
+        const uint32_t size = stream.ReadValue<uint32_t>();
+        m_Staging.resize_uninitialized(size);
+        stream.ReadStreamingData(m_Staging.data(), size, 4, kGfxStreamingChunkSize);
+        cell->realProgram = device.CreateComputeProgram(m_Staging.data(), size);
+        break;
+    }
+    case kGfxCmd_DestroyComputeProgram:
+    {
+        ClientComputeProgram* cell = stream.ReadValue<ClientComputeProgram*>();
+        device.DestroyComputeProgram(cell->realProgram);
+        delete cell;
+        break;
+    }
+    case kGfxCmd_CreateComputeConstantBuffers:
+    {
+        const uint32_t count = stream.ReadValue<uint32_t>();
+        ClientComputeConstantBuffer* cells[kGfxMaxComputeConstantBuffers] = {};
+        uint32_t sizes[kGfxMaxComputeConstantBuffers] = {};
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            cells[i] = stream.ReadValue<ClientComputeConstantBuffer*>();
+            sizes[i] = cells[i]->size;
+        }
+        ComputeBufferID real[kGfxMaxComputeConstantBuffers] = {};
+        device.CreateComputeConstantBuffers(count, sizes, real);
+        for (uint32_t i = 0; i < count; ++i)
+            cells[i]->realBuffer = real[i];
+        break;
+    }
+    case kGfxCmd_DestroyComputeConstantBuffers:
+    {
+        const uint32_t count = stream.ReadValue<uint32_t>();
+        ComputeBufferID real[kGfxMaxComputeConstantBuffers] = {};
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            ClientComputeConstantBuffer* cell = stream.ReadValue<ClientComputeConstantBuffer*>();
+            real[i] = cell ? cell->realBuffer : 0;
+            delete cell;
+        }
+        device.DestroyComputeConstantBuffers(count, real);
+        break;
+    }
+    case kGfxCmd_UpdateComputeConstantBuffers:
+    {
+        const GfxCmdUpdateComputeConstantBuffers value = stream.ReadValue<GfxCmdUpdateComputeConstantBuffers>();
+        m_Staging.resize_uninitialized(value.dataSize);
+        stream.ReadStreamingData(m_Staging.data(), value.dataSize, 4, kGfxStreamingChunkSize);
+        ComputeBufferID real[kGfxMaxComputeConstantBuffers] = {};
+        for (uint32_t i = 0; i < value.count; ++i)
+            real[i] = value.cells[i] ? value.cells[i]->realBuffer : 0;
+        device.UpdateComputeConstantBuffers(value.count, real, value.dirtyMask, m_Staging.data());
+        break;
+    }
+    case kGfxCmd_UpdateComputeResources:
+    {
+        const GfxCmdUpdateComputeResources& value = stream.ReadValue<GfxCmdUpdateComputeResources>();
+        device.UpdateComputeResources(value.textureCount, value.textures, value.bufferCount, value.buffers);
+        break;
+    }
+    case kGfxCmd_DispatchComputeProgram:
+    {
+        const GfxCmdDispatchComputeProgram& value = stream.ReadValue<GfxCmdDispatchComputeProgram>();
+        device.DispatchComputeProgram(value.program->realProgram, value.x, value.y, value.z);
+        break;
+    }
+    case kGfxCmd_BeginSkinning:
+    {
+        const int32_t count = stream.ReadValue<int32_t>();
+        JobScheduler* scheduler = GetJobScheduler();
+        m_SkinGroup = scheduler ? scheduler->BeginGroup(count) : -1;
+        m_SkinJobs.clear();
+        m_SkinJobs.reserve(count > 0 ? size_t(count) : 0);
+        break;
+    }
+    case kGfxCmd_SkinMesh:
+    {
+        const SkinMeshInfo info = stream.ReadValue<SkinMeshInfo>();
+        VBO* vbo = stream.ReadValue<ThreadedVBOHolder*>()->load(std::memory_order_relaxed);
+        stream.ReadReleaseData();
+        // Growing the records would move what running jobs write.
+        if (m_SkinJobs.size() >= m_SkinJobs.capacity())
+        {
+            ErrorString(Format("SkinMesh: more meshes than the %d BeginSkinning reserved", int(m_SkinJobs.capacity())));
+            SkinMeshInfo copy = info;
+            copy.Release();
+            break;
+        }
+        SkinMeshInfo& record = m_SkinJobs.push_back();
+        record = info;
+        VertexStreamData mapped;
+        SkinMeshJobFunction* job = GetSkinMeshJob();
+        if (vbo && job && vbo->MapVertexStream(mapped, 0))
+        {
+            record.destinationVertices = mapped.buffer;
+            m_MappedSkinBuffers.push_back(vbo);
+            JobScheduler* scheduler = GetJobScheduler();
+            if (scheduler)
+                scheduler->SubmitJob(m_SkinGroup, job, &record, nullptr);
+            else
+                job(&record);
+        }
+        break;
+    }
+    case kGfxCmd_EndSkinning:
+    {
+        JobScheduler* scheduler = GetJobScheduler();
+        if (scheduler && m_SkinGroup != -1)
+            scheduler->WaitForGroup(m_SkinGroup);
+        m_SkinGroup = -1;
+        for (SkinMeshInfo& record : m_SkinJobs)
+            record.Release();
+        m_SkinJobs.clear();
+        for (VBO* vbo : m_MappedSkinBuffers)
+            vbo->UnmapVertexStream(0);
+        m_MappedSkinBuffers.clear();
+        break;
+    }
+    case kGfxCmd_SkinOnGPU:
+    {
+        GPUSkinningInfo* info = stream.ReadValue<GPUSkinningInfo*>();
+        ThreadedVBOHolder* holder = stream.ReadValue<ThreadedVBOHolder*>();
+        const bool last = *static_cast<const uint8_t*>(stream.ReadBytes(1, 1)) != 0;
+        info->SetDestVBO(holder ? holder->load(std::memory_order_relaxed) : nullptr);
+        device.SkinOnGPU(info, last);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_CreateTextureCombiners:
+    {
+        const GfxCmdCreateTextureCombiners& value = stream.ReadValue<GfxCmdCreateTextureCombiners>();
+        value.record->realCombiners = device.CreateTextureCombiners(value.count, value.record->bindings, nullptr,
+                                                                    value.hasVertexColorOrLighting != 0,
+                                                                    value.usesAddSpecular != 0);
+        break;
+    }
+    case kGfxCmd_DeleteTextureCombiners:
+    {
+        ClientTextureCombiners* record = stream.ReadValue<ClientTextureCombiners*>();
+        if (record->realCombiners.IsValid())
+            device.DeleteTextureCombiners(record->realCombiners);
+        delete[] record->bindings;
+        delete record;
+        break;
+    }
+    case kGfxCmd_SetTextureCombiners:
+    {
+        const ClientTextureCombiners* record = stream.ReadValue<ClientTextureCombiners*>();
+        const unsigned count = unsigned(record->count);
+        const TexEnvData* envs = static_cast<const TexEnvData*>(stream.ReadBytes(count * sizeof(TexEnvData), 16));
+        const Vector4f* colors = static_cast<const Vector4f*>(stream.ReadBytes(count * sizeof(Vector4f), 16));
+        // Read in either case: a record whose creation failed sets nothing.
+        if (record->realCombiners.IsValid())
+            device.SetTextureCombinersThreadable(record->realCombiners, envs, colors);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_SetMaterialProperties:
+    {
+        const uint32_t propertyCount = stream.ReadValue<uint32_t>();
+        const uint32_t valueCount = stream.ReadValue<uint32_t>();
+        auto* properties = static_cast<MaterialPropertyBlock::Property*>(
+            stream.ReadBytes(unsigned(propertyCount * sizeof(MaterialPropertyBlock::Property)),
+                             alignof(MaterialPropertyBlock::Property) > 4 ? 8 : 4));
+        float* values = static_cast<float*>(stream.ReadBytes(unsigned(valueCount * sizeof(float)), 4));
+        // Over the stream's bytes in place; the device copies what it keeps.
+        const MaterialPropertyBlock block(properties, propertyCount, values, valueCount);
+        device.SetMaterialProperties(block);
+        break;
+    }
+    case kGfxCmd_DisplayList_Call:
+        EnterDisplayList(stream.ReadValue<ThreadedDisplayList*>());
+        break;
+    case kGfxCmd_DisplayList_End:
+    {
+        --m_CallDepth;
+        ThreadedDisplayList* list = m_CalledLists[m_CallDepth];
+        m_CalledLists[m_CallDepth] = nullptr;
+        m_CurrentStream = m_CallDepth >= 1 ? m_ListStreams[m_CallDepth - 1] : m_CommandQueue;
+        list->Release();
+        break;
+    }
     default:
         // Reserved ids, ids outside the format, and ids whose writers come with the client's
         // per-family operations (Threaded graphics device II): no writer here produces them.

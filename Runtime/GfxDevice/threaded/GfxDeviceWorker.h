@@ -7,11 +7,15 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Thread;
+class ThreadedDisplayList;
+class VBO;
+struct ClientDeviceRenderSurface;
 class ThreadedStreamBuffer;
 
 // The capability reply: the record's bytes behind its string members.
@@ -39,6 +43,10 @@ public:
     static void* RunGfxDeviceWorker(void* worker);
     // Reads and executes one command of the stream (always the current one).
     void RunCommand(ThreadedStreamBuffer& stream);
+    // Plays a list on the calling thread, which owns the device (a client without render thread);
+    // takes over the reference the caller added.
+    void CallImmediate(ThreadedDisplayList* list);
+    int GetCallDepth() const { return m_CallDepth; }
 
     void Signal();
     void WaitForSignal();
@@ -65,6 +73,10 @@ public:
 
 private:
     void HandleUnknownCommand(int id);
+    // Enters a list (false when that would nest deeper than the call stack; the reference is dropped).
+    bool EnterDisplayList(ThreadedDisplayList* list);
+    // The real surface a client record stands for: the real back buffers for back-buffer records.
+    RenderSurfaceHandle RealSurface(const ClientDeviceRenderSurface* record, bool color) const;
 
     int m_CallDepth;
     int m_MaxCallDepth;
@@ -79,4 +91,11 @@ private:
     GfxDeviceStats m_LastFrameStats;
     GfxThreadableDevice* m_Device;
     bool m_Quit;
+    // CPU skinning runs on the worker's own jobs, into the real buffers mapped for it.
+    int m_SkinGroup;
+    dynamic_array<SkinMeshInfo> m_SkinJobs;
+    dynamic_array<VBO*> m_MappedSkinBuffers;
+    enum { kMaxCallDepth = 4 };
+    ThreadedDisplayList* m_CalledLists[kMaxCallDepth];
+    ThreadedStreamBuffer* m_ListStreams[kMaxCallDepth];
 };

@@ -1,6 +1,8 @@
 // The threaded device over the real OpenGL ES devices: the render thread owns the context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <vector>
 
@@ -133,6 +135,31 @@ TEST_P(ThreadedGLES, TheRenderThreadOwnsTheContextAndReplaysAClearAndAScreenshot
     EXPECT_EQ((std::vector<int>{0, 255, 0, 255}), pixel(3, 20));
     EXPECT_EQ((std::vector<int>{255, 0, 0, 255}), pixel(28, 20));
     EXPECT_FALSE(m_Context->IsCurrent());
+
+    // A render texture made, bound, cleared and read back by the worker; then the back buffer again.
+    const TextureID texture = client->CreateTextureID();
+    RenderSurfaceHandle target =
+        client->CreateRenderColorSurface(texture, 8, 8, 1, 0, TextureDimension(2), 0, 0);
+    RenderSurfaceHandle depth = client->CreateRenderDepthSurface(TextureID(), 8, 8, 1, TextureDimension(2), 2, 0);
+    client->SetRenderTargets(1, &target, depth, 0, CubemapFace(-1));
+    EXPECT_EQ(target, client->GetActiveRenderColorSurface(0));
+    client->SetViewport(0, 0, 8, 8);
+    const float blue[4] = {0, 0, 1, 1};
+    client->Clear(7, blue, 1.0f, 0);
+    std::vector<uint8_t> small(8 * 8 * 4, 0);
+    EXPECT_TRUE(client->CaptureScreenshot(0, 0, 8, 8, small.data()));
+    EXPECT_EQ(0, small[size_t(5 * 8 + 5) * 4]);
+    EXPECT_EQ(255, small[size_t(5 * 8 + 5) * 4 + 2]);
+    RenderSurfaceHandle back = client->GetBackBufferColorSurface();
+    client->SetRenderTargets(1, &back, client->GetBackBufferDepthSurface(), 0, CubemapFace(-1));
+    client->SetViewport(0, 0, 32, 32);
+    std::fill(rgba.begin(), rgba.end(), 0);
+    EXPECT_TRUE(client->CaptureScreenshot(0, 0, 32, 32, rgba.data()));
+    EXPECT_EQ((std::vector<int>{0, 255, 0, 255}), pixel(3, 20)) << "the back buffer kept its contents";
+    client->DestroyRenderSurface(target);
+    client->DestroyRenderSurface(depth);
+    client->DeleteTexture(texture);
+    client->FinishRendering();
 
     client->AcquireThreadOwnership();
     if (ES3())

@@ -15,6 +15,21 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
+#include "External/lumaform/Library/Program.h"
+#include "External/lumaform/Library/PropertySheet.h"
+#include "External/lumaform/Library/ShaderState.h"
+#include "Runtime/GfxDevice/BatchRendering.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Shaders/ShaderParser/ParserShader.h"
+#include "Runtime/Shaders/ShaderParser/ShaderErrors.h"
+#include "Tests/Runtime/Shaders/InternName.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
@@ -117,6 +132,10 @@ TEST_F(GfxDeviceThreaded, EveryWrittenCommandReachesTheRealDeviceOnceWithEqualAr
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = uint8_t(i * 7);
     const std::string f4 = RecordedFloats(color, 4);
+    RenderSurfaceHandle rt, rtDepth;
+    MaterialPropertyBlock properties;
+    properties.AddPropertyFloat(InternName("_Glow"), 2.5f);
+    properties.AddPropertyVector(InternName("_Shift"), Vector4f(1, -2, 3, 0.25f));
 
     const std::vector<RoundTripCase> cases = {
         {10001, [](GfxDeviceClient& c) { c.InvalidateState(); }, "InvalidateState"},
@@ -124,6 +143,8 @@ TEST_F(GfxDeviceThreaded, EveryWrittenCommandReachesTheRealDeviceOnceWithEqualAr
         {10004, [&](GfxDeviceClient& c) { c.Clear(7, color, 0.75f, 5); }, "Clear 7 " + f4 + " 0.75 5"},
         {10005, [](GfxDeviceClient& c) { c.SetUserBackfaceMode(true); }, "SetUserBackfaceMode 1"},
         {10006, [](GfxDeviceClient& c) { c.SetInvertProjectionMatrix(true); }, "SetInvertProjectionMatrix 1"},
+        // Back again, so that the next round changes it once more.
+        {10006, [](GfxDeviceClient& c) { c.SetInvertProjectionMatrix(false); }, "SetInvertProjectionMatrix 0"},
         {10016, [](GfxDeviceClient& c) { c.SetSRGBWrite(true); }, "SetSRGBWrite 1"},
         {10017, [&](GfxDeviceClient& c) { c.SetWorldMatrix(world.GetPtr()); }, "SetWorldMatrix " + RecordedFloats(world.GetPtr(), 16)},
         {10018, [&](GfxDeviceClient& c) { c.SetViewMatrix(view.GetPtr()); }, "SetViewMatrix " + RecordedFloats(view.GetPtr(), 16)},
@@ -144,6 +165,7 @@ TEST_F(GfxDeviceThreaded, EveryWrittenCommandReachesTheRealDeviceOnceWithEqualAr
         {10033, [&](GfxDeviceClient& c) { c.SetTextureTransform(1, TextureDimension(2), TexGenMode(3), false, texMatrix.GetPtr()); },
          "SetTextureTransform 1 2 3 0 " + RecordedFloats(texMatrix.GetPtr(), 16)},
         {10034, [](GfxDeviceClient& c) { c.SetTextureName(TextureID(9), "_MainTex"); }, "SetTextureName 9 _MainTex"},
+        {10035, [&](GfxDeviceClient& c) { c.SetMaterialProperties(properties); }, "SetMaterialProperties 2 2.5 1 -2 3 0.25"},
         {10040, [](GfxDeviceClient& c) { c.SetConstantBufferInfo(17, 256); }, "SetConstantBufferInfo 17 256"},
         {10041, [](GfxDeviceClient& c) { c.DisableLights(2); }, "DisableLights 2"},
         {10042, [&](GfxDeviceClient& c) { c.SetLight(3, light); }, "SetLight 3 1 2 3 0 0 -1 0 0 0.5 0.25 0.125 1 10 0.5 30 1"},
@@ -151,6 +173,30 @@ TEST_F(GfxDeviceThreaded, EveryWrittenCommandReachesTheRealDeviceOnceWithEqualAr
         {10044, [&](GfxDeviceClient& c) { c.EnableFog(fog); }, "EnableFog 2 0.25 0 0 1 1 100 0.5"},
         {10045, [](GfxDeviceClient& c) { c.DisableFog(); }, "DisableFog"},
         {10056, [](GfxDeviceClient& c) { c.AddBatchingStats(30, 40, 2); }, "AddBatchingStats 30 40 2"},
+        {10057, [&](GfxDeviceClient& c) { rt = c.CreateRenderColorSurface(TextureID(21), 64, 32, 1, 0, TextureDimension(2), 7, 3); },
+         "CreateRenderColorSurface 21 64 32 1 0 2 7 3"},
+        {10058, [&](GfxDeviceClient& c) { rtDepth = c.CreateRenderDepthSurface(TextureID(22), 64, 32, 1, TextureDimension(2), 2, 1); },
+         "CreateRenderDepthSurface 22 64 32 1 2 2 1"},
+        {10060, [&](GfxDeviceClient& c) { c.DiscardContents(rt); }, "DiscardContents rs21"},
+        {10061, [&](GfxDeviceClient& c) { c.SetRenderTargets(1, &rt, rtDepth, 2, CubemapFace(3)); }, "SetRenderTargets 1 rs21 rs22 2 3"},
+        {10062, [&](GfxDeviceClient& c) {
+             RenderSurfaceHandle colors[2] = {c.GetBackBufferColorSurface(), rt};
+             c.SetRenderTargets(2, colors, c.GetBackBufferDepthSurface(), 0, CubemapFace(-1), 5);
+         },
+         "SetRenderTargets 2 back rs21 back 0 -1 flags 5"},
+        {10063, [&](GfxDeviceClient& c) { c.ResolveColorSurface(rt, c.GetBackBufferColorSurface()); }, "ResolveColorSurface rs21 back"},
+        {10064, [&](GfxDeviceClient& c) { c.ResolveDepthIntoTexture(rt, rtDepth); }, "ResolveDepthIntoTexture rs21 rs22"},
+        {10065, [&](GfxDeviceClient& c) { c.SetSurfaceFlags(rt, 0x80, 0x2); }, "SetSurfaceFlags rs21 128 2"},
+        {10088, [&](GfxDeviceClient& c) { c.GrabIntoRenderTexture(rt, rtDepth, 1, 2, 30, 40); }, "GrabIntoRenderTexture rs21 rs22 1 2 30 40"},
+        {10061, [&](GfxDeviceClient& c) {
+             RenderSurfaceHandle back = c.GetBackBufferColorSurface();
+             c.SetRenderTargets(1, &back, c.GetBackBufferDepthSurface(), 0, CubemapFace(-1));
+         },
+         "SetRenderTargets 1 back back 0 -1"},
+        {10059, [&](GfxDeviceClient& c) { c.DestroyRenderSurface(rt); }, "DestroyRenderSurface rs21"},
+        {10059, [&](GfxDeviceClient& c) { c.DestroyRenderSurface(rtDepth); }, "DestroyRenderSurface rs22"},
+        {10069, [&](GfxDeviceClient& c) { c.UploadTexture3D(TextureID(13), pixels.data(), 2, 2, 4, kTexFormatRGBA32, 1, 2); },
+         "UploadTexture3D 13 2 2 4 4 1 2"},
         {10066, [&](GfxDeviceClient& c) { c.UploadTexture2D(TextureID(12), TextureDimension(2), pixels.data(), 4, 4, kTexFormatRGBA32, 1, 3, 0, 1); },
          "UploadTexture2D 12 2 4 4 4 1 3 0 1"},
         {10070, [](GfxDeviceClient& c) { c.DeleteTexture(TextureID(12)); }, "DeleteTexture 12"},
@@ -193,6 +239,673 @@ TEST_F(GfxDeviceThreaded, EveryWrittenCommandReachesTheRealDeviceOnceWithEqualAr
         }
     EXPECT_EQ(expected, Replayed());
     EXPECT_EQ(pixels, m_Recorder->lastUpload);
+}
+
+TEST_F(GfxDeviceThreaded, RenderTargetsAreTrackedWhileStatisticsCollectAndMismatchedSizesAreReported)
+{
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    RenderSurfaceHandle a = client.CreateRenderColorSurface(TextureID(1), 64, 64, 1, 0, TextureDimension(2), 0, 0);
+    RenderSurfaceHandle b = client.CreateRenderColorSurface(TextureID(2), 64, 64, 1, 0, TextureDimension(2), 0, 0);
+    RenderSurfaceHandle small = client.CreateRenderDepthSurface(TextureID(3), 32, 64, 1, TextureDimension(2), 2, 0);
+    RenderSurfaceHandle depth = client.CreateRenderDepthSurface(TextureID(4), 64, 64, 1, TextureDimension(2), 2, 0);
+    auto state = [](RenderSurfaceHandle h) { return static_cast<ClientDeviceRenderSurface*>(h.object)->state; };
+    const float black[4] = {};
+
+    // Not collecting: clears and draws change nothing.
+    client.SetRenderTargets(1, &a, depth, 0, CubemapFace(-1));
+    client.Clear(7, black, 1, 0);
+    client.BeforeDrawCall(false);
+    EXPECT_EQ(0, state(a));
+    EXPECT_EQ(0, state(depth));
+
+    client.BeginFrameStats();
+    client.Clear(1, black, 1, 0);
+    EXPECT_EQ(1, state(a));
+    EXPECT_EQ(0, state(depth)); // colour only
+    client.SetRenderTargets(1, &a, depth, 0, CubemapFace(-1)); // rebinding keeps it
+    EXPECT_EQ(1, state(a));
+    client.BeforeDrawCall(false);
+    EXPECT_EQ(2, state(a));
+    EXPECT_EQ(2, state(depth));
+    client.SetRenderTargets(1, &b, depth, 0, CubemapFace(-1));
+    EXPECT_EQ(3, state(a));
+    EXPECT_EQ(2, state(depth));
+    EXPECT_EQ(0, state(b));
+    client.IgnoreNextUnresolveOnCurrentRenderTarget();
+    EXPECT_EQ(0, state(depth));
+    client.DiscardContents(a);
+    EXPECT_EQ(0, state(a));
+    client.EndFrameStats();
+
+    RenderSurfaceHandle pair[2] = {a, b};
+    client.SetRenderTargets(2, pair, depth, 0, CubemapFace(-1));
+    client.SetRenderTargets(1, &b, depth, 0, CubemapFace(-1));
+    EXPECT_EQ(b, client.GetActiveRenderColorSurface(0));
+    for (int i = 1; i < 4; ++i)
+        EXPECT_FALSE(client.GetActiveRenderColorSurface(i).IsValid()) << i;
+    EXPECT_EQ(depth, client.GetActiveRenderDepthSurface());
+
+    {
+        LogCapture capture;
+        client.SetRenderTargets(1, &a, small, 0, CubemapFace(-1));
+        client.SetRenderTargets(1, &a, small, 0, CubemapFace(-1));
+        RenderSurfaceHandle back = client.GetBackBufferColorSurface();
+        client.SetRenderTargets(1, &back, small, 0, CubemapFace(-1));
+        EXPECT_THAT(capture.Messages(), testing::ElementsAre("Dimensions of color surface does not match dimensions of depth surface",
+                                                             "Dimensions of color surface does not match dimensions of depth surface"));
+    }
+    EXPECT_EQ((Calls{"CreateRenderColorSurface 1 64 64 1 0 2 0 0", "CreateRenderColorSurface 2 64 64 1 0 2 0 0",
+                     "CreateRenderDepthSurface 3 32 64 1 2 2 0", "CreateRenderDepthSurface 4 64 64 1 2 2 0",
+                     "SetRenderTargets 1 rs1 rs4 0 -1", "Clear 7 0 0 0 0 1 0", "Clear 1 0 0 0 0 1 0",
+                     "SetRenderTargets 1 rs1 rs4 0 -1", "SetRenderTargets 1 rs2 rs4 0 -1", "DiscardContents rs1",
+                     "SetRenderTargets 2 rs1 rs2 rs4 0 -1", "SetRenderTargets 1 rs2 rs4 0 -1",
+                     "SetRenderTargets 1 rs1 rs3 0 -1", "SetRenderTargets 1 rs1 rs3 0 -1",
+                     "SetRenderTargets 1 back rs3 0 -1"}),
+              Replayed());
+
+    RenderSurfaceHandle none;
+    client.DestroyRenderSurface(none);
+    for (RenderSurfaceHandle* h : {&a, &b, &small, &depth})
+    {
+        client.DestroyRenderSurface(*h);
+        EXPECT_FALSE(h->IsValid());
+    }
+    EXPECT_EQ((Calls{"DestroyRenderSurface rs1", "DestroyRenderSurface rs2", "DestroyRenderSurface rs3",
+                     "DestroyRenderSurface rs4"}),
+              Replayed());
+}
+
+TEST_F(GfxDeviceThreaded, DirectSurfaceOperationsUseTheRealSurfacesAndTheRealBackBuffers)
+{
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    client.AcquireThreadOwnership();
+    RenderSurfaceHandle rt = client.CreateRenderColorSurface(TextureID(5), 16, 16, 1, 0, TextureDimension(2), 0, 0);
+    const ClientDeviceRenderSurface* record = static_cast<ClientDeviceRenderSurface*>(rt.object);
+    ASSERT_TRUE(record->realSurface.IsValid());
+    EXPECT_NE(rt, record->realSurface);
+    RenderSurfaceHandle colors[2] = {rt, client.GetBackBufferColorSurface()};
+    client.SetRenderTargets(2, colors, client.GetBackBufferDepthSurface(), 0, CubemapFace(-1));
+    client.DestroyRenderSurface(rt);
+    client.ReleaseThreadOwnership();
+    EXPECT_EQ((Calls{"CreateRenderColorSurface 5 16 16 1 0 2 0 0", "SetRenderTargets 2 rs5 back back 0 -1",
+                     "DestroyRenderSurface rs5"}),
+              m_Recorder->Calls());
+}
+
+// Four vertices of one float3 position and one colour (16 bytes) in stream 0.
+VertexBufferData QuadVertices(std::vector<uint8_t>& bytes)
+{
+    bytes.resize(4 * 16);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 3 + 1);
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelColor] = ChannelInfo{0, 12, kChannelFormatColor, 4};
+    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    data.streams[0].stride = 16;
+    data.buffer = bytes.data();
+    data.bufferSize = bytes.size();
+    data.vertexCount = 4;
+    return data;
+}
+
+TEST_F(GfxDeviceThreaded, VertexBufferCommandsReachTheWorkersRealBufferWithEqualArguments)
+{
+    std::vector<uint8_t> vertexBytes;
+    const VertexBufferData vertices = QuadVertices(vertexBytes);
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    IndexBufferData indexData;
+    indexData.indices = indices;
+    indexData.count = 6;
+    indexData.hasTopologies = 1;
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelColor, kVertexCompColor);
+    const std::string map = std::to_string(channels.GetTargetMap());
+    VBO* vbo = nullptr;
+    std::vector<uint8_t> uploads[3];
+    const Matrix4x4f batchMatrix = TestMatrix(2.5f);
+    SpriteVertex sprite[4] = {};
+
+    const std::vector<RoundTripCase> cases = {
+        {10113, [&](GfxDeviceClient& c) { vbo = c.CreateVBO(); }, "CreateVBO"},
+        {10107, [&](GfxDeviceClient&) { vbo->SetVertexStreamMode(0, kStreamCpuWritable); }, "VBO.SetVertexStreamMode 0 1"},
+        {10107, [&](GfxDeviceClient&) { vbo->SetVertexStreamMode(0, kStreamCpuWritable); }, ""}, // the same mode again
+        {10100, [&](GfxDeviceClient&) { vbo->UpdateVertexData(vertices); }, "VBO.UpdateVertexData 4 64"},
+        {10101, [&](GfxDeviceClient&) { vbo->UpdateIndexData(indexData); }, "VBO.UpdateIndexData 6 1"},
+        {10108, [&](GfxDeviceClient&) { vbo->SetIndicesDynamic(true); }, "VBO.SetIndicesDynamic 1"},
+        {10108, [&](GfxDeviceClient&) { vbo->SetIndicesDynamic(true); }, ""},
+        {10102, [&](GfxDeviceClient&) { vbo->DrawVBO(channels, 2, 3, GfxPrimitiveType(0), 1, 3); }, "VBO.DrawVBO " + map + " 2 3 0 1 3"},
+        {10103, [&](GfxDeviceClient&) { vbo->DrawCustomIndexed(channels, const_cast<uint16_t*>(indices), 6, GfxPrimitiveType(0), 0, 4, 4); },
+         "VBO.DrawCustomIndexed " + map + " 6 0 0 4 4"},
+        {10104, [&](GfxDeviceClient&) { vbo->Recreate(); }, "VBO.Recreate"},
+        {10115, [&](GfxDeviceClient&) { vbo->UseAsStreamOutput(); }, "VBO.UseAsStreamOutput"},
+        {10049, [&](GfxDeviceClient& c) { c.BeginStaticBatching(channels, GfxPrimitiveType(0)); }, "BeginStaticBatching " + map + " 0"},
+        {10050, [&](GfxDeviceClient& c) { c.StaticBatchMesh(1, 3, indexData, 4, 6); }, "StaticBatchMesh 1 3 6 4 6"},
+        {10051, [&](GfxDeviceClient& c) { c.EndStaticBatching(*vbo, batchMatrix, TransformType(2), 7); }, "EndStaticBatching 2.5 2 7"},
+        {10052, [&](GfxDeviceClient& c) { c.BeginDynamicBatching(channels, 5, 300, 600, GfxPrimitiveType(1)); },
+         "BeginDynamicBatching " + map + " 5 300 600 1"},
+        {10053, [&](GfxDeviceClient& c) { c.DynamicBatchMesh(batchMatrix, vertices, 0, 4, indexData, 0, 6); },
+         "DynamicBatchMesh 2.5 4 0 4 6 0 6"},
+        {10054, [&](GfxDeviceClient& c) { c.DynamicBatchSprite(&batchMatrix, sprite, 4, indices, 6, ColorRGBA32(1, 2, 3, 4)); },
+         "DynamicBatchSprite 2.5 1 4 1 6 1 2 3 4"},
+        {10054, [&](GfxDeviceClient& c) { c.DynamicBatchSprite(nullptr, sprite, 4, indices, 6, ColorRGBA32(5, 6, 7, 8)); },
+         "DynamicBatchSprite none 1 4 1 6 5 6 7 8"},
+        {10055, [&](GfxDeviceClient& c) { c.EndDynamicBatching(TransformType(1)); }, "EndDynamicBatching 1"},
+        {10114, [&](GfxDeviceClient& c) { c.DeleteVBO(vbo); }, "DeleteVBO"},
+    };
+    GfxDeviceClient& client = MakeThreaded(4096);
+    for (int round = 0; round < 3; ++round)
+    {
+        Calls expected;
+        for (const RoundTripCase& c : cases)
+        {
+            c.write(client);
+            if (!c.replayed.empty())
+                expected.push_back(c.replayed);
+            if (c.id == 10100 || c.id == 10101 || c.id == 10103)
+            {
+                EXPECT_EQ(expected, Replayed());
+                expected.clear();
+                uploads[c.id - 10100 - (c.id == 10103 ? 1 : 0)] = m_Recorder->lastUpload;
+            }
+        }
+        EXPECT_EQ(expected, Replayed());
+        EXPECT_EQ(vertexBytes, uploads[0]);
+        EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(indices), reinterpret_cast<const uint8_t*>(indices + 6)),
+                  uploads[1]);
+        EXPECT_EQ(uploads[1], uploads[2]);
+    }
+}
+
+TEST_F(GfxDeviceThreaded, AMappedStreamIsWrittenOnTheMainThreadsCopyAndItsBytesReachTheRealBuffer)
+{
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    std::vector<uint8_t> vertexBytes;
+    VertexBufferData vertices = QuadVertices(vertexBytes);
+    // Two streams: the second one is mapped.
+    vertices.streams[1] = vertices.streams[0];
+    vertices.streams[1].offset = 64;
+    vertexBytes.resize(128, 0xEE);
+    vertices.buffer = vertexBytes.data();
+    vertices.bufferSize = vertexBytes.size();
+    VBO* vbo = client.CreateVBO();
+    vbo->SetVertexStreamMode(1, kStreamDynamic);
+    vbo->UpdateVertexData(vertices);
+    VertexStreamData mapped;
+    ASSERT_TRUE(vbo->MapVertexStream(mapped, 1));
+    EXPECT_TRUE(vbo->IsVertexStreamMapped(1));
+    ASSERT_EQ(16, mapped.stride);
+    ASSERT_EQ(4, mapped.vertexCount);
+    for (int i = 0; i < 64; ++i)
+        mapped.buffer[i] = uint8_t(200 - i);
+    vbo->UnmapVertexStream(1);
+    EXPECT_FALSE(vbo->IsVertexStreamMapped(1));
+    EXPECT_EQ((Calls{"CreateVBO", "VBO.SetVertexStreamMode 1 2", "VBO.UpdateVertexData 4 128", "VBO.MapVertexStream 1 1",
+                     "VBO.UnmapVertexStream 1"}),
+              Replayed());
+    std::vector<uint8_t> expected(64);
+    for (int i = 0; i < 64; ++i)
+        expected[size_t(i)] = uint8_t(200 - i);
+    EXPECT_EQ(expected, m_Recorder->lastUpload);
+
+    // Lost flags: dynamic streams make the buffer lost on a reset; the next update clears it.
+    ThreadedVBO& proxy = static_cast<ThreadedVBO&>(*vbo);
+    EXPECT_FALSE(proxy.IsVertexBufferLost());
+    proxy.ResetDynamicVB();
+    EXPECT_TRUE(proxy.IsVertexBufferLost());
+    EXPECT_FALSE(proxy.IsIndexBufferLost());
+    proxy.MarkBuffersLost();
+    EXPECT_TRUE(proxy.IsIndexBufferLost());
+    proxy.UpdateVertexData(vertices);
+    EXPECT_FALSE(proxy.IsVertexBufferLost());
+    EXPECT_TRUE(proxy.IsIndexBufferLost());
+    IndexBufferData noIndices;
+    noIndices.count = 5; // no pointer: sent as 0, so the reader stays in step
+    proxy.UpdateIndexData(noIndices);
+    EXPECT_FALSE(proxy.IsIndexBufferLost());
+    client.SetWireframe(true);
+    client.DeleteVBO(vbo);
+    EXPECT_EQ((Calls{"VBO.UpdateVertexData 4 128", "VBO.UpdateIndexData 0 0", "SetWireframe 1", "DeleteVBO"}), Replayed());
+
+    VBO* still = client.CreateVBO();
+    ThreadedVBO& plain = static_cast<ThreadedVBO&>(*still);
+    plain.ResetDynamicVB();
+    EXPECT_FALSE(plain.IsVertexBufferLost()) << "no dynamic stream";
+    client.DeleteVBO(still);
+}
+
+TEST_F(GfxDeviceThreaded, ARuntimeSizeIsZeroUntilTheWorkerHasMadeTheBuffer)
+{
+    GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, kGfxCreateThreaded | kGfxCreateWorkerWithoutThread, 4096);
+    ASSERT_NE(nullptr, device);
+    m_Client.reset(static_cast<GfxDeviceClient*>(device));
+    GfxDeviceWorker& worker = *m_Client->GetGfxDeviceWorker();
+    VBO* vbo = m_Client->CreateVBO();
+    EXPECT_EQ(0, vbo->GetRuntimeMemorySize());
+    std::vector<uint8_t> vertexBytes;
+    vbo->SetVertexStreamMode(0, kStreamCpuWritable);
+    vbo->UpdateVertexData(QuadVertices(vertexBytes));
+    worker.RunCommand(*m_Client->GetCommandQueue()); // 10113
+    worker.RunCommand(*m_Client->GetCommandQueue()); // 10107
+    EXPECT_EQ(0, vbo->GetRuntimeMemorySize());
+    worker.RunCommand(*m_Client->GetCommandQueue()); // 10100
+    EXPECT_LT(0, vbo->GetRuntimeMemorySize());
+    m_Client->DeleteVBO(vbo);
+    m_Client->InsertCPUFence(); // submits
+    worker.RunCommand(*m_Client->GetCommandQueue()); // 10114 frees the holder
+    worker.RunCommand(*m_Client->GetCommandQueue());
+    EXPECT_EQ(1u, worker.GetPassedCPUFences());
+}
+
+TEST_F(GfxDeviceThreaded, DynamicChunksAreSentOnReleaseAndDrawnOnlyWhenValid)
+{
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    DynamicVBO& dynamic = client.GetDynamicVBO();
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    const std::string map = std::to_string(channels.GetTargetMap());
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    const uint32_t stride = uint32_t(VBO::GetDefaultChannelByteSize(kShaderChannelVertex) +
+                                     VBO::GetDefaultChannelByteSize(kShaderChannelColor));
+
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(mask, 8, 12, DynamicVBO::kChunkIndexedTriangles, &vertices, &indices));
+    std::vector<uint8_t> sent(3 * stride + 6 * 2);
+    for (size_t i = 0; i < sent.size(); ++i)
+        sent[i] = uint8_t(i + 9);
+    std::memcpy(vertices, sent.data(), 3 * stride);
+    std::memcpy(indices, sent.data() + 3 * stride, 12);
+    dynamic.ReleaseChunk(3, 6);
+    dynamic.DrawChunk(channels);
+    dynamic.DrawChunk(channels);
+    EXPECT_EQ((Calls{"DynamicVBO.GetChunk " + std::to_string(mask) + " 3 6 0 1", "DynamicVBO.ReleaseChunk 3 6",
+                     "DynamicVBO.DrawChunk " + map, "DynamicVBO.DrawChunk " + map}),
+              Replayed());
+    EXPECT_EQ(sent, m_Recorder->lastUpload);
+
+    struct ReleaseCase
+    {
+        uint32_t maxIndices, vertices, indices;
+        bool sent;
+    };
+    const ReleaseCase releases[] = {
+        {0, 4, 0, true},   // lent without indices: valid without them
+        {12, 4, 0, false}, // lent with indices: none used, nothing sent
+        {0, 0, 0, false},  // no vertices
+    };
+    for (const ReleaseCase& r : releases)
+    {
+        ASSERT_TRUE(dynamic.GetChunk(mask, 8, r.maxIndices, DynamicVBO::kChunkTriangleStrip, &vertices,
+                                     r.maxIndices ? &indices : nullptr));
+        dynamic.ReleaseChunk(r.vertices, r.indices);
+        dynamic.DrawChunk(channels);
+        client.SetWireframe(false);
+        const Calls expected = r.sent ? Calls{"DynamicVBO.GetChunk " + std::to_string(mask) + " 4 0 1 0",
+                                              "DynamicVBO.ReleaseChunk 4 0", "DynamicVBO.DrawChunk " + map,
+                                              "SetWireframe 0"}
+                                      : Calls{"SetWireframe 0"};
+        EXPECT_EQ(expected, Replayed()) << r.maxIndices << " " << r.vertices;
+    }
+}
+
+TEST_F(GfxDeviceThreaded, ShadersAreSetWithTheirValuesPreparedIntoTheStream)
+{
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    SetGfxDevice(&client);
+    ShaderErrors errors;
+    // Made through the client: the worker compiles, the client waits for the program.
+    Lumaform::SubProgram* vertex = new Lumaform::SubProgram("kind1", errors);
+    Lumaform::SubProgram* both = new Lumaform::SubProgram("kind6", errors);
+    ASSERT_NE(nullptr, vertex->GetGpuProgram());
+    EXPECT_EQ(6, both->GetGpuProgram()->GetKind());
+    GpuProgramParameters& params = vertex->GetParams(FogMode(0));
+    params.AddVectorParam(0, kShaderParamFloat, 4, "_TestTint", -1, nullptr);
+    params.AddVectorParam(16, kShaderParamFloat, 4, "_TestOffset", -1, nullptr);
+    Lumaform::PropertySheet* sheet = new Lumaform::PropertySheet();
+    sheet->SetVector(InternName("_TestTint"), 0.25f, 0.5f, 0.75f, 1);
+    sheet->SetVector(InternName("_TestOffset"), -1, 2, -3, 4);
+
+    Lumaform::SubProgram* programs[6] = {nullptr, vertex, nullptr, nullptr, nullptr, nullptr};
+    client.SetShadersMainThread(programs, sheet);
+    EXPECT_TRUE(params.IsReady());
+    EXPECT_TRUE(client.IsShaderActive(ShaderType(1)));
+    EXPECT_FALSE(client.IsShaderActive(ShaderType(2)));
+    const int size = params.GetValuesSize();
+    ASSERT_LE(32, size);
+    std::vector<uint8_t> expected(size_t(size) + 16);
+    params.PrepareValues(sheet, expected.data(), expected.data(), nullptr, nullptr);
+    expected.resize(size_t(size));
+    EXPECT_EQ((Calls{"CreateGpuProgram kind1", "CreateGpuProgram kind6", "CreateShaderParameters 0",
+                     "SetShadersThreadable - " + std::to_string(size) + " - - - -"}),
+              Replayed());
+    EXPECT_EQ(expected, m_Recorder->lastUpload);
+
+    // A program serving both stages makes both active; the next set starts from none.
+    Lumaform::SubProgram* single[6] = {nullptr, both, nullptr, nullptr, nullptr, nullptr};
+    client.SetShadersMainThread(single, sheet);
+    EXPECT_TRUE(client.IsShaderActive(ShaderType(1)));
+    EXPECT_TRUE(client.IsShaderActive(ShaderType(2)));
+    Lumaform::SubProgram* none[6] = {};
+    client.SetShadersMainThread(none, sheet);
+    EXPECT_FALSE(client.IsShaderActive(ShaderType(1)));
+    client.DestroySubProgram(vertex);
+    client.DestroySubProgram(both);
+    EXPECT_EQ((Calls{"CreateShaderParameters 0", "SetShadersThreadable - 0 - - - -", "SetShadersThreadable - - - - - -", "DestroySubProgram",
+                     "DestroySubProgram"}),
+              Replayed());
+    sheet->Release();
+    SetGfxDevice(nullptr);
+}
+
+// Written as commands (threaded) and directly (the main thread owning the device), compute objects
+// reach the real device with its own handles.
+TEST_F(GfxDeviceThreaded, ComputeObjectsAreCellsThatStandForTheRealHandles)
+{
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    for (int direct = 0; direct < 2; ++direct)
+    {
+        SCOPED_TRACE(direct ? "direct" : "commands");
+        if (direct)
+            client.AcquireThreadOwnership();
+        const std::string program = std::to_string(0x100 + direct), cb0 = std::to_string(500 + 2 * direct),
+                          cb1 = std::to_string(501 + 2 * direct);
+        const uint8_t code[5] = {1, 2, 3, 4, 5};
+        ComputeProgramHandle handle = client.CreateComputeProgram(code, sizeof(code));
+        ASSERT_TRUE(handle.IsValid());
+        const uint32_t sizes[2] = {4, 4};
+        ComputeBufferID buffers[2] = {};
+        client.CreateComputeConstantBuffers(2, sizes, buffers);
+        EXPECT_NE(0u, buffers[0]);
+        EXPECT_NE(buffers[0], buffers[1]);
+        const uint8_t values[8] = {9, 8, 7, 6, 5, 4, 3, 2};
+        client.UpdateComputeConstantBuffers(0, buffers, 1, values); // nothing
+        client.UpdateComputeConstantBuffers(2, buffers, 3, values);
+        const TextureID textures[1] = {TextureID(7)};
+        const ComputeBufferID resources[2] = {11, 12};
+        client.UpdateComputeResources(1, textures, 2, resources);
+        client.DispatchComputeProgram(handle, 2, 3, 4);
+        ComputeProgramHandle none;
+        client.DispatchComputeProgram(none, 1, 1, 1);
+        client.DestroyComputeProgram(none);
+        client.DestroyComputeBuffer(0);
+        client.DestroyComputeProgram(handle);
+        EXPECT_FALSE(handle.IsValid());
+        client.DestroyComputeConstantBuffers(2, buffers);
+        EXPECT_EQ(0u, buffers[0]);
+        EXPECT_EQ(0u, buffers[1]);
+        if (direct)
+            client.ReleaseThreadOwnership();
+        const Calls expected = {"CreateComputeProgram 5", "CreateComputeConstantBuffers 4 4",
+                                "UpdateComputeConstantBuffers 3 " + cb0 + " " + cb1, "UpdateComputeResources t7 b11 b12",
+                                "DispatchComputeProgram " + std::to_string(0x100 + direct) + " 2 3 4",
+                                "DestroyComputeProgram " + program, "DestroyComputeConstantBuffers " + cb0 + " " + cb1};
+        if (direct)
+        {
+            EXPECT_EQ(expected, m_Recorder->Calls());
+            m_Recorder->ClearCalls();
+        }
+        else
+            EXPECT_EQ(expected, Replayed());
+        EXPECT_EQ(std::vector<uint8_t>(values, values + 8), m_Recorder->lastUpload);
+    }
+}
+
+// Stands in for the mesh skinning job: each output byte is its source byte plus one.
+void* AddOneSkinJob(void* data)
+{
+    SkinMeshInfo& info = *static_cast<SkinMeshInfo*>(data);
+    const uint8_t* source = static_cast<const uint8_t*>(info.sourceVertices);
+    uint8_t* destination = static_cast<uint8_t*>(info.destinationVertices);
+    for (int i = 0; i < info.vertexCount * info.destinationStride; ++i)
+        destination[i] = uint8_t(source[i] + 1);
+    return nullptr;
+}
+
+TEST_F(GfxDeviceThreaded, CPUSkinningRunsOnTheWorkersJobsIntoTheRealBufferOrHereWhenTheOutputIsGiven)
+{
+    SetSkinMeshJob(AddOneSkinJob);
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    std::vector<uint8_t> vertexBytes;
+    const VertexBufferData vertices = QuadVertices(vertexBytes);
+    VBO* vbo = client.CreateVBO();
+    vbo->SetVertexStreamMode(0, kStreamDynamic);
+    vbo->SetMappedFromRenderThread(true);
+    vbo->UpdateVertexData(vertices);
+    std::vector<uint8_t> source(64);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = uint8_t(i * 5);
+    SkinMeshInfo info;
+    info.bonesPerVertex = 1;
+    info.sourceVertices = source.data();
+    info.sourceStride = info.destinationStride = 16;
+    info.vertexCount = 4;
+
+    client.BeginSkinning(2);
+    EXPECT_TRUE(client.SkinMesh(info, vbo));
+    // Output memory of the caller's own: skinned here, nothing sent.
+    std::vector<uint8_t> local(64);
+    SkinMeshInfo named = info;
+    named.destinationVertices = local.data();
+    EXPECT_TRUE(client.SkinMesh(named, nullptr));
+    client.EndSkinning();
+    EXPECT_EQ((Calls{"CreateVBO", "VBO.SetVertexStreamMode 0 2", "VBO.UpdateVertexData 4 64", "VBO.MapVertexStream 0 1",
+                     "VBO.UnmapVertexStream 0"}),
+              Replayed());
+    std::vector<uint8_t> expected(64);
+    for (size_t i = 0; i < expected.size(); ++i)
+        expected[i] = uint8_t(source[i] + 1);
+    EXPECT_EQ(expected, m_Recorder->lastUpload);
+    EXPECT_EQ(expected, local);
+    client.DeleteVBO(vbo);
+    SetSkinMeshJob(nullptr);
+}
+
+TEST_F(GfxDeviceThreaded, TextureCombinersAreClientRecordsAndTheirSetCarriesEnvironmentsAndColours)
+{
+    const int units = gGraphicsCaps.maxTexUnits;
+    gGraphicsCaps.maxTexUnits = 2;
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    Lumaform::TextureBinding bindings[3];
+    bindings[0].m_ConstantColor.x.val = 0.5f;
+    bindings[0].m_ConstantColor.w.val = 1;
+    EXPECT_FALSE(client.CreateTextureCombiners(3, bindings, nullptr, false, false).IsValid()) << "more than the units";
+    TextureCombinersHandle combiners = client.CreateTextureCombiners(2, bindings, nullptr, true, false);
+    ASSERT_TRUE(combiners.IsValid());
+    client.SetTexGen(2, TexGenMode(2));
+    client.SetTexGen(31, TexGenMode(1));
+    client.SetTextureCombiners(combiners, nullptr);
+    EXPECT_FALSE(client.IsPositionRequiredForTexGen()) << "units 2-31 cleared";
+    EXPECT_FALSE(client.IsNormalRequiredForTexGen());
+    TextureCombinersHandle none;
+    client.SetTextureCombiners(none, nullptr);
+    client.DeleteTextureCombiners(none);
+    client.DeleteTextureCombiners(combiners);
+    EXPECT_FALSE(combiners.IsValid());
+    EXPECT_EQ((Calls{"CreateTextureCombiners 2 1 0", "SetTextureCombinersThreadable 768 0.5 0 0 1",
+                     "DeleteTextureCombiners 768"}),
+              Replayed());
+    gGraphicsCaps.maxTexUnits = units;
+}
+
+// Display lists on both kinds of client: the recorded work runs once at EndRecording and again at
+// each call; a recording with an upload makes no list.
+TEST_F(GfxDeviceThreaded, DisplayListsPlayAtTheirEndAndAtEachCall)
+{
+    for (const uint32_t flags : {0u, uint32_t(kGfxCreateThreaded)})
+    {
+        SCOPED_TRACE(flags ? "threaded" : "not threaded");
+        m_Client.reset();
+        GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, flags, 0x10000);
+        ASSERT_NE(nullptr, device);
+        m_Client.reset(static_cast<GfxDeviceClient*>(device));
+        m_Recorder = LastThreadableRecordingGfxDevice();
+        GfxDeviceClient& client = *m_Client;
+        auto calls = [&] {
+            if (client.IsThreaded())
+                return Replayed();
+            Calls recorded = m_Recorder->Calls();
+            m_Recorder->ClearCalls();
+            return recorded;
+        };
+        calls();
+        const float red[4] = {1, 0, 0, 1};
+        ASSERT_TRUE(client.BeginRecording());
+        {
+            LogCapture capture;
+            EXPECT_FALSE(client.BeginRecording());
+            EXPECT_EQ(1u, capture.EntryCount());
+        }
+        client.SetColor(red);
+        EXPECT_TRUE(m_Recorder->Calls().empty()) << "recorded, not run";
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list));
+        ASSERT_NE(nullptr, list);
+        client.SetWireframe(true);
+        list->Call();
+        EXPECT_EQ((Calls{"SetColor 1 0 0 1", "SetWireframe 1", "SetColor 1 0 0 1"}), calls());
+
+        // A list called inside another recording plays where the outer one is played.
+        ASSERT_TRUE(client.BeginRecording());
+        client.SetWireframe(false);
+        list->Call();
+        ThreadedDisplayList* outer = nullptr;
+        ASSERT_TRUE(client.EndRecording(&outer));
+        outer->Call();
+        EXPECT_EQ((Calls{"SetWireframe 0", "SetColor 1 0 0 1", "SetWireframe 0", "SetColor 1 0 0 1"}), calls());
+
+        std::vector<uint8_t> pixels(4 * 4 * 4, 7);
+        ASSERT_TRUE(client.BeginRecording());
+        client.UploadTexture2D(TextureID(3), TextureDimension(2), pixels.data(), 4, 4, kTexFormatRGBA32, 1, 0, 0, 0);
+        ThreadedDisplayList* failed = list;
+        EXPECT_FALSE(client.EndRecording(&failed));
+        EXPECT_EQ(nullptr, failed);
+        EXPECT_EQ((Calls{"UploadTexture2D 3 2 4 4 4 1 0 0 0"}), calls()) << "uploads once";
+        EXPECT_EQ(pixels, m_Recorder->lastUpload);
+        outer->Release();
+        list->Release();
+    }
+}
+
+TEST_F(GfxDeviceThreaded, ListsNestAtMostFourDeepAtRecordingAndAtReplay)
+{
+    GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, 0, 0x10000);
+    ASSERT_NE(nullptr, device);
+    m_Client.reset(static_cast<GfxDeviceClient*>(device));
+    m_Recorder = LastThreadableRecordingGfxDevice();
+    GfxDeviceClient& client = *m_Client;
+    const float green[4] = {0, 1, 0, 1};
+    ThreadedDisplayList* lists[4] = {};
+    ASSERT_TRUE(client.BeginRecording());
+    client.SetColor(green);
+    ASSERT_TRUE(client.EndRecording(&lists[0]));
+    for (int i = 1; i < 4; ++i)
+    {
+        ASSERT_TRUE(client.BeginRecording());
+        lists[i - 1]->Call();
+        ASSERT_TRUE(client.EndRecording(&lists[i]));
+    }
+    m_Recorder->ClearCalls();
+    lists[3]->Call(); // four levels
+    EXPECT_EQ((Calls{"SetColor 0 1 0 1"}), m_Recorder->Calls());
+    m_Recorder->ClearCalls();
+    {
+        // A fifth level is refused when the recording ends.
+        LogCapture capture;
+        ASSERT_TRUE(client.BeginRecording());
+        lists[3]->Call();
+        ThreadedDisplayList* tooDeep = lists[0];
+        EXPECT_FALSE(client.EndRecording(&tooDeep));
+        EXPECT_EQ(nullptr, tooDeep);
+        EXPECT_EQ(1u, capture.EntryCount()) << "played once: the worker refuses the innermost level";
+    }
+    EXPECT_TRUE(m_Recorder->Calls().empty());
+
+    // A list that calls itself: the worker stops entering at four levels and unwinds.
+    const uint8_t zeros[24] = {};
+    ThreadedDisplayList* self = new ThreadedDisplayList(client, zeros, sizeof(zeros));
+    uint8_t* bytes = const_cast<uint8_t*>(self->GetData());
+    const int32_t call = kGfxCmd_DisplayList_Call, end = kGfxCmd_DisplayList_End;
+    std::memcpy(bytes, &call, 4);
+    std::memcpy(bytes + 8, &self, sizeof(self));
+    std::memcpy(bytes + 16, &end, 4);
+    {
+        LogCapture capture;
+        self->Call();
+        EXPECT_THAT(capture.Messages(), testing::ElementsAre("Display lists nest deeper than 4: the list is not played"));
+    }
+    EXPECT_EQ(0, client.GetGfxDeviceWorker()->GetCallDepth());
+    EXPECT_EQ(1, self->GetRefCount());
+    self->Release();
+    for (ThreadedDisplayList* list : lists)
+        list->Release();
+}
+
+TEST_F(GfxDeviceThreaded, APlayedListLeavesTheFogMirrorAsItsRecordingDid)
+{
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    GfxFogParams fog;
+    fog.mode = 2;
+    fog.density = 0.5f;
+    client.EnableFog(fog);
+    ThreadedDisplayList* disables = nullptr;
+    ASSERT_TRUE(client.BeginRecording());
+    client.DisableFog();
+    ASSERT_TRUE(client.EndRecording(&disables));
+    EXPECT_EQ(-2, disables->GetFogMarker());
+    ThreadedDisplayList* enables = nullptr;
+    ASSERT_TRUE(client.BeginRecording());
+    client.EnableFog(fog);
+    ASSERT_TRUE(client.EndRecording(&enables));
+    EXPECT_LE(4, enables->GetFogMarker());
+    ThreadedDisplayList* untouched = nullptr;
+    ASSERT_TRUE(client.BeginRecording());
+    client.SetWireframe(true);
+    ASSERT_TRUE(client.EndRecording(&untouched));
+    EXPECT_EQ(-1, untouched->GetFogMarker());
+
+    // Shader activity set inside a recording stays the recording's.
+    const bool vertexActive[6] = {false, true, false, false, false, false};
+    client.UpdateShadersActive(vertexActive);
+    ThreadedDisplayList* shaders = nullptr;
+    ASSERT_TRUE(client.BeginRecording());
+    EXPECT_TRUE(client.IsShaderActive(ShaderType(1))) << "starts from the main context's";
+    Lumaform::SubProgram* none[6] = {};
+    client.SetShadersMainThread(none, nullptr);
+    EXPECT_FALSE(client.IsShaderActive(ShaderType(1)));
+    ASSERT_TRUE(client.EndRecording(&shaders));
+    EXPECT_TRUE(client.IsShaderActive(ShaderType(1))) << "the main context's again";
+    shaders->Release();
+
+    disables->Call();
+    EXPECT_EQ(int(kFogDisabled), client.GetFogParams().mode);
+    untouched->Call();
+    EXPECT_EQ(int(kFogDisabled), client.GetFogParams().mode);
+    enables->Call();
+    EXPECT_EQ(2, client.GetFogParams().mode);
+    EXPECT_EQ(0.5f, client.GetFogParams().density);
+    Replayed();
+    for (ThreadedDisplayList* list : {disables, enables, untouched})
+        list->Release();
+}
+
+TEST_F(GfxDeviceThreaded, WaitingOperationsAreRefusedWhileRecording)
+{
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    ASSERT_TRUE(client.BeginRecording());
+    uint8_t pixels[4] = {};
+    uint8_t data[4] = {};
+    {
+        LogCapture capture;
+        EXPECT_FALSE(client.CaptureScreenshot(0, 0, 1, 1, pixels));
+        client.FinishRendering();
+        client.GetComputeBufferData(3, data, sizeof(data));
+        EXPECT_EQ(3u, capture.EntryCount());
+    }
+    ThreadedDisplayList* list = nullptr;
+    ASSERT_TRUE(client.EndRecording(&list));
+    list->Release();
 }
 
 TEST_F(GfxDeviceThreaded, StateObjectsAreClientRecordsTheWorkerFillsAndEqualDescriptionsShareOne)
@@ -277,10 +990,19 @@ TEST_F(GfxDeviceThreaded, UploadsComputeDataAndReadBacksArriveWhole)
     EXPECT_EQ((Calls{"GetComputeBufferData 7 10", "ReadbackImage 1 2 3 4 5 6"}), Replayed());
 }
 
-TEST_F(GfxDeviceThreaded, GPUSkinningCommandsCarryTheInfoAndWaitForSourceData)
+TEST_F(GfxDeviceThreaded, GPUSkinningCommandsCarryTheRealInfoAndWaitForSourceData)
 {
     GfxDeviceClient& client = MakeThreaded(4096);
-    GPUSkinningInfo* info = reinterpret_cast<GPUSkinningInfo*>(0x1000);
+    GPUSkinningInfo* info = client.CreateGPUSkinningInfo();
+    ASSERT_NE(nullptr, info);
+    GPUSkinningInfo* real = static_cast<ClientGPUSkinningInfo*>(info)->GetRealInfo();
+    const std::string address = std::to_string(reinterpret_cast<intptr_t>(real));
+    // Settings go to the real info at once; the destination stays with the client.
+    info->SetVertexCount(12);
+    EXPECT_EQ(12u, real->GetVertexCount());
+    VBO* destination = client.CreateVBO();
+    info->SetDestVBO(destination);
+    EXPECT_EQ(destination, info->GetDestVBO());
     const Matrix4x4f bones[2] = {TestMatrix(1), TestMatrix(-2)};
     const float vertices[3] = {1, 2, 3};
     const BoneInfluence* influences = reinterpret_cast<const BoneInfluence*>(0x2000);
@@ -288,11 +1010,14 @@ TEST_F(GfxDeviceThreaded, GPUSkinningCommandsCarryTheInfoAndWaitForSourceData)
     client.UpdateSkinSourceData(info, vertices, influences, true);
     // Written after the source data: its fence has already been waited for.
     EXPECT_LE(1u, client.GetGfxDeviceWorker()->GetPassedCPUFences());
+    client.SkinOnGPU(info, true);
     client.DeleteGPUSkinningInfo(info);
-    EXPECT_EQ((Calls{"UpdateSkinBonePoses 4096 2 " + RecordedFloats(bones[0].GetPtr(), 16) + " " +
+    client.DeleteVBO(destination);
+    EXPECT_EQ((Calls{"CreateVBO",
+                     "UpdateSkinBonePoses " + address + " 2 " + RecordedFloats(bones[0].GetPtr(), 16) + " " +
                          RecordedFloats(bones[1].GetPtr(), 16),
-                     "UpdateSkinSourceData 4096 " + std::to_string(reinterpret_cast<intptr_t>(vertices)) + " 8192 1",
-                     "DeleteGPUSkinningInfo 4096"}),
+                     "UpdateSkinSourceData " + address + " " + std::to_string(reinterpret_cast<intptr_t>(vertices)) + " 8192 1",
+                     "SkinOnGPU " + address + " 1 1", "DeleteGPUSkinningInfo " + address, "DeleteVBO"}),
               Replayed());
 }
 
@@ -657,6 +1382,13 @@ TEST_F(GfxDeviceThreaded, MirrorsAnswerWithoutARoundTrip)
     const Matrix4x4f world = TestMatrix(2), view = TestMatrix(-1);
     client.SetWorldMatrix(world.GetPtr());
     client.SetViewMatrix(view.GetPtr());
+    // A new view starts from an identity world: the combined matrix is the view.
+    Matrix4x4f identity, combined;
+    identity.SetIdentity();
+    EXPECT_EQ(0, std::memcmp(identity.GetPtr(), client.GetWorldMatrix(), 64));
+    client.GetMatrix(combined.GetPtr());
+    EXPECT_EQ(0, std::memcmp(view.GetPtr(), combined.GetPtr(), 64));
+    client.SetWorldMatrix(world.GetPtr());
     client.SetViewport(3, 4, 50, 60);
     client.SetScissorRect(1, 1, 2, 2);
     client.SetWireframe(true);
@@ -673,6 +1405,49 @@ TEST_F(GfxDeviceThreaded, MirrorsAnswerWithoutARoundTrip)
     client.DisableScissor();
     EXPECT_FALSE(client.IsScissorEnabled());
     Replayed();
+}
+
+TEST_F(GfxDeviceThreaded, TexGenScissorAndInvertMirrorsFollowTheirRules)
+{
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    EXPECT_FALSE(client.IsScissorEnabled()) << "unknown";
+    const Matrix4x4f m = TestMatrix(0);
+    client.SetTextureTransform(3, TextureDimension(2), TexGenMode(2), false, m.GetPtr());
+    EXPECT_TRUE(client.IsPositionRequiredForTexGen(3));
+    EXPECT_FALSE(client.IsPositionRequiredForTexGen(2));
+    EXPECT_TRUE(client.IsPositionRequiredForTexGen());
+    EXPECT_FALSE(client.IsNormalRequiredForTexGen());
+    client.SetTexGen(5, TexGenMode(4));
+    EXPECT_TRUE(client.IsNormalRequiredForTexGen(5));
+    client.SetTexGen(40, TexGenMode(2)); // no such unit
+    // A vertex shader computes its own coordinates.
+    const bool vertexActive[6] = {false, true, false, false, false, false};
+    client.UpdateShadersActive(vertexActive);
+    EXPECT_FALSE(client.IsPositionRequiredForTexGen(3));
+    EXPECT_FALSE(client.IsNormalRequiredForTexGen());
+    const bool noneActive[6] = {};
+    client.UpdateShadersActive(noneActive);
+    client.SetTexGen(3, TexGenMode(0));
+    EXPECT_FALSE(client.IsPositionRequiredForTexGen(3));
+
+    // The current invert flag again writes nothing.
+    client.SetInvertProjectionMatrix(false);
+    client.SetInvertProjectionMatrix(true);
+    client.SetInvertProjectionMatrix(true);
+    // Lights past the eighth are ignored entirely.
+    GfxVertexLight light;
+    light.color = ColorRGBAf(1, 1, 1, 1);
+    client.SetLight(8, light);
+    client.SetLight(7, light);
+    EXPECT_EQ(1.0f, client.GetBuiltinParamValues().GetWritableVectorParam(kShaderVecLightColor0 + 7).x);
+    client.DisableLights(7);
+    EXPECT_EQ(0.0f, client.GetBuiltinParamValues().GetWritableVectorParam(kShaderVecLightColor0 + 7).x);
+    Calls replayed = Replayed();
+    ASSERT_EQ(4u, replayed.size());
+    EXPECT_EQ("SetTextureTransform 3 2 2 0 " + RecordedFloats(m.GetPtr(), 16), replayed[0]);
+    EXPECT_EQ("SetInvertProjectionMatrix 1", replayed[1]);
+    EXPECT_EQ(0u, replayed[2].rfind("SetLight 7 ", 0));
+    EXPECT_EQ("DisableLights 7", replayed[3]);
 }
 
 // ---- Ids the worker does not handle
