@@ -1,6 +1,7 @@
 #include "Classes/QuarnPlayer/PlayerRunOptions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -63,6 +64,28 @@ bool ParseFrames(const char* text, std::vector<int>& frames)
     return true;
 }
 
+// A host name or address, with an optional port: nothing that would change the request's path.
+bool ParseHost(const char* text, std::string& host)
+{
+    const std::string value = text;
+    const size_t colon = value.find(':');
+    const std::string name = value.substr(0, colon);
+    if (name.empty() || name.size() > 253)
+        return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.')
+            return false;
+    if (colon != std::string::npos)
+    {
+        const std::string port = value.substr(colon + 1);
+        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos || std::stol(port) == 0 ||
+            std::stol(port) > 65535)
+            return false;
+    }
+    host = value;
+    return true;
+}
+
 // The fixed-step clocks: game time is the frame's index times the step; the refresh clock jumps
 // to each deadline instead of waiting for it.
 double s_FrameTime = 0.0;
@@ -93,7 +116,7 @@ bool TakePlayerRunOptions(int& argc, char** argv, PlayerRunOptions& options, std
     for (int i = 1; i < argc; ++i)
     {
         const char* arg = argv[i];
-        if (std::strcmp(arg, "--seed") && std::strcmp(arg, "--frame-time") && std::strcmp(arg, "--capture"))
+        if (std::strcmp(arg, "--seed") && std::strcmp(arg, "--frame-time") && std::strcmp(arg, "--capture") && std::strcmp(arg, "--analytics-host"))
         {
             argv[kept++] = argv[i];
             continue;
@@ -118,6 +141,14 @@ bool TakePlayerRunOptions(int& argc, char** argv, PlayerRunOptions& options, std
             if (!ParseFrameTime(value, options.frameTime))
             {
                 error = std::string("--frame-time: not a positive number of seconds: ") + value;
+                return false;
+            }
+        }
+        else if (!std::strcmp(arg, "--analytics-host"))
+        {
+            if (!ParseHost(value, options.analyticsHost))
+            {
+                error = std::string("--analytics-host: not a host or host:port: ") + value;
                 return false;
             }
         }

@@ -1,7 +1,9 @@
 // The player's options for repeatable runs, taken out of the command line before the host's:
 // "--seed N" reseeds the script random generator, "--frame-time S" makes game time advance exactly
 // S seconds a frame with a refresh clock that never sleeps, "--capture F,F,..." writes
-// "frame-F.png" into the persistent data folder in those frames (counted as --touches counts).
+// "frame-F.png" into the persistent data folder in those frames (counted as --touches counts),
+// "--analytics-host H" ("host" or "host:port") gives the analytics client its two services in place
+// of the build's (the player then lets each frame wait for the web transfers under way).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@ struct PlayerRunOptions
     uint32_t seed = 0;
     double frameTime = 0.0; // 0: frames follow the refresh clock
     std::vector<int> captureFrames; // ascending, without repeats
+    std::string analyticsHost; // empty: the build's hosts
 };
 
 // Removes the options from argv (argc shrinks); false with `error` set on a missing or bad value.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "Classes/CrashReporter.h"
@@ -22,12 +23,16 @@
 #include "Platform/SystemLog/SystemLog.h"
 #include "Platform/UIKit/ApplicationMain.h"
 #include "Platform/UIKit/Bundle.h"
+#include "Platform/UIKit/MainQueue.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Scripts/DARuzuv/DARuzuvAssembly.h"
 #include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/EpochTime.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnEngineCloudAnalyticsAssembly.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/SessionConfig.h"
 #include "Scripts/Tandrel/TandrelAssembly.h"
 #include "Scripts/VX/VXAssembly.h"
 
@@ -41,6 +46,80 @@ void QuarnInitTrampoline();
 namespace
 {
 const int constsection = 0;
+
+// The device's web transfers, listed while they live, so a frame can wait for those under way.
+class SettledWWW final : public iPhoneWWW
+{
+public:
+    using iPhoneWWW::iPhoneWWW;
+    SettledWWW(const char* url, const char* postData, int postLength, const WWWHeaders& headers, bool cached, int cacheVersion, unsigned int crc)
+        : iPhoneWWW(url, postData, postLength, headers, cached, cacheVersion, crc)
+    {
+        Live().insert(this);
+    }
+    ~SettledWWW() override { Live().erase(this); }
+
+    static WWW* Make(const char* url, const char* postData, int postLength, const WWWHeaders& headers, bool cached, int cacheVersion,
+                     unsigned int crc)
+    {
+        return new SettledWWW(url, postData, postLength, headers, cached, cacheVersion, crc);
+    }
+    // Runs the main queue until no listed transfer is unfinished; their reports arrive on it.
+    static void Settle()
+    {
+        for (;;)
+        {
+            bool underWay = false;
+            for (SettledWWW* www : Live())
+                underWay = underWay || !www->IsDownloadingDone();
+            if (!underWay)
+                return;
+            if (PendingMainQueueBlocks() == 0)
+                WaitForMainQueueBlocks();
+            RunMainQueueOnce();
+        }
+    }
+
+private:
+    static std::set<SettledWWW*>& Live()
+    {
+        static std::set<SettledWWW*> s_Live;
+        return s_Live;
+    }
+};
+
+// The analytics client's instant at the run's start when frames take a fixed time.
+System::DateTime FixedRunStart()
+{
+    return System::DateTime(2024, 1, 1, 0, 0, 0, 0, System::DateTimeKind::Utc);
+}
+
+// With a fixed frame time the analytics client's clock follows the frames, so its sessions, pauses
+// and durations repeat; with hosts of the run's own, each frame first lets the transfers under way
+// finish, so what a run sends does not depend on how fast the machine is.
+void ApplyAnalyticsRunOptions(const PlayerRunOptions& run, UIHostOptions& host)
+{
+    namespace Analytics = QuarnEngine::Cloud::Analytics;
+    if (!run.analyticsHost.empty())
+        Analytics::SessionConfig::SetServiceHostsForTests(System::String::New(run.analyticsHost), System::String::New(run.analyticsHost));
+    if (run.frameTime > 0.0)
+        Analytics::EpochTime::set_UtcNow(FixedRunStart());
+    if (run.frameTime <= 0.0 && run.analyticsHost.empty())
+        return;
+    host.frameStart = [previous = host.frameStart, step = run.frameTime, settle = !run.analyticsHost.empty()](int frame) {
+        if (settle)
+        {
+            // The engine has made the device's requests its own by the first frame.
+            WWW::SetPlatformFactory(&SettledWWW::Make);
+            SettledWWW::Settle();
+        }
+        if (step > 0.0)
+            Analytics::EpochTime::set_UtcNow(
+                FixedRunStart().AddTicks(static_cast<int64_t>(frame * step * 1000.0) * System::TimeSpan::TicksPerMillisecond));
+        if (previous)
+            previous(frame);
+    };
+}
 }
 
 // Console output also reaches the platform log; the console writer then writes as usual.
@@ -122,6 +201,7 @@ int main(int argc, char** argv)
     RegisterMonoModules();
     SystemLog("-> registered mono modules %p\n", static_cast<const void*>(&constsection));
     RegisterFeatures();
+    ApplyAnalyticsRunOptions(runOptions, options);
     std::signal(SIGPIPE, SIG_IGN);
 
     // 0 after termination; 1 when no delegate class has the name.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include <vector>
 #include <png.h>
 
+#include "Tests/Support/LoopbackHTTPServer.h"
 #include "Tests/Support/XvfbServer.h"
 
 // Last: Xlib's macros would clash with the names above.
@@ -31,18 +34,30 @@ namespace
 {
 namespace fs = std::filesystem;
 
-// The built player as a child process with its own home folder; stdout and stderr on one pipe.
+// Whether the variable names a proxy for web transfers, in any of the spellings libcurl reads.
+bool IsProxyVariable(const char* entry)
+{
+    std::string name(entry, std::strcspn(entry, "="));
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return name.size() > 6 && name.compare(name.size() - 6, 6, "_proxy") == 0;
+}
+
+// The built player as a child process with its own home folder (or the one given, which it then
+// leaves in place); stdout and stderr on one pipe. The host's proxy settings are not passed on.
 class PlayerProcess
 {
 public:
-    PlayerProcess(const std::vector<std::string>& args, const std::string& display, const char* program = QUARN_PLAYER_PATH)
+    PlayerProcess(const std::vector<std::string>& args, const std::string& display, const char* program = QUARN_PLAYER_PATH,
+                  const std::vector<std::string>& extraEnv = {}, const fs::path& home = {})
     {
-        m_Home = fs::temp_directory_path() / ("player-home-" + std::to_string(getpid()) + "-" + std::to_string(s_Count++));
+        m_OwnsHome = home.empty();
+        m_Home = m_OwnsHome ? fs::temp_directory_path() / ("player-home-" + std::to_string(getpid()) + "-" + std::to_string(s_Count++)) : home;
         fs::create_directories(m_Home);
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "DISPLAY=", 8) && std::strncmp(*e, "HOME=", 5) && std::strncmp(*e, "XDG_", 4))
+            if (std::strncmp(*e, "DISPLAY=", 8) && std::strncmp(*e, "HOME=", 5) && std::strncmp(*e, "XDG_", 4) && !IsProxyVariable(*e))
                 env.push_back(*e);
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         env.push_back("HOME=" + m_Home.string());
         if (!display.empty())
             env.push_back("DISPLAY=" + display);
@@ -76,7 +91,8 @@ public:
             close(m_Out);
         if (m_Pid > 0)
             Wait();
-        fs::remove_all(m_Home);
+        if (m_OwnsHome)
+            fs::remove_all(m_Home);
     }
 
     int OutputFd() const { return m_Out; }
@@ -111,6 +127,7 @@ private:
     int m_Out = -1;
     std::string m_Text;
     fs::path m_Home;
+    bool m_OwnsHome = true;
 };
 
 // Positions of the lines in order; -1 for each one missing after the previous.
@@ -410,6 +427,144 @@ TEST(PlayerProgram, AScriptedRoundPlaysTheTutorialScoresTwoAndRestarts)
     }
 }
 
+// A socket listening on 127.0.0.1 that never accepts: the kernel completes every connection made to
+// it and keeps it queued, so after the client has exited the queue tells whether it connected.
+class UnansweredListener
+{
+public:
+    UnansweredListener()
+    {
+        m_Socket = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (m_Socket < 0 || bind(m_Socket, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(m_Socket, 16) != 0 ||
+            getsockname(m_Socket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        m_Port = ntohs(address.sin_port);
+    }
+    ~UnansweredListener()
+    {
+        if (m_Socket >= 0)
+            close(m_Socket);
+    }
+    int Port() const { return m_Port; }
+    bool WasConnectedTo()
+    {
+        const int connection = accept(m_Socket, nullptr, nullptr);
+        if (connection >= 0)
+            close(connection);
+        return connection >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+
+private:
+    int m_Socket = -1;
+    int m_Port = 0;
+};
+
+// Every run option the client's events come from: the scripted round (its two scores' custom
+// events, a game over and a restart), a pause and a return, and the quit at the end.
+std::vector<std::string> AnalyticsRunArgs()
+{
+    return {"--headless", "--frames", "700", "--seed", "7", "--frame-time", "0.0166667", "--touches", QUARN_ROUND_TOUCHES,
+            "--resign-at", "600", "--become-active-at", "630"};
+}
+
+// How often the text holds the piece.
+int Count(const std::string& text, const std::string& piece)
+{
+    int count = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++count;
+    return count;
+}
+
+// Everything the analytics client stored under the home, one file after another.
+std::string AnalyticsStore(const fs::path& home)
+{
+    std::string stored;
+    for (const auto& entry : fs::recursive_directory_iterator(home))
+        if (entry.is_regular_file() && entry.path().generic_string().find("/Cloud/Analytics/") != std::string::npos)
+            stored += FileBytes(entry.path());
+    return stored;
+}
+
+// The game's default build names no service: a run through starts, custom events, a pause and the
+// quit connects nowhere, even through a proxy a web transfer would take, and keeps its events.
+TEST(PlayerProgram, WithoutServiceHostsTheAnalyticsClientConnectsNowhereAndKeepsItsEvents)
+{
+    UnansweredListener proxy;
+    ASSERT_NE(proxy.Port(), 0);
+    const std::string through = "http://127.0.0.1:" + std::to_string(proxy.Port());
+    PlayerProcess player(AnalyticsRunArgs(), "", QUARN_PLAYER_PATH,
+                         {"http_proxy=" + through, "https_proxy=" + through, "HTTPS_PROXY=" + through, "ALL_PROXY=" + through});
+    ASSERT_EQ(player.Wait(), 0) << player.Text();
+    ExpectLinesInOrder(player.Text(), {"Analytics : CustomEvent : score : ", "-> applicationWillResignActive()", "-> applicationWillTerminate()"});
+    EXPECT_FALSE(proxy.WasConnectedTo());
+
+    const std::string stored = AnalyticsStore(player.Home());
+    EXPECT_EQ(Count(stored, "\"appStart\""), 1) << stored;
+    EXPECT_GE(Count(stored, "\"deviceInfo\""), 1) << stored;
+    EXPECT_GE(Count(stored, "\"name\":\"score\""), 1) << stored;
+    // The pause and the quit.
+    EXPECT_EQ(Count(stored, "\"appRunning\""), 2) << stored;
+}
+
+// With the service on loopback the same run's events arrive: the configuration is asked for first,
+// then batches carry the start, the custom events and, sent as the app pauses, its app-running event
+// (9 s in, on the run's clock). The quit's (10 s) arrives at the end of the run or, when the run ended
+// before its batch was answered, from the store with the next launch.
+TEST(PlayerProgram, WithTheServiceOnLoopbackTheRunsEventsArrive)
+{
+    QuarnTest::LoopbackHTTPServer server;
+    server.Script("/tandrel-analytics-project.json", {QuarnTest::ScriptedReply::Kind::Answer, "200 OK", "", "{}"});
+    server.Script("/v1/events", {QuarnTest::ScriptedReply::Kind::Answer, "200 OK", "", "{}"});
+    const fs::path home = fs::temp_directory_path() / ("player-analytics-home-" + std::to_string(getpid()));
+    const std::string host = "127.0.0.1:" + std::to_string(server.Port());
+    std::vector<std::string> args = AnalyticsRunArgs();
+    args.insert(args.end(), {"--analytics-host", host});
+    const auto batches = [&server] {
+        std::vector<QuarnTest::RecordedRequest> posts;
+        for (const QuarnTest::RecordedRequest& request : server.Requests())
+            if (request.method == "POST" && request.target == "/v1/events")
+                posts.push_back(request);
+        return posts;
+    };
+    {
+        PlayerProcess player(args, "", QUARN_PLAYER_PATH, {}, home);
+        ASSERT_EQ(player.Wait(), 0) << player.Text();
+    }
+    const std::vector<QuarnTest::RecordedRequest> asked = server.Requests();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0].method + " " + asked[0].target, "GET /tandrel-analytics-project.json");
+    std::string first;
+    int pauses = 0;
+    for (const QuarnTest::RecordedRequest& batch : batches())
+    {
+        first += batch.body + "\n";
+        if (batch.body.find("{\"type\":\"appRunning\"") == std::string::npos || batch.body.find("\"duration\":9}") == std::string::npos)
+            continue;
+        ++pauses;
+        EXPECT_EQ(batch.Header("dispatcher_state"), "paused") << batch.body;
+    }
+    EXPECT_EQ(Count(first, "{\"type\":\"appStart\""), 1) << first;
+    EXPECT_EQ(Count(first, "{\"type\":\"deviceInfo\""), 1) << first;
+    EXPECT_EQ(Count(first, "\"name\":\"quarn.sceneLoad\""), 1) << first;
+    EXPECT_EQ(Count(first, "\"name\":\"score\",\"custom_params\":{\"Score\":2,\"highScore\":2,\"tryCount\":1}"), 1) << first;
+    EXPECT_EQ(pauses, 1) << first;
+
+    {
+        PlayerProcess again({"--headless", "--frames", "30", "--frame-time", "0.0166667", "--analytics-host", host}, "", QUARN_PLAYER_PATH, {}, home);
+        ASSERT_EQ(again.Wait(), 0) << again.Text();
+    }
+    std::string all;
+    for (const QuarnTest::RecordedRequest& batch : batches())
+        all += batch.body + "\n";
+    EXPECT_GE(Count(all, "\"duration\":10}"), 1) << "the quit's app-running event\n" << all;
+    fs::remove_all(home);
+}
+
 TEST(PlayerProgram, BadRunOptionsEndTheProcessNamingTheValue)
 {
     const struct
@@ -424,6 +579,8 @@ TEST(PlayerProgram, BadRunOptionsEndTheProcessNamingTheValue)
         {{"--capture", "1,,2"}, "--capture: not a list of frame counts: 1,,2"},
         {{"--capture", "3,x"}, "--capture: not a list of frame counts: 3,x"},
         {{"--frames", "2", "--capture"}, "--capture needs a value"},
+        {{"--analytics-host", "127.0.0.1/v1"}, "--analytics-host: not a host or host:port: 127.0.0.1/v1"},
+        {{"--analytics-host", "127.0.0.1:70000"}, "--analytics-host: not a host or host:port: 127.0.0.1:70000"},
     };
     for (const auto& c : cases)
     {

@@ -36,6 +36,7 @@ PlayerRunOptions Take(std::vector<std::string> args)
 TEST(PlayerRunOptions, TheSeedRestartsTheScriptGeneratorAsItsStartUpRuleSeedsIt)
 {
     PlayerRunOptions options = Take({"--seed", "7", "--frames", "9"});
+    EXPECT_EQ(options.analyticsHost, "") << "the build's hosts unless one is given";
     ScriptingRand expected;
     expected.SetSeed(7);
     GetScriptingRand().Get(); // whatever the calendar seed gave, the option starts over
@@ -48,8 +49,9 @@ TEST(PlayerRunOptions, TheSeedRestartsTheScriptGeneratorAsItsStartUpRuleSeedsIt)
 
 TEST(PlayerRunOptions, AFixedFrameTimeDrivesTheGameClockAndTheRefreshClockNeverWaits)
 {
-    PlayerRunOptions options = Take({"--frame-time", "0.025", "--capture", "4,2,4", "--frames", "9"});
+    PlayerRunOptions options = Take({"--frame-time", "0.025", "--capture", "4,2,4", "--analytics-host", "127.0.0.1:8080", "--frames", "9"});
     EXPECT_EQ(options.captureFrames, (std::vector<int>{2, 4}));
+    EXPECT_EQ(options.analyticsHost, "127.0.0.1:8080");
     UIHostOptions host;
     ApplyPlayerRunOptions(options, host);
     ASSERT_TRUE(host.frameStart);
