@@ -4,6 +4,7 @@
 // values). Calls arrive on whichever thread owns the device; read them only after synchronising
 // with that thread.
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ public:
     ~ThreadableRecordingGfxDevice() override;
 
     void InvalidateState() override;
+    // What the device answers for its state; a test makes it invalid (a lost context).
+    bool IsValidState() override { return validState.load(std::memory_order_acquire); }
+    std::atomic<bool> validState{true};
     DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
     DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
     DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;

@@ -3,6 +3,8 @@
 // by its values, each at the next multiple of 4 (pointers at their own alignment); there are no
 // lengths, so both sides must agree on every id's values.
 
+#include <cstdint>
+
 enum GfxCommand
 {
     kGfxCmd_First = 10001,
@@ -155,3 +157,10 @@ enum
     kGfxStreamingChunkSize = 4096,
     kGfxCapsChunkSize = 0x4000,
 };
+
+// Whether `fence` was issued by the time `issued` was (the fence count wraps at 2^32: the signed
+// difference orders fences up to 2^31 apart).
+inline bool CPUFenceReached(uint32_t fence, uint32_t issued)
+{
+    return int32_t(fence - issued) <= 0;
+}

@@ -425,19 +425,19 @@ uint32_t GfxDeviceClient::InsertCPUFence()
         return 0;
     WriteCommand(kGfxCmd_InsertCPUFence);
     Submit();
-    return uint32_t(++m_CurrentCPUFence);
+    return ++m_CurrentCPUFence;
 }
 
 uint32_t GfxDeviceClient::GetNextCPUFence()
 {
-    return m_Threaded ? uint32_t(m_CurrentCPUFence + 1) : 0u;
+    return m_Threaded ? m_CurrentCPUFence + 1 : 0u;
 }
 
 void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
 {
     if (!m_Threaded)
         return;
-    if (int32_t(fence - uint32_t(m_CurrentCPUFence)) <= 0)
+    if (CPUFenceReached(fence, m_CurrentCPUFence))
     {
         if (m_Worker)
             m_Worker->WaitOnCPUFence(fence);

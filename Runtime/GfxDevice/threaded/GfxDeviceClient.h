@@ -312,7 +312,8 @@ private:
     int m_ScissorRect[4];
     int m_ScissorEnabled;
     int m_ThreadOwnershipCount;
-    int m_CurrentCPUFence;
+    // Wraps at 2^32 (CPUFenceReached orders across the wrap).
+    uint32_t m_CurrentCPUFence;
     int m_PresentCount;
     bool m_PresentPending;
     bool m_Wireframe;

@@ -184,7 +184,7 @@ void GfxDeviceWorker::WaitForEvent(EventType type)
 
 void GfxDeviceWorker::WaitOnCPUFence(uint32_t fence)
 {
-    while (int32_t(fence - m_CPUFence.load(std::memory_order_acquire)) >= 1)
+    while (!CPUFenceReached(fence, m_CPUFence.load(std::memory_order_acquire)))
         Thread::Sleep(0.001);
 }
 

@@ -475,6 +475,32 @@ TEST_F(GfxDeviceThreaded, AMappedStreamIsWrittenOnTheMainThreadsCopyAndItsBytesR
     client.DeleteVBO(still);
 }
 
+// With the device's state invalid (a lost context) the worker maps nothing but still reads the
+// stream's bytes, so the next command is read where it lies.
+TEST_F(GfxDeviceThreaded, AnUnmapOnAnInvalidDeviceStateConsumesExactlyItsBytes)
+{
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    std::vector<uint8_t> vertexBytes;
+    VertexBufferData vertices = QuadVertices(vertexBytes);
+    VBO* vbo = client.CreateVBO();
+    vbo->SetVertexStreamMode(0, kStreamDynamic);
+    vbo->UpdateVertexData(vertices);
+    EXPECT_EQ((Calls{"CreateVBO", "VBO.SetVertexStreamMode 0 2", "VBO.UpdateVertexData 4 64"}), Replayed());
+    VertexStreamData mapped;
+    ASSERT_TRUE(vbo->MapVertexStream(mapped, 0));
+    for (int i = 0; i < 64; ++i)
+        mapped.buffer[i] = uint8_t(i);
+    m_Recorder->validState = false;
+    LogCapture capture;
+    vbo->UnmapVertexStream(0);
+    client.SetWireframe(true);
+    EXPECT_EQ(Calls{"SetWireframe 1"}, Replayed());
+    EXPECT_EQ(0u, capture.EntryCount());
+    m_Recorder->validState = true;
+    client.DeleteVBO(vbo);
+    EXPECT_EQ(Calls{"DeleteVBO"}, Replayed());
+}
+
 TEST_F(GfxDeviceThreaded, ARuntimeSizeIsZeroUntilTheWorkerHasMadeTheBuffer)
 {
     GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, kGfxCreateThreaded | kGfxCreateWorkerWithoutThread, 4096);
@@ -1359,6 +1385,29 @@ TEST_F(GfxDeviceThreaded, FencesCountFromOneAndAFenceNotIssuedIsAnError)
     EXPECT_LE(3u, client.GetGfxDeviceWorker()->GetPassedCPUFences());
     client.WaitOnCPUFence(1); // long passed
     EXPECT_EQ(0u, capture.EntryCount());
+}
+
+// The fence count wraps: a fence is reached when it is at most the issued one by the signed
+// difference, on both sides of the wrap.
+TEST(CPUFence, TheSignedDifferenceOrdersFencesAcrossTheWrap)
+{
+    const struct
+    {
+        uint32_t fence, issued;
+        bool reached;
+    } cases[] = {
+        {1, 1, true},
+        {1, 3, true},
+        {4, 3, false},
+        {0xFFFFFFFFu, 0xFFFFFFFFu, true},
+        {0xFFFFFFFEu, 2u, true},  // issued before the count wrapped
+        {2u, 0xFFFFFFFEu, false}, // not yet issued
+        {0u, 0xFFFFFFFFu, false}, // the fence after the wrap
+        {0x80000000u, 1u, false}, // half the range apart: counted as ahead
+        {1u, 0x80000000u, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CPUFenceReached(c.fence, c.issued), c.reached) << c.fence << " at " << c.issued;
 }
 
 TEST_F(GfxDeviceThreaded, TwoPresentsWithoutBeginFrameMakeTheNextBeginFrameWaitOnce)
