@@ -1,6 +1,7 @@
 #include "Scripts/Tandrel/TandrelAssembly.h"
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Scripts/Tandrel/game/AdsManager.h"
 #include "Scripts/Tandrel/game/BackgroundColorController.h"
 #include "Scripts/Tandrel/game/Ball.h"
 #include "Scripts/Tandrel/game/BounceZone.h"
@@ -87,5 +88,11 @@ void RegisterTandrelAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<FacebookButtonAction>()
         .Class<RestartButtonAction>()
         .Class<ReviewButtonAction>();
+    assembly.Class<AdsCallManager>()
+        .Class<OnPlayerDeath_InterstitialOpportunity>()
+        .Class<BannerButtonAction>()
+        .Class<InterstitialButtonAction>()
+        .Class<TestAdsButtonAction>()
+        .Class<TestAdsButtonPanel>();
     assembly.Class<vx::vxNativePopUpManager>().Class<vx::vxNativeActivityUtility>().Class<vx::vxFacebookManager>().Class<vx::vxFacebookUtility>();
 }
