@@ -32,6 +32,7 @@ quarn_module(PlatformCameraCapture FOLDERS Platform/CameraCapture USES PlatformC
 quarn_module(PlatformVideoPlayback FOLDERS Platform/VideoPlayback USES PlatformCoreVideo PlatformUIKit)
 quarn_module(PlatformMetal FOLDERS Platform/Metal)
 quarn_module(PlatformNativeDialogs FOLDERS Platform/NativeDialogs USES PlatformUIKit Oxbind)
+quarn_module(PlatformAdMediation FOLDERS Platform/AdMediation USES Oxbind)
 
 # The foundations call each other (the memory manager logs and locks, the log sink allocates): one library.
 quarn_module(QuarnFoundation
@@ -309,6 +310,8 @@ quarn_module(DARuzuvAssembly FOLDERS Scripts/DARuzuv USES QuarnEngineAssembly VX
 quarn_module(GalleryPlugin FOLDERS Libraries/SaveToGallery)
 # The publisher's social page (Libraries/OpenFacebookPage): the native entry over the UIKit stand-in.
 quarn_module(OpenFacebookPagePlugin FOLDERS Libraries/OpenFacebookPage USES PlatformUIKit Oxbind)
+# The publisher's cross-promotion interstitial (Libraries/Interstitiel): its native entry.
+quarn_module(InterstitielPlugin FOLDERS Libraries/Interstitiel USES Oxbind)
 # The analytics client's native functions (Libraries/QuarnEngineCloudiOS): bundle facts through the UIKit stand-in.
 quarn_module(QuarnEngineCloudiOS FOLDERS Libraries/QuarnEngineCloudiOS USES PlatformUIKit Oxbind)
 # The internal-call bindings (Classes/Native, apart from the shell's Classes): each binding calls one
@@ -335,7 +338,7 @@ quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
   USES QuarnNativePlayer QuarnNative QuarnEngineAssembly QuarnEngineUIAssembly QuarnEngineCloudAnalyticsAssembly VXAssembly TandrelAssembly DARuzuvAssembly QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
-       QuarnEngineCloudiOS PlatformNativeDialogs OpenFacebookPagePlugin
+       QuarnEngineCloudiOS PlatformNativeDialogs OpenFacebookPagePlugin PlatformAdMediation InterstitielPlugin
        QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D QuarnNavMesh QuarnUI QuarnTerrain
   HEADERS QuarnGraphics QuarnShaders QuarnAnimation)
 

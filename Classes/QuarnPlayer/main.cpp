@@ -15,8 +15,10 @@
 #include "Classes/QuarnAppController.h"
 #include "Classes/Sensors.h"
 #include "Classes/SystemVersion.h"
+#include "Libraries/Interstitiel/Interstitiel.h"
 #include "Libraries/OpenFacebookPage/OpenFacebookPage.h"
 #include "Libraries/QuarnEngineCloudiOS/QuarnEngineCloudiOS.h"
+#include "Platform/AdMediation/AdMediation.h"
 #include "Platform/NativeDialogs/NativeDialogs.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Platform/SearchPaths/SearchPaths.h"
@@ -142,6 +144,8 @@ void RegisterMonoModules()
     QuarnEngineCloud::RegisterNativeFunctions();
     nativedialogs::RegisterNativeFunctions();
     OpenFacebookPage::RegisterNativeFunctions();
+    admediation::RegisterNativeFunctions();
+    Interstitiel::RegisterNativeFunctions();
     oxbind_register_assembly(kQuarnEngineCloudAnalyticsAssemblyName, &RegisterQuarnEngineCloudAnalyticsAssembly);
     oxbind_register_assembly(kVXAssemblyName, &RegisterVXAssembly);
     oxbind_register_assembly(kTandrelAssemblyName, &RegisterTandrelAssembly);

@@ -1,6 +1,7 @@
 #include "Scripts/Tandrel/TandrelAssembly.h"
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Scripts/Tandrel/game/AdsManager.h"
 #include "Scripts/Tandrel/game/BackgroundColorController.h"
 #include "Scripts/Tandrel/game/Ball.h"
 #include "Scripts/Tandrel/game/BounceZone.h"
@@ -22,6 +23,7 @@
 #include "Scripts/Tandrel/game/Sounds.h"
 #include "Scripts/Tandrel/game/StartComponents.h"
 #include "Scripts/Tandrel/game/Tutorial.h"
+#include "Scripts/Tandrel/game/UIButtonAction.h"
 #include "Scripts/Tandrel/Services/NativeDialogPlugin.h"
 #include "Scripts/Tandrel/Services/vxFacebookManager.h"
 #include "Scripts/Tandrel/Services/vxLeaderBoardManager.h"
@@ -80,5 +82,17 @@ void RegisterTandrelAssembly(Oxbind::AssemblyBuilder& assembly)
     assembly.Class<LanguageFont>().Class<FontLocalisationScheme>().Class<LanguageFonts>().Class<TextMeshFontParameters>();
     assembly.Class<FontLocalisation>().Class<LocalisedTextMeshFont>().Class<LocalisedTextMesh>();
     assembly.Class<AnalyticsManager>().Class<vx::NativeDialogPlugin>().Class<vx::NativeDialogPlugin::ButtonPressedEvent>();
+    assembly.Class<UIButtonAction>()
+        .Class<AchievementsButtonAction>()
+        .Class<LeaderboardButtonAction>()
+        .Class<FacebookButtonAction>()
+        .Class<RestartButtonAction>()
+        .Class<ReviewButtonAction>();
+    assembly.Class<AdsCallManager>()
+        .Class<OnPlayerDeath_InterstitialOpportunity>()
+        .Class<BannerButtonAction>()
+        .Class<InterstitialButtonAction>()
+        .Class<TestAdsButtonAction>()
+        .Class<TestAdsButtonPanel>();
     assembly.Class<vx::vxNativePopUpManager>().Class<vx::vxNativeActivityUtility>().Class<vx::vxFacebookManager>().Class<vx::vxFacebookUtility>();
 }

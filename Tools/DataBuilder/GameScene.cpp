@@ -298,6 +298,8 @@ struct TestSwitch
     const char* className;
     const char* field;
 };
+// The game's publisher id at the mediation SDK (configuration of the shipped scene).
+const char kAdPublisherID[] = "5f3c9a1e7b2d4c608e1a9f0b3d7c2e41";
 // Switches that change play for tests: a shipped scene keeps them off.
 const TestSwitch kTestSwitches[] = {{"ScoreManager", "incrementScoreFasterForTest"},
                                     {"BounceZoneBarController", "infiniteActivationForTestPurpose"}};
@@ -308,6 +310,10 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
     using namespace Tandrel;
     SceneWriter scene(writer, files);
     scene.UseScript(assets.backgroundColorScript);
+
+    // The ad calls' owner survives scene loads (a root) and is awake before the policy starts the SDK.
+    GameObject& adsCallsObject = scene.Make("AdsCallManager", nullptr, {});
+    scene.Add<AdsCallManager>(adsCallsObject, "AdsCallManager")->adPublisherID = System::String::New(kAdPublisherID);
 
     // The lookup object awakes first; RestartOnGameOver subscribes to the game over before any other
     // listener, so a failing listener never keeps the next round from starting.
@@ -329,6 +335,7 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
     soundManager->soundAudioSource = ScriptFace<QuarnEngine::AudioSource>(sharedSource);
     scene.Add<SoundOnStartLevel>(soundsObject, "SoundOnStartLevel")->sound = ScriptFace<QuarnEngine::AudioClip>(assets.startSound);
     scene.Add<SoundOnGameOver>(soundsObject, "SoundOnGameOver")->sound = ScriptFace<QuarnEngine::AudioClip>(assets.gameOverSound);
+    scene.Add<OnPlayerDeath_InterstitialOpportunity>(managersObject, "OnPlayerDeath_InterstitialOpportunity");
     managers->game = game;
     managers->ballManager = ballManager;
     managers->scoreManager = scoreManager;
@@ -521,7 +528,7 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
     GameObject& musicObject = scene.Make("Music", nullptr, {&musicSource, &musicAnimator});
     scene.Add<MusicController>(musicObject, "MusicController")->animator = ScriptFace<QuarnEngine::Animator>(musicAnimator);
 
-    for (GameObject* root : {&managersObject, &leaderBoardsObject, &languageObject, &fontsObject, &zoneObject, &ballObject, &launcherObject, &tutorialObject, &backdropObject, &canvasObject,
+    for (GameObject* root : {&adsCallsObject, &managersObject, &leaderBoardsObject, &languageObject, &fontsObject, &zoneObject, &ballObject, &launcherObject, &tutorialObject, &backdropObject, &canvasObject,
                              &colorsObject, &musicObject})
         scene.Write(*root);
 }

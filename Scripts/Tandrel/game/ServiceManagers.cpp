@@ -4,11 +4,6 @@
 
 using Oxbind::ClassBuilder;
 
-OXBIND_DEFINE_CLASS(Tandrel, AdsManager)
-void Tandrel::AdsManager::Bind(ClassBuilder<AdsManager>&)
-{
-}
-
 OXBIND_DEFINE_CLASS(Tandrel, ShareManager)
 void Tandrel::ShareManager::Bind(ClassBuilder<ShareManager>&)
 {

@@ -13,6 +13,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Libraries/Interstitiel/Interstitiel.h"
+#include "Platform/AdMediation/AdMediation.h"
 #include "Platform/GameKit/GameKit.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player.h"
@@ -64,6 +66,9 @@ protected:
     {
         gOneShots.clear();
         AnalyticsLoopback::RegisterNatives();
+        admediation::Reset();
+        admediation::RegisterNativeFunctions();
+        Interstitiel::RegisterNativeFunctions();
         GameScripts::SetUp();
         AnalyticsLoopback::FixClock();
         RouteInternalCall(kPlayOneShot, &RecordedPlayOneShot, gPlayOneShot);
@@ -259,6 +264,8 @@ TEST_F(GameRound, TheTutorialRoundScoresTenEndsAndRestarts)
                                                                 "{\"Score\":0,\"highScore\":" + bestText + ",\"tryCount\":2}"));
     EXPECT_THAT(m_Analytics.CustomParams("Score10"), ElementsAre("{\"highScore\":" + bestText + ",\"tryCount\":1}"));
     EXPECT_THAT(m_Analytics.CustomParams("Score20"), IsEmpty());
+    // The SDK started with the scene's id; the banner came with the first game over, no interstitial yet.
+    EXPECT_THAT(admediation::Calls(), ElementsAre("start 5f3c9a1e7b2d4c608e1a9f0b3d7c2e41 0", "showBanner bottom"));
 
     // A second run of the player on the same preferences: no freeze, the best kept.
     TearDown();

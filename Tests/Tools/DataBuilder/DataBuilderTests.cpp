@@ -152,7 +152,7 @@ TEST_F(DataBuilderTest, WritesADataFolderThatLoads)
 }
 
 // The scene's script components in the order they are written, which is the order they awake:
-// the lookup object first, the bar controller before the ball and the tutorial, RestartOnGameOver
+// the ad calls' owner, which the advertising policy needs as it wakes, then the lookup object; the bar controller before the ball and the tutorial, RestartOnGameOver
 // before every other component that listens to the game over.
 TEST_F(DataBuilderTest, TheScenesScriptComponentsAreWrittenInAwakeOrder)
 {
@@ -166,13 +166,14 @@ TEST_F(DataBuilderTest, TheScenesScriptComponentsAreWrittenInAwakeOrder)
         ASSERT_NE(nullptr, behaviour);
         classes.push_back(behaviour->GetScriptClassName());
     }
-    ASSERT_FALSE(classes.empty());
-    EXPECT_EQ(classes.front(), "SceneManagers");
+    ASSERT_GE(classes.size(), 2u);
+    EXPECT_EQ(classes[0], "AdsCallManager");
+    EXPECT_EQ(classes[1], "SceneManagers");
     const auto at = [&classes](const char* name) { return std::find(classes.begin(), classes.end(), name) - classes.begin(); };
     for (const char* later : {"Ball", "Tutorial"})
         EXPECT_LT(at("BounceZoneBarController"), at(later)) << later;
     for (const char* listener : {"ScoreManager", "GameOverScreenController", "BounceZoneBarController", "BackgroundColorController",
-                                 "MusicController", "SoundOnGameOver"})
+                                 "MusicController", "SoundOnGameOver", "OnPlayerDeath_InterstitialOpportunity"})
     {
         EXPECT_LT(at(listener), long(classes.size())) << listener << " is in the scene";
         EXPECT_LT(at("RestartOnGameOver"), at(listener)) << listener;
