@@ -17,6 +17,8 @@
 #include "Scripts/QuarnEngine/Sprite.h"
 #include "Scripts/Tandrel/game/BackgroundColorController.h"
 #include "Scripts/Tandrel/game/Ball.h"
+#include "Libraries/Interstitiel/Interstitiel.h"
+#include "Platform/AdMediation/AdMediation.h"
 #include "Scripts/Tandrel/game/BounceZoneBar.h"
 #include "Scripts/Tandrel/game/Game.h"
 #include "Scripts/Tandrel/game/SceneManagers.h"
@@ -31,7 +33,18 @@ using ::testing::IsEmpty;
 
 namespace
 {
-using GameScene = PlayerFixture;
+// The game's scene starts the mediation SDK as it wakes and asks for the cross-promotion
+// interstitial: their plug-ins' entries, as the player program registers them.
+class GameScene : public PlayerFixture
+{
+protected:
+    void SetUp() override
+    {
+        admediation::RegisterNativeFunctions();
+        Interstitiel::RegisterNativeFunctions();
+        PlayerFixture::SetUp();
+    }
+};
 
 // The script object of the first script component of the class on the named game object.
 template <class T>
