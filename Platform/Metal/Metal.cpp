@@ -440,6 +440,21 @@ void MTLRenderCommandEncoder::SetVertexBuffer(MTLBuffer* buffer, uint32_t offset
     calls.push_back("vertexBuffer " + std::to_string(index) + " " + std::to_string(offset));
 }
 
+void MTLRenderCommandEncoder::SetFragmentBuffer(MTLBuffer* buffer, uint32_t offset, uint32_t index)
+{
+    if (!Check("SetFragmentBuffer"))
+        return;
+    if (index >= uint32_t(MTLVertexDescriptor::kMaxAttributes))
+    {
+        m_Buffer->errors.push_back("fragment buffer index out of range");
+        return;
+    }
+    m_Buffer->Retain(buffer);
+    fragmentBuffers[index] = buffer;
+    fragmentOffsets[index] = offset;
+    calls.push_back("fragmentBuffer " + std::to_string(index) + " " + std::to_string(offset));
+}
+
 namespace
 {
 uint32_t VertexFormatBytes(MTLVertexFormat format)

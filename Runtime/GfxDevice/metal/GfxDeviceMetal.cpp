@@ -191,6 +191,7 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device)
     InitBackBufferSurface(metal::g_BackBufferDepthSurface, false);
     SetBackBufferColorSurface(&metal::g_BackBufferColorSurface);
     SetBackBufferDepthSurface(&metal::g_BackBufferDepthSurface);
+    m_ConstantBuffers.NewFrame(0);
     s_RealDevice = this;
     InvalidateState();
     ResetFrameStats();
@@ -218,6 +219,8 @@ GfxDeviceMetal::~GfxDeviceMetal()
     TexturesMetal::DestroyDummyTexture();
     MTLRelease(m_WhiteBuffer);
     MTLRelease(m_FogBuffer);
+    m_ConstantBuffers.Clear();
+    metal::g_CustomIndexRing.Release();
     MTLRelease(metal::g_CurrentCommandBuffer);
     metal::g_CurrentCommandBuffer = nullptr;
     InitBackBufferSurface(metal::g_BackBufferColorSurface, true);
@@ -266,6 +269,11 @@ void* GfxDeviceMetal::GetNativeGfxDevice()
 void GfxDeviceMetal::StartFrameRendering(int frame)
 {
     m_CurrentFrame = frame;
+    // The completion thread only stores the process-wide safe frame; the rings read it here.
+    const int safeFrame = metal::buffer::g_SafeFrame.load(std::memory_order_relaxed);
+    m_ConstantBuffers.SetSafeFrame(safeFrame);
+    m_ConstantBuffers.NewFrame(frame);
+    metal::g_CustomIndexRing.NewFrame(frame, safeFrame);
     metal::buffer::g_CurFrame = frame;
 }
 

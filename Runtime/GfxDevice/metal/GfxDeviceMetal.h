@@ -2,13 +2,14 @@
 // The graphics device over Metal (renderer id 16): the Metal globals, the frame cycle the shell
 // drives, render targets and passes, textures, samplers and readback.
 //
-// The draw path (pipelines, buffers, programs, immediate mode, fixed-function state) is the null
+// The draw path (pipelines, static and dynamic VBOs, programs, immediate mode, fixed-function state) is the null
 // device's until issue 123 builds it.
 
 #include <atomic>
 #include <cstdint>
 
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/metal/BuffersMetal.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
 #include "Runtime/GfxDevice/metal/VertexDeclarationsMetal.h"
@@ -177,6 +178,7 @@ public:
     int GetCurrentFrame() const { return m_CurrentFrame; }
     MTLBuffer* GetWhiteBuffer() const { return m_WhiteBuffer; }
     MTLBuffer* GetFogBuffer() const { return m_FogBuffer; }
+    ConstantBuffersMetal& GetConstantBuffers() { return m_ConstantBuffers; }
 
 private:
     static constexpr int kStages = 6;
@@ -187,6 +189,7 @@ private:
     int m_Viewport[4] = {};
     int m_ScissorRect[4] = {};
     TexturesMetal m_Textures;
+    ConstantBuffersMetal m_ConstantBuffers;
     MTLBuffer* m_WhiteBuffer = nullptr;
     MTLBuffer* m_FogBuffer = nullptr;
     int m_FogBufferOffset = 0;
