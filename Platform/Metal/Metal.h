@@ -342,6 +342,10 @@ public:
     MTLScissorRect scissor;
     // Every call in order ("viewport 0 0 64 32", "fragmentTexture 0", ...).
     std::vector<std::string> calls;
+
+private:
+    void BindBuffer(const char* stage, MTLBuffer** buffers, uint32_t* offsets, MTLBuffer* buffer, uint32_t offset,
+                    uint32_t index);
 };
 
 class MTLBlitCommandEncoder : public MTLCommandEncoder
