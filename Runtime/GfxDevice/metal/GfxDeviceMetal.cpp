@@ -1,10 +1,12 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "Platform/Metal/Metal.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Math/FloatToHalf.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -281,6 +283,49 @@ void GfxDeviceMetal::FrameFinishedRendering(int frame)
 {
     // Only ever compared by the rings: a stale read makes one allocate, so relaxed is enough.
     metal::buffer::g_SafeFrame.store(frame, std::memory_order_relaxed);
+}
+
+namespace
+{
+const int kShaderVecFogColor = 116;
+const int kShaderVecFogParams = 117;
+const int kFogRingStride = 32;
+} // namespace
+
+void GfxDeviceMetal::EnableFog(const GfxFogParams& fog)
+{
+    m_FogParams = fog;
+    const bool linear = fog.mode == kFogLinear;
+    const float range = fog.end - fog.start;
+    const float scale = linear && std::fabs(range) > 0.0001f ? 1.0f / range : 0.0f;
+    const float params[4] = {fog.density * 1.2011224f, fog.density * 1.442695f, linear ? -scale : 0.0f,
+                             linear ? fog.end * scale : 0.0f};
+    BuiltinShaderParamValues& values = GetBuiltinParamValues();
+    values.SetVectorParam(kShaderVecFogColor, Vector4f(fog.color[0], fog.color[1], fog.color[2], fog.color[3]));
+    values.SetVectorParam(kShaderVecFogParams, Vector4f(params[0], params[1], params[2], params[3]));
+
+    bool same = true;
+    for (int i = 0; i < 4; ++i)
+        same = same && m_FogCache[i] == params[i] && m_FogCache[4 + i] == fog.color[i];
+    if (same)
+        return;
+    std::memcpy(m_FogCache, params, sizeof(params));
+    std::memcpy(m_FogCache + 4, fog.color, sizeof(fog.color));
+    // A new record per change, so draws already encoded keep reading theirs.
+    m_FogBufferOffset += kFogRingStride;
+    if (m_FogBufferOffset >= int(m_FogBuffer->Length()))
+        m_FogBufferOffset = 0;
+    uint8_t* record = metal::BeginWriteBuffer(m_FogBuffer, size_t(m_FogBufferOffset));
+    std::memcpy(record, params, sizeof(params));
+    uint16_t halves[4];
+    g_FloatToHalf.Convert(4, fog.color, halves);
+    std::memcpy(record + sizeof(params), halves, sizeof(halves));
+}
+
+void GfxDeviceMetal::DisableFog()
+{
+    m_FogParams.mode = kFogDisabled;
+    m_FogParams.density = 0.0f;
 }
 
 void TextureUnitFFStateMetal::Invalidate()

@@ -160,6 +160,11 @@ public:
     TextureID CreateExternalTextureFromNative(intptr_t nativeTexture) override;
     void UpdateExternalTextureFromNative(TextureID texture, intptr_t nativeTexture) override;
 
+    // Fog the generated programs read from the built-ins; patched programs read the fog ring at
+    // GetFogBufferOffset.
+    void EnableFog(const GfxFogParams& fog) override;
+    void DisableFog() override;
+
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
                        int destY) override;
@@ -178,6 +183,7 @@ public:
     int GetCurrentFrame() const { return m_CurrentFrame; }
     MTLBuffer* GetWhiteBuffer() const { return m_WhiteBuffer; }
     MTLBuffer* GetFogBuffer() const { return m_FogBuffer; }
+    int GetFogBufferOffset() const { return m_FogBufferOffset; }
     ConstantBuffersMetal& GetConstantBuffers() { return m_ConstantBuffers; }
 
 private:

@@ -205,3 +205,46 @@ TEST_F(MetalDeviceTest, ConstantDrawAreasAlignTo64AndCarryTheirValuesForward)
     EXPECT_EQ(constants.GetDrawSize(), ConstantBuffersMetal::kBufferSize);
     EXPECT_EQ(constants.GetDrawOffset(), 0);
 }
+
+TEST_F(MetalDeviceTest, FogChangesLandInTheFogRingOnceEachAsFloatsAndHalves)
+{
+    CreateDevice();
+    MTLBuffer* ring = m_Device->GetFogBuffer();
+    GfxFogParams fog;
+    fog.mode = kFogExp2;
+    fog.density = 0.5f;
+    const float color[4] = {1.0f, 0.5f, 0.25f, 0.0f};
+    std::memcpy(fog.color, color, sizeof(color));
+    m_Device->EnableFog(fog);
+    EXPECT_EQ(m_Device->GetFogBufferOffset(), 32);
+    ring->bytes[32] = 0xEE; // the same fog must not write again
+    m_Device->EnableFog(fog);
+    EXPECT_EQ(m_Device->GetFogBufferOffset(), 32);
+    EXPECT_EQ(ring->bytes[32], 0xEE);
+
+    fog.mode = kFogLinear;
+    fog.start = 10.0f;
+    fog.end = 30.0f;
+    m_Device->EnableFog(fog);
+    ASSERT_EQ(m_Device->GetFogBufferOffset(), 64);
+    const float scale = 1.0f / 20.0f;
+    const float expected[4] = {0.5f * 1.2011224f, 0.5f * 1.442695f, -scale, 30.0f * scale};
+    float params[4];
+    std::memcpy(params, &ring->bytes[64], sizeof(params));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(params[i], expected[i]) << i;
+    uint16_t halves[4];
+    std::memcpy(halves, &ring->bytes[80], sizeof(halves));
+    EXPECT_EQ((std::vector<uint16_t>(halves, halves + 4)), (std::vector<uint16_t>{0x3C00, 0x3800, 0x3400, 0x0000}));
+    const Vector4f& built = m_Device->GetBuiltinParamValues().GetVectorParam(117);
+    EXPECT_EQ(built.z, -scale);
+    EXPECT_EQ(m_Device->GetBuiltinParamValues().GetVectorParam(116).y, 0.5f);
+
+    // The ring wraps to its start instead of running past the 32 KiB buffer.
+    for (int change = 1; change <= 1022; ++change)
+    {
+        fog.density = float(change);
+        m_Device->EnableFog(fog);
+    }
+    EXPECT_EQ(m_Device->GetFogBufferOffset(), 0);
+}
