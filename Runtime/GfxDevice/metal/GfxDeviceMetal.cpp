@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -291,6 +292,61 @@ const int kShaderVecFogColor = 116;
 const int kShaderVecFogParams = 117;
 const int kFogRingStride = 32;
 } // namespace
+
+namespace
+{
+const int kShaderVecAmbient = 32;
+const int kShaderVecFFColor = 101;
+const int kMaxLights = 8;
+} // namespace
+
+void GfxDeviceMetal::SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial)
+{
+    m_FFLighting = on;
+    m_SeparateSpecular = separateSpecular;
+    m_ColorMaterial = colorMaterial;
+}
+
+void GfxDeviceMetal::SetMaterial(const float* ambient, const float* diffuse, const float* specular,
+                                 const float* emissive, float shininess)
+{
+    const float* colors[4] = {ambient, diffuse, specular, emissive};
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(m_Material[i], colors[i], sizeof(m_Material[i]));
+    // Only the diffuse alpha is the material's own.
+    m_Material[0][3] = m_Material[2][3] = m_Material[3][3] = 1.0f;
+    m_Shininess = shininess < 0.0f ? 0.0f : std::min(shininess, 1.0f) * 128.0f;
+}
+
+void GfxDeviceMetal::SetColor(const float* color)
+{
+    GetBuiltinParamValues().SetVectorParam(kShaderVecFFColor, Vector4f(color[0], color[1], color[2], color[3]));
+}
+
+void GfxDeviceMetal::SetAmbient(const float* ambient)
+{
+    GetBuiltinParamValues().SetVectorParam(kShaderVecAmbient, Vector4f(ambient[0], ambient[1], ambient[2], ambient[3]));
+}
+
+void GfxDeviceMetal::DisableLights(int startLight)
+{
+    const int maxLights = std::min(gGraphicsCaps.maxVertexLights, kMaxLights);
+    m_LightCount = std::max(0, std::min(startLight, maxLights));
+    BuiltinShaderParamValues& values = GetBuiltinParamValues();
+    for (int light = m_LightCount; light < maxLights; ++light)
+    {
+        values.SetVectorParam(kShaderVecLightColor0 + light, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+        values.SetVectorParam(kShaderVecLightPosition0 + light, Vector4f(0.0f, 0.0f, 1.0f, 0.0f));
+    }
+}
+
+void GfxDeviceMetal::SetLight(int light, const GfxVertexLight& data)
+{
+    if (light < 0 || light >= std::min(gGraphicsCaps.maxVertexLights, kMaxLights))
+        return;
+    m_LightTypes[light] = data.type;
+    SetupVertexLightParams(light, data);
+}
 
 void GfxDeviceMetal::EnableFog(const GfxFogParams& fog)
 {

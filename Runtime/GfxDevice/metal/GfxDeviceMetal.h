@@ -160,6 +160,19 @@ public:
     TextureID CreateExternalTextureFromNative(intptr_t nativeTexture) override;
     void UpdateExternalTextureFromNative(TextureID texture, intptr_t nativeTexture) override;
 
+    // Kept for the next fixed-function state and the draw's built-ins.
+    void SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial) override;
+    void SetMaterial(const float* ambient, const float* diffuse, const float* specular, const float* emissive,
+                     float shininess) override;
+    void SetColor(const float* color) override;
+    void SetAmbient(const float* ambient) override;
+    void DisableLights(int startLight) override;
+    void SetLight(int light, const GfxVertexLight& data) override;
+    const float* GetMaterialColors() const { return m_Material[0]; }
+    float GetMaterialShininess() const { return m_Shininess; }
+    int GetLightCount() const { return m_LightCount; }
+    int GetLightType(int light) const { return m_LightTypes[light]; }
+
     // Fog the generated programs read from the built-ins; patched programs read the fog ring at
     // GetFogBufferOffset.
     void EnableFog(const GfxFogParams& fog) override;
@@ -207,6 +220,14 @@ private:
     bool m_UserBackface = false;
     bool m_Wireframe = false;
     TextureUnitFFStateMetal m_TextureUnits[kFFUnits];
+    bool m_FFLighting = false;
+    bool m_SeparateSpecular = false;
+    ColorMaterialMode m_ColorMaterial = ColorMaterialMode(0);
+    // Ambient, diffuse, specular, emission.
+    float m_Material[4][4] = {};
+    float m_Shininess = 0.0f;
+    int m_LightTypes[kFFUnits] = {};
+    int m_LightCount = 0;
 };
 
 // The device made last (null when none lives).

@@ -147,3 +147,49 @@ TEST_F(MetalDeviceTest, AFrameCompletingAfterTheDeviceIsGoneOnlySetsTheSafeFrame
     MTLCommandBuffer::SetHeld(false);
     EXPECT_EQ(metal::buffer::g_SafeFrame.load(), 5);
 }
+
+TEST_F(MetalDeviceTest, MaterialShininessScalesTo128AndOnlyTheDiffuseAlphaIsKept)
+{
+    CreateDevice();
+    const float ambient[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    const float diffuse[4] = {0.5f, 0.6f, 0.7f, 0.25f};
+    const struct
+    {
+        float given, stored;
+    } kShininess[] = {{2.0f, 128.0f}, {0.5f, 64.0f}, {-1.0f, 0.0f}, {0.0f, 0.0f}};
+    for (const auto& c : kShininess)
+    {
+        m_Device->SetMaterial(ambient, diffuse, ambient, ambient, c.given);
+        EXPECT_EQ(m_Device->GetMaterialShininess(), c.stored) << c.given;
+    }
+    const float* colors = m_Device->GetMaterialColors();
+    EXPECT_EQ((std::vector<float>(colors, colors + 16)),
+              (std::vector<float>{0.1f, 0.2f, 0.3f, 1.0f, 0.5f, 0.6f, 0.7f, 0.25f, 0.1f, 0.2f, 0.3f, 1.0f, 0.1f,
+                                  0.2f, 0.3f, 1.0f}));
+}
+
+TEST_F(MetalDeviceTest, DisabledLightsGoBlackAndPointDownTheAxis)
+{
+    CreateDevice();
+    GfxVertexLight light;
+    light.color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    light.position = Vector4f(5.0f, 6.0f, 7.0f, 1.0f);
+    for (int i = 0; i < 8; ++i)
+        m_Device->SetLight(i, light);
+    m_Device->SetLight(8, light); // beyond the maximum: ignored
+    m_Device->DisableLights(2);
+    EXPECT_EQ(m_Device->GetLightCount(), 2);
+    const BuiltinShaderParamValues& values = m_Device->GetBuiltinParamValues();
+    EXPECT_NE(values.GetVectorParam(kShaderVecLightColor0 + 1).x, 0.0f);
+    for (int i = 2; i < 8; ++i)
+    {
+        const Vector4f& color = values.GetVectorParam(kShaderVecLightColor0 + i);
+        const Vector4f& position = values.GetVectorParam(kShaderVecLightPosition0 + i);
+        EXPECT_EQ((std::vector<float>{color.x, color.y, color.z, color.w}), (std::vector<float>{0, 0, 0, 0})) << i;
+        EXPECT_EQ((std::vector<float>{position.x, position.y, position.z, position.w}),
+                  (std::vector<float>{0, 0, 1, 0}))
+            << i;
+    }
+    m_Device->DisableLights(20);
+    EXPECT_EQ(m_Device->GetLightCount(), 8);
+}
