@@ -300,6 +300,38 @@ const int kShaderVecFFColor = 101;
 const int kMaxLights = 8;
 } // namespace
 
+void GfxDeviceMetal::SetWorldMatrix(const float* matrix)
+{
+    std::memcpy(m_WorldMatrix.m_Data, matrix, sizeof(m_WorldMatrix.m_Data));
+    m_MatrixDirty |= 1u;
+}
+
+void GfxDeviceMetal::SetViewMatrix(const float* matrix)
+{
+    std::memcpy(m_ViewMatrix.m_Data, matrix, sizeof(m_ViewMatrix.m_Data));
+    MultiplyMatrices4x4(&m_DeviceProjectionMatrix, &m_ViewMatrix, &m_ViewProjectionMatrix);
+    m_WorldMatrix.SetIdentity();
+    m_MatrixDirty |= 3u;
+}
+
+void GfxDeviceMetal::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_ProjectionMatrix = matrix;
+    m_DeviceProjectionMatrix = matrix;
+    CalculateDeviceProjectionMatrix(m_DeviceProjectionMatrix, m_UsesOpenGLTextureCoords, GetInvertProjectionMatrix());
+    m_MatrixDirty |= 4u;
+}
+
+void GfxDeviceMetal::GetMatrix(float* outMatrix) const
+{
+    if (m_MatrixDirty & 3u)
+    {
+        MultiplyMatrices4x4(&m_ViewMatrix, &m_WorldMatrix, &m_ModelViewMatrix);
+        m_MatrixDirty &= ~3u;
+    }
+    std::memcpy(outMatrix, m_ModelViewMatrix.m_Data, sizeof(m_ModelViewMatrix.m_Data));
+}
+
 void GfxDeviceMetal::SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial)
 {
     m_FFLighting = on;

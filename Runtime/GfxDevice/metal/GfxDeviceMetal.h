@@ -160,6 +160,19 @@ public:
     TextureID CreateExternalTextureFromNative(intptr_t nativeTexture) override;
     void UpdateExternalTextureFromNative(TextureID texture, intptr_t nativeTexture) override;
 
+    void SetWorldMatrix(const float* matrix) override;
+    void SetViewMatrix(const float* matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    // The model-view matrix, rebuilt only after the world or view changed.
+    void GetMatrix(float* outMatrix) const override;
+    const float* GetWorldMatrix() const override { return m_WorldMatrix.m_Data; }
+    const float* GetViewMatrix() const override { return m_ViewMatrix.m_Data; }
+    const float* GetProjectionMatrix() const override { return m_ProjectionMatrix.m_Data; }
+    const float* GetDeviceProjectionMatrix() const override { return m_DeviceProjectionMatrix.m_Data; }
+    const Matrix4x4f& GetViewProjectionMatrix() const { return m_ViewProjectionMatrix; }
+    // Bit 0 world changed, bit 1 view changed, bit 2 projection changed.
+    uint32_t GetMatrixDirtyMask() const { return m_MatrixDirty; }
+
     // Kept for the next fixed-function state and the draw's built-ins.
     void SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial) override;
     void SetMaterial(const float* ambient, const float* diffuse, const float* specular, const float* emissive,
@@ -220,6 +233,9 @@ private:
     bool m_UserBackface = false;
     bool m_Wireframe = false;
     TextureUnitFFStateMetal m_TextureUnits[kFFUnits];
+    Matrix4x4f m_ViewMatrix, m_WorldMatrix, m_ProjectionMatrix, m_DeviceProjectionMatrix, m_ViewProjectionMatrix;
+    mutable Matrix4x4f m_ModelViewMatrix;
+    mutable uint32_t m_MatrixDirty = 0;
     bool m_FFLighting = false;
     bool m_SeparateSpecular = false;
     ColorMaterialMode m_ColorMaterial = ColorMaterialMode(0);

@@ -193,3 +193,43 @@ TEST_F(MetalDeviceTest, DisabledLightsGoBlackAndPointDownTheAxis)
     m_Device->DisableLights(20);
     EXPECT_EQ(m_Device->GetLightCount(), 8);
 }
+
+TEST_F(MetalDeviceTest, MatricesKeepTheDeviceProjectionAndRebuildTheModelViewOnlyWhenDirty)
+{
+    CreateDevice();
+    Matrix4x4f projection;
+    for (int i = 0; i < 16; ++i)
+        projection.m_Data[i] = float(i + 1) * 0.25f;
+    m_Device->SetProjectionMatrix(projection);
+    // Depth maps from -1..1 to 0..1: row 2 becomes (row 2 + row 3) / 2.
+    const float* device = m_Device->GetDeviceProjectionMatrix();
+    for (int column = 0; column < 4; ++column)
+    {
+        EXPECT_EQ(device[column * 4 + 2], 0.5f * projection.Get(2, column) + 0.5f * projection.Get(3, column));
+        EXPECT_EQ(device[column * 4 + 1], projection.Get(1, column));
+    }
+    EXPECT_EQ(std::memcmp(m_Device->GetProjectionMatrix(), projection.m_Data, sizeof(projection.m_Data)), 0);
+
+    Matrix4x4f world, view;
+    for (int i = 0; i < 16; ++i)
+    {
+        world.m_Data[i] = float(i % 5) - 1.5f;
+        view.m_Data[i] = float((i * 7) % 11) * 0.5f;
+    }
+    m_Device->SetWorldMatrix(world.m_Data);
+    m_Device->SetViewMatrix(view.m_Data);
+    // A new view resets the world.
+    EXPECT_EQ(std::memcmp(m_Device->GetWorldMatrix(), Matrix4x4f().m_Data, sizeof(world.m_Data)), 0);
+    EXPECT_EQ(m_Device->GetMatrixDirtyMask(), 7u);
+    Matrix4x4f deviceProjection, expected;
+    std::memcpy(deviceProjection.m_Data, device, sizeof(deviceProjection.m_Data));
+    MultiplyMatrices4x4(&deviceProjection, &view, &expected);
+    EXPECT_EQ(std::memcmp(m_Device->GetViewProjectionMatrix().m_Data, expected.m_Data, sizeof(expected.m_Data)), 0);
+
+    m_Device->SetWorldMatrix(world.m_Data);
+    float modelView[16];
+    m_Device->GetMatrix(modelView);
+    MultiplyMatrices4x4(&view, &world, &expected);
+    EXPECT_EQ(std::memcmp(modelView, expected.m_Data, sizeof(modelView)), 0);
+    EXPECT_EQ(m_Device->GetMatrixDirtyMask(), 4u);
+}
