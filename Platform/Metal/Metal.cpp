@@ -425,19 +425,33 @@ void MTLRenderCommandEncoder::SetRenderPipelineState(MTLRenderPipelineState* sta
     calls.push_back("pipeline " + (state != nullptr ? state->descriptor.label : std::string("null")));
 }
 
-void MTLRenderCommandEncoder::SetVertexBuffer(MTLBuffer* buffer, uint32_t offset, uint32_t index)
+void MTLRenderCommandEncoder::BindBuffer(const char* stage, MTLBuffer** buffers, uint32_t* offsets, MTLBuffer* buffer,
+                                         uint32_t offset, uint32_t index)
 {
-    if (!Check("SetVertexBuffer"))
+    const std::string name = std::string(stage) + "Buffer";
+    std::string call = "Set" + name;
+    call[3] = char(call[3] - 'a' + 'A');
+    if (!Check(call.c_str()))
         return;
     if (index >= uint32_t(MTLVertexDescriptor::kMaxAttributes))
     {
-        m_Buffer->errors.push_back("vertex buffer index out of range");
+        m_Buffer->errors.push_back(std::string(stage) + " buffer index out of range");
         return;
     }
     m_Buffer->Retain(buffer);
-    vertexBuffers[index] = buffer;
-    vertexOffsets[index] = offset;
-    calls.push_back("vertexBuffer " + std::to_string(index) + " " + std::to_string(offset));
+    buffers[index] = buffer;
+    offsets[index] = offset;
+    calls.push_back(name + " " + std::to_string(index) + " " + std::to_string(offset));
+}
+
+void MTLRenderCommandEncoder::SetVertexBuffer(MTLBuffer* buffer, uint32_t offset, uint32_t index)
+{
+    BindBuffer("vertex", vertexBuffers, vertexOffsets, buffer, offset, index);
+}
+
+void MTLRenderCommandEncoder::SetFragmentBuffer(MTLBuffer* buffer, uint32_t offset, uint32_t index)
+{
+    BindBuffer("fragment", fragmentBuffers, fragmentOffsets, buffer, offset, index);
 }
 
 namespace

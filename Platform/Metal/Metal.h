@@ -325,6 +325,7 @@ public:
     void SetVertexSamplerState(MTLSamplerState* sampler, uint32_t index);
     void SetRenderPipelineState(MTLRenderPipelineState* state);
     void SetVertexBuffer(MTLBuffer* buffer, uint32_t offset, uint32_t index);
+    void SetFragmentBuffer(MTLBuffer* buffer, uint32_t offset, uint32_t index);
     // Draws are validated and recorded, never rasterised: a rejected one adds an error instead.
     void DrawPrimitives(MTLPrimitiveType type, uint32_t vertexStart, uint32_t vertexCount);
     void DrawIndexedPrimitives(MTLPrimitiveType type, uint32_t indexCount, MTLIndexType indexType, MTLBuffer* indexBuffer,
@@ -334,11 +335,17 @@ public:
     MTLRenderPipelineState* pipeline = nullptr;
     MTLBuffer* vertexBuffers[MTLVertexDescriptor::kMaxAttributes] = {};
     uint32_t vertexOffsets[MTLVertexDescriptor::kMaxAttributes] = {};
+    MTLBuffer* fragmentBuffers[MTLVertexDescriptor::kMaxAttributes] = {};
+    uint32_t fragmentOffsets[MTLVertexDescriptor::kMaxAttributes] = {};
     int draws = 0;
     MTLViewport viewport;
     MTLScissorRect scissor;
     // Every call in order ("viewport 0 0 64 32", "fragmentTexture 0", ...).
     std::vector<std::string> calls;
+
+private:
+    void BindBuffer(const char* stage, MTLBuffer** buffers, uint32_t* offsets, MTLBuffer* buffer, uint32_t offset,
+                    uint32_t index);
 };
 
 class MTLBlitCommandEncoder : public MTLCommandEncoder

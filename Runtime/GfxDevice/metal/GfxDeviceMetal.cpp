@@ -1,10 +1,13 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Platform/Metal/Metal.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Math/FloatToHalf.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -191,6 +194,7 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device)
     InitBackBufferSurface(metal::g_BackBufferDepthSurface, false);
     SetBackBufferColorSurface(&metal::g_BackBufferColorSurface);
     SetBackBufferDepthSurface(&metal::g_BackBufferDepthSurface);
+    m_ConstantBuffers.NewFrame(0);
     s_RealDevice = this;
     InvalidateState();
     ResetFrameStats();
@@ -218,6 +222,8 @@ GfxDeviceMetal::~GfxDeviceMetal()
     TexturesMetal::DestroyDummyTexture();
     MTLRelease(m_WhiteBuffer);
     MTLRelease(m_FogBuffer);
+    m_ConstantBuffers.Clear();
+    metal::g_CustomIndexRing.Release();
     MTLRelease(metal::g_CurrentCommandBuffer);
     metal::g_CurrentCommandBuffer = nullptr;
     InitBackBufferSurface(metal::g_BackBufferColorSurface, true);
@@ -266,6 +272,11 @@ void* GfxDeviceMetal::GetNativeGfxDevice()
 void GfxDeviceMetal::StartFrameRendering(int frame)
 {
     m_CurrentFrame = frame;
+    // The completion thread only stores the process-wide safe frame; the rings read it here.
+    const int safeFrame = metal::buffer::g_SafeFrame.load(std::memory_order_relaxed);
+    m_ConstantBuffers.SetSafeFrame(safeFrame);
+    m_ConstantBuffers.NewFrame(frame);
+    metal::g_CustomIndexRing.NewFrame(frame, safeFrame);
     metal::buffer::g_CurFrame = frame;
 }
 
@@ -273,6 +284,136 @@ void GfxDeviceMetal::FrameFinishedRendering(int frame)
 {
     // Only ever compared by the rings: a stale read makes one allocate, so relaxed is enough.
     metal::buffer::g_SafeFrame.store(frame, std::memory_order_relaxed);
+}
+
+namespace
+{
+const int kShaderVecFogColor = 116;
+const int kShaderVecFogParams = 117;
+const int kFogRingStride = 32;
+} // namespace
+
+namespace
+{
+const int kShaderVecAmbient = 32;
+const int kShaderVecFFColor = 101;
+const int kMaxLights = 8;
+} // namespace
+
+void GfxDeviceMetal::SetWorldMatrix(const float* matrix)
+{
+    std::memcpy(m_WorldMatrix.m_Data, matrix, sizeof(m_WorldMatrix.m_Data));
+    m_MatrixDirty |= 1u;
+}
+
+void GfxDeviceMetal::SetViewMatrix(const float* matrix)
+{
+    std::memcpy(m_ViewMatrix.m_Data, matrix, sizeof(m_ViewMatrix.m_Data));
+    MultiplyMatrices4x4(&m_DeviceProjectionMatrix, &m_ViewMatrix, &m_ViewProjectionMatrix);
+    m_WorldMatrix.SetIdentity();
+    m_MatrixDirty |= 3u;
+}
+
+void GfxDeviceMetal::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_ProjectionMatrix = matrix;
+    m_DeviceProjectionMatrix = matrix;
+    CalculateDeviceProjectionMatrix(m_DeviceProjectionMatrix, m_UsesOpenGLTextureCoords, GetInvertProjectionMatrix());
+    m_MatrixDirty |= 4u;
+}
+
+void GfxDeviceMetal::GetMatrix(float* outMatrix) const
+{
+    if (m_MatrixDirty & 3u)
+    {
+        MultiplyMatrices4x4(&m_ViewMatrix, &m_WorldMatrix, &m_ModelViewMatrix);
+        m_MatrixDirty &= ~3u;
+    }
+    std::memcpy(outMatrix, m_ModelViewMatrix.m_Data, sizeof(m_ModelViewMatrix.m_Data));
+}
+
+void GfxDeviceMetal::SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial)
+{
+    m_FFLighting = on;
+    m_SeparateSpecular = separateSpecular;
+    m_ColorMaterial = colorMaterial;
+}
+
+void GfxDeviceMetal::SetMaterial(const float* ambient, const float* diffuse, const float* specular,
+                                 const float* emissive, float shininess)
+{
+    const float* colors[4] = {ambient, diffuse, specular, emissive};
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(m_Material[i], colors[i], sizeof(m_Material[i]));
+    // Only the diffuse alpha is the material's own.
+    m_Material[0][3] = m_Material[2][3] = m_Material[3][3] = 1.0f;
+    m_Shininess = shininess < 0.0f ? 0.0f : std::min(shininess, 1.0f) * 128.0f;
+}
+
+void GfxDeviceMetal::SetColor(const float* color)
+{
+    GetBuiltinParamValues().SetVectorParam(kShaderVecFFColor, Vector4f(color[0], color[1], color[2], color[3]));
+}
+
+void GfxDeviceMetal::SetAmbient(const float* ambient)
+{
+    GetBuiltinParamValues().SetVectorParam(kShaderVecAmbient, Vector4f(ambient[0], ambient[1], ambient[2], ambient[3]));
+}
+
+void GfxDeviceMetal::DisableLights(int startLight)
+{
+    const int maxLights = std::min(gGraphicsCaps.maxVertexLights, kMaxLights);
+    m_LightCount = std::max(0, std::min(startLight, maxLights));
+    BuiltinShaderParamValues& values = GetBuiltinParamValues();
+    for (int light = m_LightCount; light < maxLights; ++light)
+    {
+        values.SetVectorParam(kShaderVecLightColor0 + light, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+        values.SetVectorParam(kShaderVecLightPosition0 + light, Vector4f(0.0f, 0.0f, 1.0f, 0.0f));
+    }
+}
+
+void GfxDeviceMetal::SetLight(int light, const GfxVertexLight& data)
+{
+    if (light < 0 || light >= std::min(gGraphicsCaps.maxVertexLights, kMaxLights))
+        return;
+    m_LightTypes[light] = data.type;
+    SetupVertexLightParams(light, data);
+}
+
+void GfxDeviceMetal::EnableFog(const GfxFogParams& fog)
+{
+    m_FogParams = fog;
+    const bool linear = fog.mode == kFogLinear;
+    const float range = fog.end - fog.start;
+    const float scale = linear && std::fabs(range) > 0.0001f ? 1.0f / range : 0.0f;
+    const float params[4] = {fog.density * 1.2011224f, fog.density * 1.442695f, linear ? -scale : 0.0f,
+                             linear ? fog.end * scale : 0.0f};
+    BuiltinShaderParamValues& values = GetBuiltinParamValues();
+    values.SetVectorParam(kShaderVecFogColor, Vector4f(fog.color[0], fog.color[1], fog.color[2], fog.color[3]));
+    values.SetVectorParam(kShaderVecFogParams, Vector4f(params[0], params[1], params[2], params[3]));
+
+    bool same = true;
+    for (int i = 0; i < 4; ++i)
+        same = same && m_FogCache[i] == params[i] && m_FogCache[4 + i] == fog.color[i];
+    if (same)
+        return;
+    std::memcpy(m_FogCache, params, sizeof(params));
+    std::memcpy(m_FogCache + 4, fog.color, sizeof(fog.color));
+    // A new record per change, so draws already encoded keep reading theirs.
+    m_FogBufferOffset += kFogRingStride;
+    if (m_FogBufferOffset >= int(m_FogBuffer->Length()))
+        m_FogBufferOffset = 0;
+    uint8_t* record = metal::BeginWriteBuffer(m_FogBuffer, size_t(m_FogBufferOffset));
+    std::memcpy(record, params, sizeof(params));
+    uint16_t halves[4];
+    g_FloatToHalf.Convert(4, fog.color, halves);
+    std::memcpy(record + sizeof(params), halves, sizeof(halves));
+}
+
+void GfxDeviceMetal::DisableFog()
+{
+    m_FogParams.mode = kFogDisabled;
+    m_FogParams.density = 0.0f;
 }
 
 void TextureUnitFFStateMetal::Invalidate()

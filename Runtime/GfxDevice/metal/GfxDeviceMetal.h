@@ -2,13 +2,14 @@
 // The graphics device over Metal (renderer id 16): the Metal globals, the frame cycle the shell
 // drives, render targets and passes, textures, samplers and readback.
 //
-// The draw path (pipelines, buffers, programs, immediate mode, fixed-function state) is the null
+// The draw path (pipelines, static and dynamic VBOs, programs, immediate mode, fixed-function state) is the null
 // device's until issue 123 builds it.
 
 #include <atomic>
 #include <cstdint>
 
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/metal/BuffersMetal.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
 #include "Runtime/GfxDevice/metal/VertexDeclarationsMetal.h"
@@ -159,6 +160,37 @@ public:
     TextureID CreateExternalTextureFromNative(intptr_t nativeTexture) override;
     void UpdateExternalTextureFromNative(TextureID texture, intptr_t nativeTexture) override;
 
+    void SetWorldMatrix(const float* matrix) override;
+    void SetViewMatrix(const float* matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    // The model-view matrix, rebuilt only after the world or view changed.
+    void GetMatrix(float* outMatrix) const override;
+    const float* GetWorldMatrix() const override { return m_WorldMatrix.m_Data; }
+    const float* GetViewMatrix() const override { return m_ViewMatrix.m_Data; }
+    const float* GetProjectionMatrix() const override { return m_ProjectionMatrix.m_Data; }
+    const float* GetDeviceProjectionMatrix() const override { return m_DeviceProjectionMatrix.m_Data; }
+    const Matrix4x4f& GetViewProjectionMatrix() const { return m_ViewProjectionMatrix; }
+    // Bit 0 world changed, bit 1 view changed, bit 2 projection changed.
+    uint32_t GetMatrixDirtyMask() const { return m_MatrixDirty; }
+
+    // Kept for the next fixed-function state and the draw's built-ins.
+    void SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial) override;
+    void SetMaterial(const float* ambient, const float* diffuse, const float* specular, const float* emissive,
+                     float shininess) override;
+    void SetColor(const float* color) override;
+    void SetAmbient(const float* ambient) override;
+    void DisableLights(int startLight) override;
+    void SetLight(int light, const GfxVertexLight& data) override;
+    const float* GetMaterialColors() const { return m_Material[0]; }
+    float GetMaterialShininess() const { return m_Shininess; }
+    int GetLightCount() const { return m_LightCount; }
+    int GetLightType(int light) const { return m_LightTypes[light]; }
+
+    // Fog the generated programs read from the built-ins; patched programs read the fog ring at
+    // GetFogBufferOffset.
+    void EnableFog(const GfxFogParams& fog) override;
+    void DisableFog() override;
+
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
                        int destY) override;
@@ -177,6 +209,8 @@ public:
     int GetCurrentFrame() const { return m_CurrentFrame; }
     MTLBuffer* GetWhiteBuffer() const { return m_WhiteBuffer; }
     MTLBuffer* GetFogBuffer() const { return m_FogBuffer; }
+    int GetFogBufferOffset() const { return m_FogBufferOffset; }
+    ConstantBuffersMetal& GetConstantBuffers() { return m_ConstantBuffers; }
 
 private:
     static constexpr int kStages = 6;
@@ -187,6 +221,7 @@ private:
     int m_Viewport[4] = {};
     int m_ScissorRect[4] = {};
     TexturesMetal m_Textures;
+    ConstantBuffersMetal m_ConstantBuffers;
     MTLBuffer* m_WhiteBuffer = nullptr;
     MTLBuffer* m_FogBuffer = nullptr;
     int m_FogBufferOffset = 0;
@@ -198,6 +233,17 @@ private:
     bool m_UserBackface = false;
     bool m_Wireframe = false;
     TextureUnitFFStateMetal m_TextureUnits[kFFUnits];
+    Matrix4x4f m_ViewMatrix, m_WorldMatrix, m_ProjectionMatrix, m_DeviceProjectionMatrix, m_ViewProjectionMatrix;
+    mutable Matrix4x4f m_ModelViewMatrix;
+    mutable uint32_t m_MatrixDirty = 0;
+    bool m_FFLighting = false;
+    bool m_SeparateSpecular = false;
+    ColorMaterialMode m_ColorMaterial = ColorMaterialMode(0);
+    // Ambient, diffuse, specular, emission.
+    float m_Material[4][4] = {};
+    float m_Shininess = 0.0f;
+    int m_LightTypes[kFFUnits] = {};
+    int m_LightCount = 0;
 };
 
 // The device made last (null when none lives).

@@ -147,3 +147,89 @@ TEST_F(MetalDeviceTest, AFrameCompletingAfterTheDeviceIsGoneOnlySetsTheSafeFrame
     MTLCommandBuffer::SetHeld(false);
     EXPECT_EQ(metal::buffer::g_SafeFrame.load(), 5);
 }
+
+TEST_F(MetalDeviceTest, MaterialShininessScalesTo128AndOnlyTheDiffuseAlphaIsKept)
+{
+    CreateDevice();
+    const float ambient[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    const float diffuse[4] = {0.5f, 0.6f, 0.7f, 0.25f};
+    const struct
+    {
+        float given, stored;
+    } kShininess[] = {{2.0f, 128.0f}, {0.5f, 64.0f}, {-1.0f, 0.0f}, {0.0f, 0.0f}};
+    for (const auto& c : kShininess)
+    {
+        m_Device->SetMaterial(ambient, diffuse, ambient, ambient, c.given);
+        EXPECT_EQ(m_Device->GetMaterialShininess(), c.stored) << c.given;
+    }
+    const float* colors = m_Device->GetMaterialColors();
+    EXPECT_EQ((std::vector<float>(colors, colors + 16)),
+              (std::vector<float>{0.1f, 0.2f, 0.3f, 1.0f, 0.5f, 0.6f, 0.7f, 0.25f, 0.1f, 0.2f, 0.3f, 1.0f, 0.1f,
+                                  0.2f, 0.3f, 1.0f}));
+}
+
+TEST_F(MetalDeviceTest, DisabledLightsGoBlackAndPointDownTheAxis)
+{
+    CreateDevice();
+    GfxVertexLight light;
+    light.color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    light.position = Vector4f(5.0f, 6.0f, 7.0f, 1.0f);
+    for (int i = 0; i < 8; ++i)
+        m_Device->SetLight(i, light);
+    m_Device->SetLight(8, light); // beyond the maximum: ignored
+    m_Device->DisableLights(2);
+    EXPECT_EQ(m_Device->GetLightCount(), 2);
+    const BuiltinShaderParamValues& values = m_Device->GetBuiltinParamValues();
+    EXPECT_NE(values.GetVectorParam(kShaderVecLightColor0 + 1).x, 0.0f);
+    for (int i = 2; i < 8; ++i)
+    {
+        const Vector4f& color = values.GetVectorParam(kShaderVecLightColor0 + i);
+        const Vector4f& position = values.GetVectorParam(kShaderVecLightPosition0 + i);
+        EXPECT_EQ((std::vector<float>{color.x, color.y, color.z, color.w}), (std::vector<float>{0, 0, 0, 0})) << i;
+        EXPECT_EQ((std::vector<float>{position.x, position.y, position.z, position.w}),
+                  (std::vector<float>{0, 0, 1, 0}))
+            << i;
+    }
+    m_Device->DisableLights(20);
+    EXPECT_EQ(m_Device->GetLightCount(), 8);
+}
+
+TEST_F(MetalDeviceTest, MatricesKeepTheDeviceProjectionAndRebuildTheModelViewOnlyWhenDirty)
+{
+    CreateDevice();
+    Matrix4x4f projection;
+    for (int i = 0; i < 16; ++i)
+        projection.m_Data[i] = float(i + 1) * 0.25f;
+    m_Device->SetProjectionMatrix(projection);
+    // Depth maps from -1..1 to 0..1: row 2 becomes (row 2 + row 3) / 2.
+    const float* device = m_Device->GetDeviceProjectionMatrix();
+    for (int column = 0; column < 4; ++column)
+    {
+        EXPECT_EQ(device[column * 4 + 2], 0.5f * projection.Get(2, column) + 0.5f * projection.Get(3, column));
+        EXPECT_EQ(device[column * 4 + 1], projection.Get(1, column));
+    }
+    EXPECT_EQ(std::memcmp(m_Device->GetProjectionMatrix(), projection.m_Data, sizeof(projection.m_Data)), 0);
+
+    Matrix4x4f world, view;
+    for (int i = 0; i < 16; ++i)
+    {
+        world.m_Data[i] = float(i % 5) - 1.5f;
+        view.m_Data[i] = float((i * 7) % 11) * 0.5f;
+    }
+    m_Device->SetWorldMatrix(world.m_Data);
+    m_Device->SetViewMatrix(view.m_Data);
+    // A new view resets the world.
+    EXPECT_EQ(std::memcmp(m_Device->GetWorldMatrix(), Matrix4x4f().m_Data, sizeof(world.m_Data)), 0);
+    EXPECT_EQ(m_Device->GetMatrixDirtyMask(), 7u);
+    Matrix4x4f deviceProjection, expected;
+    std::memcpy(deviceProjection.m_Data, device, sizeof(deviceProjection.m_Data));
+    MultiplyMatrices4x4(&deviceProjection, &view, &expected);
+    EXPECT_EQ(std::memcmp(m_Device->GetViewProjectionMatrix().m_Data, expected.m_Data, sizeof(expected.m_Data)), 0);
+
+    m_Device->SetWorldMatrix(world.m_Data);
+    float modelView[16];
+    m_Device->GetMatrix(modelView);
+    MultiplyMatrices4x4(&view, &world, &expected);
+    EXPECT_EQ(std::memcmp(modelView, expected.m_Data, sizeof(modelView)), 0);
+    EXPECT_EQ(m_Device->GetMatrixDirtyMask(), 4u);
+}
