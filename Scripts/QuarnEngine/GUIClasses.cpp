@@ -1,6 +1,7 @@
 // The immediate-mode GUI classes of "QuarnEngine.dll".
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/QuarnEngine/Event.h"
+#include "Scripts/QuarnEngine/GUILayout.h"
 #include "Scripts/QuarnEngine/GUILayoutUtility.h"
 #include "Scripts/QuarnEngine/GUISkin.h"
 #include "Scripts/QuarnEngine/GUIStyle.h"
@@ -29,4 +30,5 @@ void RegisterGUIClasses(Oxbind::AssemblyBuilder& assembly)
         .Class<GUIUtility>()
         .Class<GUIClip>();
     assembly.Class<GUISettings>().Class<SkinChangedDelegate>().Class<GUISkin>().Class<GUI::WindowFunction>().Class<GUI>();
+    assembly.Class<GUILayout::LayoutedWindow>().Class<GUILayout>();
 }

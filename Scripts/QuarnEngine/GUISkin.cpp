@@ -8,6 +8,7 @@
 #include "Scripts/QuarnEngine/Debug.h"
 #include "Scripts/QuarnEngine/Event.h"
 #include "Scripts/QuarnEngine/Font.h"
+#include "Scripts/QuarnEngine/GUILayout.h"
 #include "Scripts/QuarnEngine/GUILayoutUtility.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 
@@ -192,9 +193,7 @@ void GUI::CallWindowDelegate(Ref<WindowFunction> func, int32_t id, Ref<GUISkin> 
     {
         Ref<Oxbind::Array<GUILayoutOption>> options;
         if (forceRect != 0)
-            options = Oxbind::Array<GUILayoutOption>::New(
-                {Oxbind::New<GUILayoutOption>(GUILayoutOptionType::fixedWidth, Oxbind::Box(width)),
-                 Oxbind::New<GUILayoutOption>(GUILayoutOptionType::fixedHeight, Oxbind::Box(height))});
+            options = Oxbind::Array<GUILayoutOption>::New({GUILayout::Width(width), GUILayout::Height(height)});
         GUILayoutUtility::BeginWindow(id, style, options);
     }
     set_skin(skin);

@@ -1,7 +1,9 @@
 // The script side's GUI controls run from a script component's OnGUI: boxes, repeat buttons and the
-// arrow repeat on an injected clock, groups, and the skin around a window function.
+// arrow repeat on an injected clock, groups, the skin around a window function; and the laid-out
+// controls over them: spaces, options, groups, areas, buttons and windows.
 #include <gmock/gmock.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Scripts/QuarnEngine/Event.h"
+#include "Scripts/QuarnEngine/GUILayout.h"
 #include "Scripts/QuarnEngine/GUILayoutUtility.h"
 #include "Scripts/QuarnEngine/GUISkin.h"
 #include "Tests/Runtime/IMGUI/GUIDispatchFixture.h"
@@ -32,6 +35,8 @@ using Oxbind::New;
 using Oxbind::Ref;
 namespace QE = QuarnEngine;
 using QE::GUI;
+using QE::GUILayout;
+using QE::GUILayoutUtility;
 using QuarnTest::GUIDispatchTest;
 using QuarnTest::MakeEvent;
 
@@ -245,5 +250,218 @@ TEST_F(GUIScriptControlsTest, OutsideOnGUITheComposedControlsRaiseAndDoNothing)
                  Oxbind::ScriptException);
     EXPECT_THROW(GUI::BeginGroup(rect, QE::GUIContent::none, QE::GUIStyle::get_none()), Oxbind::ScriptException);
     EXPECT_EQ(GetGUIState().m_ClipState.GetCount(), 0);
+}
+// ---- Laid-out controls ----------------------------------------------------------------------------
+
+class GUILayoutFrontTest : public GUIScriptControlsTest
+{
+protected:
+    static ::GUIStyle& Native(const Ref<QE::GUIStyle>& style) { return *static_cast<::GUIStyle*>(style->m_Ptr); }
+    // A style without margins; stretching as asked.
+    static Ref<QE::GUIStyle> Plain(bool stretch)
+    {
+        Ref<QE::GUIStyle> style = New<QE::GUIStyle>();
+        style->set_stretchWidth(stretch);
+        style->set_stretchHeight(false);
+        return style;
+    }
+    static GUILayout::Options Opts(std::initializer_list<Ref<QE::GUILayoutOption>> options)
+    {
+        return Oxbind::Array<QE::GUILayoutOption>::New(options);
+    }
+    // Layout, then Repaint, of the body; the rectangles the body records in the repaint.
+    std::vector<QE::Rect> LayoutAndRepaint(std::function<void(std::vector<QE::Rect>&)> body)
+    {
+        std::vector<QE::Rect> rects;
+        ControlsUser::s_Hooks.onGUI = [&](MonoBehaviour&) {
+            rects.clear();
+            body(rects);
+        };
+        Dispatch(MakeEvent(InputEvent::kLayout));
+        Dispatch(MakeEvent(InputEvent::kRepaint));
+        return rects;
+    }
+};
+
+TEST_F(GUILayoutFrontTest, SpacesFollowTheGroupsDirectionAndFlexibleSpaceAndOptionsShareTheStretch)
+{
+    Oxbind::Handle<QE::GUIStyle> fixed(Plain(false));
+    Oxbind::Handle<QE::GUIStyle> stretching(Plain(true));
+    auto rect = [&](float w, float h, GUILayout::Options options = nullptr) {
+        return GUILayoutUtility::GetRect(w, h, fixed.Get(), options);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(std::vector<QE::Rect>&)> body;
+        std::vector<std::array<float, 4>> expected;
+    } const cases[] = {
+        {"space in a vertical group",
+         [&](std::vector<QE::Rect>& out) {
+             GUILayout::BeginArea(QE::Rect(0, 0, 200, 100));
+             out.push_back(rect(20, 10));
+             GUILayout::Space(10);
+             out.push_back(rect(20, 10));
+             GUILayout::EndArea();
+         },
+         {{0, 0, 20, 10}, {0, 20, 20, 10}}},
+        {"space in a horizontal group",
+         [&](std::vector<QE::Rect>& out) {
+             GUILayout::BeginArea(QE::Rect(0, 0, 200, 100));
+             GUILayout::BeginHorizontal(nullptr);
+             out.push_back(rect(20, 10));
+             GUILayout::Space(10);
+             out.push_back(rect(20, 10));
+             GUILayout::EndHorizontal();
+             GUILayout::EndArea();
+         },
+         {{0, 0, 20, 10}, {30, 0, 20, 10}}},
+        {"flexible space",
+         [&](std::vector<QE::Rect>& out) {
+             GUILayout::BeginArea(QE::Rect(0, 0, 200, 100));
+             GUILayout::BeginHorizontal(nullptr);
+             out.push_back(rect(20, 10));
+             GUILayout::FlexibleSpace();
+             out.push_back(rect(30, 10));
+             GUILayout::EndHorizontal();
+             GUILayout::EndArea();
+         },
+         {{0, 0, 20, 10}, {170, 0, 30, 10}}},
+        {"expand width",
+         [&](std::vector<QE::Rect>& out) {
+             GUILayout::BeginArea(QE::Rect(0, 0, 200, 100));
+             out.push_back(GUILayoutUtility::GetRect(20, 10, stretching.Get(), nullptr));
+             out.push_back(GUILayoutUtility::GetRect(20, 10, stretching.Get(), Opts({GUILayout::ExpandWidth(false)})));
+             GUILayout::EndArea();
+         },
+         {{0, 0, 200, 10}, {0, 10, 20, 10}}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<QE::Rect> rects = LayoutAndRepaint(c.body);
+        ASSERT_EQ(rects.size(), c.expected.size()) << c.name;
+        for (size_t i = 0; i < rects.size(); ++i)
+        {
+            EXPECT_EQ(rects[i].m_XMin, c.expected[i][0]) << c.name << " " << i;
+            EXPECT_EQ(rects[i].m_YMin, c.expected[i][1]) << c.name << " " << i;
+            EXPECT_EQ(rects[i].m_Width, c.expected[i][2]) << c.name << " " << i;
+            EXPECT_EQ(rects[i].m_Height, c.expected[i][3]) << c.name << " " << i;
+        }
+    }
+    const Ref<QE::GUILayoutOption> narrow = GUILayout::ExpandWidth(false);
+    EXPECT_EQ(narrow->type, QE::GUILayoutOptionType::stretchWidth);
+    EXPECT_EQ(Oxbind::Unbox<int32_t>(narrow->value), 0);
+}
+
+TEST_F(GUILayoutFrontTest, AVerticalGroupDrawsABoxOnlyWithAStyleAHorizontalOneWithContentToo)
+{
+    // A null content makes the drawing style say so (Drew); GUIStyle.none with it still draws.
+    bool vertical = true;
+    ControlsUser::s_Hooks.onGUI = [&](MonoBehaviour&) {
+        if (vertical)
+        {
+            GUILayout::BeginVertical(nullptr, QE::GUIStyle::get_none(), nullptr);
+            GUILayout::EndVertical();
+        }
+        else
+        {
+            GUILayout::BeginHorizontal(nullptr, QE::GUIStyle::get_none(), nullptr);
+            GUILayout::EndHorizontal();
+        }
+    };
+    for (bool v : {true, false})
+    {
+        vertical = v;
+        Dispatch(MakeEvent(InputEvent::kLayout));
+        m_Log.Clear();
+        Dispatch(MakeEvent(InputEvent::kRepaint));
+        EXPECT_EQ(Drew(), !v) << (v ? "vertical" : "horizontal");
+    }
+}
+
+TEST_F(GUILayoutFrontTest, EndAreaInAUsedEventPopsNothing)
+{
+    GetGUIState().m_OnGUIDepth = 1;
+    auto setType = [](int type) { static_cast<InputEvent*>(QE::Event::get_current()->m_Ptr)->type = type; };
+    setType(InputEvent::kLayout);
+    GUILayoutUtility::Begin(55);
+    GUILayout::BeginArea(QE::Rect(10, 10, 50, 50));
+    const int groups = GUILayoutUtility::current->layoutGroups->get_Count();
+    const int clips = GetGUIState().m_ClipState.GetCount();
+    setType(InputEvent::kUsed);
+    GUILayout::EndArea();
+    EXPECT_EQ(GUILayoutUtility::current->layoutGroups->get_Count(), groups);
+    EXPECT_EQ(GetGUIState().m_ClipState.GetCount(), clips);
+    setType(InputEvent::kLayout);
+    GUILayout::EndArea();
+    EXPECT_EQ(GUILayoutUtility::current->layoutGroups->get_Count(), groups - 1);
+}
+
+TEST_F(GUILayoutFrontTest, AButtonInAnAreaCountsAClickReleasedOverIt)
+{
+    Oxbind::Handle<QE::GUISkin> skin(QE::ScriptableObject::CreateInstance<QE::GUISkin>());
+    skin.Get()->m_Font = Ref<QE::Font>::FromObject(Scripting::ScriptingWrapperFor(&QuarnTest::BitmapFont()));
+    Ref<QE::GUIStyle> button = Plain(true);
+    Native(button).m_Font = &QuarnTest::BitmapFont();
+    Native(button).m_Padding = ::RectOffset{6, 6, 3, 3};
+    Native(button).m_Margin = ::RectOffset{4, 4, 4, 4};
+    skin.Get()->set_button(button);
+    int clicks = 0;
+    std::vector<QE::Rect> repainted;
+    ControlsUser::s_Hooks.onGUI = [&](MonoBehaviour&) {
+        GUI::set_skin(skin.Get());
+        GUILayout::BeginArea(QE::Rect(100, 50, 200, 300));
+        if (GUILayout::Button(System::String::New("OK"), nullptr))
+            ++clicks;
+        GUILayout::EndArea();
+    };
+    const struct
+    {
+        float releaseX;
+        int clicks;
+    } cases[] = {{150, 1}, {350, 0}};
+    for (const auto& c : cases)
+    {
+        clicks = 0;
+        Dispatch(MakeEvent(InputEvent::kLayout));
+        Dispatch(MakeEvent(InputEvent::kMouseDown, 150, 60));
+        EXPECT_EQ(clicks, 0);
+        Dispatch(MakeEvent(InputEvent::kLayout));
+        Dispatch(MakeEvent(InputEvent::kMouseUp, c.releaseX, 60));
+        EXPECT_EQ(clicks, c.clicks) << c.releaseX;
+    }
+}
+
+int32_t s_WindowContentWidth = 0;
+void SizedWindowBody(int32_t)
+{
+    GUILayoutUtility::GetRect(float(s_WindowContentWidth), 20, QE::GUIStyle::get_none(), nullptr);
+}
+
+TEST_F(GUILayoutFrontTest, ALaidOutWindowWithAWidthOptionTakesThatWidthAndTheNativeWindowToo)
+{
+    Oxbind::Handle<QE::GUI::WindowFunction> body(Oxbind::NewDelegate<QE::GUI::WindowFunction>(&SizedWindowBody));
+    Oxbind::Handle<QE::GUIStyle> windowStyle(Plain(false));
+    Oxbind::Handle<QE::GUISkin> skin(QE::ScriptableObject::CreateInstance<QE::GUISkin>());
+    skin.Get()->m_Font = Ref<QE::Font>::FromObject(Scripting::ScriptingWrapperFor(&QuarnTest::BitmapFont()));
+    skin.Get()->set_window(windowStyle.Get());
+    QE::Rect returned;
+    ControlsUser::s_Hooks.onGUI = [&](MonoBehaviour&) {
+        GUI::set_skin(skin.Get());
+        returned = GUILayout::Window(9, QE::Rect(10, 20, 100, 50), body.Get(), System::String::New("w"),
+                                     Opts({GUILayout::Width(300)}));
+    };
+    for (int32_t content : {50, 400})
+    {
+        s_WindowContentWidth = content;
+        // Layout alone: this device has no GUI shaders for the title a repaint would draw. The
+        // second pass reads the native window as the first one's layout left it.
+        Dispatch(MakeEvent(InputEvent::kLayout));
+        const float expected = content < 300 ? 300.0f : float(content);
+        EXPECT_EQ(GUILayoutUtility::SelectIDList(9, true)->topLevel->rect.m_Width, expected) << content;
+        Dispatch(MakeEvent(InputEvent::kLayout));
+        EXPECT_EQ(returned.m_Width, expected) << content;
+        EXPECT_EQ(returned.m_XMin, 10.0f) << content;
+    }
 }
 } // namespace
