@@ -6,6 +6,7 @@
 #include "Scripts/QuarnEngine/GUISkin.h"
 #include "Scripts/QuarnEngine/GUIStyle.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
+#include "Scripts/QuarnEngine/SliderHandler.h"
 
 void RegisterGUIClasses(Oxbind::AssemblyBuilder& assembly)
 {
@@ -30,5 +31,6 @@ void RegisterGUIClasses(Oxbind::AssemblyBuilder& assembly)
         .Class<GUIUtility>()
         .Class<GUIClip>();
     assembly.Class<GUISettings>().Class<SkinChangedDelegate>().Class<GUISkin>().Class<GUI::WindowFunction>().Class<GUI>();
+    assembly.Class<SliderState>();
     assembly.Class<GUILayout::LayoutedWindow>().Class<GUILayout>();
 }

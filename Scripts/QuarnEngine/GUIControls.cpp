@@ -7,6 +7,7 @@
 #include "Scripts/QuarnEngine/GUILayoutUtility.h"
 #include "Scripts/QuarnEngine/GUISkin.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
+#include "Scripts/QuarnEngine/Mathf.h"
 
 using System::DateTime;
 using System::String;
@@ -144,6 +145,67 @@ bool GUI::DoRepeatButton(Rect position, Ref<GUIContent> content, Ref<GUIStyle> s
     default:
         return false;
     }
+}
+
+// ---- Scrollbars -----------------------------------------------------------------------------------
+
+float GUI::HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue,
+                               Ref<GUIStyle> style)
+{
+    Ref<String> name = style->get_name();
+    Ref<GUISkin> skin = s_Skin;
+    return Scroller(position, value, size, leftValue, rightValue, style,
+                    skin->GetStyle(String::Concat(name, String::New("thumb"))),
+                    skin->GetStyle(String::Concat(name, String::New("leftbutton"))),
+                    skin->GetStyle(String::Concat(name, String::New("rightbutton"))), true);
+}
+
+float GUI::VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue,
+                             Ref<GUIStyle> style)
+{
+    Ref<String> name = style->get_name();
+    Ref<GUISkin> skin = s_Skin;
+    return Scroller(position, value, size, topValue, bottomValue, style,
+                    skin->GetStyle(String::Concat(name, String::New("thumb"))),
+                    skin->GetStyle(String::Concat(name, String::New("upbutton"))),
+                    skin->GetStyle(String::Concat(name, String::New("downbutton"))), false);
+}
+
+float GUI::Scroller(Rect position, float value, float size, float leftValue, float rightValue, Ref<GUIStyle> slider,
+                    Ref<GUIStyle> thumb, Ref<GUIStyle> leftButton, Ref<GUIStyle> rightButton, bool horiz)
+{
+    GUIUtility::CheckOnGUI();
+    const int32_t id = GUIUtility::GetControlID(sliderHash, FocusType::Passive, position);
+    Rect sliderRect, firstRect, secondRect;
+    if (horiz)
+    {
+        const float left = leftButton->get_fixedWidth();
+        const float right = rightButton->get_fixedWidth();
+        sliderRect = Rect(position.get_x() + left, position.get_y(), position.get_width() - left - right,
+                          position.get_height());
+        firstRect = Rect(position.get_x(), position.get_y(), left, position.get_height());
+        secondRect = Rect(position.get_xMax() - right, position.get_y(), right, position.get_height());
+    }
+    else
+    {
+        const float top = leftButton->get_fixedHeight();
+        const float bottom = rightButton->get_fixedHeight();
+        sliderRect = Rect(position.get_x(), position.get_y() + top, position.get_width(),
+                          position.get_height() - top - bottom);
+        firstRect = Rect(position.get_x(), position.get_y(), position.get_width(), top);
+        secondRect = Rect(position.get_x(), position.get_yMax() - bottom, position.get_width(), bottom);
+    }
+    value = Slider(sliderRect, value, size, leftValue, rightValue, slider, thumb, horiz, id);
+    const bool wasMouseUp = CurrentType() == EventType::MouseUp;
+    const float sign = leftValue < rightValue ? 1.0f : -1.0f;
+    if (ScrollerRepeatButton(id, firstRect, leftButton))
+        value -= scrollStepSize * sign;
+    if (ScrollerRepeatButton(id, secondRect, rightButton))
+        value += scrollStepSize * sign;
+    if (wasMouseUp && CurrentType() == EventType::Used)
+        scrollControlID = 0;
+    return leftValue < rightValue ? Mathf::Clamp(value, leftValue, rightValue - size)
+                                  : Mathf::Clamp(value, rightValue, leftValue - size);
 }
 
 // ---- Arrow repeats ------------------------------------------------------------------------------

@@ -260,6 +260,10 @@ void QuarnEngine::GUI::Bind(ClassBuilder<GUI>& c)
     c.Method("Button", Oxbind::Overload<bool(Rect, Ref<String>)>(&GUI::Button));
     c.Method("Button", Oxbind::Overload<bool(Rect, Ref<GUIContent>, Ref<GUIStyle>)>(&GUI::Button));
     c.Method("DoRepeatButton", &GUI::DoRepeatButton, Access::Internal);
+    c.Method("Slider", &GUI::Slider);
+    c.Method("HorizontalScrollbar", &GUI::HorizontalScrollbar);
+    c.Method("VerticalScrollbar", &GUI::VerticalScrollbar);
+    c.Method("Scroller", &GUI::Scroller, Access::Internal);
     c.Method("ScrollerRepeatButton", &GUI::ScrollerRepeatButton, Access::Internal);
     c.Method("InternalRepaintEditorWindow", &GUI::InternalRepaintEditorWindow, Access::Internal);
     c.Method("BeginGroup", &GUI::BeginGroup);

@@ -161,6 +161,14 @@ public:
     static bool Button(Rect position, Ref<System::String> text);
     static bool Button(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style);
     static bool DoRepeatButton(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style, FocusType focusType);
+    static float Slider(Rect position, float value, float size, float start, float end, Ref<GUIStyle> slider,
+                        Ref<GUIStyle> thumb, bool horiz, int32_t id);
+    static float HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue,
+                                     Ref<GUIStyle> style);
+    static float VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue,
+                                   Ref<GUIStyle> style);
+    static float Scroller(Rect position, float value, float size, float leftValue, float rightValue, Ref<GUIStyle> slider,
+                          Ref<GUIStyle> thumb, Ref<GUIStyle> leftButton, Ref<GUIStyle> rightButton, bool horiz);
     static bool ScrollerRepeatButton(int32_t scrollerID, Rect rect, Ref<GUIStyle> style);
     static void InternalRepaintEditorWindow();
     static void BeginGroup(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style);

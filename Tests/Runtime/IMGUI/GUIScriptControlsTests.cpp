@@ -251,6 +251,152 @@ TEST_F(GUIScriptControlsTest, OutsideOnGUITheComposedControlsRaiseAndDoNothing)
     EXPECT_THROW(GUI::BeginGroup(rect, QE::GUIContent::none, QE::GUIStyle::get_none()), Oxbind::ScriptException);
     EXPECT_EQ(GetGUIState().m_ClipState.GetCount(), 0);
 }
+// ---- Scrollbars and sliders ----------------------------------------------------------------------
+
+class GUISliderTest : public GUIScriptControlsTest
+{
+protected:
+    void SetUp() override
+    {
+        GUIScriptControlsTest::SetUp();
+        GUI::SetRepeatClock(&FakeTicks);
+        s_Ticks = 0;
+        m_Trough = New<QE::GUIStyle>();
+        m_Thumb = New<QE::GUIStyle>();
+        static_cast<::GUIStyle*>(m_Thumb.Get()->m_Ptr)->m_FixedWidth = 6;
+        m_Arrow = New<QE::GUIStyle>();
+        static_cast<::GUIStyle*>(m_Arrow.Get()->m_Ptr)->m_FixedWidth = 10;
+    }
+    // One event through a horizontal slider at (0, 0, width, 20) whose value the test keeps.
+    int Slide(int type, float x, float& value, float size, float start, float end, float width = 106)
+    {
+        return Run(type, x, 10, [&] {
+            const int32_t id = QE::GUIUtility::GetControlID(GUI::sliderHash, QE::FocusType::Passive);
+            value = GUI::Slider(QE::Rect(0, 0, width, 20), value, size, start, end, m_Trough.Get(), m_Thumb.Get(), true, id);
+        });
+    }
+    static bool Changed() { return GetGUIState().m_OnGUIState.m_Changed != 0; }
+    static void ClearChanged() { GetGUIState().m_OnGUIState.m_Changed = 0; }
+
+    Oxbind::Handle<QE::GUIStyle> m_Trough, m_Thumb, m_Arrow;
+};
+
+TEST_F(GUISliderTest, ScrollbarArrowsStepByTenWithinTheRangeEitherWayRound)
+{
+    struct Case
+    {
+        float left, right, value;
+        float pressX; // the first arrow spans 0..10, the second 190..200
+        float expected;
+    } const cases[] = {
+        {0, 100, 85, 195, 90}, {0, 100, 50, 195, 60}, {0, 100, 5, 5, 0},
+        {100, 0, 85, 5, 90},   {100, 0, 50, 5, 60},   {100, 0, 5, 195, 0},
+    };
+    for (const Case& c : cases)
+    {
+        float value = c.value;
+        auto bar = [&] {
+            value = GUI::Scroller(QE::Rect(0, 0, 200, 20), value, 10, c.left, c.right, m_Trough.Get(), m_Thumb.Get(),
+                                  m_Arrow.Get(), m_Arrow.Get(), true);
+        };
+        Run(InputEvent::kMouseDown, c.pressX, 10, bar);
+        Run(InputEvent::kRepaint, c.pressX, 10, bar);
+        EXPECT_EQ(value, c.expected) << c.left << ".." << c.right << " from " << c.value << " at " << c.pressX;
+        s_Ticks += 1000 * kMs;
+        Run(InputEvent::kMouseUp, c.pressX, 10, bar);
+        EXPECT_EQ(GUI::scrollControlID, 0);
+        EXPECT_GE(value, 0.0f);
+        EXPECT_LE(value, 90.0f);
+    }
+}
+
+TEST_F(GUISliderTest, AReversedSliderPagesTowardItsEndWithinTheRange)
+{
+    // 10 to 0, size 2, 106 wide: pixels per value -10, the thumb of 5 spans 30..56, that of 7.5 5..31.
+    const struct
+    {
+        float value, x, expected;
+    } cases[] = {{5, 100, 3.2f}, {1, 100, 0}, {5, 10, 6.8f}, {7.5f, 2, 8}};
+    for (const auto& c : cases)
+    {
+        float value = c.value;
+        Slide(InputEvent::kMouseDown, c.x, value, 2, 10, 0);
+        EXPECT_FLOAT_EQ(value, c.expected) << c.value << " at " << c.x;
+        Slide(InputEvent::kMouseUp, c.x, value, 2, 10, 0);
+    }
+}
+
+TEST_F(GUISliderTest, APressOnTheThumbOrNearItStartsADragThatSetsChangedOnlyWhenItMoves)
+{
+    // 0 to 100, no size, 106 wide: one pixel per value; the 6-px thumb of 50 spans 50..56.
+    const struct
+    {
+        float x;
+        bool onThumb;
+    } cases[] = {{47, true}, {58.9f, true}, {46.9f, false}, {59.1f, false}};
+    for (const auto& c : cases)
+    {
+        float value = 50;
+        ClearChanged();
+        EXPECT_EQ(Slide(InputEvent::kMouseDown, c.x, value, 0, 0, 100), int(InputEvent::kUsed)) << c.x;
+        EXPECT_NE(QE::GUIUtility::get_hotControl(), 0) << c.x;
+        EXPECT_EQ(Changed(), !c.onThumb) << c.x;
+        EXPECT_EQ(value == 50.0f, c.onThumb) << c.x;
+        ClearChanged();
+        const float before = value;
+        Slide(InputEvent::kMouseDrag, c.x + 10, value, 0, 0, 100);
+        EXPECT_TRUE(Changed()) << c.x;
+        EXPECT_FLOAT_EQ(value, before + 10) << c.x;
+        Slide(InputEvent::kMouseUp, c.x + 10, value, 0, 0, 100);
+        EXPECT_EQ(QE::GUIUtility::get_hotControl(), 0) << c.x;
+    }
+}
+
+TEST_F(GUISliderTest, AThumbLargerThanTheRangeClampsToTheMaximumAndAnEmptySliderIgnoresPresses)
+{
+    // Size 20 over 0..10: the maximum is -10, below the minimum; the thumb covers the whole trough.
+    float value = 3;
+    Slide(InputEvent::kMouseDown, 50, value, 20, 0, 10);
+    for (float x : {150.0f, 250.0f})
+    {
+        Slide(InputEvent::kMouseDrag, x, value, 20, 0, 10);
+        EXPECT_EQ(value, -10.0f) << x;
+    }
+    Slide(InputEvent::kMouseUp, 250, value, 20, 0, 10);
+
+    value = 5;
+    EXPECT_EQ(Slide(InputEvent::kMouseDown, 50, value, 0, 5, 5), int(InputEvent::kMouseDown));
+    EXPECT_EQ(value, 5.0f);
+    EXPECT_EQ(QE::GUIUtility::get_hotControl(), 0);
+    Slide(InputEvent::kRepaint, 50, value, 0, 5, 5);
+    EXPECT_EQ(value, 5.0f);
+}
+
+TEST_F(GUISliderTest, AHeldTroughPagesAtOnceThenWaits250MsThenAtMostEvery30MsPausingAcrossTheThumb)
+{
+    // 0 to 100, size 10, 106 wide: 0.96 px per value; pages of 9.
+    float value = 0;
+    Slide(InputEvent::kMouseDown, 100, value, 10, 0, 100);
+    EXPECT_FLOAT_EQ(value, 9);
+    const struct
+    {
+        int64_t ms;
+        float x;
+        float expected;
+    } repaints[] = {{0, 100, 9}, {249, 100, 9}, {250, 100, 18}, {279, 100, 18}, {280, 100, 27},
+                    // the mouse left of the thumb: the wrong side, no step, still held
+                    {400, 2, 27}, {500, 100, 36}};
+    for (const auto& r : repaints)
+    {
+        s_Ticks = r.ms * kMs;
+        Slide(InputEvent::kRepaint, r.x, value, 10, 0, 100);
+        EXPECT_FLOAT_EQ(value, r.expected) << r.ms << " ms at " << r.x;
+        EXPECT_NE(QE::GUIUtility::get_hotControl(), 0) << r.ms;
+    }
+    Slide(InputEvent::kMouseUp, 100, value, 10, 0, 100);
+    EXPECT_EQ(QE::GUIUtility::get_hotControl(), 0);
+}
+
 // ---- Laid-out controls ----------------------------------------------------------------------------
 
 class GUILayoutFrontTest : public GUIScriptControlsTest
