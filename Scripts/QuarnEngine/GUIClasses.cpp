@@ -7,6 +7,7 @@
 #include "Scripts/QuarnEngine/GUIStyle.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
 #include "Scripts/QuarnEngine/SliderHandler.h"
+#include "Scripts/QuarnEngine/TextEditor.h"
 
 void RegisterGUIClasses(Oxbind::AssemblyBuilder& assembly)
 {
@@ -31,6 +32,6 @@ void RegisterGUIClasses(Oxbind::AssemblyBuilder& assembly)
         .Class<GUIUtility>()
         .Class<GUIClip>();
     assembly.Class<GUISettings>().Class<SkinChangedDelegate>().Class<GUISkin>().Class<GUI::WindowFunction>().Class<GUI>();
-    assembly.Class<SliderState>();
+    assembly.Class<SliderState>().Class<TextEditor>();
     assembly.Class<GUILayout::LayoutedWindow>().Class<GUILayout>();
 }

@@ -16,6 +16,7 @@
 #include "Scripts/QuarnEngine/GUILayout.h"
 #include "Scripts/QuarnEngine/GUILayoutUtility.h"
 #include "Scripts/QuarnEngine/GUISkin.h"
+#include "Scripts/QuarnEngine/TextEditor.h"
 #include "Tests/Runtime/IMGUI/GUIDispatchFixture.h"
 #include "Tests/Runtime/IMGUI/GUITestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -609,5 +610,112 @@ TEST_F(GUILayoutFrontTest, ALaidOutWindowWithAWidthOptionTakesThatWidthAndTheNat
         EXPECT_EQ(returned.m_Width, expected) << content;
         EXPECT_EQ(returned.m_XMin, 10.0f) << content;
     }
+}
+// ---- Text editor ----------------------------------------------------------------------------------
+
+using TextEditorTest = GUIScriptControlsTest;
+
+std::string Text(const Ref<QE::TextEditor>& editor)
+{
+    return editor->content->get_text()->ToUTF8();
+}
+
+Ref<QE::TextEditor> Editor(const char* text, int32_t pos, int32_t selectPos)
+{
+    Ref<QE::TextEditor> editor = New<QE::TextEditor>();
+    editor->content->set_text(System::String::New(text));
+    editor->pos = pos;
+    editor->selectPos = selectPos;
+    return editor;
+}
+
+TEST_F(TextEditorTest, DeletingASelectionLeavesBothIndicesAtItsStart)
+{
+    const struct
+    {
+        const char* text;
+        int32_t pos, selectPos;
+        bool deleted;
+        const char* result;
+        int32_t at;
+    } cases[] = {
+        {"hello world", 7, 2, true, "heorld", 2}, {"hello world", 2, 7, true, "heorld", 2},
+        {"hello", 3, 3, false, "hello", 3},       {"abc", 20, 1, true, "a", 1},
+        {"abc", 9, 9, false, "abc", 3},
+    };
+    for (const auto& c : cases)
+    {
+        Ref<QE::TextEditor> editor = Editor(c.text, c.pos, c.selectPos);
+        EXPECT_EQ(editor->DeleteSelection(), c.deleted) << c.text << " " << c.pos << " " << c.selectPos;
+        EXPECT_EQ(Text(editor), c.result) << c.text << " " << c.pos << " " << c.selectPos;
+        EXPECT_EQ(editor->pos, c.at);
+        EXPECT_EQ(editor->selectPos, c.at);
+    }
+}
+
+TEST_F(TextEditorTest, PastingReplacesTheSelectionAndAnEmptyBufferPastesNothing)
+{
+    QE::GUIUtility::set_systemCopyBuffer(System::String::New("abc"));
+    Ref<QE::TextEditor> editor = Editor("hello", 1, 3);
+    editor->m_iAltCursorPos = 2;
+    EXPECT_TRUE(editor->Paste());
+    EXPECT_EQ(Text(editor), "habclo");
+    EXPECT_EQ(editor->pos, 4);
+    EXPECT_EQ(editor->selectPos, 4);
+    EXPECT_EQ(editor->m_iAltCursorPos, -1);
+    EXPECT_TRUE(editor->m_TextHeightPotentiallyChanged);
+
+    QE::GUIUtility::set_systemCopyBuffer(System::String::New(""));
+    editor = Editor("hello", 1, 3);
+    editor->scrollOffset = QE::Vector2(5, 0);
+    EXPECT_FALSE(editor->Paste());
+    EXPECT_EQ(Text(editor), "hello");
+    EXPECT_EQ(editor->pos, 1);
+    EXPECT_EQ(editor->selectPos, 3);
+    EXPECT_EQ(editor->scrollOffset.x, 5.0f);
+
+    EXPECT_THROW(Editor("hello", 1, 3)->ReplaceSelection(nullptr), Oxbind::ScriptException);
+}
+
+TEST_F(TextEditorTest, CopyWritesTheSelectionExceptFromAPasswordField)
+{
+    QE::GUIUtility::set_systemCopyBuffer(System::String::New("kept"));
+    Ref<QE::TextEditor> secret = Editor("hello", 4, 1);
+    secret->isPasswordField = true;
+    secret->Copy();
+    EXPECT_EQ(QE::GUIUtility::get_systemCopyBuffer()->ToUTF8(), "kept");
+    Editor("hello", 2, 2)->Copy();
+    EXPECT_EQ(QE::GUIUtility::get_systemCopyBuffer()->ToUTF8(), "kept");
+    Editor("hello", 4, 1)->Copy();
+    EXPECT_EQ(QE::GUIUtility::get_systemCopyBuffer()->ToUTF8(), "ell");
+}
+
+TEST_F(TextEditorTest, FocusSelectsAllOnlyInASingleLineEditor)
+{
+    Ref<QE::TextEditor> single = Editor("hello", 2, 2);
+    single->OnFocus();
+    EXPECT_EQ(single->pos, 0);
+    EXPECT_EQ(single->selectPos, 5);
+    EXPECT_TRUE(single->m_HasFocus);
+    Ref<QE::TextEditor> multi = Editor("hello", 2, 2);
+    multi->multiline = true;
+    multi->OnFocus();
+    EXPECT_EQ(multi->pos, 0);
+    EXPECT_EQ(multi->selectPos, 0);
+    Ref<QE::TextEditor> empty = Editor("", 0, 0);
+    empty->SelectAll();
+    EXPECT_EQ(empty->selectPos, 0);
+}
+
+TEST_F(TextEditorTest, ATextShorterThanTheViewKeepsNoHorizontalScroll)
+{
+    Ref<QE::TextEditor> editor = Editor("hi", 2, 2);
+    editor->style = New<QE::GUIStyle>();
+    static_cast<::GUIStyle*>(editor->style->m_Ptr)->m_Font = &QuarnTest::BitmapFont();
+    editor->position = QE::Rect(0, 0, 200, 20);
+    editor->scrollOffset = QE::Vector2(50, -3);
+    editor->UpdateScrollOffset();
+    EXPECT_EQ(editor->scrollOffset.x, 0.0f);
+    EXPECT_EQ(editor->scrollOffset.y, 0.0f);
 }
 } // namespace
