@@ -32,6 +32,6 @@ void RegisterGUIClasses(Oxbind::AssemblyBuilder& assembly)
         .Class<GUIUtility>()
         .Class<GUIClip>();
     assembly.Class<GUISettings>().Class<SkinChangedDelegate>().Class<GUISkin>().Class<GUI::WindowFunction>().Class<GUI>();
-    assembly.Class<SliderState>().Class<TextEditor>();
+    assembly.Class<SliderState>().Class<ScrollViewState>().Class<TextEditor>();
     assembly.Class<GUILayout::LayoutedWindow>().Class<GUILayout>();
 }

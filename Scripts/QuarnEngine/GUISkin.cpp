@@ -266,6 +266,9 @@ void QuarnEngine::GUI::Bind(ClassBuilder<GUI>& c)
     c.Method("Scroller", &GUI::Scroller, Access::Internal);
     c.Method("ScrollerRepeatButton", &GUI::ScrollerRepeatButton, Access::Internal);
     c.Method("InternalRepaintEditorWindow", &GUI::InternalRepaintEditorWindow, Access::Internal);
+    c.StaticField("s_ScrollViewStates", &GUI::s_ScrollViewStates, Access::Private);
+    c.Method("BeginScrollView", &GUI::BeginScrollView);
+    c.Method("EndScrollView", &GUI::EndScrollView);
     c.Method("BeginGroup", &GUI::BeginGroup);
     c.Method("EndGroup", &GUI::EndGroup);
     c.Method("Window", Oxbind::Overload<Rect(int32_t, Rect, Ref<GUI::WindowFunction>, Ref<String>)>(&GUI::Window));

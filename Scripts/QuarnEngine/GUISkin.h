@@ -10,6 +10,7 @@
 #include "Platform/Oxbind/Coroutine.h"
 #include "Platform/Oxbind/Delegate.h"
 #include "Platform/Oxbind/Dictionary.h"
+#include "Platform/Oxbind/Stack.h"
 #include "Scripts/QuarnEngine/Color.h"
 #include "Scripts/QuarnEngine/GUIStyle.h"
 #include "Scripts/QuarnEngine/ScriptableObject.h"
@@ -110,6 +111,19 @@ public:
     Ref<System::Collections::IEnumerator> GetEnumerator();
 };
 
+// The state of one scroll view, kept per control id.
+class ScrollViewState : public System::Object
+{
+    OXBIND_CLASS(ScrollViewState, System::Object)
+public:
+    ScrollViewState() = default;
+    Rect position;
+    Rect visibleRect;
+    Rect viewRect;
+    Vector2 scrollPosition;
+    bool apply = false;
+};
+
 class GUI : public System::Object
 {
     OXBIND_CLASS(GUI, System::Object)
@@ -135,6 +149,7 @@ public:
     static const int32_t sliderHash;
     static const int32_t beginGroupHash;
     static const int32_t scrollviewHash;
+    static Ref<System::Collections::Stack> s_ScrollViewStates;
     static System::DateTime nextScrollStepTime;
     static int32_t scrollTroughSide;
 
@@ -171,6 +186,10 @@ public:
                           Ref<GUIStyle> thumb, Ref<GUIStyle> leftButton, Ref<GUIStyle> rightButton, bool horiz);
     static bool ScrollerRepeatButton(int32_t scrollerID, Rect rect, Ref<GUIStyle> style);
     static void InternalRepaintEditorWindow();
+    static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
+                                   bool alwaysShowVertical, Ref<GUIStyle> horizontalScrollbar,
+                                   Ref<GUIStyle> verticalScrollbar, Ref<GUIStyle> background);
+    static void EndScrollView(bool handleScrollWheel);
     static void BeginGroup(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style);
     static void EndGroup();
     static Rect Window(int32_t id, Rect clientRect, Ref<WindowFunction> func, Ref<System::String> text);

@@ -398,6 +398,104 @@ TEST_F(GUISliderTest, AHeldTroughPagesAtOnceThenWaits250MsThenAtMostEvery30MsPau
     EXPECT_EQ(QE::GUIUtility::get_hotControl(), 0);
 }
 
+// ---- Scroll views ---------------------------------------------------------------------------------
+
+class GUIScrollViewTest : public GUISliderTest
+{
+protected:
+    void SetUp() override
+    {
+        GUISliderTest::SetUp();
+        m_Bar = New<QE::GUIStyle>();
+        static_cast<::GUIStyle*>(m_Bar.Get()->m_Ptr)->m_FixedWidth = 10;
+        static_cast<::GUIStyle*>(m_Bar.Get()->m_Ptr)->m_FixedHeight = 10;
+    }
+    // One event through a view at (0, 0, 100, 100) over the given content; records the clip's scroll
+    // offset and the visible size the state keeps.
+    int View(InputEvent event, QE::Vector2& scroll, QE::Rect content, bool bars = true, bool wheel = true)
+    {
+        ControlsUser::s_Hooks.onGUI = [&, content, bars, wheel](MonoBehaviour&) {
+            Ref<QE::GUIStyle> bar = bars ? Ref<QE::GUIStyle>(m_Bar.Get()) : QE::GUIStyle::get_none();
+            scroll = GUI::BeginScrollView(QE::Rect(0, 0, 100, 100), scroll, content, false, false, bar, bar,
+                                          QE::GUIStyle::get_none());
+            m_Offset = GetGUIState().m_ClipState.GetTopClip()->m_ScrollOffset;
+            Ref<QE::ScrollViewState> state = Oxbind::Cast<QE::ScrollViewState>(GUI::s_ScrollViewStates->Peek());
+            m_Visible = QE::Vector2(state->visibleRect.m_Width, state->visibleRect.m_Height);
+            GUI::EndScrollView(wheel);
+        };
+        return Dispatch(event);
+    }
+    static InputEvent Wheel(float x, float y, float dy)
+    {
+        InputEvent event = MakeEvent(InputEvent::kScrollWheel, x, y);
+        event.delta = Vector2f(0, dy);
+        return event;
+    }
+
+    Oxbind::Handle<QE::GUIStyle> m_Bar;
+    Vector2f m_Offset;
+    QE::Vector2 m_Visible;
+};
+
+TEST_F(GUIScrollViewTest, ContentThatFitsShowsNoScrollbarAndReturnsTheOrigin)
+{
+    QE::Vector2 scroll(5, 5);
+    View(MakeEvent(InputEvent::kRepaint), scroll, QE::Rect(0, 0, 80, 100));
+    EXPECT_EQ(scroll.x, 0.0f);
+    EXPECT_EQ(scroll.y, 0.0f);
+    EXPECT_EQ(m_Visible.x, 100.0f);
+    EXPECT_EQ(m_Visible.y, 100.0f);
+}
+
+TEST_F(GUIScrollViewTest, OneScrollbarThatTakesRoomBringsTheOther)
+{
+    // 95 wide fits 100 until a vertical bar takes 10; 95 high likewise.
+    QE::Vector2 scroll;
+    View(MakeEvent(InputEvent::kRepaint), scroll, QE::Rect(0, 0, 95, 300));
+    EXPECT_EQ(m_Visible.x, 90.0f);
+    EXPECT_EQ(m_Visible.y, 90.0f);
+    View(MakeEvent(InputEvent::kRepaint), scroll, QE::Rect(0, 0, 300, 95));
+    EXPECT_EQ(m_Visible.x, 90.0f);
+    EXPECT_EQ(m_Visible.y, 90.0f);
+    View(MakeEvent(InputEvent::kRepaint), scroll, QE::Rect(0, 0, 50, 300));
+    EXPECT_EQ(m_Visible.x, 90.0f);
+    EXPECT_EQ(m_Visible.y, 100.0f);
+}
+
+TEST_F(GUIScrollViewTest, TheWheelMovesTheViewByTwentyAndTheNextBeginTakesItOver)
+{
+    const QE::Rect content(0, 0, 50, 300);
+    QE::Vector2 scroll;
+    EXPECT_EQ(View(Wheel(50, 50, 1), scroll, content, false), int(InputEvent::kUsed));
+    QE::Vector2 stale; // the script passes its old position
+    View(MakeEvent(InputEvent::kRepaint), stale, content, false);
+    EXPECT_EQ(stale.y, 20.0f);
+    EXPECT_EQ(m_Offset.y, -20.0f);
+
+    const struct
+    {
+        const char* name;
+        float x;
+        bool wheel;
+    } ignored[] = {{"outside", 150, true}, {"wheel off", 50, false}};
+    for (const auto& c : ignored)
+    {
+        QE::Vector2 kept(0, 20);
+        EXPECT_EQ(View(Wheel(c.x, 50, 1), kept, content, false, c.wheel), int(InputEvent::kScrollWheel)) << c.name;
+        QE::Vector2 next(0, 20);
+        View(MakeEvent(InputEvent::kRepaint), next, content, false);
+        EXPECT_EQ(next.y, 20.0f) << c.name;
+    }
+}
+
+TEST_F(GUIScrollViewTest, AFractionalScrollPositionRoundsTheClipOffsetAwayFromZero)
+{
+    QE::Vector2 scroll(0, 10.5f);
+    View(MakeEvent(InputEvent::kRepaint), scroll, QE::Rect(0, 0, 50, 300), false);
+    EXPECT_EQ(scroll.y, 10.5f);
+    EXPECT_EQ(m_Offset.y, -11.0f);
+}
+
 // ---- Laid-out controls ----------------------------------------------------------------------------
 
 class GUILayoutFrontTest : public GUIScriptControlsTest
