@@ -170,6 +170,50 @@ void GUILayout::EndArea()
     GUI::EndGroup();
 }
 
+// ---- Scroll views ---------------------------------------------------------------------------------
+
+Vector2 GUILayout::BeginScrollView(Vector2 scrollPosition, Options options)
+{
+    Ref<GUISkin> skin = GUI::get_skin();
+    return BeginScrollView(scrollPosition, false, false, skin->get_horizontalScrollbar(), skin->get_verticalScrollbar(),
+                           skin->get_scrollView(), options);
+}
+
+Vector2 GUILayout::BeginScrollView(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                   Ref<GUIStyle> horizontalScrollbar, Ref<GUIStyle> verticalScrollbar,
+                                   Ref<GUIStyle> background, Options options)
+{
+    GUIUtility::CheckOnGUI();
+    Ref<GUIScrollGroup> g = Oxbind::Cast<GUIScrollGroup>(
+        GUILayoutUtility::BeginLayoutGroup(background, nullptr, Oxbind::TypeOf<GUIScrollGroup>()));
+    if (CurrentType() == EventType::Layout)
+    {
+        g->resetCoords = true;
+        g->isVertical = true;
+        g->stretchWidth = 1;
+        g->stretchHeight = 1;
+        g->verticalScrollbar = verticalScrollbar;
+        g->horizontalScrollbar = horizontalScrollbar;
+        g->needsVerticalScrollbar = alwaysShowVertical;
+        g->needsHorizontalScrollbar = alwaysShowHorizontal;
+        g->ApplyOptions(options);
+    }
+    return GUI::BeginScrollView(g->rect, scrollPosition, Rect(0, 0, g->clientWidth, g->clientHeight),
+                                alwaysShowHorizontal, alwaysShowVertical, horizontalScrollbar, verticalScrollbar,
+                                background);
+}
+
+void GUILayout::EndScrollView()
+{
+    EndScrollView(true);
+}
+
+void GUILayout::EndScrollView(bool handleScrollWheel)
+{
+    GUILayoutUtility::EndLayoutGroup();
+    GUI::EndScrollView(handleScrollWheel);
+}
+
 // ---- Windows --------------------------------------------------------------------------------------
 
 Rect GUILayout::Window(int32_t id, Rect screenRect, Ref<GUI::WindowFunction> func, Ref<String> text, Options options)
@@ -247,6 +291,11 @@ void QuarnEngine::GUILayout::Bind(ClassBuilder<GUILayout>& c)
     c.Method("BeginArea", Oxbind::Overload<void(Rect)>(&GUILayout::BeginArea));
     c.Method("BeginArea", Oxbind::Overload<void(Rect, Ref<GUIContent>, Ref<GUIStyle>)>(&GUILayout::BeginArea));
     c.Method("EndArea", &GUILayout::EndArea);
+    c.Method("BeginScrollView", Oxbind::Overload<Vector2(Vector2, Options)>(&GUILayout::BeginScrollView));
+    c.Method("BeginScrollView", Oxbind::Overload<Vector2(Vector2, bool, bool, Ref<GUIStyle>, Ref<GUIStyle>, Ref<GUIStyle>, Options)>(
+                                    &GUILayout::BeginScrollView));
+    c.Method("EndScrollView", Oxbind::Overload<void()>(&GUILayout::EndScrollView));
+    c.Method("EndScrollView", Oxbind::Overload<void(bool)>(&GUILayout::EndScrollView));
     c.Method("Window", &GUILayout::Window);
     c.Method("DoLabel", &GUILayout::DoLabel, Access::Private);
     c.Method("DoButton", &GUILayout::DoButton, Access::Private);

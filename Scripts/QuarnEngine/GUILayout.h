@@ -51,6 +51,12 @@ public:
     static void BeginArea(Rect screenRect);
     static void BeginArea(Rect screenRect, Ref<GUIContent> content, Ref<GUIStyle> style);
     static void EndArea();
+    static Vector2 BeginScrollView(Vector2 scrollPosition, Options options);
+    static Vector2 BeginScrollView(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                   Ref<GUIStyle> horizontalScrollbar, Ref<GUIStyle> verticalScrollbar,
+                                   Ref<GUIStyle> background, Options options);
+    static void EndScrollView();
+    static void EndScrollView(bool handleScrollWheel);
     static Rect Window(int32_t id, Rect screenRect, Ref<GUI::WindowFunction> func, Ref<System::String> text, Options options);
 
 private:

@@ -677,6 +677,29 @@ TEST_F(GUILayoutFrontTest, AButtonInAnAreaCountsAClickReleasedOverIt)
     }
 }
 
+TEST_F(GUILayoutFrontTest, ALaidOutScrollViewPassesItsContentsHeightAndShowsAVerticalBar)
+{
+    Oxbind::Handle<QE::GUIStyle> fixed(Plain(false));
+    Oxbind::Handle<QE::GUIStyle> bar(Plain(false));
+    Native(bar.Get()).m_FixedWidth = 10;
+    Native(bar.Get()).m_FixedHeight = 10;
+    QE::Rect view, visible;
+    LayoutAndRepaint([&](std::vector<QE::Rect>&) {
+        GUILayout::BeginArea(QE::Rect(0, 0, 100, 100));
+        GUILayout::BeginScrollView(QE::Vector2(0, 0), false, false, bar.Get(), bar.Get(), QE::GUIStyle::get_none(),
+                                   nullptr);
+        GUILayoutUtility::GetRect(50, 300, fixed.Get(), nullptr);
+        Ref<QE::ScrollViewState> state = Oxbind::Cast<QE::ScrollViewState>(GUI::s_ScrollViewStates->Peek());
+        view = state->viewRect;
+        visible = state->visibleRect;
+        GUILayout::EndScrollView();
+        GUILayout::EndArea();
+    });
+    EXPECT_EQ(view.m_Height, 300.0f);
+    EXPECT_EQ(visible.m_Width, 90.0f);
+    EXPECT_EQ(visible.m_Height, 100.0f);
+}
+
 int32_t s_WindowContentWidth = 0;
 void SizedWindowBody(int32_t)
 {
