@@ -149,26 +149,29 @@ bool GUI::DoRepeatButton(Rect position, Ref<GUIContent> content, Ref<GUIStyle> s
 
 // ---- Scrollbars -----------------------------------------------------------------------------------
 
+namespace
+{
+// The current skin's style named after a scrollbar's style with a suffix.
+Ref<GUIStyle> PartStyle(const Ref<String>& name, const char* suffix)
+{
+    return GUI::s_Skin->GetStyle(String::Concat(name, String::New(suffix)));
+}
+} // namespace
+
 float GUI::HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue,
                                Ref<GUIStyle> style)
 {
     Ref<String> name = style->get_name();
-    Ref<GUISkin> skin = s_Skin;
-    return Scroller(position, value, size, leftValue, rightValue, style,
-                    skin->GetStyle(String::Concat(name, String::New("thumb"))),
-                    skin->GetStyle(String::Concat(name, String::New("leftbutton"))),
-                    skin->GetStyle(String::Concat(name, String::New("rightbutton"))), true);
+    return Scroller(position, value, size, leftValue, rightValue, style, PartStyle(name, "thumb"),
+                    PartStyle(name, "leftbutton"), PartStyle(name, "rightbutton"), true);
 }
 
 float GUI::VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue,
                              Ref<GUIStyle> style)
 {
     Ref<String> name = style->get_name();
-    Ref<GUISkin> skin = s_Skin;
-    return Scroller(position, value, size, topValue, bottomValue, style,
-                    skin->GetStyle(String::Concat(name, String::New("thumb"))),
-                    skin->GetStyle(String::Concat(name, String::New("upbutton"))),
-                    skin->GetStyle(String::Concat(name, String::New("downbutton"))), false);
+    return Scroller(position, value, size, topValue, bottomValue, style, PartStyle(name, "thumb"),
+                    PartStyle(name, "upbutton"), PartStyle(name, "downbutton"), false);
 }
 
 float GUI::Scroller(Rect position, float value, float size, float leftValue, float rightValue, Ref<GUIStyle> slider,
