@@ -12,14 +12,14 @@ using Oxbind::ClassBuilder;
 
 namespace QuarnEngine
 {
-Ref<System::Collections::Stack> GUI::s_ScrollViewStates;
+Ref<QuarnEngineInternal::GenericStack> GUI::s_ScrollViewStates;
 
 namespace
 {
-Ref<System::Collections::Stack> States()
+Ref<QuarnEngineInternal::GenericStack> States()
 {
     if (GUI::s_ScrollViewStates == nullptr)
-        GUI::s_ScrollViewStates = Oxbind::New<System::Collections::Stack>();
+        GUI::s_ScrollViewStates = Oxbind::New<QuarnEngineInternal::GenericStack>();
     return GUI::s_ScrollViewStates;
 }
 

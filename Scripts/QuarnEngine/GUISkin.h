@@ -10,7 +10,7 @@
 #include "Platform/Oxbind/Coroutine.h"
 #include "Platform/Oxbind/Delegate.h"
 #include "Platform/Oxbind/Dictionary.h"
-#include "Platform/Oxbind/Stack.h"
+#include "Scripts/QuarnEngine/QuarnEngineInternal/GenericStack.h"
 #include "Scripts/QuarnEngine/Color.h"
 #include "Scripts/QuarnEngine/GUIStyle.h"
 #include "Scripts/QuarnEngine/ScriptableObject.h"
@@ -149,7 +149,7 @@ public:
     static const int32_t sliderHash;
     static const int32_t beginGroupHash;
     static const int32_t scrollviewHash;
-    static Ref<System::Collections::Stack> s_ScrollViewStates;
+    static Ref<QuarnEngineInternal::GenericStack> s_ScrollViewStates;
     static System::DateTime nextScrollStepTime;
     static int32_t scrollTroughSide;
 
