@@ -1,10 +1,13 @@
 // The immediate-mode GUI classes of "QuarnEngine.dll".
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/QuarnEngine/Event.h"
+#include "Scripts/QuarnEngine/GUILayout.h"
 #include "Scripts/QuarnEngine/GUILayoutUtility.h"
 #include "Scripts/QuarnEngine/GUISkin.h"
 #include "Scripts/QuarnEngine/GUIStyle.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
+#include "Scripts/QuarnEngine/SliderHandler.h"
+#include "Scripts/QuarnEngine/TextEditor.h"
 
 void RegisterGUIClasses(Oxbind::AssemblyBuilder& assembly)
 {
@@ -29,4 +32,6 @@ void RegisterGUIClasses(Oxbind::AssemblyBuilder& assembly)
         .Class<GUIUtility>()
         .Class<GUIClip>();
     assembly.Class<GUISettings>().Class<SkinChangedDelegate>().Class<GUISkin>().Class<GUI::WindowFunction>().Class<GUI>();
+    assembly.Class<SliderState>().Class<ScrollViewState>().Class<TextEditor>();
+    assembly.Class<GUILayout::LayoutedWindow>().Class<GUILayout>();
 }

@@ -8,6 +8,7 @@
 #include "Scripts/QuarnEngine/Debug.h"
 #include "Scripts/QuarnEngine/Event.h"
 #include "Scripts/QuarnEngine/Font.h"
+#include "Scripts/QuarnEngine/GUILayout.h"
 #include "Scripts/QuarnEngine/GUILayoutUtility.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 
@@ -192,9 +193,7 @@ void GUI::CallWindowDelegate(Ref<WindowFunction> func, int32_t id, Ref<GUISkin> 
     {
         Ref<Oxbind::Array<GUILayoutOption>> options;
         if (forceRect != 0)
-            options = Oxbind::Array<GUILayoutOption>::New(
-                {Oxbind::New<GUILayoutOption>(GUILayoutOptionType::fixedWidth, Oxbind::Box(width)),
-                 Oxbind::New<GUILayoutOption>(GUILayoutOptionType::fixedHeight, Oxbind::Box(height))});
+            options = Oxbind::Array<GUILayoutOption>::New({GUILayout::Width(width), GUILayout::Height(height)});
         GUILayoutUtility::BeginWindow(id, style, options);
     }
     set_skin(skin);
@@ -248,7 +247,34 @@ void QuarnEngine::GUI::Bind(ClassBuilder<GUI>& c)
 {
     c.StaticField("s_Skin", &GUI::s_Skin, Access::Private);
     c.Property("skin", &GUI::get_skin, &GUI::set_skin);
+    c.StaticField("scrollStepSize", &GUI::scrollStepSize, Access::Private);
+    c.StaticField("scrollControlID", &GUI::scrollControlID, Access::Private);
+    c.StaticField("scrollTroughSide", &GUI::scrollTroughSide, Access::Private);
     c.Method("set_changed", &GUI::set_changed);
+    c.Method("set_backgroundColor", &GUI::set_backgroundColor);
+    c.Method("set_contentColor", &GUI::set_contentColor);
+    c.Property("usePageScrollbars", &GUI::get_usePageScrollbars);
+    c.Property("nextScrollStepTime", &GUI::get_nextScrollStepTime, &GUI::set_nextScrollStepTime);
+    c.Method("Label", &GUI::Label);
+    c.Method("Box", &GUI::Box);
+    c.Method("Button", Oxbind::Overload<bool(Rect, Ref<String>)>(&GUI::Button));
+    c.Method("Button", Oxbind::Overload<bool(Rect, Ref<GUIContent>, Ref<GUIStyle>)>(&GUI::Button));
+    c.Method("DoRepeatButton", &GUI::DoRepeatButton, Access::Internal);
+    c.Method("Slider", &GUI::Slider);
+    c.Method("HorizontalScrollbar", &GUI::HorizontalScrollbar);
+    c.Method("VerticalScrollbar", &GUI::VerticalScrollbar);
+    c.Method("Scroller", &GUI::Scroller, Access::Internal);
+    c.Method("ScrollerRepeatButton", &GUI::ScrollerRepeatButton, Access::Internal);
+    c.Method("InternalRepaintEditorWindow", &GUI::InternalRepaintEditorWindow, Access::Internal);
+    c.StaticField("s_ScrollViewStates", &GUI::s_ScrollViewStates, Access::Private);
+    c.Method("BeginScrollView", &GUI::BeginScrollView);
+    c.Method("EndScrollView", &GUI::EndScrollView);
+    c.Method("BeginGroup", &GUI::BeginGroup);
+    c.Method("EndGroup", &GUI::EndGroup);
+    c.Method("Window", Oxbind::Overload<Rect(int32_t, Rect, Ref<GUI::WindowFunction>, Ref<String>)>(&GUI::Window));
+    c.Method("Window", Oxbind::Overload<Rect(int32_t, Rect, Ref<GUI::WindowFunction>, Ref<GUIContent>, Ref<GUIStyle>)>(
+                           &GUI::Window));
+    c.Method("DoWindow", &GUI::DoWindow, Access::Internal);
     c.Method("CallWindowDelegate", &GUI::CallWindowDelegate, Access::Internal);
 }
 

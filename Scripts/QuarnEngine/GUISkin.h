@@ -1,14 +1,16 @@
 // QuarnEngine.GUISkin and GUISettings: a scriptable object bundling the styles of the standard
 // controls, custom styles, a font and the text-editing settings; looked up by name ignoring case,
-// with a red error style for names it lacks. GUI (skin and changed flag so far): the current skin
-// of the pass, which every OnGUI pass resets to the default, and the windows' call back.
+// with a red error style for names it lacks. GUI: the current skin of the pass, which every OnGUI
+// pass resets to the default, the script-side controls, groups and windows, and the windows' call back.
 #pragma once
 
 #include "Platform/Oxbind/AsyncResult.h"
 #include "Platform/Oxbind/Collections.h"
+#include "Platform/Oxbind/DateTime.h"
 #include "Platform/Oxbind/Coroutine.h"
 #include "Platform/Oxbind/Delegate.h"
 #include "Platform/Oxbind/Dictionary.h"
+#include "Scripts/QuarnEngine/QuarnEngineInternal/GenericStack.h"
 #include "Scripts/QuarnEngine/Color.h"
 #include "Scripts/QuarnEngine/GUIStyle.h"
 #include "Scripts/QuarnEngine/ScriptableObject.h"
@@ -16,6 +18,7 @@
 namespace QuarnEngine
 {
 using Oxbind::Ref;
+enum class FocusType : int32_t;
 
 class GUISettings : public System::Object
 {
@@ -108,6 +111,19 @@ public:
     Ref<System::Collections::IEnumerator> GetEnumerator();
 };
 
+// The state of one scroll view, kept per control id.
+class ScrollViewState : public System::Object
+{
+    OXBIND_CLASS(ScrollViewState, System::Object)
+public:
+    ScrollViewState() = default;
+    Rect position;
+    Rect visibleRect;
+    Rect viewRect;
+    Vector2 scrollPosition;
+    bool apply = false;
+};
+
 class GUI : public System::Object
 {
     OXBIND_CLASS(GUI, System::Object)
@@ -125,11 +141,61 @@ public:
         void EndInvoke(Ref<System::IAsyncResult> result) { Oxbind::EndInvoke<void>(this, result); }
     };
 
+    static float scrollStepSize;
+    static int32_t scrollControlID;
     static Ref<GUISkin> s_Skin;
+    static const int32_t boxHash;
+    static const int32_t repeatButtonHash;
+    static const int32_t sliderHash;
+    static const int32_t beginGroupHash;
+    static const int32_t scrollviewHash;
+    static Ref<QuarnEngineInternal::GenericStack> s_ScrollViewStates;
+    static System::DateTime nextScrollStepTime;
+    static int32_t scrollTroughSide;
+
+    // The repeat clock of arrows and troughs: monotonic ticks (100 ns), replaceable by tests. The
+    // repeat times are date-times counted from a fixed origin on this clock, so a change of the wall
+    // clock never stalls or races a held arrow.
+    using RepeatClock = int64_t (*)();
+    static void SetRepeatClock(RepeatClock clock);
+    static System::DateTime RepeatNow();
 
     static Ref<GUISkin> get_skin();
     static void set_skin(Ref<GUISkin> value);
     static void set_changed(bool value);
+    static void set_backgroundColor(Color value);
+    static void set_contentColor(Color value);
+    static bool get_usePageScrollbars();
+    static System::DateTime get_nextScrollStepTime() { return nextScrollStepTime; }
+    static void set_nextScrollStepTime(System::DateTime value) { nextScrollStepTime = value; }
+    static int32_t get_scrollTroughSide() { return scrollTroughSide; }
+    static void set_scrollTroughSide(int32_t value) { scrollTroughSide = value; }
+
+    static void Label(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style);
+    static void Box(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style);
+    static bool Button(Rect position, Ref<System::String> text);
+    static bool Button(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style);
+    static bool DoRepeatButton(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style, FocusType focusType);
+    static float Slider(Rect position, float value, float size, float start, float end, Ref<GUIStyle> slider,
+                        Ref<GUIStyle> thumb, bool horiz, int32_t id);
+    static float HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue,
+                                     Ref<GUIStyle> style);
+    static float VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue,
+                                   Ref<GUIStyle> style);
+    static float Scroller(Rect position, float value, float size, float leftValue, float rightValue, Ref<GUIStyle> slider,
+                          Ref<GUIStyle> thumb, Ref<GUIStyle> leftButton, Ref<GUIStyle> rightButton, bool horiz);
+    static bool ScrollerRepeatButton(int32_t scrollerID, Rect rect, Ref<GUIStyle> style);
+    static void InternalRepaintEditorWindow();
+    static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
+                                   bool alwaysShowVertical, Ref<GUIStyle> horizontalScrollbar,
+                                   Ref<GUIStyle> verticalScrollbar, Ref<GUIStyle> background);
+    static void EndScrollView(bool handleScrollWheel);
+    static void BeginGroup(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style);
+    static void EndGroup();
+    static Rect Window(int32_t id, Rect clientRect, Ref<WindowFunction> func, Ref<System::String> text);
+    static Rect Window(int32_t id, Rect clientRect, Ref<WindowFunction> func, Ref<GUIContent> title, Ref<GUIStyle> style);
+    static Rect DoWindow(int32_t id, Rect clientRect, Ref<WindowFunction> func, Ref<GUIContent> title, Ref<GUIStyle> style,
+                         Ref<GUISkin> skin, bool forceRectOnLayout);
     // The native window code's call for one window: its layout group and skin around the function.
     static void CallWindowDelegate(Ref<WindowFunction> func, int32_t id, Ref<GUISkin> skin, int32_t forceRect, float width,
                                    float height, Ref<GUIStyle> style);
