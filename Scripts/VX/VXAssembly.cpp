@@ -42,6 +42,7 @@
 #include "Scripts/VX/Utilities/vxColorUtility.h"
 #include "Scripts/VX/Utilities/vxComponentBuilderUtility.h"
 #include "Scripts/VX/Utilities/PositionsSnapshot.h"
+#include "Scripts/VX/Utilities/vxGUILayoutUtility.h"
 #include "Scripts/VX/Utilities/vxGeometryUtilities.h"
 #include "Scripts/VX/Utilities/vxSnapUtility.h"
 #include "Scripts/VX/Utilities/vxTransformUtility.h"
@@ -175,6 +176,8 @@ void RegisterVXAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<BoxCollider2DGizmo>()
         .Class<CameraGizmo>()
         .Class<vx::vxGizmoUtility>()
+        .Class<vx::EGUILayoutOrientation>()
+        .Class<vx::vxGUILayoutUtility>()
         .Class<vx::vxTouchZoneBase>()
         .Class<vx::vxTouchZone_Collider2D>()
         .Class<vx::vxTouchZone_RectangleShape>()
