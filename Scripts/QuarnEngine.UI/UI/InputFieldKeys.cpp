@@ -12,6 +12,7 @@
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/Input.h"
 #include "Scripts/QuarnEngine/RectTransform.h"
+#include "Scripts/QuarnEngine/TextEditor.h"
 #include "Scripts/QuarnEngine/TextGenerator.h"
 
 using Oxbind::Ref;
@@ -36,12 +37,21 @@ bool Has(EventModifiers modifiers, EventModifiers bit)
 
 Ref<System::String> InputField::get_clipboard()
 {
-    return InputFieldPlatform::GetCopyBuffer();
+    Ref<TextEditor> editor = Oxbind::New<TextEditor>();
+    editor->Paste();
+    return editor->content->get_text();
 }
 
+// Copying the focused (all-selected) editor puts its whole content in the copy buffer; an empty
+// value selects nothing and leaves the buffer as it was.
 void InputField::set_clipboard(Ref<System::String> value)
 {
-    InputFieldPlatform::SetCopyBuffer(value);
+    if (value == nullptr)
+        return;
+    Ref<TextEditor> editor = Oxbind::New<TextEditor>();
+    editor->content = Oxbind::New<GUIContent>(value);
+    editor->OnFocus();
+    editor->Copy();
 }
 
 InputField::EditState InputField::KeyPressed(Ref<Event> evt)

@@ -675,6 +675,15 @@ TEST_F(GUILayoutFrontTest, AButtonInAnAreaCountsAClickReleasedOverIt)
         Dispatch(MakeEvent(InputEvent::kMouseUp, c.releaseX, 60));
         EXPECT_EQ(clicks, c.clicks) << c.releaseX;
     }
+
+    // The same pair from the event queue: the click comes in the MouseUp and both events leave the queue.
+    GUIEventManager& queue = GetGUIEventManager();
+    clicks = 0;
+    queue.QueueEvent(MakeEvent(InputEvent::kMouseDown, 150, 60));
+    queue.QueueEvent(MakeEvent(InputEvent::kMouseUp, 150, 60));
+    GetGUIManager().SendQueuedEvents();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(queue.GetEventCount(), 0);
 }
 
 TEST_F(GUILayoutFrontTest, ALaidOutScrollViewPassesItsContentsHeightAndShowsAVerticalBar)

@@ -285,8 +285,8 @@ TEST_F(InputFields, ReturnEndsTheEditOrInsertsALine)
     }
 }
 
-// Ctrl+X cuts the selection into the system copy buffer with one change event; in a password field
-// copy and cut do nothing.
+// Ctrl+X cuts the selection into the system copy buffer with one change event; an empty selection
+// copies nothing; in a password field copy and cut do nothing.
 TEST_F(InputFields, CutRaisesOneChangeAndAPasswordNeverReachesTheCopyBuffer)
 {
     Begin();
@@ -297,6 +297,9 @@ TEST_F(InputFields, CutRaisesOneChangeAndAPasswordNeverReachesTheCopyBuffer)
     Press({{KeyCode::X, 0, InputEvent::kControl}});
     EXPECT_EQ("secret", Utf8(QuarnEngine::GUIUtility::get_systemCopyBuffer()));
     EXPECT_THAT(ScriptNotes(), ElementsAre("Field change "));
+    // Copying an empty selection copies nothing: the buffer keeps the cut text.
+    Press({{KeyCode::C, 0, InputEvent::kControl}});
+    EXPECT_EQ("secret", Utf8(QuarnEngine::GUIUtility::get_systemCopyBuffer()));
 
     f->DeactivateInputField();
     QuarnEngine::GUIUtility::set_systemCopyBuffer(Str("kept"));

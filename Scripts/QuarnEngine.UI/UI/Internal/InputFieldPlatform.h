@@ -1,7 +1,5 @@
-// The platform questions the input field asks of Application.platform, and the copy buffer.
+// The platform questions the input field asks of Application.platform.
 #pragma once
-
-#include "Platform/Oxbind/String.h"
 
 namespace QuarnEngine::UI::InputFieldPlatform
 {
@@ -9,9 +7,4 @@ namespace QuarnEngine::UI::InputFieldPlatform
 bool IsMobile();
 // The Mac platforms, where Command rather than Control makes the shortcuts.
 bool UsesCommandKey();
-
-// The system copy buffer (GUIUtility.systemCopyBuffer), read and written directly: a stand-in for
-// the throw-away TextEditor that pastes it and copies into it (issue 147 replaces it).
-Oxbind::Ref<System::String> GetCopyBuffer();
-void SetCopyBuffer(Oxbind::Ref<System::String> value);
 } // namespace QuarnEngine::UI::InputFieldPlatform
