@@ -172,7 +172,12 @@ void GUIManager::DoGUIEvent(InputEvent& eventIn, bool frontToBack)
                     IMGUI::BeginWindows(state, true, ignoreModal);
                 const bool scriptUsed = m_SortedScripts[i].wrapper.DoGUI(kGameLayout, 0);
                 if (windowsTurn)
+                {
+                    // The window functions run outside every script's OnGUI: they need a clip stack of their own.
+                    state.m_ClipState.BeginOnGUI(event);
                     IMGUI::EndWindows(state, ignoreModal);
+                    state.m_ClipState.EndOnGUI(event);
+                }
                 if (scriptUsed)
                 {
                     used = true;

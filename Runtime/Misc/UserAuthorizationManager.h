@@ -3,8 +3,9 @@
 // Which device rights (web camera, microphone) the user granted, and the request waiting for the
 // user's answer with the operation a script waits on until then. Main thread only.
 //
-// Stand-in until issue 149: the dialog object that asks the question (m_AuthorizationDialog,
-// GetAuthorizationDialog) comes with the scripts' authorization dialog.
+// Stand-in until issue 149: the game object carrying the scripts' UserAuthorizationDialog for a
+// pending request (m_AuthorizationDialog, GetAuthorizationDialog, the GUI manager's dialog source)
+// is not made yet; the dialog itself exists.
 
 #include <cstdint>
 

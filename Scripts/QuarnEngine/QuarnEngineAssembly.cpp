@@ -49,6 +49,7 @@
 #include "Scripts/QuarnEngine/Serialization/FormerlySerializedAsAttribute.h"
 #include "Scripts/QuarnEngine/Screen.h"
 #include "Scripts/QuarnEngine/GUIStateObjects.h"
+#include "Scripts/QuarnEngine/UserAuthorizationDialog.h"
 #include "Scripts/QuarnEngine/Terrain.h"
 #include "Scripts/QuarnEngine/Display.h"
 #include "Scripts/QuarnEngine/SetupCoroutine.h"
@@ -227,6 +228,7 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<Display>()
         .Class<Display::DisplaysUpdatedDelegate>()
         .Class<GUIStateObjects>()
+        .Class<UserAuthorizationDialog>()
         .Class<Input>()
         .Class<Touch>()
         .Class<TouchPhase>()
