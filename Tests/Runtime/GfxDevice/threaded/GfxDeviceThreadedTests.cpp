@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +35,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/Utilities/SystemInfo.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ThreadableRecordingGfxDevice.h"
 
@@ -1423,6 +1426,70 @@ TEST_F(GfxDeviceThreaded, TwoPresentsWithoutBeginFrameMakeTheNextBeginFrameWaitO
     EXPECT_EQ((Calls{"BeginFrame", "PresentFrame", "PresentFrame", "BeginFrame", "PresentFrame", "BeginFrame"}),
               Replayed());
     EXPECT_EQ(3, client.GetPresentCount());
+}
+
+// A clock for one frame. The render thread is held at any reading (at the latest its replay of
+// BeginFrameStats) until released, so the main thread must wait on the full ring; the main thread's first reading
+// after arming is the start of that wait: it lets the render thread go and moves the clock by
+// kWaitSeconds, which only that wait's end can see.
+struct WriterWaitClock
+{
+    static constexpr double kWaitSeconds = 5.0;
+    static inline std::atomic<double> now{100.0};
+    static inline std::atomic<bool> armed{false};
+    static inline std::thread::id mainThread;
+    static inline std::mutex mutex;
+    static inline std::condition_variable released;
+    static inline bool open = false;
+
+    static double Read()
+    {
+        if (std::this_thread::get_id() == mainThread)
+        {
+            if (armed.exchange(false))
+            {
+                double start = now.fetch_add(kWaitSeconds);
+                Open();
+                return start;
+            }
+            return now.load();
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        released.wait(lock, [] { return open; });
+        return now.load();
+    }
+    static void Open()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        released.notify_all();
+    }
+};
+
+TEST_F(GfxDeviceThreaded, TheClientFrameTimeLeavesOutTheTimeTheWriterWaitedOnTheRing)
+{
+    GfxDeviceClient& client = MakeThreaded(4096);
+    WriterWaitClock::now = 100.0;
+    WriterWaitClock::open = false;
+    WriterWaitClock::mainThread = std::this_thread::get_id();
+    SetTimeSinceStartupSource(&WriterWaitClock::Read);
+
+    client.BeginFrameStats();
+    WriterWaitClock::armed = true;
+    WriterWaitClock::now.fetch_add(2.0); // work of the frame, outside any wait
+    // Clears release their bytes on the render thread, so the ring drains once it runs.
+    const float color[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (int i = 0; i < 1000; ++i) // several times the ring
+        client.Clear(1, color, 1.0f, i);
+    WriterWaitClock::Open(); // never held past this point, whatever happened above
+    const double waited = client.GetCommandQueue()->GetWriteWaitTime();
+    client.EndFrameStats();
+    client.FinishRendering();
+    SetTimeSinceStartupSource(nullptr);
+
+    EXPECT_FALSE(WriterWaitClock::armed);
+    EXPECT_EQ(WriterWaitClock::kWaitSeconds, waited);
+    EXPECT_EQ(2.0f, client.GetFrameStats().GetClientFrameTime());
 }
 
 TEST_F(GfxDeviceThreaded, MirrorsAnswerWithoutARoundTrip)
