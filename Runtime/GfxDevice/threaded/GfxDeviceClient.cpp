@@ -1644,9 +1644,9 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateG
     GpuProgram* result = nullptr;
     WriteCommand(kGfxCmd_CreateGpuProgram, GfxCmdCreateGpuProgram{&source, &output, &result});
     Submit();
+    // The worker's signal orders its write of the result before this read.
     if (m_Worker)
         m_Worker->WaitForSignal();
-    std::atomic_thread_fence(std::memory_order_acquire);
     return result;
 }
 

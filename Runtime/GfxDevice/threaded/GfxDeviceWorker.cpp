@@ -974,7 +974,6 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         const GfxCmdCreateGpuProgram value = stream.ReadValue<GfxCmdCreateGpuProgram>();
         const std::string source(*value.source);
         *value.result = device.CreateGpuProgram(source, *value.output);
-        std::atomic_thread_fence(std::memory_order_release);
         Signal();
         stream.ReadReleaseData();
         break;
