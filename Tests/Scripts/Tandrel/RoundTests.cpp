@@ -474,6 +474,13 @@ TEST_P(GameRoundGLES, AShareAfterAGameOverSavesThePicturesAndOpensTheSheetWithTh
     EXPECT_THAT(UIPopoverController::VisiblePopovers(), IsEmpty());
     EXPECT_THAT(gGalleryPaths, ElementsAre((folder / capture).string())) << "saved at the first answer";
     EXPECT_THAT(Errors(), IsEmpty());
+    // The manager's textures go with it.
+    Ref<QuarnEngine::RenderTexture> target = ScriptField<Ref<QuarnEngine::RenderTexture>>(
+        Ref<System::Object>(Tandrel::SceneManagers::get_Instance()->shareManager), "screenshotRenderTexture");
+    QuarnEngine::Object::Destroy(Tandrel::SceneManagers::get_Instance()->shareManager);
+    ShellFrame();
+    EXPECT_TRUE(QuarnEngine::Object::op_Equality(texture, nullptr));
+    EXPECT_TRUE(QuarnEngine::Object::op_Equality(target, nullptr));
 
     // A new process on the same preferences numbers its capture 2.
     TearDown();
