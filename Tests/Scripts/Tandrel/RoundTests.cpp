@@ -4,6 +4,7 @@
 // stops pressing at ten points, and restarts after the game over. The scene's leaderboard service
 // signs in on the game-service stand-in; its analytics events go to a server on 127.0.0.1.
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -44,6 +45,7 @@
 #include "Scripts/QuarnEngine/Texture.h"
 #include "Tests/Runtime/Misc/PNGReadBack.h"
 #include "Tests/Runtime/Player/PlayerGLESFixture.h"
+#include "Tests/Support/ListedWWW.h"
 #include "Tests/Support/RenderTextureSetup.h"
 #include "Tests/Support/SettingsSeams.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -83,6 +85,21 @@ int RecordedSaveToGallery(const char* path)
     return gGalleryAnswers[std::min(gGalleryPaths.size(), gGalleryAnswers.size()) - 1];
 }
 
+// The keys of the int preferences the scripts stored, in order.
+std::vector<std::string> gIntKeys;
+using TrySetIntCall = bool (*)(System::String*, int32_t);
+TrySetIntCall gTrySetInt = nullptr;
+constexpr const char kStoreIntCall[] = "QuarnEngine.PlayerPrefs::TrySetInt(System.String,System.Int32)";
+bool RecordedTrySetInt(System::String* key, int32_t value)
+{
+    gIntKeys.push_back(key != nullptr ? key->ToUTF8() : "");
+    return gTrySetInt(key, value);
+}
+int Stored(const char* key)
+{
+    return int(std::count(gIntKeys.begin(), gIntKeys.end(), key));
+}
+
 int Plays(const char* clip)
 {
     int count = 0;
@@ -111,6 +128,8 @@ protected:
         GameScripts::SetUp();
         AnalyticsLoopback::FixClock();
         RouteInternalCall(kPlayOneShot, &RecordedPlayOneShot, gPlayOneShot);
+        RouteInternalCall(kStoreIntCall, &RecordedTrySetInt, gTrySetInt);
+        gIntKeys.clear();
     }
     void TearDown() override
     {
@@ -188,7 +207,8 @@ protected:
             ShellFrame();
     }
     // Presses when the falling ball is within half a unit above the bar line while the score is below
-    // `points`, until the game-over screen shows (at most `frames` frames).
+    // `points`, or once while the tutorial holds the game frozen, until the game-over screen shows (at
+    // most `frames` frames).
     void PlayToGameOver(int points, int frames = 3000)
     {
         float previousY = BallY();
@@ -196,11 +216,22 @@ protected:
         for (int frame = 0; frame < frames && !ScreenShown(); ++frame)
         {
             const float y = BallY();
-            const bool press = !lastPressed && y < previousY && y - kBarLine > 0.0F && y - kBarLine <= 0.5F && Score() < points;
+            const bool falling = y < previousY && y - kBarLine > 0.0F && y - kBarLine <= 0.5F && Score() < points;
+            const bool press = !lastPressed && (falling || TimeScale() == 0.0F);
             ShellFrame(press);
             lastPressed = press;
             previousY = y;
         }
+    }
+    // After a game over: a press once the restart may come (a new level), then the launch.
+    void RestartAndLaunch()
+    {
+        ShellFrames(20);
+        ShellFrame(true);
+        ShellFrame();
+        ASSERT_FALSE(ScreenShown());
+        ShellFrames(3);
+        ShellFrame(true);
     }
     // The shell's window, key, with a root controller the sheet is presented over.
     void ShowKeyWindow()
@@ -501,4 +532,73 @@ TEST_P(GameRoundGLES, AShareAfterAGameOverSavesThePicturesAndOpensTheSheetWithTh
 }
 
 INSTANTIATE_TEST_SUITE_P(GLES, GameRoundGLES, ::testing::Values(QuarnTest::GLESVersion::kGLES2), QuarnTest::GLESVersionName);
+
+int Interstitials()
+{
+    const std::vector<std::string> calls = admediation::Calls();
+    return int(std::count(calls.begin(), calls.end(), "showInterstitial default"));
+}
+
+// Two runs of the player on one set of preferences, five game overs each: the first run's tutorial
+// round sets the best, then rounds without a bar press. Each run counts game overs from its start, so
+// each shows one interstitial, at its fifth; the best is stored only when beaten, the second run
+// reports only its own scores, and without service addresses nothing goes to the network.
+TEST_P(GameRoundGLES, TwoRunsOfFiveGameOversShowOneInterstitialEachAndStoreTheBestOnce)
+{
+    WWW::SetPlatformFactory(&ListedWWW::Make);
+    ListedWWW::Made() = 0;
+    std::vector<int> interstitials;
+    Start();
+    Frames(3);
+    ShellFrame(true);
+    PlayToGameOver(2);
+    ASSERT_TRUE(ScreenShown());
+    ASSERT_EQ(Score(), 2);
+    EXPECT_EQ(PlayerPrefs::GetInt("TutorialCompleted", 0), 1);
+    EXPECT_EQ(Stored("BestScore"), 2) << "at 1 and at 2";
+    interstitials.push_back(Interstitials());
+    for (int round = 2; round <= 5; ++round)
+    {
+        RestartAndLaunch();
+        PlayToGameOver(0);
+        ASSERT_TRUE(ScreenShown()) << round;
+        EXPECT_EQ(Score(), 0);
+        interstitials.push_back(Interstitials());
+    }
+    EXPECT_THAT(interstitials, ElementsAre(0, 0, 0, 0, 1));
+    EXPECT_EQ(Stored("BestScore"), 2) << "not stored again";
+    EXPECT_EQ(PlayerPrefs::GetInt("BestScore", 0), 2);
+    GameKitService::WaitForCompletions();
+    EXPECT_EQ(GameKitService::ReportedScores().size(), 5U);
+
+    TearDown();
+    SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    interstitials.clear();
+    Start();
+    Frames(3);
+    ShellFrame(true);
+    PlayToGameOver(0);
+    ASSERT_TRUE(ScreenShown());
+    interstitials.push_back(Interstitials());
+    for (int round = 2; round <= 5; ++round)
+    {
+        RestartAndLaunch();
+        PlayToGameOver(0);
+        ASSERT_TRUE(ScreenShown()) << round;
+        interstitials.push_back(Interstitials());
+    }
+    EXPECT_THAT(interstitials, ElementsAre(0, 0, 0, 0, 1)) << "counted from 0 again";
+    EXPECT_EQ(Stored("BestScore"), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("BestScore", 0), 2);
+    GameKitService::WaitForCompletions();
+    const std::vector<GameKitService::ScoreRecord> scores = GameKitService::ReportedScores();
+    // The game service's record starts with the process: only this run's five, no best of the first.
+    ASSERT_EQ(scores.size(), 5U) << "no score of the first run sent again";
+    for (const GameKitService::ScoreRecord& score : scores)
+        EXPECT_EQ(score.value, 0);
+    EXPECT_EQ(LogCount("Show Interstitial"), 2) << "the log holds both runs: one each";
+    EXPECT_EQ(ListedWWW::Made(), 0) << ListedWWW::Urls();
+    EXPECT_THAT(Errors(), IsEmpty());
+}
 } // namespace
