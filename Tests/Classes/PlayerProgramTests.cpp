@@ -554,8 +554,10 @@ TEST(PlayerProgram, TwoRunsOfFiveGameOversShowOneInterstitialEachAndConnectNowhe
     for (size_t run = 0; run < 2; ++run)
     {
         const fs::path taps = WriteTaps(home / ("run" + std::to_string(run) + ".touches"), runs[run].taps);
+        // Near the end: the fifth game over's screen.
+        const std::string last = std::to_string(runs[run].frames - 10);
         PlayerProcess player({"--headless", "--frames", std::to_string(runs[run].frames), "--seed", "7", "--frame-time", "0.0166667",
-                              "--touches", taps.string()},
+                              "--touches", taps.string(), "--capture", last},
                              "", QUARN_PLAYER_PATH, env, home);
         ASSERT_EQ(player.Wait(), 0) << player.Text();
         outputs.push_back(player.Text());
@@ -567,7 +569,12 @@ TEST(PlayerProgram, TwoRunsOfFiveGameOversShowOneInterstitialEachAndConnectNowhe
         ExpectLinesInOrder(text, {"InterstitialPlacementOpportunity : 4", "InterstitialPlacementOpportunity : 5", "Show Interstitial"});
         EXPECT_EQ(Count(text, "Report Score : 0 on com.tandrel.game.highscore"), run == 0 ? 4 : 5) << text;
         EXPECT_EQ(Count(text, "Report Score : 2 on"), run == 0 ? 1 : 0) << "nothing of the first run replayed";
-        EXPECT_EQ(StoredInt(FilesByName(home, false)["UserDefaults.dat"], "BestScore"), 2);
+        std::map<std::string, std::string> files = FilesByName(home, false);
+        EXPECT_EQ(StoredInt(files["UserDefaults.dat"], "BestScore"), 2);
+        const Capture screen = DecodePng(files["frame-" + last + ".png"]);
+        ASSERT_EQ(screen.width, 640);
+        EXPECT_TRUE(DarkIn(screen, 220, 380, 420, 480)) << "the round's score";
+        EXPECT_TRUE(DarkIn(screen, 200, 940, 440, 1040)) << "the share button's text";
     }
     EXPECT_FALSE(proxy.WasConnectedTo());
     fs::remove_all(home);
