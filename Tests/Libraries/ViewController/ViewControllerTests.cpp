@@ -141,7 +141,9 @@ TEST_F(ShareSheet, AnUnreadableImageLeavesTheTextAloneAndTheTextSheetTakesAPopov
         EXPECT_EQ(Shown()->ActivityItems().size(), 1U);
         EXPECT_EQ(UIPopoverController::VisiblePopovers().size(), popover ? 1U : 0U);
         if (popover)
+        {
             EXPECT_EQ(UIPopoverController::VisiblePopovers().back()->AnchorRect(), CGRectMake(160, 142, 0, 0));
+        }
         UIPopoverController::DismissAll();
         Root()->DismissModalViewController(false);
     }
