@@ -48,6 +48,8 @@ void MetalDrawTest::TearDown()
     for (VBO* vbo : m_VBOs)
         m_Device->DeleteVBO(vbo);
     MTLCommandBuffer::SetHeld(false);
+    // A frame the test left open: its pass ends before its buffer goes.
+    metal::FinishCurrentRenderTarget();
     MTLRelease(metal::PrepareEndFrame());
     for (RenderSurfaceHandle& target : m_Targets)
         m_Device->DestroyRenderSurface(target);
