@@ -246,3 +246,91 @@ TEST_F(MetalDrawTest, DestroyingASubProgramDropsThePipelinesNamingIt)
     EXPECT_EQ(Encoder()->pipeline->descriptor.vertexFunction, m_Vertex->functions[0]);
     EXPECT_EQ(EndFrame()->errors, std::vector<std::string>());
 }
+
+namespace
+{
+struct FixedFunctionPair
+{
+    TestProgramMetal* vertex = nullptr;
+    TestProgramMetal* fragment = nullptr;
+    const GpuProgramParameters* vertexParams = nullptr;
+    const GpuProgramParameters* fragmentParams = nullptr;
+    int requests = 0;
+};
+FixedFunctionPair s_FixedFunction;
+
+void FixedFunctionSource(GfxDeviceMetal&, MetalFixedFunctionPrograms& out)
+{
+    ++s_FixedFunction.requests;
+    out.vertex = s_FixedFunction.vertex;
+    out.fragment = s_FixedFunction.fragment;
+    out.vertexParams = s_FixedFunction.vertexParams;
+    out.fragmentParams = s_FixedFunction.fragmentParams;
+}
+} // namespace
+
+TEST_F(MetalDrawTest, DrawsWithoutAShaderProgramTakeTheFixedFunctionPairFromItsSource)
+{
+    VBO* cube = NewCube();
+    GpuProgram* none[6] = {};
+    const GpuProgramParameters* noParams[6] = {};
+    m_Device->SetShadersThreadable(&m_Channels, none, noParams, nullptr);
+    cube->DrawVBO(m_Channels, 0, 36, kPrimitiveTriangles, 0, 24);
+    EXPECT_EQ(Encoder()->draws, 0); // no source: skipped
+
+    s_FixedFunction = FixedFunctionPair{m_Vertex.get(), m_Fragment.get(), &m_VertexParams, &m_FragmentParams};
+    SetMetalFixedFunctionProgramSource(FixedFunctionSource);
+    const float ambient[4] = {0.1f, 0.2f, 0.3f, 0.5f}, diffuse[4] = {1, 1, 1, 1}, specular[4] = {0, 0, 0, 0},
+                emission[4] = {0.25f, 0.5f, 0.75f, 0.5f};
+    m_Device->SetFFLighting(true, false, ColorMaterialMode(0));
+    m_Device->SetMaterial(ambient, diffuse, specular, emission, 0.5f);
+    cube->DrawVBO(m_Channels, 0, 36, kPrimitiveTriangles, 0, 24);
+    cube->DrawVBO(m_Channels, 0, 36, kPrimitiveTriangles, 0, 24);
+    SetMetalFixedFunctionProgramSource(nullptr);
+
+    EXPECT_EQ(Encoder()->draws, 2);
+    EXPECT_EQ(s_FixedFunction.requests, 2); // asked on every draw: the state may have changed
+    EXPECT_EQ(m_Vertex->appliedFFP, 2);
+    EXPECT_EQ(m_Fragment->appliedFFP, 2);
+    EXPECT_EQ(m_Vertex->applied, 0);
+    EXPECT_EQ(Encoder()->pipeline->descriptor.vertexFunction, m_Vertex->functions[0]);
+    const BuiltinShaderParamValues& values = m_Device->GetBuiltinParamValues();
+    const int emissionIndex = GetBuiltinVectorParamIndex("_glesFrontMaterial.emission");
+    ASSERT_GE(emissionIndex, 0);
+    const Vector4f e = values.GetVectorParam(emissionIndex);
+    EXPECT_EQ(e, Vector4f(0.25f, 0.5f, 0.75f, 1.0f)); // emission alpha forced to 1
+    EXPECT_EQ(values.GetVectorParam(emissionIndex + 1), Vector4f(0.1f, 0.2f, 0.3f, 1.0f));
+    EXPECT_EQ(values.GetVectorParam(emissionIndex + 4), Vector4f(64.0f, 64.0f, 64.0f, 64.0f));
+    EXPECT_EQ(EndFrame()->errors, std::vector<std::string>());
+}
+
+TEST_F(MetalDrawTest, ATextureTransformIsProjectedOnlyFor2DWithAProjectiveRow)
+{
+    float projective[16] = {1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float lastElement[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2};
+    float affine[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 3, 4, 0, 1};
+    struct Case
+    {
+        TextureDimension dim;
+        bool identity;
+        const float* matrix;
+        bool projected;
+    };
+    const Case cases[] = {
+        {kTexDim2D, false, projective, true},  {kTexDim2D, false, lastElement, true}, {kTexDim2D, false, affine, false},
+        {kTexDim3D, false, projective, false}, {kTexDim2D, true, projective, false},
+    };
+    for (const Case& c : cases)
+    {
+        m_Device->SetTextureTransform(1, c.dim, TexGenMode(3), c.identity, c.matrix);
+        const TextureUnitFFStateMetal& unit = m_Device->GetTextureUnit(1);
+        EXPECT_EQ(unit.projected, c.projected) << c.dim << c.identity << c.matrix[15];
+        EXPECT_EQ(unit.identity, c.identity);
+        EXPECT_EQ(unit.matrix[12], c.identity ? 0.0f : c.matrix[12]);
+    }
+    // Eye-linear texgen reads the position.
+    EXPECT_EQ(m_Device->TexGenMasks().position, 2u);
+    m_Device->SetTextureTransform(1, kTexDim2D, TexGenMode(4), true, nullptr);
+    EXPECT_EQ(m_Device->TexGenMasks().position, 0u);
+    EXPECT_EQ(m_Device->TexGenMasks().normal, 2u);
+}
