@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Benchmarks/GfxDevice/MetalBenchmarkShell.h"
 #include "Benchmarks/Support/BenchmarkReport.h"
 #include "Platform/Metal/Metal.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
@@ -22,7 +23,6 @@ constexpr int kDraws = 1000;
 constexpr uint32_t kVertexConstants = 192;
 constexpr uint32_t kFragmentConstants = 64;
 MTLDevice* g_MetalDevice = nullptr;
-MTLBundle* g_Bundle = nullptr;
 MTLCommandQueue* g_Queue = nullptr;
 GfxDeviceMetal* g_Device = nullptr;
 std::vector<double> g_Ratios;
@@ -196,24 +196,11 @@ BENCHMARK(BM_MetalDraws1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    g_MetalDevice = new MTLDevice;
-    g_Bundle = new MTLBundle;
-    g_Queue = g_MetalDevice->NewCommandQueue();
-    MetalShellHooks hooks;
-    hooks.initMainScreenRendering = [](int* width, int* height) {
-        *width = 320;
-        *height = 480;
-    };
-    hooks.device = [] { return g_MetalDevice; };
-    hooks.bundle = [] { return g_Bundle; };
-    hooks.commandQueue = [] { return g_Queue; };
-    SetMetalShellHooks(&hooks);
-    g_Device = CreateMetalGfxDevice();
+    g_Device = metalbench::StartShell();
     if (g_Device == nullptr)
-    {
-        std::fprintf(stderr, "no Metal device\n");
         return 1;
-    }
+    g_MetalDevice = metalbench::g_MetalDevice;
+    g_Queue = metalbench::g_Queue;
     BenchmarkReport::Recorder recorder;
     const int result = BenchmarkReport::Run(argc, argv, recorder);
     std::printf("\ndevice %.0f ns per draw, simplest loop %.0f ns per draw\n",
@@ -221,10 +208,6 @@ int main(int argc, char** argv)
                 recorder.Counter("BM_MetalDraws1000", "baseline_ns_per_draw"));
     BenchmarkReport::PrintGoal("device / simplest loop per draw (median of iterations)", BenchmarkReport::Median(g_Ratios),
                                2.5, true);
-    delete g_Device;
-    SetMetalShellHooks(nullptr);
-    MTLRelease(g_Queue);
-    MTLRelease(g_Bundle);
-    MTLRelease(g_MetalDevice);
+    metalbench::StopShell(g_Device);
     return result;
 }
