@@ -228,9 +228,9 @@ public:
     bool IsFFLightingOn() const { return m_FFLighting; }
     bool IsSeparateSpecular() const { return m_SeparateSpecular; }
     ColorMaterialMode GetColorMaterial() const { return m_ColorMaterial; }
-    bool HasVertexColorChannel() const { return m_Draw.vertexColorFromChannel; }
-    int GetActiveTextureUnitCount() const { return m_Draw.activeTextureUnits; }
-    void SetActiveTextureUnitCount(int count) { m_Draw.activeTextureUnits = count; }
+    bool HasVertexColorChannel() const { return m_VertexColorFromChannel; }
+    int GetActiveTextureUnitCount() const { return m_ActiveTextureUnits; }
+    void SetActiveTextureUnitCount(int count) { m_ActiveTextureUnits = count; }
     // Records the draw in the frame statistics.
     void AddDrawStats(int topology, int count);
 
@@ -305,6 +305,8 @@ private:
     float m_Shininess = 0.0f;
     int m_LightTypes[kFFUnits] = {};
     int m_LightCount = 0;
+    int m_ActiveTextureUnits = 0;
+    bool m_VertexColorFromChannel = false;
     DrawStateMetal m_Draw;
     PipelineCacheMetal m_PipelineCache;
     GfxAppliedStates m_Applied;

@@ -95,7 +95,7 @@ void GfxDeviceMetal::ImmediateEnd()
     ChannelAssigns channels;
     if (m_Draw.shaderPrograms[kShaderVertex] == nullptr)
     {
-        texCoordCount = m_Draw.activeTextureUnits;
+        texCoordCount = m_ActiveTextureUnits;
         channels.Bind(kShaderChannelVertex, kVertexCompVertex);
         m_Draw.immediateChannels = channels;
     }

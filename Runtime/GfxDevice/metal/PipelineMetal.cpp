@@ -178,7 +178,7 @@ void GfxDeviceMetal::InvalidateDrawState()
         m_Draw.params[stage] = nullptr;
         m_Draw.shaderPrograms[stage] = nullptr;
     }
-    m_Draw.activeTextureUnits = 0;
+    m_ActiveTextureUnits = 0;
     for (TextureUnitFFStateMetal& unit : m_TextureUnits)
         unit.Invalidate();
     m_Applied = GfxAppliedStates();
@@ -333,7 +333,7 @@ bool GfxDeviceMetal::SetupFixedFunctionPrograms()
     BuiltinShaderParamValues& values = GetBuiltinParamValues();
     static const int kEnvColor0 = GetBuiltinVectorParamIndex("_glesTextureEnvColor0");
     static const int kEmission = GetBuiltinVectorParamIndex("_glesFrontMaterial.emission");
-    for (int unit = 0; unit < m_Draw.activeTextureUnits && unit < kFFUnits && kEnvColor0 >= 0; ++unit)
+    for (int unit = 0; unit < m_ActiveTextureUnits && unit < kFFUnits && kEnvColor0 >= 0; ++unit)
     {
         const float* c = m_TextureUnits[unit].constantColor;
         values.SetVectorParam(kEnvColor0 + unit, Vector4f(c[0], c[1], c[2], c[3]));
@@ -358,7 +358,7 @@ int GfxDeviceMetal::SetupMetalPipeline(const MetalVertexDecl* decl, const Channe
 {
     if (decl == nullptr)
         return 0;
-    m_Draw.vertexColorFromChannel = channels.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor;
+    m_VertexColorFromChannel = channels.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor;
     MTLRenderCommandEncoder* encoder = DrawEncoder();
     if (encoder == nullptr)
         return 0;
@@ -579,7 +579,7 @@ void GfxDeviceMetal::BeforeDrawCall(bool)
                 continue;
             Matrix4x4f m;
             m.SetIdentity();
-            if (unit < m_Draw.activeTextureUnits)
+            if (unit < m_ActiveTextureUnits)
             {
                 const TextureUnitFFStateMetal& u = m_TextureUnits[unit];
                 Matrix4x4f unitMatrix;

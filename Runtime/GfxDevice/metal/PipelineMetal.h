@@ -86,8 +86,6 @@ struct DrawStateMetal
     const GpuProgramParameters* params[kStages] = {};
     GpuProgram* shaderPrograms[kStages] = {};
     ChannelAssigns immediateChannels;
-    bool vertexColorFromChannel = false;
-    int activeTextureUnits = 0;
 
     void ForgetEncoder();
 };
