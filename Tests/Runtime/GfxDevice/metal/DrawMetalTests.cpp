@@ -4,6 +4,9 @@
 #include "Platform/Metal/Metal.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderParser/ShaderErrors.h"
 #include "Tests/Runtime/GfxDevice/metal/MetalDrawFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -235,7 +238,7 @@ TEST_F(MetalDrawTest, DestroyingASubProgramDropsThePipelinesNamingIt)
     SetGfxDevice(&maker);
     ShaderErrors errors;
     auto* sub = new Lumaform::SubProgram("metal_vs", errors);
-    SetGfxDevice(nullptr);
+    SetGfxDevice(m_Device);
     ASSERT_EQ(sub->GetGpuProgram(), maker.program);
     m_Device->DestroySubProgram(sub);
     EXPECT_TRUE(m_Device->GetPipelineCache().pipelines.empty());
@@ -333,4 +336,34 @@ TEST_F(MetalDrawTest, ATextureTransformIsProjectedOnlyFor2DWithAProjectiveRow)
     m_Device->SetTextureTransform(1, kTexDim2D, TexGenMode(4), true, nullptr);
     EXPECT_EQ(m_Device->TexGenMasks().position, 0u);
     EXPECT_EQ(m_Device->TexGenMasks().normal, 2u);
+}
+
+TEST_F(MetalDrawTest, AClearInsideAnOpenPassIsDrawnAsAFullTargetQuad)
+{
+    std::string text = "Shader \"Hidden/Internal-Clear\" { SubShader {";
+    for (int i = 0; i < 8; ++i)
+        text += " Pass { }";
+    text += " } }";
+    const int id = GetBuiltinResourceManager().RegisterResourceInternal(68, "Internal-Clear.shader", "Shader");
+    Shader& shader = *static_cast<Shader*>(Object::Produce(ClassID_Shader, id, kMemBaseObject, kObjectCreateLocked));
+    shader.SetScriptDontDirty(text);
+    {
+        LogCapture log;
+        // Its fixed-function passes need the device's texture combiners.
+        if (!shader.SetScript(text))
+            GTEST_SKIP() << "no Metal texture combiners in this build";
+    }
+    s_FixedFunction = FixedFunctionPair{m_Vertex.get(), m_Fragment.get(), &m_VertexParams, &m_FragmentParams};
+    SetMetalFixedFunctionProgramSource(FixedFunctionSource);
+
+    UsePrograms();
+    VBO* cube = NewCube();
+    cube->DrawVBO(m_Channels, 0, 36, kPrimitiveTriangles, 0, 24);
+    const size_t mark = Encoder()->calls.size();
+    ClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    SetMetalFixedFunctionProgramSource(nullptr);
+    EXPECT_EQ(metal::g_ClearQuadRequests, 1);
+    EXPECT_EQ(Calls("drawIndexed", mark), std::vector<std::string>{"drawIndexed 3 6"});
+    EXPECT_EQ(s_FixedFunction.requests, 1);
+    EXPECT_EQ(EndFrame()->errors, std::vector<std::string>());
 }

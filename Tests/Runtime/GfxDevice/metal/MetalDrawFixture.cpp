@@ -57,6 +57,7 @@ void MetalDrawTest::TearDown()
     for (MTLCommandBuffer* buffer : m_Committed)
         buffer->WaitUntilCompleted();
     // The programs outlive the device, whose pipelines hold their functions.
+    SetGfxDevice(nullptr);
     delete m_Device;
     m_Device = nullptr;
     m_Vertex.reset();
