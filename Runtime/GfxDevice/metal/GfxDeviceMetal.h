@@ -209,6 +209,8 @@ public:
     void SetUserBackfaceMode(bool enable) override;
     void SetWireframe(bool wire) override;
     bool GetWireframe() const override { return m_Wireframe; }
+    void SetSRGBWrite(bool) override {}
+    bool GetSRGBWrite() override { return false; }
     void SetNormalizationBackface(NormalizationMode mode, bool backface) override;
     void SetInvertProjectionMatrix(bool invert) override;
     void SetShadersThreadable(const ChannelAssigns* channels, GpuProgram** programs, const GpuProgramParameters** params,

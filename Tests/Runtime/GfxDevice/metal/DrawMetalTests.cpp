@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderParser/ShaderErrors.h"
 #include "Tests/Runtime/GfxDevice/metal/MetalDrawFixture.h"
@@ -365,5 +366,44 @@ TEST_F(MetalDrawTest, AClearInsideAnOpenPassIsDrawnAsAFullTargetQuad)
     EXPECT_EQ(metal::g_ClearQuadRequests, 1);
     EXPECT_EQ(Calls("drawIndexed", mark), std::vector<std::string>{"drawIndexed 3 6"});
     EXPECT_EQ(s_FixedFunction.requests, 1);
+    EXPECT_EQ(EndFrame()->errors, std::vector<std::string>());
+}
+
+TEST_F(MetalDrawTest, PerRendererPropertiesLandInTheDrawsConstantsOnceAndTexGenPicksTheTextureMatrix)
+{
+    GpuProgramParameters vertexParams;
+    const int cb = vertexParams.AddConstantBuffer("$Globals", 192);
+    vertexParams.AddMatrixParam(0, kShaderParamFloat, "glstate_matrix_texture0", 4, 4, cb, nullptr);
+    vertexParams.AddMatrixParam(64, kShaderParamFloat, "glstate_matrix_texture1", 4, 4, cb, nullptr);
+    vertexParams.AddVectorParam(128, kShaderParamHalf, 4, "_Tint", cb, nullptr);
+    vertexParams.MakeReady();
+    GpuProgram* programs[6] = {nullptr, m_Vertex.get(), m_Fragment.get()};
+    const GpuProgramParameters* params[6] = {nullptr, &vertexParams, &m_FragmentParams};
+    m_Device->SetShadersThreadable(&m_Channels, programs, params, nullptr);
+    const Matrix4x4f view = Translation(0, 0, -5);
+    m_Device->SetViewMatrix(view.GetPtr());
+    const Matrix4x4f offset = Translation(0.5f, 0.25f, 0);
+    m_Device->SetActiveTextureUnitCount(1);
+    m_Device->SetTextureTransform(0, kTexDim2D, TexGenMode(3), false, offset.GetPtr()); // eye linear
+    m_Device->SetTextureTransform(1, kTexDim2D, TexGenMode(0), false, offset.GetPtr()); // beyond the count
+
+    MaterialPropertyBlock block;
+    Lumaform::FastPropertyName tintName;
+    tintName.Init("_Tint");
+    block.AddPropertyVector(tintName, Vector4f(1.0f, 0.5f, 0.25f, 2.0f));
+    m_Device->SetMaterialProperties(block);
+    VBO* cube = NewCube();
+    cube->DrawVBO(m_Channels, 0, 36, kPrimitiveTriangles, 0, 24);
+
+    Matrix4x4f eyeLinear;
+    MultiplyMatrices4x4(&offset, &view, &eyeLinear);
+    ExpectMatrix(VertexConstants(0), eyeLinear);
+    ExpectMatrix(VertexConstants(64), Matrix4x4f::identity);
+    const uint16_t* tint = reinterpret_cast<const uint16_t*>(VertexConstants(128));
+    EXPECT_EQ(tint[0], 0x3C00); // halves: 1, 0.5, 0.25, 2
+    EXPECT_EQ(tint[1], 0x3800);
+    EXPECT_EQ(tint[2], 0x3400);
+    EXPECT_EQ(tint[3], 0x4000);
+    EXPECT_TRUE(m_Device->GetMaterialPropertyList().empty());
     EXPECT_EQ(EndFrame()->errors, std::vector<std::string>());
 }
