@@ -86,6 +86,21 @@ TEST_F(MetalDrawTest, SixFramesInFlightOfEveryKindOfDrawNeverTripTheHazardCheck)
     stream->bytes[0] ^= 1;
     last->WaitUntilCompleted();
     EXPECT_EQ(last->hazards, 1);
+
+    // Mapping the mesh while a frame reads it writes into a new buffer instead.
+    StartShellFrame(8);
+    UsePrograms();
+    cube->DrawVBO(m_Channels, 0, 36, kPrimitiveTriangles, 0, 24);
+    m_Device->PresentFrame();
+    MTLCommandBuffer* mapped = EndShellFrame(8);
+    VertexStreamData data;
+    ASSERT_TRUE(cube->MapVertexStream(data, 0));
+    EXPECT_NE(data.buffer, stream->bytes.data());
+    EXPECT_EQ(std::memcmp(data.buffer, stream->bytes.data(), 24 * 24), 0);
+    std::memset(data.buffer, 0, 24 * 24);
+    cube->UnmapVertexStream(0);
+    mapped->WaitUntilCompleted();
+    EXPECT_EQ(mapped->hazards, 0);
 }
 
 TEST_F(MetalDrawTest, QuadsDrawAsTwoTrianglesEachFromTheRingOrTheSharedIndexBuffer)
