@@ -279,6 +279,8 @@ TEST_F(MetalDrawTest, DrawsWithoutAShaderProgramTakeTheFixedFunctionPairFromItsS
     GpuProgram* none[6] = {};
     const GpuProgramParameters* noParams[6] = {};
     m_Device->SetShadersThreadable(&m_Channels, none, noParams, nullptr);
+    const MetalFixedFunctionProgramSource installed = GetMetalFixedFunctionProgramSource();
+    SetMetalFixedFunctionProgramSource(nullptr);
     cube->DrawVBO(m_Channels, 0, 36, kPrimitiveTriangles, 0, 24);
     EXPECT_EQ(Encoder()->draws, 0); // no source: skipped
 
@@ -290,7 +292,7 @@ TEST_F(MetalDrawTest, DrawsWithoutAShaderProgramTakeTheFixedFunctionPairFromItsS
     m_Device->SetMaterial(ambient, diffuse, specular, emission, 0.5f);
     cube->DrawVBO(m_Channels, 0, 36, kPrimitiveTriangles, 0, 24);
     cube->DrawVBO(m_Channels, 0, 36, kPrimitiveTriangles, 0, 24);
-    SetMetalFixedFunctionProgramSource(nullptr);
+    SetMetalFixedFunctionProgramSource(installed);
 
     EXPECT_EQ(Encoder()->draws, 2);
     EXPECT_EQ(s_FixedFunction.requests, 2); // asked on every draw: the state may have changed
@@ -355,6 +357,7 @@ TEST_F(MetalDrawTest, AClearInsideAnOpenPassIsDrawnAsAFullTargetQuad)
             GTEST_SKIP() << "no Metal texture combiners in this build";
     }
     s_FixedFunction = FixedFunctionPair{m_Vertex.get(), m_Fragment.get(), &m_VertexParams, &m_FragmentParams};
+    const MetalFixedFunctionProgramSource installed = GetMetalFixedFunctionProgramSource();
     SetMetalFixedFunctionProgramSource(FixedFunctionSource);
 
     UsePrograms();
@@ -362,7 +365,7 @@ TEST_F(MetalDrawTest, AClearInsideAnOpenPassIsDrawnAsAFullTargetQuad)
     cube->DrawVBO(m_Channels, 0, 36, kPrimitiveTriangles, 0, 24);
     const size_t mark = Encoder()->calls.size();
     ClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-    SetMetalFixedFunctionProgramSource(nullptr);
+    SetMetalFixedFunctionProgramSource(installed);
     EXPECT_EQ(metal::g_ClearQuadRequests, 1);
     EXPECT_EQ(Calls("drawIndexed", mark), std::vector<std::string>{"drawIndexed 3 6"});
     EXPECT_EQ(s_FixedFunction.requests, 1);
