@@ -94,17 +94,6 @@ void WriteValues(uint8_t* dest, ShaderParamType type, const float* values, int c
     }
 }
 
-enum
-{
-    kMatMVP = 0,
-    kMatModelView = 1,
-    kMatObject2World = 2,
-    kMatWorld2Object = 3,
-    kMatTransposeModelView = 4,
-    kMatInvTransModelView = 5,
-    kMatTexture0 = 6,
-    kMatNormalMatrix = 14,
-};
 } // namespace
 
 void SetMetalFixedFunctionProgramSource(MetalFixedFunctionProgramSource source)
@@ -552,30 +541,30 @@ void GfxDeviceMetal::BeforeDrawCall(bool)
             if (mat[which].gpuIndex >= 0)
                 std::memcpy(data + mat[which].gpuIndex, m.GetPtr(), 64);
         };
-        if (mat[kMatMVP].gpuIndex >= 0)
+        if (mat[kShaderInstanceMatMVP].gpuIndex >= 0)
         {
             Matrix4x4f mvp;
             MultiplyMatrices4x4(&m_DeviceProjectionMatrix, &m_ModelViewMatrix, &mvp);
-            put(kMatMVP, mvp);
+            put(kShaderInstanceMatMVP, mvp);
         }
-        put(kMatModelView, m_ModelViewMatrix);
-        put(kMatObject2World, m_WorldMatrix);
-        if (mat[kMatWorld2Object].gpuIndex >= 0)
-            put(kMatWorld2Object, Inverse3D(scaleNormals ? ScaledRotation(m_WorldMatrix, invScale) : m_WorldMatrix));
-        if (mat[kMatTransposeModelView].gpuIndex >= 0)
+        put(kShaderInstanceMatModelView, m_ModelViewMatrix);
+        put(kShaderInstanceMatObject2World, m_WorldMatrix);
+        if (mat[kShaderInstanceMatWorld2Object].gpuIndex >= 0)
+            put(kShaderInstanceMatWorld2Object, Inverse3D(scaleNormals ? ScaledRotation(m_WorldMatrix, invScale) : m_WorldMatrix));
+        if (mat[kShaderInstanceMatTransposeModelView].gpuIndex >= 0)
         {
             Matrix4x4f t = m_ModelViewMatrix;
-            put(kMatTransposeModelView, t.Transpose());
+            put(kShaderInstanceMatTransposeModelView, t.Transpose());
         }
-        if (mat[kMatInvTransModelView].gpuIndex >= 0)
+        if (mat[kShaderInstanceMatInvTransModelView].gpuIndex >= 0)
         {
             Matrix4x4f inverse =
                 Inverse3D(scaleNormals ? ScaledRotation(m_ModelViewMatrix, invScale) : m_ModelViewMatrix);
-            put(kMatInvTransModelView, inverse.Transpose());
+            put(kShaderInstanceMatInvTransModelView, inverse.Transpose());
         }
         for (int unit = 0; unit < kFFUnits; ++unit)
         {
-            if (mat[kMatTexture0 + unit].gpuIndex < 0)
+            if (mat[kShaderInstanceMatTexture0 + unit].gpuIndex < 0)
                 continue;
             Matrix4x4f m;
             m.SetIdentity();
@@ -608,13 +597,13 @@ void GfxDeviceMetal::BeforeDrawCall(bool)
                 default: ErrorString(Format("Unknown TexGen mode %d", u.texGen)); break;
                 }
             }
-            put(kMatTexture0 + unit, m);
+            put(kShaderInstanceMatTexture0 + unit, m);
         }
-        if (mat[kMatNormalMatrix].gpuIndex >= 0)
+        if (mat[kShaderInstanceMatNormal].gpuIndex >= 0)
         {
             Matrix4x4f normal = scaleNormals ? ScaledRotation(m_ModelViewMatrix, invScale) : m_ModelViewMatrix;
             normal.GetPtr()[12] = normal.GetPtr()[13] = normal.GetPtr()[14] = 0.0f;
-            put(kMatNormalMatrix, normal);
+            put(kShaderInstanceMatNormal, normal);
         }
         const BuiltinShaderParamIndices::VectorParamData& scale = indices.vec[kShaderInstanceVecScale];
         if (scale.gpuIndex >= 0)
