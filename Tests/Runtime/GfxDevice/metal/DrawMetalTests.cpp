@@ -390,10 +390,23 @@ TEST_F(MetalDrawTest, PerRendererPropertiesLandInTheDrawsConstantsOnceAndTexGenP
     m_Device->SetTextureTransform(0, kTexDim2D, TexGenMode(3), false, offset.GetPtr()); // eye linear
     m_Device->SetTextureTransform(1, kTexDim2D, TexGenMode(0), false, offset.GetPtr()); // beyond the count
 
+    GpuProgramParameters fragmentParams;
+    fragmentParams.AddConstantBuffer("$Globals", 16);
+    fragmentParams.AddTextureParam(3, 2, "_Detail", kTexDim2D, nullptr);
+    fragmentParams.MakeReady();
+    params[kShaderFragment] = &fragmentParams;
+    m_Device->SetShadersThreadable(&m_Channels, programs, params, nullptr);
+    const TextureID detail = m_Device->CreateTextureID();
+    const uint8_t texel[4] = {1, 2, 3, 4};
+    m_Device->UploadTexture2D(detail, kTexDim2D, texel, 1, 1, kTexFormatRGBA32, 1, 0, 0, 0);
+
     MaterialPropertyBlock block;
     Lumaform::FastPropertyName tintName;
     tintName.Init("_Tint");
     block.AddPropertyVector(tintName, Vector4f(1.0f, 0.5f, 0.25f, 2.0f));
+    Lumaform::FastPropertyName detailName;
+    detailName.Init("_Detail");
+    block.AddPropertyTexture(detailName, kTexDim2D, detail);
     m_Device->SetMaterialProperties(block);
     VBO* cube = NewCube();
     cube->DrawVBO(m_Channels, 0, 36, kPrimitiveTriangles, 0, 24);
@@ -407,6 +420,10 @@ TEST_F(MetalDrawTest, PerRendererPropertiesLandInTheDrawsConstantsOnceAndTexGenP
     EXPECT_EQ(tint[1], 0x3800);
     EXPECT_EQ(tint[2], 0x3400);
     EXPECT_EQ(tint[3], 0x4000);
+    // The texture property binds the fragment stage's unit 3.
+    EXPECT_EQ(Calls("fragmentTexture").size(), 1u);
+    EXPECT_EQ(Calls("fragmentTexture 3 ").size(), 1u);
     EXPECT_TRUE(m_Device->GetMaterialPropertyList().empty());
+    m_Device->DeleteTexture(detail);
     EXPECT_EQ(EndFrame()->errors, std::vector<std::string>());
 }
