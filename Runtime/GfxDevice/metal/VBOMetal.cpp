@@ -223,6 +223,8 @@ bool DynamicMetalVBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint3
     metal::EnsureDynamicBufferLength(vertices, stride * (maxVertices != 0 ? maxVertices : 8));
     m_VertexOffset = vertices.used;
     *outVertices = metal::DynamicBufferWritePointer(vertices);
+    if (outIndices != nullptr)
+        *outIndices = nullptr;
     if (maxIndices != 0 && mode != kChunkTriangleStrip && mode != kChunkQuads)
     {
         metal::DynamicBuffer& indices = m_Indices.Current();
