@@ -91,9 +91,9 @@ quarn_module(QuarnGfxDeviceGLES
 # The threaded device: the command-stream client and the render-thread worker over the real device.
 quarn_module(QuarnGfxDeviceThreaded FOLDERS Runtime/GfxDevice/threaded
   USES QuarnGfxDevice QuarnLumaform QuarnShaders QuarnImage QuarnMath QuarnFoundation)
-# The Metal device; its draw path is the null device's for now.
+# The Metal device; clears inside an open pass are drawn by the graphics helper.
 quarn_module(QuarnGfxDeviceMetal FOLDERS Runtime/GfxDevice/metal
-  USES QuarnNullGfxDevice QuarnGfxDevice QuarnLumaform QuarnShaders QuarnImage QuarnMath QuarnFoundation PlatformMetal)
+  USES QuarnNullGfxDevice QuarnGfxDevice QuarnGraphics QuarnLumaform QuarnShaders QuarnImage QuarnMath QuarnFoundation PlatformMetal)
 # The shader run time's own library: programs and keyword variants over the device.
 # Its loader links fallbacks and dependencies through the shader name registry (a declared cycle).
 quarn_module(QuarnLumaform FOLDERS External/lumaform USES QuarnGfxDevice QuarnShaders CYCLE QuarnShaderAsset

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Benchmarks/GfxDevice/MetalBenchmarkShell.h"
 #include "Benchmarks/Support/BenchmarkReport.h"
 #include "Platform/Metal/Metal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -13,9 +14,6 @@
 namespace
 {
 constexpr int kSize = 1024;
-MTLDevice* g_MetalDevice = nullptr;
-MTLBundle* g_Bundle = nullptr;
-MTLCommandQueue* g_Queue = nullptr;
 GfxDeviceMetal* g_Device = nullptr;
 std::vector<double> g_Ratios;
 
@@ -64,33 +62,14 @@ BENCHMARK(BM_UploadRGB24_1024)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    g_MetalDevice = new MTLDevice;
-    g_Bundle = new MTLBundle;
-    g_Queue = g_MetalDevice->NewCommandQueue();
-    MetalShellHooks hooks;
-    hooks.initMainScreenRendering = [](int* width, int* height) {
-        *width = 320;
-        *height = 480;
-    };
-    hooks.device = [] { return g_MetalDevice; };
-    hooks.bundle = [] { return g_Bundle; };
-    hooks.commandQueue = [] { return g_Queue; };
-    SetMetalShellHooks(&hooks);
-    g_Device = CreateMetalGfxDevice();
+    g_Device = metalbench::StartShell();
     if (g_Device == nullptr)
-    {
-        std::fprintf(stderr, "no Metal device\n");
         return 1;
-    }
     BenchmarkReport::Recorder recorder;
     const int result = BenchmarkReport::Run(argc, argv, recorder);
     std::printf("\nupload %.0f MB/s, memcpy of the converted bytes %.0f MB/s\n",
                 recorder.Counter("BM_UploadRGB24_1024", "upload_MBps"), recorder.Counter("BM_UploadRGB24_1024", "memcpy_MBps"));
     BenchmarkReport::PrintGoal("upload / memcpy (median of iterations)", BenchmarkReport::Median(g_Ratios), 3.0, true);
-    delete g_Device;
-    SetMetalShellHooks(nullptr);
-    MTLRelease(g_Queue);
-    MTLRelease(g_Bundle);
-    MTLRelease(g_MetalDevice);
+    metalbench::StopShell(g_Device);
     return result;
 }

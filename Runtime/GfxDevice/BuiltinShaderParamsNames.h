@@ -20,6 +20,13 @@ enum
     kShaderTexEnvCount = 14,
 
     kShaderInstanceMatMVP = 0,
+    kShaderInstanceMatModelView = 1,
+    kShaderInstanceMatObject2World = 2,
+    kShaderInstanceMatWorld2Object = 3,
+    kShaderInstanceMatTransposeModelView = 4,
+    kShaderInstanceMatInvTransModelView = 5,
+    kShaderInstanceMatTexture0 = 6, // to 13
+    kShaderInstanceMatNormal = 14,
     kShaderInstanceMatCount = 15,
 
     kShaderInstanceVecScale = 0,

@@ -73,7 +73,8 @@ void DynamicBufferRing::Release()
 
 uint8_t* MapDynamicIndexBuffer(uint32_t count, uint32_t* outBytes)
 {
-    const uint32_t bytes = count > 64000 ? 128000 : count * 2;
+    // Room for every index: a large draw grows the slot rather than losing its tail.
+    const uint32_t bytes = count * 2;
     DynamicBuffer& slot = g_CustomIndexRing.Current();
     if (slot.buffer == nullptr)
     {

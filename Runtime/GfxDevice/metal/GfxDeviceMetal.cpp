@@ -7,6 +7,8 @@
 #include "Platform/Metal/Metal.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/metal/ImmediateMetal.h"
+#include "Runtime/GfxDevice/metal/VBOMetal.h"
 #include "Runtime/Math/FloatToHalf.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -185,6 +187,7 @@ GfxDeviceMetal* CreateMetalGfxDevice()
 
 GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device)
 {
+    m_Immediate = new ImmediateModeMetal;
     metal::InitMetalSupport();
     MTLRetain(device);
     MTLRelease(metal::g_Device);
@@ -217,6 +220,11 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device)
 GfxDeviceMetal::~GfxDeviceMetal()
 {
     metal::ResetRenderTargetState();
+    delete m_DynamicVBO;
+    m_DynamicVBO = nullptr;
+    delete m_Immediate;
+    m_Immediate = nullptr;
+    m_PipelineCache.Clear();
     m_VertexDecls.Clear();
     m_Textures.ClearTextureResources();
     TexturesMetal::DestroyDummyTexture();
@@ -236,6 +244,8 @@ GfxDeviceMetal::~GfxDeviceMetal()
 
 void GfxDeviceMetal::InvalidateState()
 {
+    m_Immediate->Clear();
+    InvalidateDrawState();
     std::memset(m_BoundTextures, 0xFF, sizeof(m_BoundTextures));
 }
 
@@ -277,6 +287,8 @@ void GfxDeviceMetal::StartFrameRendering(int frame)
     m_ConstantBuffers.SetSafeFrame(safeFrame);
     m_ConstantBuffers.NewFrame(frame);
     metal::g_CustomIndexRing.NewFrame(frame, safeFrame);
+    if (m_DynamicVBO != nullptr)
+        m_DynamicVBO->NewFrame(frame, safeFrame);
     metal::buffer::g_CurFrame = frame;
 }
 

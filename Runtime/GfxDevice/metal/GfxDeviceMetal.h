@@ -2,14 +2,15 @@
 // The graphics device over Metal (renderer id 16): the Metal globals, the frame cycle the shell
 // drives, render targets and passes, textures, samplers and readback.
 //
-// The draw path (pipelines, static and dynamic VBOs, programs, immediate mode, fixed-function state) is the null
-// device's until issue 123 builds it.
+// The draw path: state objects and pipeline caches (PipelineMetal.cpp), static and dynamic vertex
+// buffers (VBOMetal.cpp) and immediate mode (ImmediateMetal.cpp).
 
 #include <atomic>
 #include <cstdint>
 
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/metal/BuffersMetal.h"
+#include "Runtime/GfxDevice/metal/PipelineMetal.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
 #include "Runtime/GfxDevice/metal/VertexDeclarationsMetal.h"
@@ -19,6 +20,9 @@ class MTLBundle;
 class MTLClass;
 class MTLCommandBuffer;
 class MTLCommandQueue;
+class MTLDepthStencilState;
+class DynamicMetalVBO;
+struct ImmediateModeMetal;
 class MTLDevice;
 class MTLRenderCommandEncoder;
 class MTLTexture;
@@ -34,6 +38,8 @@ struct MetalShellHooks
     void (*setWindowRect)(int x, int y, int width, int height) = nullptr;
     // Hands the frame to the shell's present step.
     void (*present)() = nullptr;
+    // The system is 8.1 or newer; true when not set.
+    bool (*ios81OrNewer)() = nullptr;
 };
 // Null restores hooks that answer nothing.
 void SetMetalShellHooks(const MetalShellHooks* hooks);
@@ -197,6 +203,53 @@ public:
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
                                int height) override;
 
+    // ---- Draw-call setup (PipelineMetal.cpp).
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetUserBackfaceMode(bool enable) override;
+    void SetWireframe(bool wire) override;
+    bool GetWireframe() const override { return m_Wireframe; }
+    void SetSRGBWrite(bool) override {}
+    bool GetSRGBWrite() override { return false; }
+    void SetNormalizationBackface(NormalizationMode mode, bool backface) override;
+    void SetInvertProjectionMatrix(bool invert) override;
+    void SetShadersThreadable(const ChannelAssigns* channels, GpuProgram** programs, const GpuProgramParameters** params,
+                              const unsigned char* const* paramBuffers) override;
+    bool IsShaderActive(ShaderType type) const override;
+    // Also drops the cached pipelines naming its program.
+    void DestroySubProgram(Lumaform::SubProgram* subProgram) override;
+    void BeforeDrawCall(bool immediateMode) override;
+    void SetupVertexStream(MTLBuffer* buffer, uint32_t offset, int stream);
+    void SetupDummyVertexStream();
+    // 1 when the draw may proceed; 0 skips it (no declaration, no programs or no pipeline).
+    int SetupMetalPipeline(const MetalVertexDecl* decl, const ChannelAssigns& channels);
+    MTLRenderPipelineState* GetPipeline(const PipeKeyMetal& key);
+    MTLDepthStencilState* GetDepthStencil(const DepthStencilKeyMetal& key);
+    const PipelineCacheMetal& GetPipelineCache() const { return m_PipelineCache; }
+    DrawStateMetal& GetDrawState() { return m_Draw; }
+    bool IsFFLightingOn() const { return m_FFLighting; }
+    bool IsSeparateSpecular() const { return m_SeparateSpecular; }
+    ColorMaterialMode GetColorMaterial() const { return m_ColorMaterial; }
+    bool HasVertexColorChannel() const { return m_VertexColorFromChannel; }
+    int GetActiveTextureUnitCount() const { return m_ActiveTextureUnits; }
+    void SetActiveTextureUnitCount(int count) { m_ActiveTextureUnits = count; }
+    // Records the draw in the frame statistics.
+    void AddDrawStats(int topology, int count);
+
+    // ---- Vertex buffers (VBOMetal.cpp) and immediate mode (ImmediateMetal.cpp).
+    VBO* CreateVBO() override;
+    void DeleteVBO(VBO* vbo) override;
+    DynamicVBO& GetDynamicVBO() override;
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int unit, float x, float y, float z) override;
+    void ImmediateBegin(GfxPrimitiveType type) override;
+    void ImmediateEnd() override;
+    void SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
+                             const float* matrix) override;
+
     bool IsPositionRequiredForTexGen(int unit) const override;
     bool IsNormalRequiredForTexGen(int unit) const override;
     bool IsPositionRequiredForTexGen() const override { return TexGenMasks().position != 0; }
@@ -212,7 +265,17 @@ public:
     int GetFogBufferOffset() const { return m_FogBufferOffset; }
     ConstantBuffersMetal& GetConstantBuffers() { return m_ConstantBuffers; }
 
+protected:
+    void ApplyBlendState(const DeviceBlendState* state, float alphaRef) override;
+    void ApplyDepthState(const DeviceDepthState* state) override;
+
 private:
+    MTLRenderCommandEncoder* DrawEncoder();
+    void InvalidateDrawState();
+    bool SetupFixedFunctionPrograms();
+    void ApplyMaterialProperties();
+    void ImmediateFlush();
+
     static constexpr int kStages = 6;
     static constexpr int kUnits = 32;
     static constexpr int kFFUnits = 8;
@@ -244,6 +307,13 @@ private:
     float m_Shininess = 0.0f;
     int m_LightTypes[kFFUnits] = {};
     int m_LightCount = 0;
+    int m_ActiveTextureUnits = 0;
+    bool m_VertexColorFromChannel = false;
+    DrawStateMetal m_Draw;
+    PipelineCacheMetal m_PipelineCache;
+    GfxAppliedStates m_Applied;
+    DynamicMetalVBO* m_DynamicVBO = nullptr;
+    ImmediateModeMetal* m_Immediate = nullptr;
 };
 
 // The device made last (null when none lives).

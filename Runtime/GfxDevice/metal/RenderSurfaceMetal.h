@@ -61,7 +61,7 @@ namespace metal
 extern FramebufferAttachmentsMetal g_QuarnFBO;
 extern FBOSetupMetal g_QuarnFBOSetup;
 extern int g_QuarnFBOState;
-// Clears that came after a draw and are to be drawn as quads (the draw path draws them).
+// Clears that came after a draw and were drawn as quads.
 extern int g_ClearQuadRequests;
 
 RenderSurfaceMetal* CreateUpdateRenderSurface(RenderSurfaceMetal* surface, bool isColor, TextureDimension dimension,

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
+#include "Runtime/Graphics/GraphicsHelper.h"
 #include "Runtime/Graphics/TextureFormat.h"
 
 namespace
@@ -270,7 +271,11 @@ void ClearRenderTarget(uint32_t flags, const float* color, float depth, int sten
     if (g_QuarnFBOState == kFBOBound)
         SetupMetalFBO(flags, color, depth, stencil);
     else
-        ++g_ClearQuadRequests; // drawn as a quad by the draw path (issue 123)
+    {
+        // The pass's load action is past: the clear is drawn.
+        ++g_ClearQuadRequests;
+        GraphicsHelper::ClearByDrawingQuad(flags, color, depth, stencil);
+    }
 }
 
 void SetActiveViewport(const int* rect)

@@ -104,10 +104,10 @@ TEST_F(MetalDeviceTest, CustomIndexRingReplacesInFlightSlotsAndReusesCompletedOn
     EXPECT_EQ(metal::MapDynamicIndexBuffer(10, &bytes), static_cast<uint8_t*>(completed->Contents()));
     EXPECT_EQ(slot.buffer, completed);
 
-    // Above 64,000 indices the room is 128,000 bytes.
+    // Above 64,000 indices there is still room for all of them.
     metal::MapDynamicIndexBuffer(64001, &bytes);
-    EXPECT_EQ(bytes, 128000u);
-    EXPECT_GE(slot.capacity - slot.used, 128000u);
+    EXPECT_EQ(bytes, 128002u);
+    EXPECT_GE(slot.capacity - slot.used, 128002u);
 }
 
 TEST_F(MetalDeviceTest, ConstantBuffersRotateFourAndReplaceOnlyThoseStillInFlight)

@@ -1,6 +1,9 @@
 #include "Tests/Runtime/GfxDevice/metal/MetalDeviceFixture.h"
 
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
@@ -14,6 +17,9 @@ MetalShellStandIn* MetalDeviceTest::Shell()
 
 void MetalDeviceTest::SetUp()
 {
+    EngineBootstrapOptions options;
+    options.classIDs = {ClassID_Shader};
+    m_Engine = std::make_unique<ScopedEngine>(options);
     s_Shell = &m_Shell;
     m_LiveAtStart = MTLStandInLiveObjects();
     m_Shell.device = new MTLDevice;
@@ -59,6 +65,7 @@ void MetalDeviceTest::TearDown()
         m_Device->DestroyRenderSurface(target);
     for (MTLCommandBuffer* buffer : m_Committed)
         buffer->WaitUntilCompleted();
+    SetGfxDevice(nullptr);
     delete m_Device;
     for (MTLCommandBuffer* buffer : m_Committed)
         MTLRelease(buffer);
@@ -70,6 +77,8 @@ void MetalDeviceTest::TearDown()
     SetMetalShellHooks(nullptr);
     s_Shell = nullptr;
     EXPECT_EQ(MTLStandInLiveObjects(), m_LiveAtStart);
+    CleanupShaders();
+    m_Engine.reset();
 }
 
 GfxDeviceMetal* MetalDeviceTest::CreateDevice(bool withDevice)
@@ -81,6 +90,7 @@ GfxDeviceMetal* MetalDeviceTest::CreateDevice(bool withDevice)
         SetMetalShellHooks(&hooks);
     }
     m_Device = CreateMetalGfxDevice();
+    SetGfxDevice(m_Device);
     return m_Device;
 }
 

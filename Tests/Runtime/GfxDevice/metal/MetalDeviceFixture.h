@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Platform/Metal/Metal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Tests/Support/EngineBootstrap.h"
 
 struct MetalShellStandIn
 {
@@ -24,7 +27,8 @@ protected:
     static MetalShellStandIn* Shell();
     void SetUp() override;
     void TearDown() override;
-    // Creates the device through CreateMetalGfxDevice (the stand-in's device unless withheld).
+    // Creates the device through CreateMetalGfxDevice (the stand-in's device unless withheld); it is
+    // the current device.
     GfxDeviceMetal* CreateDevice(bool withDevice = true);
     // The shell's frame: drawable surfaces for this frame number, then StartFrame.
     void StartShellFrame(uint32_t frame);
@@ -34,6 +38,8 @@ protected:
     void Bind(RenderSurfaceBase* color, RenderSurfaceBase* depth = nullptr, int mip = 0);
     void ClearColor(float r, float g, float b, float a);
 
+    // Shaders come from the built-in resources (the clear shader draws clears inside a pass).
+    std::unique_ptr<ScopedEngine> m_Engine;
     MetalShellStandIn m_Shell;
     GfxDeviceMetal* m_Device = nullptr;
     RenderSurfaceMetal m_DrawableColor;
