@@ -1,7 +1,7 @@
 #pragma once
-// The key of a generated fixed-function program: the fixed-function part of the device's shadow
-// state, condensed by gles::ComputeFFPState. Programs are cached by it, so it is compared and
-// copied as plain bytes of fixed width.
+// The key of a generated fixed-function program: the fixed-function part of a device's state,
+// condensed by the device (gles::ComputeFFPState, GfxDeviceMetal::FillFFPState). Programs are
+// cached by it, so it is compared and copied as plain bytes of fixed width.
 
 #include <cstdint>
 
@@ -21,6 +21,7 @@ enum FfpStateFlags
     kFFPVertexColorFromUniform = 1 << 4, // no colour attribute: _glesFFColor
     kFFPColorMaterialAmbientDiffuse = 1 << 5,
     kFFPColorMaterialEmission = 1 << 6,
+    kFFPNormalsBound = 1 << 8, // Metal: some vertex component takes the normal channel
 };
 
 struct FfpState
