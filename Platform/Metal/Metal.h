@@ -8,7 +8,8 @@
 // texture copies), then run their completion handlers on a thread of their own; a layer with its
 // settings handing out drawables whose textures have the layer's size and format. Objects are
 // reference counted and the live ones are counted for tests.
-// Does not implement: shaders, rasterising draws (encoders record them), real presentation.
+// Libraries built from source are in MetalLibrary.h.
+// Does not implement: running shaders, rasterising draws (encoders record them), real presentation.
 
 #include <cstdint>
 #include <functional>
@@ -408,9 +409,16 @@ public:
     MTLCommandBuffer* CommandBuffer() { return new MTLCommandBuffer; }
 };
 
+class MTLCompileError;
+class MTLLibrary;
+
 class MTLDevice : public MTLObject
 {
 public:
+    // A library (+1) or null; *error (+1, may be null) whenever the build reports something.
+    // Every call counts in librariesBuilt.
+    MTLLibrary* NewLibraryWithSource(const std::string& source, MTLCompileError** error);
+    int librariesBuilt = 0;
     // A new texture (+1); null for a zero size or an invalid format.
     MTLTexture* NewTexture(const MTLTextureDescriptor& descriptor);
     MTLCommandQueue* NewCommandQueue() { return new MTLCommandQueue; }

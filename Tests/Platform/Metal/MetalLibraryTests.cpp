@@ -1,0 +1,110 @@
+#include "Platform/Metal/MetalLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+
+namespace
+{
+const char kSource[] = "#include <metal_stdlib>\n"
+                       "struct In { float4 pos; };\n"
+                       "float helper(float x) { return x; }\n"
+                       "/* vertex commentMain(In i) */\n"
+                       "vertex float4 xlatMtlMain(In i [[stage_in]])\n"
+                       "{\n"
+                       "\treturn float4(helper(1.0));\n"
+                       "}\n"
+                       "fragment half4 fragMain() { return half4(1.0); }\n";
+} // namespace
+
+TEST(MetalLibrary, KeepsItsSourceAndFindsOnlyDeclaredEntryPoints)
+{
+    const int before = MTLStandInLiveObjects();
+    {
+        MTLDevice device;
+        MTLCompileError* error = nullptr;
+        MTLLibrary* library = device.NewLibraryWithSource(kSource, &error);
+        ASSERT_NE(library, nullptr);
+        EXPECT_EQ(error, nullptr);
+        EXPECT_EQ(library->source, kSource);
+        EXPECT_EQ(device.librariesBuilt, 1);
+
+        const struct
+        {
+            const char* name;
+            MTLFunctionType type; // 0: not found
+        } cases[] = {
+            {"xlatMtlMain", MTLFunctionTypeVertex},
+            {"fragMain", MTLFunctionTypeFragment},
+            {"helper", MTLFunctionType(0)},      // not an entry point
+            {"commentMain", MTLFunctionType(0)}, // only in a comment
+            {"xlatMtl", MTLFunctionType(0)},     // a prefix of a declared name
+            {"float4", MTLFunctionType(0)},      // called inside a body
+            {"", MTLFunctionType(0)},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            MTLFunction* function = library->NewFunctionWithName(c.name);
+            if (c.type == 0)
+            {
+                EXPECT_EQ(function, nullptr);
+                continue;
+            }
+            ASSERT_NE(function, nullptr);
+            EXPECT_EQ(function->name, c.name);
+            EXPECT_EQ(function->functionType, c.type);
+            EXPECT_EQ(function->library, library);
+            MTLRelease(function);
+        }
+        EXPECT_EQ(library->functionsMade, 2);
+        MTLFunction* kept = library->NewFunctionWithName("xlatMtlMain");
+        MTLRelease(library);
+        // A function keeps its library.
+        EXPECT_EQ(kept->library->source, kSource);
+        MTLRelease(kept);
+    }
+    EXPECT_EQ(MTLStandInLiveObjects(), before);
+}
+
+TEST(MetalLibrary, BuildsFailOnUnbalancedBracesAndTheMarkerAndWarnWithALibrary)
+{
+    const struct
+    {
+        const char* source;
+        bool builds;
+        const char* reason; // empty: no error object
+    } cases[] = {
+        {"vertex float4 f() { return 0; }", true, ""},
+        {"vertex float4 f() { /* } */ return 0; }", true, ""},
+        {"vertex float4 f() { return 0; }}", false, "program_source:1: error: extraneous closing brace ('}')"},
+        {"vertex float4 f()\n{\n\treturn 0;\n", false, "program_source:4: error: expected '}'"},
+        {"vertex float4 f()\n{\n#error\n}", false, "program_source:3: error: #error"},
+        {"vertex float4 f()\n{\n#warning\n}", true, "program_source:3: warning: #warning"},
+    };
+    const int before = MTLStandInLiveObjects();
+    MTLDevice device;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        MTLCompileError* error = nullptr;
+        MTLLibrary* library = device.NewLibraryWithSource(c.source, &error);
+        EXPECT_EQ(library != nullptr, c.builds);
+        if (c.reason[0] == '\0')
+            EXPECT_EQ(error, nullptr);
+        else
+        {
+            ASSERT_NE(error, nullptr);
+            EXPECT_EQ(error->localizedDescription, c.builds ? "Compilation succeeded with warnings" : "Compilation failed");
+            EXPECT_EQ(error->localizedFailureReason, c.reason);
+        }
+        MTLRelease(library);
+        MTLRelease(error);
+    }
+    // Failed builds count too: every request is a compile.
+    EXPECT_EQ(device.librariesBuilt, int(std::size(cases)));
+    // No error object is asked for: nothing leaks.
+    MTLRelease(device.NewLibraryWithSource("}", nullptr));
+    EXPECT_EQ(MTLStandInLiveObjects(), before + 1); // the device itself
+}
