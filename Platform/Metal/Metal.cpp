@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -386,11 +387,31 @@ MTLRenderPipelineState::MTLRenderPipelineState(const MTLRenderPipelineDescriptor
         std::copy(std::begin(d.vertexDescriptor->layouts), std::end(d.vertexDescriptor->layouts), vertex.layouts);
     }
     descriptor.vertexDescriptor = nullptr;
+    MTLRetain(descriptor.vertexFunction);
+    MTLRetain(descriptor.fragmentFunction);
+}
+
+MTLRenderPipelineState::~MTLRenderPipelineState()
+{
+    MTLRelease(descriptor.vertexFunction);
+    MTLRelease(descriptor.fragmentFunction);
+}
+
+MTLDepthStencilState* MTLDevice::NewDepthStencilState(const MTLDepthStencilDescriptor& descriptor)
+{
+    return new MTLDepthStencilState(descriptor);
 }
 
 MTLRenderPipelineState* MTLDevice::NewRenderPipelineState(const MTLRenderPipelineDescriptor& descriptor,
                                                           std::string* error)
 {
+    ++pipelineRequests;
+    if (descriptor.fragmentFunction != nullptr && descriptor.vertexFunction == nullptr)
+    {
+        if (error != nullptr)
+            *error = "no vertex function";
+        return nullptr;
+    }
     if (const MTLVertexDescriptor* v = descriptor.vertexDescriptor)
         for (int i = 0; i < MTLVertexDescriptor::kMaxAttributes; ++i)
         {
@@ -454,6 +475,50 @@ void MTLRenderCommandEncoder::SetFragmentBuffer(MTLBuffer* buffer, uint32_t offs
     BindBuffer("fragment", fragmentBuffers, fragmentOffsets, buffer, offset, index);
 }
 
+void MTLRenderCommandEncoder::SetDepthStencilState(MTLDepthStencilState* state)
+{
+    if (!Check("SetDepthStencilState"))
+        return;
+    m_Buffer->Retain(state);
+    depthStencil = state;
+    calls.push_back("depthStencil " + (state != nullptr ? state->descriptor.label : std::string("null")));
+}
+
+void MTLRenderCommandEncoder::SetStencilReferenceValue(uint32_t value)
+{
+    if (!Check("SetStencilReferenceValue"))
+        return;
+    stencilReference = value;
+    calls.push_back("stencilReference " + std::to_string(value));
+}
+
+void MTLRenderCommandEncoder::SetCullMode(MTLCullMode mode)
+{
+    if (Check("SetCullMode"))
+        calls.push_back("cullMode " + std::to_string(mode));
+}
+
+void MTLRenderCommandEncoder::SetFrontFacingWinding(MTLWinding winding)
+{
+    if (Check("SetFrontFacingWinding"))
+        calls.push_back("winding " + std::to_string(winding));
+}
+
+void MTLRenderCommandEncoder::SetDepthBias(float bias, float slopeScale, float clamp)
+{
+    if (!Check("SetDepthBias"))
+        return;
+    char text[96];
+    std::snprintf(text, sizeof(text), "depthBias %g %g %g", bias, slopeScale, clamp);
+    calls.push_back(text);
+}
+
+void MTLRenderCommandEncoder::SetTriangleFillMode(MTLTriangleFillMode mode)
+{
+    if (Check("SetTriangleFillMode"))
+        calls.push_back("fillMode " + std::to_string(mode));
+}
+
 namespace
 {
 uint32_t VertexFormatBytes(MTLVertexFormat format)
@@ -514,6 +579,50 @@ std::string CheckDraw(const MTLRenderCommandEncoder& encoder, uint64_t first, ui
 }
 } // namespace
 
+void MTLRenderCommandEncoder::RecordReads(uint64_t firstVertex, uint64_t vertexCount, MTLBuffer* indexBuffer,
+                                          uint32_t indexOffset, uint32_t indexBytes)
+{
+    const int draw = draws;
+    auto keep = [&](MTLBuffer* buffer, uint64_t offset, uint64_t length, const std::string& what) {
+        if (buffer == nullptr || length == 0 || offset >= buffer->Length())
+            return;
+        length = std::min<uint64_t>(length, buffer->Length() - offset);
+        MTLCommandBuffer::DrawRead read{buffer, uint32_t(offset), what + " of draw " + std::to_string(draw), {}};
+        read.bytes.assign(buffer->bytes.begin() + ptrdiff_t(offset), buffer->bytes.begin() + ptrdiff_t(offset + length));
+        m_Buffer->AddDrawRead(std::move(read));
+    };
+    if (indexBuffer != nullptr)
+        keep(indexBuffer, indexOffset, indexBytes, "index buffer");
+    if (pipeline->hasVertexDescriptor && vertexCount != 0)
+    {
+        uint64_t ends[MTLVertexDescriptor::kMaxAttributes] = {};
+        for (const MTLVertexAttributeDescriptor& a : pipeline->vertex.attributes)
+        {
+            if (a.bufferIndex == 0 || a.bufferIndex >= uint32_t(MTLVertexDescriptor::kMaxAttributes))
+                continue;
+            const MTLVertexBufferLayoutDescriptor& layout = pipeline->vertex.layouts[a.bufferIndex];
+            const uint64_t last = layout.stepFunction == MTLVertexStepFunctionConstant ? 0 : firstVertex + vertexCount - 1;
+            ends[a.bufferIndex] = std::max(ends[a.bufferIndex], last * layout.stride + a.offset + VertexFormatBytes(a.format));
+        }
+        for (uint32_t i = 1; i < uint32_t(MTLVertexDescriptor::kMaxAttributes); ++i)
+            if (ends[i] != 0)
+            {
+                const MTLVertexBufferLayoutDescriptor& layout = pipeline->vertex.layouts[i];
+                const uint64_t first = layout.stepFunction == MTLVertexStepFunctionConstant ? 0 : firstVertex * layout.stride;
+                keep(vertexBuffers[i], vertexOffsets[i] + first, ends[i] - first, "vertex buffer " + std::to_string(i));
+            }
+    }
+    if (const MTLFunction* function = pipeline->descriptor.vertexFunction)
+        for (const MTLFunction::BufferRead& r : function->bufferReads)
+            if (r.index < uint32_t(MTLVertexDescriptor::kMaxAttributes))
+                keep(vertexBuffers[r.index], vertexOffsets[r.index], r.bytes, "vertex function buffer " + std::to_string(r.index));
+    if (const MTLFunction* function = pipeline->descriptor.fragmentFunction)
+        for (const MTLFunction::BufferRead& r : function->bufferReads)
+            if (r.index < uint32_t(MTLVertexDescriptor::kMaxAttributes))
+                keep(fragmentBuffers[r.index], fragmentOffsets[r.index], r.bytes,
+                     "fragment function buffer " + std::to_string(r.index));
+}
+
 void MTLRenderCommandEncoder::DrawPrimitives(MTLPrimitiveType type, uint32_t vertexStart, uint32_t vertexCount)
 {
     if (!Check("DrawPrimitives"))
@@ -524,6 +633,7 @@ void MTLRenderCommandEncoder::DrawPrimitives(MTLPrimitiveType type, uint32_t ver
         m_Buffer->errors.push_back(error);
         return;
     }
+    RecordReads(vertexStart, vertexCount, nullptr, 0, 0);
     ++draws;
     calls.push_back("draw " + std::to_string(type) + " " + std::to_string(vertexStart) + " " + std::to_string(vertexCount));
 }
@@ -553,6 +663,7 @@ void MTLRenderCommandEncoder::DrawIndexedPrimitives(MTLPrimitiveType type, uint3
         return;
     }
     m_Buffer->Retain(indexBuffer);
+    RecordReads(0, indexCount == 0 ? 0 : highest + 1, indexBuffer, indexBufferOffset, indexCount * indexBytes);
     ++draws;
     calls.push_back("drawIndexed " + std::to_string(type) + " " + std::to_string(indexCount));
 }
@@ -761,6 +872,7 @@ void MTLCommandBuffer::Commit()
     for (const auto& work : m_Work)
         work();
     m_Work.clear();
+    CheckHazards();
     if (!gHeld.load())
         Complete();
 }
@@ -770,10 +882,26 @@ void MTLCommandBuffer::Complete()
     if (!m_Committed || m_Started)
         return;
     m_Started = true;
+    // The GPU may read the draws' bytes until it completes.
+    CheckHazards();
+    m_Reads.clear();
     m_Completion = std::thread([this] {
         for (const auto& handler : m_Handlers)
             handler(this);
     });
+}
+
+void MTLCommandBuffer::CheckHazards()
+{
+    for (DrawRead& read : m_Reads)
+    {
+        if (read.bytes.empty() ||
+            std::memcmp(read.buffer->bytes.data() + read.offset, read.bytes.data(), read.bytes.size()) == 0)
+            continue;
+        ++hazards;
+        errors.push_back("hazard: " + read.what + " changed after encoding");
+        read.bytes.clear(); // reported once
+    }
 }
 
 void MTLCommandBuffer::WaitUntilCompleted()

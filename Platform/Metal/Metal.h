@@ -8,8 +8,10 @@
 // texture copies), then run their completion handlers on a thread of their own; a layer with its
 // settings handing out drawables whose textures have the layer's size and format. Objects are
 // reference counted and the live ones are counted for tests.
-// Libraries built from source are in MetalLibrary.h.
-// Does not implement: running shaders, rasterising draws (encoders record them), real presentation.
+// Draws are checked for hazards: the bytes each draw reads from its vertex streams, index buffer and
+// the buffers its functions declare are kept at encoding and compared when the command buffer runs
+// and when it completes.
+// Does not implement: shaders, rasterising draws (encoders record them), real presentation.
 
 #include <cstdint>
 #include <functional>
@@ -197,10 +199,44 @@ public:
     MTLVertexBufferLayoutDescriptor layouts[kMaxAttributes];
 };
 
+// A function of a library. The stand-in runs none; what it reads of its argument buffers (index,
+// bytes from the bound offset) is what the hazard check compares.
+class MTLFunction : public MTLObject
+{
+public:
+    struct BufferRead
+    {
+        uint32_t index;
+        uint32_t bytes;
+    };
+    explicit MTLFunction(std::string name) : name(std::move(name)) {}
+    std::string name;
+    std::vector<BufferRead> bufferReads;
+};
+
+enum MTLBlendFactor : uint32_t
+{
+    MTLBlendFactorZero = 0,
+    MTLBlendFactorOne = 1,
+};
+enum MTLBlendOperation : uint32_t { MTLBlendOperationAdd = 0 };
+
+struct MTLRenderPipelineColorAttachmentDescriptor
+{
+    bool blendingEnabled = false;
+    uint32_t sourceRGBBlendFactor = MTLBlendFactorOne, destinationRGBBlendFactor = MTLBlendFactorZero;
+    uint32_t sourceAlphaBlendFactor = MTLBlendFactorOne, destinationAlphaBlendFactor = MTLBlendFactorZero;
+    uint32_t rgbBlendOperation = MTLBlendOperationAdd, alphaBlendOperation = MTLBlendOperationAdd;
+    uint32_t writeMask = 15;
+};
+
 struct MTLRenderPipelineDescriptor
 {
     MTLVertexDescriptor* vertexDescriptor = nullptr; // copied into the state
+    MTLFunction* vertexFunction = nullptr;           // retained by the state
+    MTLFunction* fragmentFunction = nullptr;
     MTLPixelFormat colorPixelFormats[4] = {};
+    MTLRenderPipelineColorAttachmentDescriptor colorAttachments[4];
     MTLPixelFormat depthAttachmentPixelFormat = MTLPixelFormatInvalid;
     MTLPixelFormat stencilAttachmentPixelFormat = MTLPixelFormatInvalid;
     uint32_t sampleCount = 1;
@@ -211,6 +247,7 @@ class MTLRenderPipelineState : public MTLObject
 {
 public:
     explicit MTLRenderPipelineState(const MTLRenderPipelineDescriptor& descriptor);
+    ~MTLRenderPipelineState() override;
     MTLRenderPipelineDescriptor descriptor;
     bool hasVertexDescriptor = false;
     MTLVertexDescriptor vertex;
@@ -225,6 +262,38 @@ enum MTLPrimitiveType : uint32_t
     MTLPrimitiveTypeTriangleStrip = 4,
 };
 enum MTLIndexType : uint32_t { MTLIndexTypeUInt16 = 0, MTLIndexTypeUInt32 = 1 };
+
+enum MTLCompareFunction : uint32_t { MTLCompareFunctionNever = 0, MTLCompareFunctionAlways = 7 };
+enum MTLStencilOperation : uint32_t { MTLStencilOperationKeep = 0 };
+
+struct MTLStencilDescriptor
+{
+    uint32_t stencilCompareFunction = MTLCompareFunctionAlways;
+    uint32_t stencilFailureOperation = MTLStencilOperationKeep, depthFailureOperation = MTLStencilOperationKeep,
+             depthStencilPassOperation = MTLStencilOperationKeep;
+    uint32_t readMask = 0xFF, writeMask = 0xFF;
+};
+
+struct MTLDepthStencilDescriptor
+{
+    uint32_t depthCompareFunction = MTLCompareFunctionAlways;
+    bool depthWriteEnabled = false;
+    // Faces without a descriptor do no stencil test.
+    bool hasFrontFaceStencil = false, hasBackFaceStencil = false;
+    MTLStencilDescriptor frontFaceStencil, backFaceStencil;
+    std::string label;
+};
+
+class MTLDepthStencilState : public MTLObject
+{
+public:
+    explicit MTLDepthStencilState(const MTLDepthStencilDescriptor& descriptor) : descriptor(descriptor) {}
+    MTLDepthStencilDescriptor descriptor;
+};
+
+enum MTLCullMode : uint32_t { MTLCullModeNone = 0, MTLCullModeFront = 1, MTLCullModeBack = 2 };
+enum MTLWinding : uint32_t { MTLWindingClockwise = 0, MTLWindingCounterClockwise = 1 };
+enum MTLTriangleFillMode : uint32_t { MTLTriangleFillModeFill = 0, MTLTriangleFillModeLines = 1 };
 
 // A class object the bundle hands out by name.
 class MTLClass : public MTLObject
@@ -327,6 +396,12 @@ public:
     void SetRenderPipelineState(MTLRenderPipelineState* state);
     void SetVertexBuffer(MTLBuffer* buffer, uint32_t offset, uint32_t index);
     void SetFragmentBuffer(MTLBuffer* buffer, uint32_t offset, uint32_t index);
+    void SetDepthStencilState(MTLDepthStencilState* state);
+    void SetStencilReferenceValue(uint32_t value);
+    void SetCullMode(MTLCullMode mode);
+    void SetFrontFacingWinding(MTLWinding winding);
+    void SetDepthBias(float bias, float slopeScale, float clamp);
+    void SetTriangleFillMode(MTLTriangleFillMode mode);
     // Draws are validated and recorded, never rasterised: a rejected one adds an error instead.
     void DrawPrimitives(MTLPrimitiveType type, uint32_t vertexStart, uint32_t vertexCount);
     void DrawIndexedPrimitives(MTLPrimitiveType type, uint32_t indexCount, MTLIndexType indexType, MTLBuffer* indexBuffer,
@@ -334,6 +409,8 @@ public:
 
     MTLRenderPassDescriptor pass;
     MTLRenderPipelineState* pipeline = nullptr;
+    MTLDepthStencilState* depthStencil = nullptr;
+    uint32_t stencilReference = 0;
     MTLBuffer* vertexBuffers[MTLVertexDescriptor::kMaxAttributes] = {};
     uint32_t vertexOffsets[MTLVertexDescriptor::kMaxAttributes] = {};
     MTLBuffer* fragmentBuffers[MTLVertexDescriptor::kMaxAttributes] = {};
@@ -345,6 +422,9 @@ public:
     std::vector<std::string> calls;
 
 private:
+    // Keeps the bytes the draw reads for the hazard check.
+    void RecordReads(uint64_t firstVertex, uint64_t vertexCount, MTLBuffer* indexBuffer, uint32_t indexOffset,
+                     uint32_t indexBytes);
     void BindBuffer(const char* stage, MTLBuffer** buffers, uint32_t* offsets, MTLBuffer* buffer, uint32_t offset,
                     uint32_t index);
 };
@@ -374,6 +454,17 @@ public:
     // Work to run at commit, in order (textures retained by the closures' owners).
     void Record(std::function<void()> work) { m_Work.push_back(std::move(work)); }
     void Retain(MTLObject* object);
+    // A range a draw reads, with its bytes at encoding.
+    struct DrawRead
+    {
+        MTLBuffer* buffer; // retained by the command buffer
+        uint32_t offset;
+        std::string what;
+        std::vector<uint8_t> bytes;
+    };
+    void AddDrawRead(DrawRead read) { m_Reads.push_back(std::move(read)); }
+    // Draw reads whose bytes changed since encoding (also added to errors as "hazard: ...").
+    int hazards = 0;
     MTLCommandEncoder* OpenEncoder() const { return m_Open; }
     void EncoderEnded(MTLCommandEncoder* encoder);
     void AddCompletedHandler(std::function<void(MTLCommandBuffer*)> handler);
@@ -394,7 +485,9 @@ private:
     std::vector<std::function<void(MTLCommandBuffer*)>> m_Handlers;
     std::vector<CAMetalDrawable*> m_Presented;
     std::vector<MTLCommandEncoder*> m_Encoders;
+    void CheckHazards();
     std::vector<MTLObject*> m_Retained;
+    std::vector<DrawRead> m_Reads;
     std::vector<std::function<void()>> m_Work;
     MTLCommandEncoder* m_Open = nullptr;
     std::thread m_Completion;
@@ -427,6 +520,9 @@ public:
     MTLSamplerState* NewSamplerState(const MTLSamplerDescriptor& descriptor);
     // Null, with the reason in error, for a vertex attribute of format 0 or a per-vertex layout of stride 0.
     MTLRenderPipelineState* NewRenderPipelineState(const MTLRenderPipelineDescriptor& descriptor, std::string* error);
+    MTLDepthStencilState* NewDepthStencilState(const MTLDepthStencilDescriptor& descriptor);
+    // Pipelines made (failures included).
+    int pipelineRequests = 0;
     std::string name = "Stand-in GPU";
     // Every texture made, in order: "type width x height format samples".
     std::vector<std::string> textureLog;

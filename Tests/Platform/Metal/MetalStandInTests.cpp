@@ -248,3 +248,81 @@ TEST(MetalStandIn, DrawsAreRecordedOnlyWhenPipelineAttachmentsAndRangesAgree)
         MTLRelease(object);
     EXPECT_EQ(MTLStandInLiveObjects(), before + 1);
 }
+
+// Bytes a draw reads (streams over the drawn vertex range, indices, the functions' declared
+// buffers) must be what they were at encoding until the buffer completes.
+TEST(MetalStandIn, HazardCheckComparesEachDrawsBytesAtRunAndCompletion)
+{
+    const int before = MTLStandInLiveObjects();
+    MTLDevice device;
+    MTLTexture* color = MakeTexture(device, 4, 4, MTLPixelFormatBGRA8Unorm);
+    MTLVertexDescriptor* vertices = new MTLVertexDescriptor;
+    vertices->attributes[0] = {MTLVertexFormatFloat2, 0, 1};
+    vertices->layouts[1] = {8, MTLVertexStepFunctionPerVertex, 1};
+    MTLFunction* vertexFunction = new MTLFunction("xlatMtlMain");
+    vertexFunction->bufferReads = {{0, 16}};
+    MTLRenderPipelineDescriptor descriptor;
+    descriptor.vertexDescriptor = vertices;
+    descriptor.vertexFunction = vertexFunction;
+    descriptor.colorPixelFormats[0] = MTLPixelFormatBGRA8Unorm;
+    std::string error;
+    MTLRenderPipelineState* pipeline = device.NewRenderPipelineState(descriptor, &error);
+    MTLFunction* fragmentOnly = new MTLFunction("f");
+    descriptor.vertexFunction = nullptr;
+    descriptor.fragmentFunction = fragmentOnly;
+    EXPECT_EQ(device.NewRenderPipelineState(descriptor, &error), nullptr);
+    EXPECT_EQ(error, "no vertex function");
+    MTLRelease(vertices);
+    MTLRelease(vertexFunction);
+    MTLRelease(fragmentOnly);
+
+    MTLBuffer* constants = device.NewBuffer(nullptr, 64);
+    MTLBuffer* stream = device.NewBuffer(nullptr, 8 * 8);
+    const uint16_t indices[3] = {0, 1, 2};
+    MTLBuffer* indexData = device.NewBuffer(indices, sizeof(indices));
+    MTLCommandQueue* queue = device.NewCommandQueue();
+    struct Case
+    {
+        const char* name;
+        int buffer; // 0 constants, 1 stream, 2 indices
+        size_t byte;
+        bool atRun; // changed before commit, else between commit and completion
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"unread bytes", 0, 16, true, {}},
+        {"unread vertex", 1, 3 * 8, true, {}},
+        {"constants", 0, 4, true, {"hazard: vertex function buffer 0 of draw 0 changed after encoding"}},
+        {"stream", 1, 2 * 8 + 4, false, {"hazard: vertex buffer 1 of draw 0 changed after encoding"}},
+        {"indices", 2, 0, false, {"hazard: index buffer of draw 0 changed after encoding"}},
+    };
+    MTLCommandBuffer::SetHeld(true);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MTLCommandBuffer* buffer = queue->CommandBuffer();
+        MTLRenderPassDescriptor pass;
+        pass.colorAttachments[0] = {color, nullptr, 0, 0, MTLLoadActionDontCare, MTLStoreActionStore};
+        MTLRenderCommandEncoder* encoder = buffer->RenderCommandEncoder(pass);
+        encoder->SetRenderPipelineState(pipeline);
+        encoder->SetVertexBuffer(constants, 0, 0);
+        encoder->SetVertexBuffer(stream, 0, 1);
+        encoder->DrawIndexedPrimitives(MTLPrimitiveTypeTriangle, 3, MTLIndexTypeUInt16, indexData, 0);
+        encoder->EndEncoding();
+        MTLBuffer* changed = c.buffer == 0 ? constants : c.buffer == 1 ? stream : indexData;
+        if (c.atRun)
+            changed->bytes[c.byte] ^= 1;
+        buffer->Commit();
+        if (!c.atRun)
+            changed->bytes[c.byte] ^= 1;
+        buffer->WaitUntilCompleted();
+        EXPECT_EQ(buffer->errors, c.errors);
+        EXPECT_EQ(buffer->hazards, int(c.errors.size()));
+        changed->bytes[c.byte] ^= 1;
+        MTLRelease(buffer);
+    }
+    MTLCommandBuffer::SetHeld(false);
+    for (MTLObject* object : std::initializer_list<MTLObject*>{queue, indexData, stream, constants, pipeline, color})
+        MTLRelease(object);
+    EXPECT_EQ(MTLStandInLiveObjects(), before + 1);
+}
