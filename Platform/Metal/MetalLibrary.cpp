@@ -76,25 +76,14 @@ std::string DeclarationQualifier(const std::string& text, size_t position)
 }
 } // namespace
 
-MTLFunction::MTLFunction(MTLLibrary* library, std::string name, MTLFunctionType type)
-    : library(library), name(std::move(name)), functionType(type)
-{
-    MTLRetain(library);
-}
-
-MTLFunction::~MTLFunction()
-{
-    MTLRelease(library);
-}
-
 MTLFunction* MTLLibrary::NewFunctionWithName(const std::string& name)
 {
     if (name.empty())
         return nullptr;
-    MTLFunctionType type = MTLFunctionType(0);
+    bool declared = false;
     int depth = 0;
     Scan(source, &depth, [&](size_t i, int braceDepth) {
-        if (type != 0 || braceDepth != 0 || source.compare(i, name.size(), name) != 0)
+        if (declared || braceDepth != 0 || source.compare(i, name.size(), name) != 0)
             return;
         if (i > 0 && IsIdentifierChar(source[i - 1]))
             return;
@@ -104,17 +93,12 @@ MTLFunction* MTLLibrary::NewFunctionWithName(const std::string& name)
         if (after >= source.size() || source[after] != '(')
             return;
         const std::string qualifier = DeclarationQualifier(source, i);
-        if (qualifier == "vertex")
-            type = MTLFunctionTypeVertex;
-        else if (qualifier == "fragment")
-            type = MTLFunctionTypeFragment;
-        else if (qualifier == "kernel")
-            type = MTLFunctionTypeKernel;
+        declared = qualifier == "vertex" || qualifier == "fragment" || qualifier == "kernel";
     });
-    if (type == 0)
+    if (!declared)
         return nullptr;
     ++functionsMade;
-    return new MTLFunction(this, name, type);
+    return new MTLFunction(name);
 }
 
 MTLLibrary* MTLBuildLibrary(const std::string& source, MTLCompileError** error)

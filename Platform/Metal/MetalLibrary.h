@@ -5,7 +5,8 @@
 // Implements: a library keeps its source; a build fails when the braces do not balance (comments
 // skipped) or the source holds kMTLStandInBuildFailMarker, and a source holding
 // kMTLStandInBuildWarnMarker builds with an error object as well, as compiler warnings do; a function
-// is found only when the source declares it at file scope after "vertex", "fragment" or "kernel".
+// (MTLFunction, Metal.h) is found only when the source declares it at file scope after "vertex",
+// "fragment" or "kernel".
 // Does not implement: parsing beyond that, types, running functions.
 
 #include <cstdint>
@@ -18,31 +19,12 @@ constexpr const char* kMTLStandInBuildFailMarker = "#error";
 // Builds, with an error object carrying the warning.
 constexpr const char* kMTLStandInBuildWarnMarker = "#warning";
 
-enum MTLFunctionType : uint32_t
-{
-    MTLFunctionTypeVertex = 1,
-    MTLFunctionTypeFragment = 2,
-    MTLFunctionTypeKernel = 3,
-};
-
 // What a build reports; an empty text is a missing one.
 class MTLCompileError : public MTLObject
 {
 public:
     std::string localizedDescription;
     std::string localizedFailureReason;
-};
-
-class MTLLibrary;
-
-class MTLFunction : public MTLObject
-{
-public:
-    MTLFunction(MTLLibrary* library, std::string name, MTLFunctionType type);
-    ~MTLFunction() override;
-    MTLLibrary* library; // retained
-    std::string name;
-    MTLFunctionType functionType;
 };
 
 class MTLLibrary : public MTLObject

@@ -44,6 +44,32 @@ struct FfpState
     bool IsProjected(int unit) const { return (texMatrices >> (2 * unit + 1)) & 1; }
 };
 
+// What the generators make of a decoded combiner word (combiner::DecodeTextureCombinerDescriptor).
+namespace combiner
+{
+enum Channels
+{
+    kChannelsRGBA = 0,
+    kChannelsRGB = 1,
+    kChannelsAlpha = 2,
+};
+// Operands 0 to 3; the three-argument form can give larger ones, which take no swizzle.
+enum Operand
+{
+    kOperandColor = 0,
+    kOperandAlpha = 1,
+    kOperandOneMinusColor = 2,
+    kOperandOneMinusAlpha = 3,
+};
+enum Source
+{
+    kSourcePrevious = 0,
+    kSourceTexture = 1,
+    kSourceConstant = 2,
+    kSourcePrimaryColor = 3,
+};
+} // namespace combiner
+
 namespace ffp
 {
 // Strict orders for the generated vertex shaders, fragment shaders and linked programs: each

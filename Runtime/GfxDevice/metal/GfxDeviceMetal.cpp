@@ -7,6 +7,8 @@
 #include "Platform/Metal/Metal.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/metal/FixedFunctionMetal.h"
+#include "Runtime/GfxDevice/metal/GpuProgramsMetal.h"
 #include "Runtime/Math/FloatToHalf.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -212,10 +214,13 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device)
     m_FogBuffer = device->NewBuffer(nullptr, 32768);
     m_FogBuffer->label = "FogConstantBuffer";
     m_LastBegunFrame = -1;
+    RegisterMetalGpuProgramCreator();
 }
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
+    // The generated programs hold this device's functions.
+    ffp::metal::ClearPrograms();
     metal::ResetRenderTargetState();
     m_VertexDecls.Clear();
     m_Textures.ClearTextureResources();
@@ -438,12 +443,12 @@ void TextureUnitFFStateMetal::SetTexGen(int mode)
 
 bool GfxDeviceMetal::IsPositionRequiredForTexGen(int unit) const
 {
-    return unit >= 0 && unit < kFFUnits && m_TextureUnits[unit].needsPosition;
+    return unit >= 0 && unit < std::min(m_ActiveTextureUnits, kFFUnits) && m_TextureUnits[unit].needsPosition;
 }
 
 bool GfxDeviceMetal::IsNormalRequiredForTexGen(int unit) const
 {
-    return unit >= 0 && unit < kFFUnits && m_TextureUnits[unit].needsNormal;
+    return unit >= 0 && unit < std::min(m_ActiveTextureUnits, kFFUnits) && m_TextureUnits[unit].needsNormal;
 }
 
 TexGenMasksMetal GfxDeviceMetal::TexGenMasks() const

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
 #include "Runtime/GfxDevice/metal/VertexDeclarationsMetal.h"
 
+struct FfpState;
 class MTLBuffer;
 class MTLBundle;
 class MTLClass;
@@ -197,6 +198,26 @@ public:
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
                                int height) override;
 
+    // ---- Texture combiners and the fixed-function state (TextureCombinersMetal.cpp).
+    TextureCombinersHandle CreateTextureCombiners(int count, const Lumaform::TextureBinding* bindings,
+                                                  const Lumaform::PropertySheet* props, bool hasVertexColorOrLighting,
+                                                  bool usesAddSpecular) override;
+    void DeleteTextureCombiners(TextureCombinersHandle& combiners) override;
+    void SetTextureCombiners(TextureCombinersHandle combiners, const Lumaform::PropertySheet* props) override;
+    void SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData* texEnvData,
+                                       const Vector4f* textureColors) override;
+    // The key of the generated programs for the next draw.
+    void FillFFPState(FfpState& out) const;
+    // What the draw's channels feed (the vertex colour from the colour channel, some normal): the
+    // draw setup records it before the fixed-function programs are chosen.
+    void SetFixedFunctionChannels(const ChannelAssigns& channels);
+    bool HasVertexColorChannel() const { return m_VertexColorFromChannel; }
+    bool IsFFLightingOn() const { return m_FFLighting; }
+    bool IsSeparateSpecular() const { return m_SeparateSpecular; }
+    ColorMaterialMode GetColorMaterial() const { return m_ColorMaterial; }
+    int GetActiveTextureUnitCount() const { return m_ActiveTextureUnits; }
+    void SetActiveTextureUnitCount(int count) { m_ActiveTextureUnits = count; }
+
     bool IsPositionRequiredForTexGen(int unit) const override;
     bool IsNormalRequiredForTexGen(int unit) const override;
     bool IsPositionRequiredForTexGen() const override { return TexGenMasks().position != 0; }
@@ -244,6 +265,9 @@ private:
     float m_Shininess = 0.0f;
     int m_LightTypes[kFFUnits] = {};
     int m_LightCount = 0;
+    int m_ActiveTextureUnits = 0;
+    bool m_VertexColorFromChannel = false;
+    bool m_NormalsBound = false;
 };
 
 // The device made last (null when none lives).
