@@ -148,10 +148,13 @@ void UniformStruct(std::ostream& out, const char* name, const UniformRow* rows, 
     out << "};\n";
 }
 
+// Whether the statement written for the descriptor names the unit's constant colour.
 bool ReadsConstant(uint32_t descriptor)
 {
     const Combiner c = Decode(descriptor);
-    for (int k = 0; k < 3; ++k)
+    static const int kArguments[10] = {1, 2, 2, 2, 2, 3, 2, 2, 3, 3};
+    const int arguments = c.operation >= 0 && c.operation < 10 ? kArguments[c.operation] : 0;
+    for (int k = 0; k < arguments; ++k)
         if (c.sources[k] == combiner::kSourceConstant)
             return true;
     return false;
@@ -321,8 +324,11 @@ bool IsTextureUsed(const FfpState& state, int unit)
 bool UsesUpperConstantColors(const FfpState& state)
 {
     for (int unit = 4; unit < UnitCount(state); ++unit)
-        if (ReadsConstant(state.colorCombiners[unit]) || ReadsConstant(state.alphaCombiners[unit]))
+    {
+        const uint32_t color = state.colorCombiners[unit], alpha = state.alphaCombiners[unit];
+        if (ReadsConstant(color) || (alpha != color && ReadsConstant(alpha)))
             return true;
+    }
     return false;
 }
 

@@ -450,6 +450,9 @@ TEST(FixedFunctionMetal, UpperUnitsReadingTheConstantColourGetTheirRows)
     // Up to unit 3 the table stays as specified, also when a lower unit reads its constant.
     s.colorCombiners[2] = Combine(1, kTex, kColor, kConst, kColor);
     EXPECT_FALSE(UsesUpperConstantColors(s));
+    // An upper unit's constant that its operation does not read adds nothing either.
+    s.colorCombiners[4] = Combine(0, kTex, kColor, kConst, kColor);
+    EXPECT_FALSE(UsesUpperConstantColors(s));
     EXPECT_NE(BuildFShaderSource(s).find(FragmentUniforms(false) + "fragment "), std::string::npos);
 
     s.alphaCombiners[4] = Combine(1, kTex, kAlpha, kConst, kAlpha);
