@@ -638,3 +638,30 @@ TEST_F(FixedFunctionMetalDevice, FillFFPStateFromTheDevice)
     m_Device->FillFFPState(s);
     EXPECT_THAT(log.Messages(), ::testing::ElementsAre("Unsupported color material mode"));
 }
+
+TEST_F(FixedFunctionMetalDevice, TheProgramSourceGivesTheDevicesStatePrograms)
+{
+    CreateDevice();
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelColor, kVertexCompColor);
+    m_Device->SetFixedFunctionChannels(channels);
+    MetalFixedFunctionPrograms out;
+    ProgramSource(*m_Device, out);
+    ASSERT_NE(out.vertex, nullptr);
+    ASSERT_NE(out.fragment, nullptr);
+    EXPECT_EQ(out.vertexParams, &GetVertexProgramParams());
+    EXPECT_EQ(out.fragmentParams, &GetFragmentProgramParams());
+    FfpState state;
+    m_Device->FillFFPState(state);
+    EXPECT_EQ(static_cast<GpuProgramMetal*>(out.vertex)->GetSource(), BuildShaderSource(state));
+    EXPECT_NE(static_cast<GpuProgramMetal*>(out.vertex)->GetSource().find("\tfloat4 color [[attribute(1)]];\n"),
+              std::string::npos);
+    // Asked again for the same state, the same programs without a build.
+    const int builds = m_Shell.device->librariesBuilt;
+    MetalFixedFunctionPrograms again;
+    ProgramSource(*m_Device, again);
+    EXPECT_EQ(again.vertex, out.vertex);
+    EXPECT_EQ(again.fragment, out.fragment);
+    EXPECT_EQ(m_Shell.device->librariesBuilt, builds);
+}
