@@ -30,11 +30,13 @@ TextureCombinersMetal* TextureCombinersMetal::Create(int count, const Lumaform::
     combiners->bindings = bindings;
     for (int unit = 0; unit < std::min(count, kMaxUnits); ++unit)
     {
-        TextureDimension dim = TextureDimension(kUnknownDimension);
+        // "Any" comes back when the sheet names nothing: the unit's dimension stays unknown.
+        TextureDimension dim = kTexDimAny;
         TexGenMode texGen = kTexGenDisabled;
         Lumaform::shaderprops::GetTexEnvInfo(props, bindings[unit].m_TextureProperty, dim, texGen);
+        const uint32_t stored = dim == kTexDimAny ? kUnknownDimension : uint32_t(dim) & 0xFu;
         combiners->dimensions &= ~(0xFu << (4 * unit));
-        combiners->dimensions |= (uint32_t(dim) & 0xFu) << (4 * unit);
+        combiners->dimensions |= stored << (4 * unit);
     }
     return combiners;
 }
