@@ -6,7 +6,8 @@
 // skipped) or the source holds kMTLStandInBuildFailMarker, and a source holding
 // kMTLStandInBuildWarnMarker builds with an error object as well, as compiler warnings do; a function
 // (MTLFunction, Metal.h) is found only when the source declares it at file scope after "vertex",
-// "fragment" or "kernel".
+// "fragment" or "kernel", and reads, of each "constant T& ... [[buffer(N)]]" parameter, the bytes of
+// structure T laid out with Metal's sizes and alignments (what the hazard check compares).
 // Does not implement: parsing beyond that, types, running functions.
 
 #include <cstdint>

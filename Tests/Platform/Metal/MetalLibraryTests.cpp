@@ -102,3 +102,27 @@ TEST(MetalLibrary, BuildsFailOnUnbalancedBracesAndTheMarkerAndWarnWithALibrary)
     MTLRelease(device.NewLibraryWithSource("}", nullptr));
     EXPECT_EQ(MTLStandInLiveObjects(), before + 1); // the device itself
 }
+
+TEST(MetalLibrary, FunctionsReadTheirConstantStructuresWhole)
+{
+    const std::string source = "struct Small { float x; };\n"
+                               "struct Uniforms {\n\tfloat4x4\tmvp;\n\tfloat3 dir;\n\thalf4 tint;\n\tfloat arr[3];\n};\n"
+                               "struct Odd { float4 a; mystery b; };\n"
+                               "vertex float4 main0(uint id [[vertex_id]], constant Uniforms& u [[buffer(0)]],\n"
+                               "                    constant Small& s [[buffer(6)]], device float4* out [[buffer(2)]],\n"
+                               "                    constant Odd& o [[buffer(3)]])\n"
+                               "{ return float4(0); }\n";
+    MTLLibrary* library = MTLBuildLibrary(source, nullptr);
+    ASSERT_NE(library, nullptr);
+    MTLFunction* function = library->NewFunctionWithName("main0");
+    ASSERT_NE(function, nullptr);
+    // 64 + 16 (float3) + 8 + 3 * 4 = 100, rounded to the 16-byte alignment; device buffers and
+    // structures of unknown members read nothing the check can know.
+    ASSERT_EQ(function->bufferReads.size(), 2u);
+    EXPECT_EQ(function->bufferReads[0].index, 0u);
+    EXPECT_EQ(function->bufferReads[0].bytes, 112u);
+    EXPECT_EQ(function->bufferReads[1].index, 6u);
+    EXPECT_EQ(function->bufferReads[1].bytes, 4u);
+    MTLRelease(function);
+    MTLRelease(library);
+}

@@ -523,6 +523,11 @@ TEST_F(FixedFunctionMetalDevice, ProgramsAreCachedPerStageAndAFragmentChangeBuil
     EXPECT_EQ(fragment->GetStage(), kShaderFragment);
     EXPECT_EQ(vertex->GetFunction(0)->name, "ffpMtlVProgMain");
     EXPECT_EQ(fragment->GetFunction(0)->name, "ffpMtlFShaderMain");
+    // What the stand-in's hazard check compares: the uniform structures, 53 and 5 rows.
+    ASSERT_EQ(vertex->GetFunction(0)->bufferReads.size(), 1u);
+    EXPECT_EQ(vertex->GetFunction(0)->bufferReads[0].bytes, 1424u);
+    ASSERT_EQ(fragment->GetFunction(0)->bufferReads.size(), 1u);
+    EXPECT_EQ(fragment->GetFunction(0)->bufferReads[0].bytes, 80u);
 
     GpuProgramMetal* again[2] = {};
     GetPrograms(s, &again[0], &again[1]);

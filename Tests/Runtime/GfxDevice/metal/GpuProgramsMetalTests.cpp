@@ -268,6 +268,12 @@ TEST_F(MetalGpuPrograms, FogVariantsAreMadeOnceAndAFailedModeIsNotTriedAgain)
 
     MTLFunction* linear = vertex->GetShader(1);
     EXPECT_NE(linear, plain);
+    // The variant reads the fog parameters at buffer 6 besides its constants.
+    ASSERT_EQ(linear->bufferReads.size(), 2u);
+    EXPECT_EQ(linear->bufferReads[0].index, 6u);
+    EXPECT_EQ(linear->bufferReads[0].bytes, 16u);
+    EXPECT_EQ(linear->bufferReads[1].index, 0u);
+    EXPECT_EQ(linear->bufferReads[1].bytes, 64u);
     EXPECT_EQ(linear, vertex->GetFunction(1));
     EXPECT_EQ(vertex->GetShader(1), linear);
     MTLFunction* squared = vertex->GetShader(3);
@@ -283,6 +289,13 @@ TEST_F(MetalGpuPrograms, FogVariantsAreMadeOnceAndAFailedModeIsNotTriedAgain)
     EXPECT_EQ(unpatchable->GetShader(2), unpatchable->GetFunction(0));
     EXPECT_EQ(unpatchable->GetFunction(2), nullptr);
     EXPECT_EQ(Builds(), before);
+
+    // The fragment variant reads the fog colour, four halves, at buffer 1.
+    GpuProgramMetal* fogged = Keep(CreateMetalShaderLumaform(kFragment));
+    ASSERT_NE(fogged->GetShader(2), fogged->GetFunction(0));
+    ASSERT_EQ(fogged->GetShader(2)->bufferReads.size(), 2u);
+    EXPECT_EQ(fogged->GetShader(2)->bufferReads[0].index, 1u);
+    EXPECT_EQ(fogged->GetShader(2)->bufferReads[0].bytes, 8u);
 
     // A patched text that does not build fails its mode the same way, after one try.
     LogCapture log;
