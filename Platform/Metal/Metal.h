@@ -502,9 +502,16 @@ public:
     MTLCommandBuffer* CommandBuffer() { return new MTLCommandBuffer; }
 };
 
+class MTLCompileError;
+class MTLLibrary;
+
 class MTLDevice : public MTLObject
 {
 public:
+    // A library (+1) or null; *error (+1, may be null) whenever the build reports something.
+    // Every call counts in librariesBuilt.
+    MTLLibrary* NewLibraryWithSource(const std::string& source, MTLCompileError** error);
+    int librariesBuilt = 0;
     // A new texture (+1); null for a zero size or an invalid format.
     MTLTexture* NewTexture(const MTLTextureDescriptor& descriptor);
     MTLCommandQueue* NewCommandQueue() { return new MTLCommandQueue; }

@@ -12,6 +12,7 @@
 namespace
 {
 GlslGpuProgramCreator* g_GlslCreator = nullptr;
+MetalGpuProgramCreator* g_MetalCreator = nullptr;
 
 enum ProgramTextKind
 {
@@ -108,6 +109,11 @@ void SetGlslGpuProgramCreator(GlslGpuProgramCreator* creator)
     g_GlslCreator = creator;
 }
 
+void SetMetalGpuProgramCreator(MetalGpuProgramCreator* creator)
+{
+    g_MetalCreator = creator;
+}
+
 GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
 {
     const int renderer = IsGfxDevice() ? GetRealGfxDevice().GetRenderer() : kGfxRendererNull;
@@ -123,8 +129,7 @@ GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& 
     case kTextGLES:
         return IsGLES20Renderer(renderer) ? CreateGlslProgram(source, sizeof(kGLESPrefix) - 1, output) : nullptr;
     case kTextMetal:
-        // The Metal device is not built: its programs make nothing on any renderer.
-        return nullptr;
+        return renderer == kGfxRendererMetal && g_MetalCreator ? g_MetalCreator(source, output) : nullptr;
     case kTextOther:
         break;
     }

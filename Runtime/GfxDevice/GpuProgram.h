@@ -90,3 +90,8 @@ bool CheckGpuProgramUsable(const char* source);
 // They register it with their device; without it GLSL texts make no program.
 typedef GpuProgram* GlslGpuProgramCreator(const std::string& text, CreateGpuProgramOutput& output);
 void SetGlslGpuProgramCreator(GlslGpuProgramCreator* creator);
+
+// The Metal program maker (the whole "metal_vs"/"metal_fs" text). The Metal device registers it;
+// without it those texts make no program.
+typedef GpuProgram* MetalGpuProgramCreator(const std::string& text, CreateGpuProgramOutput& output);
+void SetMetalGpuProgramCreator(MetalGpuProgramCreator* creator);

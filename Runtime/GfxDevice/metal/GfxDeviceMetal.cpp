@@ -7,6 +7,9 @@
 #include "Platform/Metal/Metal.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/metal/DrawProgramMetal.h"
+#include "Runtime/GfxDevice/metal/FixedFunctionMetal.h"
+#include "Runtime/GfxDevice/metal/GpuProgramsMetal.h"
 #include "Runtime/GfxDevice/metal/ImmediateMetal.h"
 #include "Runtime/GfxDevice/metal/VBOMetal.h"
 #include "Runtime/Math/FloatToHalf.h"
@@ -215,10 +218,15 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device)
     m_FogBuffer = device->NewBuffer(nullptr, 32768);
     m_FogBuffer->label = "FogConstantBuffer";
     m_LastBegunFrame = -1;
+    RegisterMetalGpuProgramCreator();
+    SetMetalFixedFunctionProgramSource(ffp::metal::ProgramSource);
 }
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
+    SetMetalFixedFunctionProgramSource(nullptr);
+    // The generated programs hold this device's functions.
+    ffp::metal::ClearPrograms();
     metal::ResetRenderTargetState();
     delete m_DynamicVBO;
     m_DynamicVBO = nullptr;
@@ -450,12 +458,12 @@ void TextureUnitFFStateMetal::SetTexGen(int mode)
 
 bool GfxDeviceMetal::IsPositionRequiredForTexGen(int unit) const
 {
-    return unit >= 0 && unit < kFFUnits && m_TextureUnits[unit].needsPosition;
+    return unit >= 0 && unit < std::min(m_ActiveTextureUnits, kFFUnits) && m_TextureUnits[unit].needsPosition;
 }
 
 bool GfxDeviceMetal::IsNormalRequiredForTexGen(int unit) const
 {
-    return unit >= 0 && unit < kFFUnits && m_TextureUnits[unit].needsNormal;
+    return unit >= 0 && unit < std::min(m_ActiveTextureUnits, kFFUnits) && m_TextureUnits[unit].needsNormal;
 }
 
 TexGenMasksMetal GfxDeviceMetal::TexGenMasks() const

@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
 #include "Runtime/GfxDevice/metal/VertexDeclarationsMetal.h"
 
+struct FfpState;
 class MTLBuffer;
 class MTLBundle;
 class MTLClass;
@@ -249,6 +250,19 @@ public:
     void ImmediateEnd() override;
     void SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
                              const float* matrix) override;
+    // ---- Texture combiners and the fixed-function state (TextureCombinersMetal.cpp).
+    TextureCombinersHandle CreateTextureCombiners(int count, const Lumaform::TextureBinding* bindings,
+                                                  const Lumaform::PropertySheet* props, bool hasVertexColorOrLighting,
+                                                  bool usesAddSpecular) override;
+    void DeleteTextureCombiners(TextureCombinersHandle& combiners) override;
+    void SetTextureCombiners(TextureCombinersHandle combiners, const Lumaform::PropertySheet* props) override;
+    void SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData* texEnvData,
+                                       const Vector4f* textureColors) override;
+    // The key of the generated programs for the next draw.
+    void FillFFPState(FfpState& out) const;
+    // What the draw's channels feed (the vertex colour from the colour channel, some normal): the
+    // draw setup records it before the fixed-function programs are chosen.
+    void SetFixedFunctionChannels(const ChannelAssigns& channels);
 
     bool IsPositionRequiredForTexGen(int unit) const override;
     bool IsNormalRequiredForTexGen(int unit) const override;
@@ -314,6 +328,7 @@ private:
     GfxAppliedStates m_Applied;
     DynamicMetalVBO* m_DynamicVBO = nullptr;
     ImmediateModeMetal* m_Immediate = nullptr;
+    bool m_NormalsBound = false;
 };
 
 // The device made last (null when none lives).

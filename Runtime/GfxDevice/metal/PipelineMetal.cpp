@@ -347,7 +347,7 @@ int GfxDeviceMetal::SetupMetalPipeline(const MetalVertexDecl* decl, const Channe
 {
     if (decl == nullptr)
         return 0;
-    m_VertexColorFromChannel = channels.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor;
+    SetFixedFunctionChannels(channels);
     MTLRenderCommandEncoder* encoder = DrawEncoder();
     if (encoder == nullptr)
         return 0;

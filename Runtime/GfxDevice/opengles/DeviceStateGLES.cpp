@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
-#include "Runtime/GfxDevice/opengles/FixedFunctionStateGLES.h"
+#include "Runtime/GfxDevice/FixedFunctionState.h"
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"

@@ -5,7 +5,7 @@
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/FfpGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/FixedFunctionShaderGeneratorGLES.h"
-#include "Runtime/GfxDevice/opengles/FixedFunctionStateGLES.h"
+#include "Runtime/GfxDevice/FixedFunctionState.h"
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/UniformCacheGLES.h"

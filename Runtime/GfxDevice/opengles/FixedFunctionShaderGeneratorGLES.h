@@ -7,34 +7,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "Runtime/GfxDevice/FixedFunctionState.h"
 #include "Runtime/Shaders/FastPropertyName.h"
-
-struct FfpState;
-
-namespace combiner
-{
-enum Channels
-{
-    kChannelsRGBA = 0,
-    kChannelsRGB = 1,
-    kChannelsAlpha = 2,
-};
-// Operands 0 to 3; the three-argument form can give larger ones, which take no swizzle.
-enum Operand
-{
-    kOperandColor = 0,
-    kOperandAlpha = 1,
-    kOperandOneMinusColor = 2,
-    kOperandOneMinusAlpha = 3,
-};
-enum Source
-{
-    kSourcePrevious = 0,
-    kSourceTexture = 1,
-    kSourceConstant = 2,
-    kSourcePrimaryColor = 3,
-};
-} // namespace combiner
 
 namespace ffp
 {

@@ -5,7 +5,7 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/opengles/DrawPrepGLES.h"
 #include "Runtime/GfxDevice/opengles/FfpGpuProgramGLES.h"
-#include "Runtime/GfxDevice/opengles/FixedFunctionStateGLES.h"
+#include "Runtime/GfxDevice/FixedFunctionState.h"
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"

@@ -56,8 +56,8 @@ TEST(GpuProgram, EveryPrefixOnEveryRenderer)
     std::vector<ProgramTextCase> cases = {
         {"!!GLES3\nvoid main(){}", 1u << 3, 1u << 0 | 1u << 3},
         {"!!GLES\nvoid main(){}", 1u << 1 | 1u << 2, 1u << 0 | 1u << 1 | 1u << 2},
-        {"metal_vs kernel", 0, 1u << 0 | 1u << 4},
-        {"metal_fs kernel", 0, 1u << 0 | 1u << 4},
+        {"metal_vs kernel", 1u << 4, 1u << 0 | 1u << 4},
+        {"metal_fs kernel", 1u << 4, 1u << 0 | 1u << 4},
         {"!!ATIfs1.0 x", 0, 1u << 0},
         {"!!error", 0, 0x1F},
         {"xyz", 0, 0x1F},
@@ -70,6 +70,7 @@ TEST(GpuProgram, EveryPrefixOnEveryRenderer)
         cases.push_back({std::string(other) + " body", 0, 1u << 0});
 
     SetGlslGpuProgramCreator(&CreateFakeGlslProgram);
+    SetMetalGpuProgramCreator(&CreateFakeGlslProgram);
     for (size_t r = 0; r < std::size(kRenderers); ++r)
     {
         RecordingGfxDevice device;
@@ -84,8 +85,9 @@ TEST(GpuProgram, EveryPrefixOnEveryRenderer)
             EXPECT_EQ(program != nullptr, ((c.creates >> r) & 1) != 0);
             if (program)
             {
-                // The GLSL maker gets the text after the prefix.
-                EXPECT_EQ(static_cast<FakeGlslProgram*>(program)->text, "\nvoid main(){}");
+                // The GLSL maker gets the text after the prefix, the Metal maker the whole text.
+                const bool metal = c.text.compare(0, 5, "metal") == 0;
+                EXPECT_EQ(static_cast<FakeGlslProgram*>(program)->text, metal ? c.text : "\nvoid main(){}");
                 EXPECT_TRUE(program->IsSupported());
             }
             device.DestroyGpuProgram(program);
@@ -98,13 +100,16 @@ TEST(GpuProgram, EveryPrefixOnEveryRenderer)
     }
     SetGfxDevice(nullptr);
 
-    // Without a registered GLSL maker a GLSL text makes nothing.
+    // Without a registered maker a GLSL or Metal text makes nothing.
     SetGlslGpuProgramCreator(nullptr);
+    SetMetalGpuProgramCreator(nullptr);
     RecordingGfxDevice device;
     device.SetRenderer(kGfxRendererOpenGLES30);
     SetGfxDevice(&device);
     CreateGpuProgramOutput output;
     EXPECT_EQ(CreateGpuProgram("!!GLES3 x", output), nullptr);
+    device.SetRenderer(kGfxRendererMetal);
+    EXPECT_EQ(CreateGpuProgram("metal_vs x", output), nullptr);
     SetGfxDevice(nullptr);
 }
 

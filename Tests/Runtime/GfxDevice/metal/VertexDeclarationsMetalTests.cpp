@@ -69,6 +69,8 @@ TEST_F(MetalVertexDecls, DeclarationsAreCachedPerLayoutStrideAndTexGen)
 
     // Sphere-map texgen on unit 0 reads the normal instead of the first UV set.
     m_Device->GetTextureUnit(0).SetTexGen(1);
+    EXPECT_FALSE(m_Device->IsNormalRequiredForTexGen(0)); // not an active unit yet
+    m_Device->SetActiveTextureUnitCount(1);
     EXPECT_TRUE(m_Device->IsNormalRequiredForTexGen(0));
     const MetalVertexDecl& sphere = Decl(channels, infos, 32);
     EXPECT_NE(sphere.descriptor, a.descriptor);

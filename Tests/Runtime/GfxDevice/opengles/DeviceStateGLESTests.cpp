@@ -2,7 +2,7 @@
 // bound-program filter.
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
-#include "Runtime/GfxDevice/opengles/FixedFunctionStateGLES.h"
+#include "Runtime/GfxDevice/FixedFunctionState.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Runtime/GfxDevice/opengles/FakeGLDriver.h"
 #include "Tests/Support/GLContextFixture.h"

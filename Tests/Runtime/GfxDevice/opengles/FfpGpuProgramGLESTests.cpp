@@ -3,7 +3,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/GfxDevice/opengles/FfpGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/FixedFunctionShaderGeneratorGLES.h"
-#include "Runtime/GfxDevice/opengles/FixedFunctionStateGLES.h"
+#include "Runtime/GfxDevice/FixedFunctionState.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/FakeGLDriver.h"
 #include "Tests/Runtime/GfxDevice/opengles/FfpTestStates.h"

@@ -1,6 +1,6 @@
 #include "Tests/Runtime/GfxDevice/opengles/FfpTestStates.h"
 
-#include "Runtime/GfxDevice/opengles/FixedFunctionStateGLES.h"
+#include "Runtime/GfxDevice/FixedFunctionState.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/FixedFunctionShaderGeneratorGLES.h"
-#include "Runtime/GfxDevice/opengles/FixedFunctionStateGLES.h"
+#include "Runtime/GfxDevice/FixedFunctionState.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Runtime/GfxDevice/opengles/FfpTestStates.h"
 #include "Tests/Support/GLContextFixture.h"

@@ -3,7 +3,7 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
-#include "Runtime/GfxDevice/opengles/FixedFunctionStateGLES.h"
+#include "Runtime/GfxDevice/FixedFunctionState.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/TexturesGLES20.h"
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"

@@ -1,7 +1,7 @@
 #pragma once
-// The key of a generated fixed-function program: the fixed-function part of the device's shadow
-// state, condensed by gles::ComputeFFPState. Programs are cached by it, so it is compared and
-// copied as plain bytes of fixed width.
+// The key of a generated fixed-function program: the fixed-function part of a device's state,
+// condensed by the device (gles::ComputeFFPState, GfxDeviceMetal::FillFFPState). Programs are
+// cached by it, so it is compared and copied as plain bytes of fixed width.
 
 #include <cstdint>
 
@@ -21,6 +21,7 @@ enum FfpStateFlags
     kFFPVertexColorFromUniform = 1 << 4, // no colour attribute: _glesFFColor
     kFFPColorMaterialAmbientDiffuse = 1 << 5,
     kFFPColorMaterialEmission = 1 << 6,
+    kFFPNormalsBound = 1 << 8, // Metal: some vertex component takes the normal channel
 };
 
 struct FfpState
@@ -42,6 +43,32 @@ struct FfpState
     bool HasTexMatrix(int unit) const { return (texMatrices >> (2 * unit)) & 1; }
     bool IsProjected(int unit) const { return (texMatrices >> (2 * unit + 1)) & 1; }
 };
+
+// What the generators make of a decoded combiner word (combiner::DecodeTextureCombinerDescriptor).
+namespace combiner
+{
+enum Channels
+{
+    kChannelsRGBA = 0,
+    kChannelsRGB = 1,
+    kChannelsAlpha = 2,
+};
+// Operands 0 to 3; the three-argument form can give larger ones, which take no swizzle.
+enum Operand
+{
+    kOperandColor = 0,
+    kOperandAlpha = 1,
+    kOperandOneMinusColor = 2,
+    kOperandOneMinusAlpha = 3,
+};
+enum Source
+{
+    kSourcePrevious = 0,
+    kSourceTexture = 1,
+    kSourceConstant = 2,
+    kSourcePrimaryColor = 3,
+};
+} // namespace combiner
 
 namespace ffp
 {

@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/opengles/FixedFunctionStateGLES.h"
+#include "Runtime/GfxDevice/FixedFunctionState.h"
 
 #include <tuple>
 
