@@ -80,7 +80,8 @@ ThreadedStreamBuffer::ThreadedStreamBuffer()
     , m_ReaderState()
     , m_WriterState()
     , m_ReleasePosition(0)
-    , m_ReleaseLap(0)
+    , m_EarlierReleasePosition(0)
+    , m_EarlierReleaseLap(0)
     , m_Mutex(nullptr)
     , m_ReadSemaphore(nullptr)
     , m_WriteSemaphore(nullptr)
@@ -109,7 +110,8 @@ void ThreadedStreamBuffer::ResetState()
         StorePublished(&state->m_PublishedLap, 0);
     }
     m_ReleasePosition = 0;
-    m_ReleaseLap = 0;
+    m_EarlierReleasePosition = 0;
+    m_EarlierReleaseLap = 0;
 }
 
 void ThreadedStreamBuffer::CreateSignals()
@@ -310,6 +312,12 @@ void ThreadedStreamBuffer::WaitForRing(bool writer, uint32_t& dataPos, uint32_t&
     {
         dataEnd -= dataPos;
         dataPos = 0;
+        if (!writer && m_ReleasePosition != kNoReleasePoint)
+        {
+            m_EarlierReleasePosition = m_ReleasePosition;
+            m_EarlierReleaseLap = own.m_Lap;
+            m_ReleasePosition = kNoReleasePoint;
+        }
         own.m_Position = 0;
         own.m_Lap++;
     }
@@ -333,14 +341,17 @@ void ThreadedStreamBuffer::WaitForRing(bool writer, uint32_t& dataPos, uint32_t&
             else
             {
                 // The writer can go on only up to the release point one lap on.
-                const uint32_t laps = own.m_Lap - m_ReleaseLap;
-                const uint32_t held = laps == 0   ? dataEnd - m_ReleasePosition
-                                      : laps == 1 ? m_BufferSize - m_ReleasePosition + dataEnd
+                const bool earlier = m_ReleasePosition == kNoReleasePoint;
+                const uint32_t releasePosition = earlier ? m_EarlierReleasePosition : m_ReleasePosition;
+                const uint32_t releaseLap = earlier ? m_EarlierReleaseLap : own.m_Lap;
+                const uint32_t laps = own.m_Lap - releaseLap;
+                const uint32_t held = laps == 0   ? dataEnd - releasePosition
+                                      : laps == 1 ? m_BufferSize - releasePosition + dataEnd
                                                   : m_BufferSize + 1;
                 if (held > m_BufferSize)
                     RingFatal("ThreadedStreamBuffer: %u bytes read without a release do not fit a ring of %u bytes",
                               held, m_BufferSize);
-                PublishPair(own, m_ReleasePosition, m_ReleaseLap);
+                PublishPair(own, releasePosition, releaseLap);
             }
             continue; // our publication may have let the other side publish
         }

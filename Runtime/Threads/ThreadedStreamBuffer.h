@@ -84,12 +84,9 @@ public:
     template<class T> T& ReadValue();
     void* ReadBytes(unsigned size, unsigned alignment);
     void ReadReleaseData();
-    // Nothing read so far is referenced any more: a wait may release it.
-    void ReadSetReleasePoint()
-    {
-        m_ReleasePosition = m_Reader->m_Position;
-        m_ReleaseLap = m_Reader->m_Lap;
-    }
+    // Nothing read so far is referenced any more: a wait may release it. Called once per
+    // command, so it stores the position only: its lap is the reader's own unless a wrap since.
+    void ReadSetReleasePoint() { m_ReleasePosition = m_Reader->m_Position; }
     // A null destination consumes the bytes without copying them.
     void ReadStreamingData(void* data, unsigned size, unsigned alignment, unsigned chunkSize);
 
@@ -119,8 +116,12 @@ private:
     BufferState* m_Writer;
     BufferState m_ReaderState;
     BufferState m_WriterState;
-    uint32_t m_ReleasePosition;   // the reader's release point
-    uint32_t m_ReleaseLap;
+    // The reader's release point: a position in its current lap, or kNoReleasePoint after a
+    // wrap, the point then being the earlier one.
+    static constexpr uint32_t kNoReleasePoint = 0xFFFFFFFFu;
+    uint32_t m_ReleasePosition;
+    uint32_t m_EarlierReleasePosition;
+    uint32_t m_EarlierReleaseLap;
     Mutex* m_Mutex;
     Semaphore* m_ReadSemaphore;   // signalled by the reader, waited on by the writer
     Semaphore* m_WriteSemaphore;  // signalled by the writer, waited on by the reader
