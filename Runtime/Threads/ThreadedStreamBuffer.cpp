@@ -9,6 +9,9 @@
 
 #include <initializer_list>
 #include <sched.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 namespace
@@ -52,6 +55,19 @@ inline void LoadPublishedPair(const ThreadedStreamBuffer::BufferState& state, ui
     lap = LoadPublished(&state.m_PublishedLap);
     position = LoadPublished(&state.m_PublishedPosition);
 }
+
+// A ring that can never make room: waiting would hang both sides.
+[[noreturn]] __attribute__((format(printf, 1, 2))) void RingFatal(const char* format, ...)
+{
+    char text[192];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    ErrorString(text);
+    fprintf(stderr, "Fatal: %s\n", text);
+    abort();
+}
 } // namespace
 
 ThreadedStreamBuffer::ThreadedStreamBuffer()
@@ -63,6 +79,9 @@ ThreadedStreamBuffer::ThreadedStreamBuffer()
     , m_Writer(&m_WriterState)
     , m_ReaderState()
     , m_WriterState()
+    , m_ReleasePosition(0)
+    , m_EarlierReleasePosition(0)
+    , m_EarlierReleaseLap(0)
     , m_Mutex(nullptr)
     , m_ReadSemaphore(nullptr)
     , m_WriteSemaphore(nullptr)
@@ -90,6 +109,9 @@ void ThreadedStreamBuffer::ResetState()
         StorePublished(&state->m_PublishedPosition, 0);
         StorePublished(&state->m_PublishedLap, 0);
     }
+    m_ReleasePosition = 0;
+    m_EarlierReleasePosition = 0;
+    m_EarlierReleaseLap = 0;
 }
 
 void ThreadedStreamBuffer::CreateSignals()
@@ -183,6 +205,13 @@ unsigned ThreadedStreamBuffer::GetCurrentSize() const
     return m_Mode == kModeGrowable ? m_Writer->m_Position : m_BufferSize;
 }
 
+void ThreadedStreamBuffer::PublishPair(BufferState& state, uint32_t position, uint32_t lap)
+{
+    StorePublished(&state.m_PublishedPosition, position);
+    if (state.m_PublishedLap != lap)
+        StorePublished(&state.m_PublishedLap, lap);
+}
+
 void ThreadedStreamBuffer::Publish(BufferState& state)
 {
     if (state.m_PublishedLap == state.m_Lap)
@@ -191,8 +220,7 @@ void ThreadedStreamBuffer::Publish(BufferState& state)
     {
         if (m_Mutex != nullptr)
             m_Mutex->Lock();
-        StorePublished(&state.m_PublishedPosition, state.m_Position);
-        StorePublished(&state.m_PublishedLap, state.m_Lap);
+        PublishPair(state, state.m_Position, state.m_Lap);
         if (m_Mutex != nullptr)
             m_Mutex->Unlock();
     }
@@ -207,6 +235,7 @@ void ThreadedStreamBuffer::WriteSubmitData()
 void ThreadedStreamBuffer::ReadReleaseData()
 {
     Publish(*m_Reader);
+    ReadSetReleasePoint();
     SendReadSignal();
 }
 
@@ -275,14 +304,26 @@ void ThreadedStreamBuffer::WaitForRing(bool writer, uint32_t& dataPos, uint32_t&
 
     if (m_Mutex != nullptr)
         m_Mutex->Lock();
+    // Where this side's finished items end: a writer publishing past a wrap before it may enter
+    // the next lap would seem two laps ahead of the reader.
+    const uint32_t doneLap = own.m_Lap;
+    const uint32_t donePosition = own.m_Position;
     if (dataEnd > m_BufferSize)
     {
         dataEnd -= dataPos;
         dataPos = 0;
+        if (!writer && m_ReleasePosition != kNoReleasePoint)
+        {
+            m_EarlierReleasePosition = m_ReleasePosition;
+            m_EarlierReleaseLap = own.m_Lap;
+            m_ReleasePosition = kNoReleasePoint;
+        }
         own.m_Position = 0;
         own.m_Lap++;
     }
-    AssertMsg(dataEnd <= m_BufferSize, "ThreadedStreamBuffer: %u bytes do not fit a ring of %u", dataEnd, m_BufferSize);
+    if (dataEnd > m_BufferSize)
+        RingFatal("ThreadedStreamBuffer: an item of %u bytes does not fit a ring of %u bytes", dataEnd, m_BufferSize);
+    bool handedOver = false;
     for (;;)
     {
         uint32_t p, l;
@@ -290,6 +331,30 @@ void ThreadedStreamBuffer::WaitForRing(bool writer, uint32_t& dataPos, uint32_t&
         own.m_Limit = ComputeLimit(own.m_Lap, p, l, m_BufferSize, writer);
         if (dataEnd <= own.m_Limit)
             break;
+        if (!handedOver)
+        {
+            // The other side may be waiting for exactly this: what was written and not submitted,
+            // or read and not released.
+            handedOver = true;
+            if (writer)
+                PublishPair(own, donePosition, doneLap);
+            else
+            {
+                // The writer can go on only up to the release point one lap on.
+                const bool earlier = m_ReleasePosition == kNoReleasePoint;
+                const uint32_t releasePosition = earlier ? m_EarlierReleasePosition : m_ReleasePosition;
+                const uint32_t releaseLap = earlier ? m_EarlierReleaseLap : own.m_Lap;
+                const uint32_t laps = own.m_Lap - releaseLap;
+                const uint32_t held = laps == 0   ? dataEnd - releasePosition
+                                      : laps == 1 ? m_BufferSize - releasePosition + dataEnd
+                                                  : m_BufferSize + 1;
+                if (held > m_BufferSize)
+                    RingFatal("ThreadedStreamBuffer: %u bytes read without a release do not fit a ring of %u bytes",
+                              held, m_BufferSize);
+                PublishPair(own, releasePosition, releaseLap);
+            }
+            continue; // our publication may have let the other side publish
+        }
         if (m_Mutex == nullptr)
         {
             WaitForOtherSide(nullptr, waitTime);
@@ -312,9 +377,19 @@ void ThreadedStreamBuffer::WaitForRing(bool writer, uint32_t& dataPos, uint32_t&
         m_Mutex->Unlock();
 }
 
+unsigned ThreadedStreamBuffer::StreamingChunkSize(unsigned chunkSize, unsigned alignment) const
+{
+    // A recording grows and its replay reads memory: only a ring limits chunks, the same on both sides.
+    if (m_Mode != kModeThreaded && m_Mode != kModeExternalMemory)
+        return chunkSize;
+    const unsigned quarter = (m_BufferSize / 4) & ~(alignment - 1);
+    return quarter > 0 && chunkSize > quarter ? quarter : chunkSize;
+}
+
 void ThreadedStreamBuffer::WriteStreamingData(const void* data, unsigned size, unsigned alignment, unsigned chunkSize)
 {
     AssertMsg(chunkSize > 0, "ThreadedStreamBuffer: streaming needs a chunk size");
+    chunkSize = StreamingChunkSize(chunkSize, alignment);
     WriteValue<uint32_t>(size);
     const char* bytes = static_cast<const char*>(data);
     for (unsigned offset = 0; offset < size && chunkSize > 0; offset += chunkSize)
@@ -330,6 +405,7 @@ void ThreadedStreamBuffer::WriteStreamingData(const void* data, unsigned size, u
 void ThreadedStreamBuffer::ReadStreamingData(void* data, unsigned size, unsigned alignment, unsigned chunkSize)
 {
     AssertMsg(chunkSize > 0, "ThreadedStreamBuffer: streaming needs a chunk size");
+    chunkSize = StreamingChunkSize(chunkSize, alignment);
     ReadValue<uint32_t>(); // the caller already knows the size
     char* bytes = static_cast<char*>(data);
     for (unsigned offset = 0; offset < size && chunkSize > 0; offset += chunkSize)

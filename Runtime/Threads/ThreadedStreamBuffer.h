@@ -6,6 +6,12 @@
 // Read-only: a view over existing memory. External memory: a ring, position records
 // included, in memory the caller supplies; its two sides wait for each other by polling.
 //
+// A side that must wait for the other first hands over what it is done with: the writer submits
+// what it has written, the reader releases up to its release point (the start of what it may
+// still reference in place). So a batch larger than the ring passes; a single item, or a run the
+// reader holds unreleased, larger than the ring can never pass and is fatal instead of a hang.
+// Streamed chunks are cut to a quarter of a ring so that each fits beside what is held.
+//
 // Both sides make the same sequence of calls with the same sizes and alignments: every
 // value starts at the next multiple of 4 and takes its size padded to 4; a run of bytes
 // with alignment a starts at the next multiple of a and takes its size padded to a;
@@ -73,10 +79,14 @@ public:
     void WriteSubmitData();
     void WriteStreamingData(const void* data, unsigned size, unsigned alignment, unsigned chunkSize);
 
-    // Reader. Read data stays reserved until ReadReleaseData.
+    // Reader. Read data stays reserved until ReadReleaseData, or until a wait for the writer
+    // releases it up to the release point.
     template<class T> T& ReadValue();
     void* ReadBytes(unsigned size, unsigned alignment);
     void ReadReleaseData();
+    // Nothing read so far is referenced any more: a wait may release it. Called once per
+    // command, so it stores the position only: its lap is the reader's own unless a wrap since.
+    void ReadSetReleasePoint() { m_ReleasePosition = m_Reader->m_Position; }
     // A null destination consumes the bytes without copying them.
     void ReadStreamingData(void* data, unsigned size, unsigned alignment, unsigned chunkSize);
 
@@ -92,6 +102,8 @@ private:
     void SendWriteSignal();
     void SendReadSignal();
     void Publish(BufferState& state);
+    static void PublishPair(BufferState& state, uint32_t position, uint32_t lap);
+    unsigned StreamingChunkSize(unsigned chunkSize, unsigned alignment) const;
     void ResetState();
     void CreateSignals();
     void WaitForOtherSide(Semaphore* semaphore, double& waitTime);
@@ -104,6 +116,12 @@ private:
     BufferState* m_Writer;
     BufferState m_ReaderState;
     BufferState m_WriterState;
+    // The reader's release point: a position in its current lap, or kNoReleasePoint after a
+    // wrap, the point then being the earlier one.
+    static constexpr uint32_t kNoReleasePoint = 0xFFFFFFFFu;
+    uint32_t m_ReleasePosition;
+    uint32_t m_EarlierReleasePosition;
+    uint32_t m_EarlierReleaseLap;
     Mutex* m_Mutex;
     Semaphore* m_ReadSemaphore;   // signalled by the reader, waited on by the writer
     Semaphore* m_WriteSemaphore;  // signalled by the writer, waited on by the reader

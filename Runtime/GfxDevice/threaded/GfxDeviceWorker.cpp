@@ -270,6 +270,9 @@ void GfxDeviceWorker::HandleUnknownCommand(int id)
 
 void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
 {
+    // Values are read in place and dead once their command is done: a wait for the rest of this
+    // command may hand the earlier ones back to the writer.
+    stream.ReadSetReleasePoint();
     const int id = stream.ReadValue<int32_t>();
     GfxThreadableDevice& device = *m_Device;
 

@@ -233,6 +233,35 @@ TEST(ThreadedStreamBuffer, AValueThatDoesNotFitWrapsToTheNextLapOnBothSides)
     writer.join();
 }
 
+// What can never pass the ring stops with a message instead of leaving both sides waiting: an
+// item larger than the ring, and a run the reader reads without a release point that the writer
+// could only go on with by overwriting it.
+TEST(ThreadedStreamBufferDeathTest, WhatCanNeverFitTheRingIsFatalInsteadOfAHang)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            TSB stream;
+            stream.Create(TSB::kModeThreaded, 4096);
+            stream.WriteBytes(4097, 1);
+        },
+        "an item of 4097 bytes does not fit a ring of 4096 bytes");
+    EXPECT_DEATH(
+        {
+            TSB stream;
+            stream.Create(TSB::kModeThreaded, 4096);
+            std::thread writer([&] {
+                for (int i = 0; i < 3; ++i)
+                    memset(stream.WriteBytes(2000, 4), i, 2000);
+                stream.WriteSubmitData();
+            });
+            for (int i = 0; i < 3; ++i)
+                stream.ReadBytes(2000, 4);
+            writer.join();
+        },
+        "6096 bytes read without a release do not fit a ring of 4096 bytes");
+}
+
 enum OpKind
 {
     kOpWord,
@@ -283,7 +312,9 @@ struct ExchangeResult
     int mismatches = 0;
 };
 
-void RunWriter(TSB& stream, uint32_t ops, ExchangeResult& result)
+// `handOver`: submit and release at the end of each batch; otherwise only the waits hand data
+// over, and the reader marks each batch's start as its release point.
+void RunWriter(TSB& stream, uint32_t ops, bool handOver, ExchangeResult& result)
 {
     uint32_t batch = 0;
     unsigned char scratch[600];
@@ -320,16 +351,36 @@ void RunWriter(TSB& stream, uint32_t ops, ExchangeResult& result)
             break;
         }
         }
-        if (op.endsBatch)
+        if (op.endsBatch && handOver)
             stream.WriteSubmitData();
     }
     stream.WriteSubmitData();
 }
 
-void RunReader(TSB& stream, uint32_t ops, ExchangeResult& result)
+void RunReader(TSB& stream, uint32_t ops, bool handOver, ExchangeResult& result)
 {
     uint32_t batch = 0;
     unsigned char scratch[600];
+    // Runs read in place, checked only at the end of their batch: a release before then would
+    // let the writer overwrite them.
+    struct Held
+    {
+        const unsigned char* bytes;
+        uint32_t index;
+        unsigned size;
+    };
+    std::vector<Held> held;
+    auto check = [&] {
+        for (const Held& h : held)
+            for (unsigned b = 0; b < h.size; ++b)
+            {
+                result.mismatches += h.bytes[b] != ContentByte(h.index, b);
+                result.readerChecksum += h.bytes[b];
+            }
+        held.clear();
+    };
+    if (!handOver)
+        stream.ReadSetReleasePoint();
     for (uint32_t i = 0; i < ops; ++i)
     {
         Op op = MakeOp(i, batch);
@@ -359,21 +410,27 @@ void RunReader(TSB& stream, uint32_t ops, ExchangeResult& result)
         case kOpRun:
         case kOpStream:
         {
-            const unsigned char* in = scratch;
             if (op.kind == kOpRun)
-                in = static_cast<const unsigned char*>(stream.ReadBytes(op.size, op.alignment));
-            else
-                stream.ReadStreamingData(scratch, op.size, op.alignment, 64);
-            for (unsigned b = 0; b < op.size; ++b)
             {
-                result.mismatches += in[b] != ContentByte(i, b);
-                result.readerChecksum += in[b];
+                held.push_back({static_cast<const unsigned char*>(stream.ReadBytes(op.size, op.alignment)), i, op.size});
+                break;
             }
+            // Streaming releases as it goes: what is held is checked before.
+            check();
+            stream.ReadStreamingData(scratch, op.size, op.alignment, 64);
+            held.push_back({scratch, i, op.size});
+            check();
             break;
         }
         }
         if (op.endsBatch)
-            stream.ReadReleaseData();
+        {
+            check();
+            if (handOver)
+                stream.ReadReleaseData();
+            else
+                stream.ReadSetReleasePoint();
+        }
     }
 }
 
@@ -382,6 +439,7 @@ struct ExchangeMode
     const char* name;
     TSB::Mode mode;
     bool callerMemory;
+    bool handOver;
 };
 
 void PrintTo(const ExchangeMode& mode, std::ostream* os)
@@ -394,13 +452,16 @@ class ThreadedStreamBufferExchange : public testing::TestWithParam<ExchangeMode>
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, ThreadedStreamBufferExchange,
-                         testing::Values(ExchangeMode{"Threaded", TSB::kModeThreaded, false},
-                                         ExchangeMode{"ThreadedInCallerMemory", TSB::kModeThreaded, true},
-                                         ExchangeMode{"ExternalMemory", TSB::kModeExternalMemory, true}),
+                         testing::Values(ExchangeMode{"Threaded", TSB::kModeThreaded, false, true},
+                                         ExchangeMode{"ThreadedInCallerMemory", TSB::kModeThreaded, true, true},
+                                         ExchangeMode{"ExternalMemory", TSB::kModeExternalMemory, true, true},
+                                         ExchangeMode{"ThreadedOnlyWaitsHandOver", TSB::kModeThreaded, false, false},
+                                         ExchangeMode{"ExternalMemoryOnlyWaitsHandOver", TSB::kModeExternalMemory, true, false}),
                          [](const testing::TestParamInfo<ExchangeMode>& info) { return std::string(info.param.name); });
 
 // A long random sequence of values, aligned runs and streamed data through a ring of 1 KiB:
-// thousands of laps, with both sides waiting for each other again and again.
+// thousands of laps, with both sides waiting for each other again and again; without hand-over
+// in batches, all of it is handed over by the waits alone.
 TEST_P(ThreadedStreamBufferExchange, WriterAndReaderAgreeOverManyLaps)
 {
     const unsigned kRing = 1024;
@@ -413,8 +474,8 @@ TEST_P(ThreadedStreamBufferExchange, WriterAndReaderAgreeOverManyLaps)
         stream.Create(GetParam().mode, kRing);
 
     ExchangeResult result;
-    std::thread writer([&] { RunWriter(stream, kOps, result); });
-    RunReader(stream, kOps, result);
+    std::thread writer([&] { RunWriter(stream, kOps, GetParam().handOver, result); });
+    RunReader(stream, kOps, GetParam().handOver, result);
     writer.join();
     stream.ReadReleaseData();
 

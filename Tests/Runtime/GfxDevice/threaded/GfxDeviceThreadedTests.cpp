@@ -1106,6 +1106,44 @@ TEST_F(GfxDeviceThreaded, AMegabyteUploadStreamsThroughA64KiBRingByteForByte)
     EXPECT_TRUE(pixels == m_Recorder->lastUpload);
 }
 
+// None of these commands releases its bytes, and the frame is several rings long: the writer must
+// hand over what it wrote and the worker what it read whenever either waits. A 16 KiB upload through
+// the same 4 KiB ring travels in chunks the ring can hold.
+TEST_F(GfxDeviceThreaded, AFrameOfCommandsThatReleaseNothingAndAnUploadLargerThanTheRingPassAWholeSmallRing)
+{
+    GfxDeviceClient& client = MakeThreaded(4096);
+    std::vector<uint8_t> pixels(64 * 64 * 4);
+    uint32_t x = 777;
+    for (uint8_t& b : pixels)
+        b = uint8_t((x = x * 1103515245u + 12345u) >> 24);
+
+    Calls expected;
+    client.BeginFrameStats();
+    for (int i = 0; i < 1200; ++i)
+    {
+        // Values read in place (a matrix, a colour) must not be overwritten while replayed.
+        const Matrix4x4f world = TestMatrix(float(i));
+        const float color[4] = {float(i), 0.5f, 0.25f, 1.0f};
+        client.SetViewport(i, i + 1, i + 2, i + 3);
+        expected.push_back("SetViewport " + Ints({i, i + 1, i + 2, i + 3}));
+        if (i % 8 == 0)
+        {
+            client.SetWorldMatrix(world.GetPtr());
+            expected.push_back("SetWorldMatrix " + RecordedFloats(world.GetPtr(), 16));
+            client.SetColor(color);
+            expected.push_back("SetColor " + RecordedFloats(color, 4));
+        }
+    }
+    client.UploadTexture2D(TextureID(5), TextureDimension(2), pixels.data(), 64, 64, kTexFormatRGBA32, 1, 0, 0, 0);
+    expected.push_back("UploadTexture2D 5 2 64 64 4 1 0 0 0");
+    client.SetViewport(0, 0, 8, 8);
+    expected.push_back("SetViewport 0 0 8 8");
+    client.EndFrameStats();
+
+    EXPECT_EQ(expected, Replayed());
+    EXPECT_TRUE(pixels == m_Recorder->lastUpload);
+}
+
 // Reads the raw caller memory of a client without worker: the queue's data starts after the two
 // position records.
 class CallerMemoryClient : public GfxDeviceThreaded
