@@ -346,6 +346,10 @@ quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
 
 # Tools.
 quarn_module(QuarnClipBuilder USES QuarnAnimation QuarnKinetra QuarnMath QuarnBaseClasses QuarnFoundation)
-quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnAudio QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnFonts QuarnGUILayer
-  QuarnInput QuarnGameCode QuarnCamera QuarnShaderAsset QuarnFilters QuarnAnimation QuarnClipBuilder QuarnKinetra QuarnUI QuarnGraphics QuarnIMGUI
+# The builder's engine-only steps (the script manager names the game's assemblies from their headers).
+quarn_module(QuarnDataBuilderSteps USES QuarnAudio QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnFonts QuarnGUILayer
+  QuarnInput QuarnGameCode QuarnCamera QuarnShaderAsset QuarnFilters QuarnAnimation QuarnKinetra QuarnUI QuarnGraphics QuarnIMGUI
+  QuarnEngineAssembly
+  HEADERS QuarnEngineUIAssembly QuarnEngineCloudAnalyticsAssembly VXAssembly DARuzuvAssembly TandrelAssembly)
+quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnDataBuilderSteps QuarnClipBuilder
   QuarnEngineAssembly QuarnEngineUIAssembly QuarnEngineCloudAnalyticsAssembly VXAssembly DARuzuvAssembly TandrelAssembly)

@@ -1,6 +1,7 @@
 // A quit requested during a frame ends the process after that frame, the way the shell does it:
 // the player cleaned up (the quit announced once, every engine thread stopped), the run time
-// cleaned up once, exit code 0. Runs in a child process; threaded, so also under TSan.
+// cleaned up once, exit code 0. Runs in a child process; threaded, so also under TSan, over a folder
+// of its own: the managers, the script manager and a small first scene.
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,12 @@
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/SceneBuilder.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+
+// The shell's display link, which the quit path does not follow.
+extern "C" void FramerateChange_QuarnCallback(int)
+{
+}
 
 namespace
 {
@@ -56,13 +63,25 @@ void ReportAtExit()
                  GetJobScheduler() != nullptr ? 1 : 0);
 }
 
-class PlayerQuit : public PlayerFixture
+class PlayerQuit : public PlayerFolderFixture
 {
 protected:
+    DataFolderContent Content() const override
+    {
+        return [](SerializedFileWriter& writer, const DataFolderFiles& files) {
+            AddGlobalManagers(writer, files);
+            AddScriptManager(writer, files);
+            AddSceneRenderSettings(writer, files);
+            Quarn::GameObject& root = NewBuilderGameObject("Scene Root", nullptr);
+            NewBuilderGameObject("Child", &root.GetComponentTransform());
+            AddHierarchy(writer, files.mainData, root);
+        };
+    }
+
     void SetUp() override
     {
         LeaveProbeClass<ClassID_Animation>(ClassID_Behaviour, &RegisterQuitMessage);
-        PlayerFixture::SetUp();
+        PlayerFolderFixture::SetUp();
     }
 
     // The shell's frame driver: a frame, then the quit check.

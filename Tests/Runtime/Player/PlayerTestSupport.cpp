@@ -1,5 +1,3 @@
-#include "Classes/Native/InternalCallRegistration.h"
-#include "Tests/Support/TestScripting.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 
 #include <sys/wait.h>
@@ -7,13 +5,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Animation/Animator.h"
-#include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/AnimatorController.h"
-#include "Runtime/Animation/Motion.h"
 #include "Runtime/Misc/LevelLoading.h"
-#include "Runtime/Modules/ModuleRegistration.h"
-#include "Runtime/UI/UIModule.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -80,7 +72,7 @@ bool PlayerTestDevice::HandleInvalidState()
     return restorable;
 }
 
-bool WriteDataFolder(const std::string& folder, const DataFolderContent& content)
+bool WriteDataFolderInChild(const std::function<bool()>& write)
 {
     const pid_t child = fork();
     if (child < 0)
@@ -90,21 +82,7 @@ bool WriteDataFolder(const std::string& folder, const DataFolderContent& content
         bool written;
         {
             DataBuilderEngine engine;
-            if (!content)
-            {
-                // The game's folder holds script components, written through a run time.
-                StartTestScripting();
-                written = BuildDataFolder(folder);
-            }
-            else
-            {
-                SerializedFileWriter writer;
-                DataFolderFiles files;
-                files.mainData = writer.AddFile("mainData");
-                files.sharedAssets = writer.AddFile("sharedassets0.assets");
-                content(writer, files);
-                written = writer.WriteFiles(folder);
-            }
+            written = write();
         }
         _exit(written ? 0 : 1);
     }
@@ -113,45 +91,29 @@ bool WriteDataFolder(const std::string& folder, const DataFolderContent& content
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The animator's classes and the canvas's, but not the legacy animation component: the tests of
-// the player's messages stand a probe in for it, in the same process. The binding cache's file is
-// named so that its initialise pair is linked.
-extern void (*const gAnimationBindingCacheInitialize)();
-static void RegisterGameSceneModuleClasses(ClassRegistrationContext& context)
+bool WriteDataFolderContent(const std::string& folder, const DataFolderContent& content)
 {
-    (void)gAnimationBindingCacheInitialize;
-    RegisterClass_AnimationClip();
-    RegisterClass_Motion();
-    RegisterClass_RuntimeAnimatorController();
-    RegisterClass_AnimatorController();
-    RegisterClass_Animator();
-    RegisterUIClasses(context);
+    return WriteDataFolderInChild([&folder, &content] {
+        SerializedFileWriter writer;
+        DataFolderFiles files;
+        files.mainData = writer.AddFile("mainData");
+        files.sharedAssets = writer.AddFile("sharedassets0.assets");
+        content(writer, files);
+        return writer.WriteFiles(folder);
+    });
 }
 
-void StartGameScripting()
+bool PlayerFolderFixture::WriteFolder()
 {
-    StartTestScripting();
-    RegisterGameAssemblies();
-    RegisterPhysicsInternalCalls();
-    RegisterUIInternalCalls();
-    RegisterAnimationInternalCalls();
-    RegisterPlayerInternalCalls();
+    return WriteDataFolderContent(DataFolder(), Content());
 }
 
-void PlayerFixture::SetUp()
+void PlayerFolderFixture::SetUp()
 {
     PlayerEvents().clear();
-    const DataFolderContent content = Content();
-    ASSERT_TRUE(WriteDataFolder(DataFolder(), content));
+    ASSERT_TRUE(WriteFolder());
     RuntimeInitialize();
-    // The game's folder runs script components, on every area the player binds.
-    if (!content)
-    {
-        // Its scene holds animators and a canvas, whose modules the test programs' stand-ins leave out.
-        if (!RegistersModuleClasses())
-            AddModuleClassRegistration(&RegisterGameSceneModuleClasses);
-        StartGameScripting();
-    }
+    StartFolderScripting();
     // The texture size limit of a device of the kind: the caps' own default (256) is no device's,
     // and a dynamic font's glyph texture could not grow past it.
     m_SavedMaxTextureSize = gGraphicsCaps.maxTextureSize;
@@ -159,7 +121,7 @@ void PlayerFixture::SetUp()
     SetGfxDevice(&m_Device);
 }
 
-void PlayerFixture::TearDown()
+void PlayerFolderFixture::TearDown()
 {
     if (m_Started)
         PlayerCleanup(true, true);
@@ -169,7 +131,7 @@ void PlayerFixture::TearDown()
     RuntimeCleanup();
 }
 
-bool PlayerFixture::StartPlayer()
+bool PlayerFolderFixture::StartPlayer()
 {
     if (!PlayerInitEngineNoGraphics(DataFolder(), m_Folder.Path()))
         return false;
@@ -179,10 +141,4 @@ bool PlayerFixture::StartPlayer()
     BeforeFirstLevel();
     PlayerLoadFirstLevel();
     return true;
-}
-
-// The shell's display link follows the target frame rate; the tests note the rate.
-extern "C" void FramerateChange_QuarnCallback(int targetFPS)
-{
-    NotePlayerEvent("FramerateChange " + std::to_string(targetFPS));
 }

@@ -48,24 +48,30 @@ public:
 };
 
 // Writes a data folder in a child process: the builder's engine, then the content the function adds
-// to the files "mainData" and "sharedassets0.assets" (the default: the builder's own steps).
+// to the files "mainData" and "sharedassets0.assets" (the default: the builder's own steps, the game's
+// folder, which needs the game's assemblies: QuarnPlayerTestSupport).
 typedef std::function<void(SerializedFileWriter&, const DataFolderFiles&)> DataFolderContent;
 bool WriteDataFolder(const std::string& folder, const DataFolderContent& content = DataFolderContent());
+// The same for a content of the test's own only (QuarnPlayerTestFolder), and the child process it
+// runs in: the builder's engine around the function, true when the function returned true.
+bool WriteDataFolderContent(const std::string& folder, const DataFolderContent& content);
+bool WriteDataFolderInChild(const std::function<bool()>& write);
 
 // The test script run time with the game's assemblies and the internal calls of every area the
 // player binds: what the game's folder needs in the player's process.
 void StartGameScripting();
 
-class PlayerFixture : public ::testing::Test
+// The player over a data folder of the test's own content (QuarnPlayerTestFolder: no game assemblies).
+class PlayerFolderFixture : public ::testing::Test
 {
 protected:
     void SetUp() override;
     void TearDown() override;
     // The data folder's content; override for another build.
     virtual DataFolderContent Content() const { return DataFolderContent(); }
-    // Whether the fixture registers the animation and UI modules' classes itself (the game folder's
-    // scene needs them).
-    virtual bool RegistersModuleClasses() const { return false; }
+    // Writes the folder before the run time starts; then starts what the folder's scripts need.
+    virtual bool WriteFolder();
+    virtual void StartFolderScripting() {}
 
     // The three start-up stages as the shell runs them; false at the first that fails.
     bool StartPlayer();
@@ -80,4 +86,15 @@ protected:
     LogCapture m_Log;
     bool m_Started = false;
     int m_SavedMaxTextureSize = 0;
+};
+
+// The same over the game's folder unless Content() gives another (QuarnPlayerTestSupport).
+class PlayerFixture : public PlayerFolderFixture
+{
+protected:
+    // Whether the fixture registers the animation and UI modules' classes itself (the game folder's
+    // scene needs them).
+    virtual bool RegistersModuleClasses() const { return false; }
+    bool WriteFolder() override;
+    void StartFolderScripting() override;
 };
