@@ -69,6 +69,10 @@ class URLConnection
 public:
     // Starts at once; the delegate is not owned and must outlive the connection or cancel it.
     static std::unique_ptr<URLConnection> Start(URLRequest request, URLConnectionDelegate* delegate);
+    // Any thread: a GET of an http(s) URL, waiting for the whole answer (redirects followed, http(s)
+    // only). False with `error` set when it fails, answers a status of 400 or more, or its body
+    // would pass `maxBytes`.
+    static bool SendSynchronousRequest(const std::string& url, size_t maxBytes, std::string& body, std::string& error);
     ~URLConnection(); // cancels and waits for the worker
 
     // Main thread: stops the transfer; no event is delivered afterwards.

@@ -1,0 +1,33 @@
+#include "Libraries/NorvaneAppController/NorvaneAppController.h"
+
+#include "Platform/SystemLog/SystemLog.h"
+#include "Platform/UIKit/View.h"
+
+namespace
+{
+UIApplicationDelegate* MakeNorvaneAppController()
+{
+    return new NorvaneAppController();
+}
+} // namespace
+
+void NorvaneAppController::ClassLoad()
+{
+    AppControllerClassName = "NorvaneAppController";
+    RegisterApplicationDelegateClass("NorvaneAppController", &MakeNorvaneAppController);
+}
+
+void NorvaneAppController::CreateViewHierarchyImpl()
+{
+    QuarnAppController::CreateViewHierarchyImpl();
+    adsViewController = AdsViewController::Create();
+    if (_rootView)
+        _rootView->AddSubview(adsViewController->ViewPtr());
+    SystemLog("NorvaneAppController : createViewHierarchyImpl\n");
+}
+
+void NorvaneAppController::ProductViewControllerDidFinish(SKStoreProductViewController*)
+{
+    if (UIViewController* root = RootViewController())
+        root->DismissModalViewController(true);
+}
