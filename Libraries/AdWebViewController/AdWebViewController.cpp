@@ -85,10 +85,10 @@ int64_t AdWebViewController::StoreItemID(const std::string& url)
         host.erase(port);
     if (host.size() != Host().size() || strncasecmp(host.c_str(), Host().c_str(), host.size()) != 0)
         return -1;
+    const size_t fragment = url.find('#', end);
     const size_t query = url.find('?', end);
-    if (query == std::string::npos)
+    if (query == std::string::npos || query > fragment)
         return -1;
-    const size_t fragment = url.find('#', query);
     const std::string params = url.substr(query + 1, fragment == std::string::npos ? std::string::npos : fragment - query - 1);
     for (size_t p = 0; p <= params.size();)
     {
