@@ -5,9 +5,12 @@
 
 namespace
 {
+// The made delegate is the process's, as the shell's own factory makes it.
 UIApplicationDelegate* MakeNorvaneAppController()
 {
-    return new NorvaneAppController();
+    auto* controller = new NorvaneAppController();
+    SetAppController(controller);
+    return controller;
 }
 } // namespace
 

@@ -45,12 +45,16 @@ protected:
 TEST_F(Publisher, ItsClassLoadMakesTheApplicationStartWithIt)
 {
     const char* before = AppControllerClassName;
+    QuarnAppController* was = GetAppController();
     NorvaneAppController::ClassLoad();
     EXPECT_STREQ(AppControllerClassName, "NorvaneAppController");
     std::unique_ptr<UIApplicationDelegate> delegate = CreateApplicationDelegate(AppControllerClassName);
     EXPECT_NE(dynamic_cast<NorvaneAppController*>(delegate.get()), nullptr);
+    EXPECT_EQ(GetAppController(), delegate.get());
     delegate.reset();
+    SetAppController(was);
     EXPECT_NE(CreateApplicationDelegate("QuarnAppController"), nullptr);
+    SetAppController(was);
     AppControllerClassName = before;
 }
 
