@@ -109,6 +109,23 @@ int64_t AdWebViewController::StoreItemID(const std::string& url)
     return -1;
 }
 
+void LoadProductSheet(std::shared_ptr<SKStoreProductViewController> sheet, int64_t itemID, const std::string& url,
+                      std::function<UIViewController*()> presenter, std::function<void()> failed)
+{
+    // The kit answers on the main queue.
+    SKStoreProductViewController* raw = sheet.get();
+    raw->LoadProductWithParameters(itemID, [sheet, url, presenter = std::move(presenter), failed = std::move(failed)](bool loaded, const std::string&) {
+        UIViewController* from = presenter();
+        if (loaded && from)
+        {
+            from->PresentModalViewController(sheet, true);
+            return;
+        }
+        failed();
+        UIApplication::SharedApplication().OpenURL(url);
+    });
+}
+
 AdWebViewController::AdWebViewController(const CGRect& frame) : UIView(frame)
 {
     theWebView = std::make_shared<UIWebView>();
@@ -233,19 +250,9 @@ void AdWebViewController::PresentAppStoreForID(int64_t itemID, SKStoreProductVie
 
 void AdWebViewController::BackgroundStore(std::shared_ptr<SKStoreProductViewController> sheet, int64_t itemID, const std::string& url)
 {
-    // The kit answers on the main queue; the browser is held until then.
     std::shared_ptr<AdWebViewController> self = shared_from_this();
-    SKStoreProductViewController* raw = sheet.get();
-    raw->LoadProductWithParameters(itemID, [self, sheet, url](bool loaded, const std::string&) {
-        UIViewController* presenter = self->ViewController();
-        if (loaded && presenter)
-        {
-            presenter->PresentModalViewController(sheet, true);
-            return;
-        }
-        self->loadingAlert->StopAnimating();
-        UIApplication::SharedApplication().OpenURL(url);
-    });
+    LoadProductSheet(
+        std::move(sheet), itemID, url, [self] { return self->ViewController(); }, [self] { self->loadingAlert->StopAnimating(); });
 }
 
 void AdWebViewController::ProductViewControllerDidFinish(SKStoreProductViewController* controller)

@@ -5,6 +5,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,12 @@
 class UIActivityIndicatorView;
 class UIBarButtonItem;
 class UIToolbar;
+
+// Loads the store item into the sheet; when the answer comes, presents the sheet from what
+// `presenter` then finds, or, when the product cannot be loaded or nothing can present it, runs
+// `failed` and has the system open `url`. The functions hold what they need until then.
+void LoadProductSheet(std::shared_ptr<SKStoreProductViewController> sheet, int64_t itemID, const std::string& url,
+                      std::function<UIViewController*()> presenter, std::function<void()> failed);
 
 class AdWebViewController : public UIView,
                             public UIWebViewDelegate,

@@ -386,18 +386,9 @@ void Interstitiel::OpenAd()
 
 void Interstitiel::BackgroundStore(std::shared_ptr<SKStoreProductViewController> sheet, int64_t itemID, const std::string& url)
 {
-    // The kit answers on the main queue; the interstitial is held until then.
-    SKStoreProductViewController* raw = sheet.get();
-    raw->LoadProductWithParameters(itemID, [self = shared_from_this(), sheet, url](bool loaded, const std::string&) {
-        UIViewController* presenter = self->ViewController();
-        if (loaded && presenter)
-        {
-            presenter->PresentModalViewController(sheet, true);
-            return;
-        }
-        self->loadingAlert->StopAnimating();
-        UIApplication::SharedApplication().OpenURL(url);
-    });
+    std::shared_ptr<Interstitiel> self = shared_from_this();
+    LoadProductSheet(
+        std::move(sheet), itemID, url, [self] { return self->ViewController(); }, [self] { self->loadingAlert->StopAnimating(); });
 }
 
 void Interstitiel::ProductViewControllerDidFinish(SKStoreProductViewController*)
