@@ -301,8 +301,11 @@ void Interstitiel::Build(std::shared_ptr<UIImage> picture)
     generalView->AddSubview(adButton);
 
     imgValidate = std::make_shared<UIImageView>(BundleImage("validate"));
+    // Without its picture the close button still has a finger's size, so the interstitial can be left.
     std::shared_ptr<UIImage> close = BundleImage("close");
-    closeButton = std::make_shared<UIButton>(close ? CGRect{{0, 0}, close->Size()} : CGRect());
+    closeButton = std::make_shared<UIButton>(close ? CGRect{{0, 0}, close->Size()} : CGRectMake(0, 0, 44, 44));
+    if (!close)
+        closeButton->SetTitle("Close");
     closeButton->SetImage(std::move(close));
     closeButton->SetBackgroundColor(0, 0, 0, 0);
     closeButton->SetTouchUpInsideAction(act(&Interstitiel::GoBack));

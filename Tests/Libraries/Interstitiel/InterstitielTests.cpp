@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,14 @@ TEST_F(Promotion, ATallPicturePinsCloseAndValidateFivePointsAboveTheBottom)
     EXPECT_EQ(shown->adButton->Frame(), CGRectMake(85, -216, 150, 1000));
     EXPECT_EQ(shown->imgValidate->Frame(), CGRectMake(190, 533, 40, 30));
     EXPECT_EQ(shown->closeButton->Frame(), CGRectMake(90, 539, 24, 24));
+
+    // A bundle without the close picture still gives a button a finger can find.
+    std::filesystem::remove(root + "/bundle/close.png");
+    StandardUserDefaults().Remove("ad_second");
+    shown = ShowAndSettle();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->closeButton->Frame(), CGRectMake(90, 519, 44, 44));
+    EXPECT_EQ(shown->closeButton->Title(), "Close");
 }
 
 TEST_F(Promotion, AFailedPictureLeavesAnEmptyButtonThatStillCloses)

@@ -136,8 +136,9 @@ void PromotionFixture::Advance(double seconds)
 
 Interstitiel* PromotionFixture::Shown()
 {
-    for (const auto& view : host.ads->View()->Subviews())
-        if (auto* shown = dynamic_cast<Interstitiel*>(view.get()))
+    const auto& views = host.ads->View()->Subviews();
+    for (auto it = views.rbegin(); it != views.rend(); ++it)
+        if (auto* shown = dynamic_cast<Interstitiel*>(it->get()))
             return shown;
     return nullptr;
 }

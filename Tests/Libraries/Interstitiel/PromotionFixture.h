@@ -32,7 +32,7 @@ protected:
     void Settle(AdWebViewController* browser = nullptr);
     // Moves the refresh clock on and the fades with it.
     void Advance(double seconds);
-    // The interstitial on the ads view, or null.
+    // The latest interstitial on the ads view, or null.
     Interstitiel* Shown();
     std::vector<std::string> TakeLog();
 
