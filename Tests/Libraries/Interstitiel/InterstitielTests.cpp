@@ -272,3 +272,32 @@ TEST_F(Promotion, NothingIsRequestedWithoutAServerOrAConnectionAndAFaultyFeedLog
         EXPECT_EQ(log[1], c.line);
     }
 }
+
+TEST_F(Promotion, ANewFrameLaysItOutAgainAndHasAdBuildsItAgainOnlyWhenAnAdIsOpen)
+{
+    Serve(QuarnTest::EncodePNG(1000, 400));
+    Interstitiel* shown = ShowAndSettle();
+    ASSERT_NE(shown, nullptr);
+    const CGSize picture = shown->adButton->Frame().size;
+    shown->UpdateView(CGRectMake(0, 0, 736, 414));
+    EXPECT_EQ(shown->generalView->Frame(), CGRectMake(0, 0, 736, 414));
+    EXPECT_EQ(shown->bgdview->Frame(), CGRectMake(0, 0, 736, 414));
+    const CGRect button = shown->adButton->Frame();
+    EXPECT_EQ(button.size, picture);
+    EXPECT_NEAR(button.origin.x, (736 - picture.width) * 0.5f, 1e-3);
+    EXPECT_EQ(shown->closeButton->Frame().origin,
+              (CGPoint{std::trunc(button.origin.x + 5), std::trunc(button.origin.y + button.size.height - 29)}));
+    EXPECT_EQ(shown->loadingAlert->Center(), (CGPoint{368, 207}));
+
+    // An open ad downloads its picture again and is built anew; a view without one answers no.
+    const size_t asked = server.Requests().size();
+    EXPECT_TRUE(shown->HasAd());
+    Settle();
+    EXPECT_EQ(server.Requests().size(), asked + 1);
+    EXPECT_EQ(server.Requests().back().target, "/second.png");
+    EXPECT_EQ(shown->generalView->Frame(), CGRectMake(0, 0, 736, 414));
+    EXPECT_EQ(shown->generalView->Alpha(), 0.0f);
+    auto empty = std::make_shared<Interstitiel>(CGRectMake(0, 0, 10, 10));
+    EXPECT_FALSE(empty->HasAd());
+    EXPECT_EQ(Interstitiel::PendingRequests(), 0);
+}
