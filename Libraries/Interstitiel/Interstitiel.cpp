@@ -208,31 +208,32 @@ void Interstitiel::CreateAdBkg()
     const std::string url = FeedURL(GetDeviceProfile().idiom == UIUserInterfaceIdiomPad);
     if (url.empty())
         return;
-    // The worker holds the interstitial and its delegate until its answer is delivered.
+    // The worker holds the interstitial and its delegate until it hands them to the main queue with
+    // its answer, so they are released there, never on the worker.
     ++s_Pending;
-    TheWorkers().Start([self = shared_from_this(), held = delegate.lock(), url, sizing = CurrentSizing(), defaults = standardUserDefaults] {
+    TheWorkers().Start([self = shared_from_this(), held = delegate.lock(), url, sizing = CurrentSizing(), defaults = standardUserDefaults]() mutable {
         auto fetched = std::make_shared<Fetched>();
         std::string feed, error;
-        if (GetInternetReachability() == NotReachable)
-            fetched->problem = std::string();
-        else if (!URLConnection::SendSynchronousRequest(url, CrossPromotion::kMaxFeedBytes, feed, error))
-            fetched->problem = "the feed could not be fetched: " + error;
-        else
+        // Without a connection nothing is asked and nothing said.
+        if (GetInternetReachability() != NotReachable)
         {
-            const CrossPromotion::Choice choice = CrossPromotion::ChooseRecord(
-                feed, *defaults, [](const std::string& scheme) { return UIApplication::SharedApplication().CanOpenURL(scheme); });
-            if (choice.outcome == CrossPromotion::Choice::kRefused)
-                fetched->problem = "the feed is refused: " + choice.problem;
-            else if (choice.outcome == CrossPromotion::Choice::kChosen)
+            if (!URLConnection::SendSynchronousRequest(url, CrossPromotion::kMaxFeedBytes, feed, error))
+                fetched->problem = "the feed could not be fetched: " + error;
+            else
             {
-                fetched->chosen = true;
-                fetched->record = choice.record;
-                std::string pictureProblem;
-                fetched->picture = DownloadPicture(choice.record.image, sizing, pictureProblem);
-                fetched->problem = pictureProblem;
+                const CrossPromotion::Choice choice = CrossPromotion::ChooseRecord(
+                    feed, *defaults, [](const std::string& scheme) { return UIApplication::SharedApplication().CanOpenURL(scheme); });
+                if (choice.outcome == CrossPromotion::Choice::kRefused)
+                    fetched->problem = "the feed is refused: " + choice.problem;
+                else if (choice.outcome == CrossPromotion::Choice::kChosen)
+                {
+                    fetched->chosen = true;
+                    fetched->record = choice.record;
+                    fetched->picture = DownloadPicture(choice.record.image, sizing, fetched->problem);
+                }
             }
         }
-        DispatchAsyncMain([self, held, fetched] {
+        DispatchAsyncMain([self = std::move(self), held = std::move(held), fetched] {
             self->Deliver(*fetched);
             --s_Pending;
         });
@@ -253,10 +254,10 @@ void Interstitiel::Deliver(const Fetched& fetched)
 void Interstitiel::DisplaySite()
 {
     ++s_Pending;
-    TheWorkers().Start([self = shared_from_this(), held = delegate.lock(), image = adDico.image, sizing = CurrentSizing()] {
+    TheWorkers().Start([self = shared_from_this(), held = delegate.lock(), image = adDico.image, sizing = CurrentSizing()]() mutable {
         auto fetched = std::make_shared<Fetched>();
         fetched->picture = DownloadPicture(image, sizing, fetched->problem);
-        DispatchAsyncMain([self, held, fetched] {
+        DispatchAsyncMain([self = std::move(self), held = std::move(held), fetched] {
             if (!fetched->problem.empty())
                 SystemLog("Interstitiel: %s\n", fetched->problem.c_str());
             self->Build(fetched->picture);

@@ -47,6 +47,9 @@ bool URLConnection::SendSynchronousRequest(const std::string& url, size_t maxByt
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, message);
+    // A silent server must not hold the calling thread (and the process's exit that joins it) for ever.
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 15L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, 60L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Write);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
     const CURLcode code = curl_easy_perform(easy);
