@@ -41,7 +41,7 @@ class Feed : public ::testing::Test
 protected:
     static std::string FreshFile()
     {
-        const std::filesystem::path path = std::filesystem::current_path() / (std::string("defaults-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        const std::filesystem::path path = std::filesystem::temp_directory_path() / (std::string("defaults-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove(path);
         return path.string();
     }
@@ -203,7 +203,7 @@ TEST_F(Feed, MutatedFeedsNeverPassARuleBreakingValue)
                 default: feed.insert(at, splices[random() % (sizeof(splices) / sizeof(splices[0]))]); break;
             }
         }
-        const std::string file = (std::filesystem::current_path() / ("fuzz" + std::to_string(round % 4))).string();
+        const std::string file = (std::filesystem::temp_directory_path() / ("fuzz" + std::to_string(round % 4))).string();
         std::filesystem::remove(file);
         UserDefaults fresh(file);
         const Choice c = ChooseRecord(feed, fresh, &Installed);

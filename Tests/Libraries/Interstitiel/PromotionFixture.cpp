@@ -60,7 +60,7 @@ ScriptedReply PromotionFixture::Page(const std::string& body, const char* type)
 void PromotionFixture::SetUp()
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    root = (std::filesystem::current_path() / (std::string("promotion-") + test->test_suite_name() + "-" + test->name())).string();
+    root = (std::filesystem::temp_directory_path() / (std::string("promotion-") + test->test_suite_name() + "-" + test->name())).string();
     std::filesystem::remove_all(root);
     for (const char* folder : {"Documents", "Library", "Caches", "tmp", "bundle"})
         std::filesystem::create_directories(root + "/" + folder);
