@@ -308,7 +308,9 @@ quarn_module(QuarnEngineCloudAnalyticsAssembly FOLDERS Scripts/QuarnEngine.Cloud
 # framework's (its transition derives from vxTransition).
 quarn_module(DARuzuvAssembly FOLDERS Scripts/DARuzuv USES QuarnEngineAssembly VXAssembly Oxbind)
 # The game's native plug-ins (Libraries/): the gallery entry point the screenshot code calls.
-quarn_module(GalleryPlugin FOLDERS Libraries/SaveToGallery)
+quarn_module(GalleryPlugin FOLDERS Libraries/SaveToGallery USES Oxbind)
+# The game's share sheet (Libraries/ViewController): the native entries over the UIKit stand-in.
+quarn_module(ViewControllerPlugin FOLDERS Libraries/ViewController USES PlatformUIKit Oxbind)
 # The publisher's social page (Libraries/OpenFacebookPage): the native entry over the UIKit stand-in.
 quarn_module(OpenFacebookPagePlugin FOLDERS Libraries/OpenFacebookPage USES PlatformUIKit Oxbind)
 # The publisher's in-app ad browser (Libraries/AdWebViewController): a web view whose store links open the product sheet.
@@ -345,7 +347,7 @@ quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
   USES QuarnNativePlayer QuarnNative QuarnEngineAssembly QuarnEngineUIAssembly QuarnEngineCloudAnalyticsAssembly VXAssembly TandrelAssembly DARuzuvAssembly QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
-       QuarnEngineCloudiOS PlatformNativeDialogs OpenFacebookPagePlugin PlatformAdMediation InterstitielPlugin NorvaneAppControllerPlugin
+       QuarnEngineCloudiOS PlatformNativeDialogs OpenFacebookPagePlugin PlatformAdMediation InterstitielPlugin NorvaneAppControllerPlugin GalleryPlugin ViewControllerPlugin
        QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D QuarnNavMesh QuarnUI QuarnTerrain
   HEADERS QuarnGraphics QuarnShaders QuarnAnimation)
 

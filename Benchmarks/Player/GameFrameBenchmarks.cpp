@@ -277,10 +277,11 @@ struct GameRound
             std::fprintf(stderr, "the player did not start\n");
             return;
         }
-        PlayerLoadFirstLevel();
-        // The shell's view size, which cameras draw into.
+        // The shell's view size, which cameras draw into, before the scene wakes (its share service sizes
+        // its picture by the screen then).
         GetRenderManager().SetWindowRect(Rectf(0, 0, kWidth, kHeight));
         GetScreenManager().SetupScreenManagerEditor(float(kWidth), float(kHeight)); // overlay canvases span it
+        PlayerLoadFirstLevel();
         // The level starts and its colour blends in; a press launches the ball, which then flies.
         Frames(60);
         GetInputManager().SetKeyState(kMouseButtonKey0, true);

@@ -19,6 +19,8 @@
 #include "Libraries/NorvaneAppController/NorvaneAppController.h"
 #include "Libraries/OpenFacebookPage/OpenFacebookPage.h"
 #include "Libraries/QuarnEngineCloudiOS/QuarnEngineCloudiOS.h"
+#include "Libraries/SaveToGallery/SaveToGallery.h"
+#include "Libraries/ViewController/ViewController.h"
 #include "Platform/AdMediation/AdMediation.h"
 #include "Platform/NativeDialogs/NativeDialogs.h"
 #include "Platform/Oxbind/OxbindApi.h"
@@ -147,6 +149,8 @@ void RegisterMonoModules()
     OpenFacebookPage::RegisterNativeFunctions();
     admediation::RegisterNativeFunctions();
     Interstitiel::RegisterNativeFunctions();
+    SaveToGallery::RegisterNativeFunctions();
+    ViewControllerPlugin::RegisterNativeFunctions();
     oxbind_register_assembly(kQuarnEngineCloudAnalyticsAssemblyName, &RegisterQuarnEngineCloudAnalyticsAssembly);
     oxbind_register_assembly(kVXAssemblyName, &RegisterVXAssembly);
     oxbind_register_assembly(kTandrelAssemblyName, &RegisterTandrelAssembly);

@@ -2,7 +2,12 @@
 #pragma once
 
 extern "C" {
-// Saves nothing and answers 1 (saved): the game's screenshot code retries until it gets 1, so an
-// answer of 0 would make it spin. A real gallery needs a bounded retry there first.
+// Saves nothing and answers 1 (saved). The screenshot code tries a bounded number of times.
 int saveToGallery(const char* path);
 }
+
+namespace SaveToGallery
+{
+// Puts saveToGallery in the run time's table, where the scripts bind it.
+void RegisterNativeFunctions();
+} // namespace SaveToGallery

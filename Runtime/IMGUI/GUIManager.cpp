@@ -7,17 +7,25 @@
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/UserAuthorizationManager.h"
 
 // Made and destroyed by InitGUIManager and CleanupGUIManager (GUIManagerInit.cpp).
 GUIManager* g_GUIManager = nullptr;
 
 namespace
 {
-const GUIObjectWrapper* NoAuthorizationDialog()
+const GUIObjectWrapper* UserAuthorizationDialog()
 {
-    return nullptr;
+    // The script component as its own GUI list entry presents it.
+    static GUIObjectWrapper s_Dialog;
+    MonoBehaviour* dialog = GetUserAuthorizationManager().GetAuthorizationDialog();
+    if (dialog == nullptr)
+        return nullptr;
+    s_Dialog.object = dialog;
+    s_Dialog.functions = &g_MonoBehaviourGUIFunctions;
+    return &s_Dialog;
 }
-GUIManager::AuthorizationDialogSource s_AuthorizationDialog = &NoAuthorizationDialog;
+GUIManager::AuthorizationDialogSource s_AuthorizationDialog = &UserAuthorizationDialog;
 
 bool IsTab(const InputEvent& event)
 {
@@ -27,7 +35,7 @@ bool IsTab(const InputEvent& event)
 
 void GUIManager::SetAuthorizationDialogSource(AuthorizationDialogSource source)
 {
-    s_AuthorizationDialog = source != nullptr ? source : &NoAuthorizationDialog;
+    s_AuthorizationDialog = source != nullptr ? source : &UserAuthorizationDialog;
 }
 
 void GUIManager::AddGUIScript(GUIParticipantNode& node)

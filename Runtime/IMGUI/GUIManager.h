@@ -40,7 +40,7 @@ public:
     bool HasParticipants() const { return !m_GUIScripts.empty(); }
 
     // The participant that asks the user for a permission; while it exists it alone gets events.
-    // Nothing in this player shows one; tests set it.
+    // The user-authorization manager's dialog unless another source is set (null restores it).
     typedef const GUIObjectWrapper* (*AuthorizationDialogSource)();
     static void SetAuthorizationDialogSource(AuthorizationDialogSource source);
 

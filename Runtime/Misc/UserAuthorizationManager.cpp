@@ -1,6 +1,13 @@
 #include "Runtime/Misc/UserAuthorizationManager.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Misc/BatchDelete.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptManager.h"
 
 namespace
 {
@@ -45,6 +52,33 @@ void UserAuthorizationManager::ReplyToUserAuthorizationRequest(bool reply, bool 
     static_cast<AuthorizationOperation*>(operation)->SetAnswered();
     operation->InvokeCoroutine();
     operation->Release();
+}
+
+MonoBehaviour* UserAuthorizationManager::GetAuthorizationDialog()
+{
+    Quarn::GameObject* dialog = m_AuthorizationDialog;
+    if (m_RequestedAuthorizationMode == 0)
+    {
+        m_AuthorizationDialog = PPtr<Quarn::GameObject>();
+        if (dialog != nullptr)
+            DestroyObjectHighLevel(dialog, true);
+        return nullptr;
+    }
+    if (dialog == nullptr)
+    {
+        // The component is added by its script's name; a player whose data lists no such script
+        // makes one from the engine's class.
+        MonoManager* scripts = GetMonoManagerPtr();
+        if (scripts != nullptr && GetMonoScriptManager().FindRuntimeScript(std::string("UserAuthorizationDialog")) == nullptr)
+            if (ScriptingClass* klass = scripts->GetBuiltinMonoClass("UserAuthorizationDialog", true))
+                CreateMonoScriptFromScriptingType(klass);
+        dialog = CreateGameObject(std::string(), "Transform", "UserAuthorizationDialog", nullptr);
+        if (dialog == nullptr)
+            return nullptr;
+        m_AuthorizationDialog = dialog;
+        dialog->SetHideFlags(Object::kHideInHierarchy);
+    }
+    return static_cast<MonoBehaviour*>(dialog->QueryComponentExactTypeImplementation(ClassID_MonoBehaviour));
 }
 
 UserAuthorizationManager& GetUserAuthorizationManager()

@@ -1,15 +1,19 @@
 #pragma once
 
-// Which device rights (web camera, microphone) the user granted, and the request waiting for the
-// user's answer with the operation a script waits on until then. Main thread only.
-//
-// Stand-in until issue 149: the game object carrying the scripts' UserAuthorizationDialog for a
-// pending request (m_AuthorizationDialog, GetAuthorizationDialog, the GUI manager's dialog source)
-// is not made yet; the dialog itself exists.
+// Which device rights (web camera, microphone) the user granted, the request waiting for the
+// user's answer with the operation a script waits on until then, and the hidden game object whose
+// script UserAuthorizationDialog asks the question. Main thread only.
 
 #include <cstdint>
 
+#include "Runtime/BaseClasses/PPtr.h"
+
 class AsyncOperation;
+class MonoBehaviour;
+namespace Quarn
+{
+class GameObject;
+}
 
 // The bits of the scripts' UserAuthorization enumeration.
 enum UserAuthorizationBits : uint32_t
@@ -40,11 +44,15 @@ public:
     // The user's answer: with `reply` the requested rights join the granted ones; the request is
     // cleared and the waiting coroutine resumed. `remember` has no effect.
     void ReplyToUserAuthorizationRequest(bool reply, bool remember);
+    // Asked by the GUI on every event. While a request is pending: the dialog's script component,
+    // its game object made on the first call; afterwards the object is destroyed and null returned.
+    MonoBehaviour* GetAuthorizationDialog();
 
 private:
     uint32_t m_AuthorizationMode;
     uint32_t m_RequestedAuthorizationMode = 0;
     AsyncOperation* m_AuthorizationOperation = nullptr; // one reference, while a request is pending
+    PPtr<Quarn::GameObject> m_AuthorizationDialog;
 };
 
 UserAuthorizationManager& GetUserAuthorizationManager();

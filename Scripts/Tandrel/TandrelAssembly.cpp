@@ -28,6 +28,7 @@
 #include "Scripts/Tandrel/Services/vxFacebookManager.h"
 #include "Scripts/Tandrel/Services/vxLeaderBoardManager.h"
 #include "Scripts/Tandrel/Services/vxNativePopUpManager.h"
+#include "Scripts/Tandrel/Services/vxSharing.h"
 
 void RegisterTandrelAssembly(Oxbind::AssemblyBuilder& assembly)
 {
@@ -71,7 +72,9 @@ void RegisterTandrelAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<LeaderboardManager>()
         .Class<AdsManager>()
         .Class<ReviewManager>()
-        .Class<ShareManager>();
+        .Class<ShareManager>()
+        .Class<ScreenshotOnGameOver>();
+    assembly.Class<GeneralSharing>().Class<ScreenshotHandler>().Class<vx::vxSharingManager>();
     assembly.Class<vx::LeaderBoardID>()
         .Class<vx::AchievementID>()
         .Class<vx::ScoreReport>()
@@ -87,7 +90,8 @@ void RegisterTandrelAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<LeaderboardButtonAction>()
         .Class<FacebookButtonAction>()
         .Class<RestartButtonAction>()
-        .Class<ReviewButtonAction>();
+        .Class<ReviewButtonAction>()
+        .Class<ShareButtonAction>();
     assembly.Class<AdsCallManager>()
         .Class<OnPlayerDeath_InterstitialOpportunity>()
         .Class<BannerButtonAction>()

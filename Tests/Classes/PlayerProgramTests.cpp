@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -509,6 +510,74 @@ TEST(PlayerProgram, WithoutServiceHostsTheAnalyticsClientConnectsNowhereAndKeeps
     EXPECT_GE(Count(stored, "\"name\":\"score\""), 1) << stored;
     // The pause and the quit.
     EXPECT_EQ(Count(stored, "\"appRunning\""), 2) << stored;
+}
+
+// A touches file of one-frame taps at the centre of the view, at the given frames.
+fs::path WriteTaps(const fs::path& file, const std::vector<int>& frames)
+{
+    std::ofstream out(file);
+    for (int frame : frames)
+        out << frame << " began 160 300\n" << frame + 1 << " ended 160 300\n";
+    return file;
+}
+
+// The complete round through the player, run twice on one home: the first run's scripted tutorial round
+// (its best 2), then rounds without a bar press, each launched and left to end (a round without a
+// press ends within 120 frames), five game overs a run. Each run shows one interstitial, at its own
+// fifth game over; the best stays 2 and the second run reports only its own zeros; with no service
+// address configured neither run connects anywhere, even through a proxy.
+TEST(PlayerProgram, TwoRunsOfFiveGameOversShowOneInterstitialEachAndConnectNowhere)
+{
+    UnansweredListener proxy;
+    ASSERT_NE(proxy.Port(), 0);
+    const std::string through = "http://127.0.0.1:" + std::to_string(proxy.Port());
+    const std::vector<std::string> env = {"http_proxy=" + through, "https_proxy=" + through, "HTTPS_PROXY=" + through, "ALL_PROXY=" + through};
+    const fs::path home = fs::temp_directory_path() / ("player-two-runs-" + std::to_string(getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home);
+    // Launch, the freeze's press, one bar press, the restart at 400; then launches 6 frames after each
+    // restart and restarts 200 frames after each launch.
+    std::vector<int> first = {45, 150, 219, 400}, second = {45};
+    for (int round = 0, at = 400; round < 4; ++round, at += 206)
+        for (int frame : {at + 6, at + 206})
+            first.push_back(frame);
+    for (int round = 0, at = 45; round < 4; ++round, at += 206)
+        for (int frame : {at + 200, at + 206})
+            second.push_back(frame);
+    first.pop_back();
+    const struct
+    {
+        std::vector<int> taps;
+        int frames;
+    } runs[] = {{first, int(first.back()) + 200}, {second, int(second.back()) + 200}};
+    std::vector<std::string> outputs;
+    for (size_t run = 0; run < 2; ++run)
+    {
+        const fs::path taps = WriteTaps(home / ("run" + std::to_string(run) + ".touches"), runs[run].taps);
+        // Near the end: the fifth game over's screen.
+        const std::string last = std::to_string(runs[run].frames - 10);
+        PlayerProcess player({"--headless", "--frames", std::to_string(runs[run].frames), "--seed", "7", "--frame-time", "0.0166667",
+                              "--touches", taps.string(), "--capture", last},
+                             "", QUARN_PLAYER_PATH, env, home);
+        ASSERT_EQ(player.Wait(), 0) << player.Text();
+        outputs.push_back(player.Text());
+        const std::string& text = outputs.back();
+        EXPECT_EQ(Count(text, "Exception"), 0) << text;
+        EXPECT_EQ(Count(text, "InterstitialPlacementOpportunity : "), 5) << "five game overs in run " << run;
+        EXPECT_EQ(Count(text, "InterstitialPlacementOpportunity : 5"), 1) << "counted from the run's start";
+        EXPECT_EQ(Count(text, "Show Interstitial"), 1) << text;
+        ExpectLinesInOrder(text, {"InterstitialPlacementOpportunity : 4", "InterstitialPlacementOpportunity : 5", "Show Interstitial"});
+        EXPECT_EQ(Count(text, "Report Score : 0 on com.tandrel.game.highscore"), run == 0 ? 4 : 5) << text;
+        EXPECT_EQ(Count(text, "Report Score : 2 on"), run == 0 ? 1 : 0) << "nothing of the first run replayed";
+        std::map<std::string, std::string> files = FilesByName(home, false);
+        EXPECT_EQ(StoredInt(files["UserDefaults.dat"], "BestScore"), 2);
+        const Capture screen = DecodePng(files["frame-" + last + ".png"]);
+        ASSERT_EQ(screen.width, 640);
+        EXPECT_TRUE(DarkIn(screen, 220, 380, 420, 480)) << "the round's score";
+        EXPECT_TRUE(DarkIn(screen, 200, 940, 440, 1040)) << "the share button's text";
+    }
+    EXPECT_FALSE(proxy.WasConnectedTo());
+    fs::remove_all(home);
 }
 
 // With the service on loopback the same run's events arrive: the configuration is asked for first,

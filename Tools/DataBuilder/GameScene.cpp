@@ -30,7 +30,10 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
 #include "Scripts/QuarnEngine.UI/UI/FontData.h"
+#include "Scripts/QuarnEngine.UI/UI/Button.h"
 #include "Scripts/QuarnEngine.UI/UI/Text.h"
+#include "Scripts/QuarnEngine/Events/PersistentCall.h"
+#include "Platform/Oxbind/List.h"
 #include "Scripts/QuarnEngine/Animator.h"
 #include "Scripts/QuarnEngine/Audio.h"
 #include "Scripts/QuarnEngine/Camera.h"
@@ -48,6 +51,7 @@
 #include "Scripts/Tandrel/game/Game.h"
 #include "Scripts/Tandrel/Services/vxFacebookManager.h"
 #include "Scripts/Tandrel/Services/vxLeaderBoardManager.h"
+#include "Scripts/Tandrel/Services/vxSharing.h"
 #include "Scripts/Tandrel/game/GameOverScreenCounterDisplays.h"
 #include "Scripts/Tandrel/game/RestartOnGameOver.h"
 #include "Scripts/Tandrel/game/SceneManagers.h"
@@ -58,6 +62,7 @@
 #include "Scripts/Tandrel/game/Sounds.h"
 #include "Scripts/Tandrel/game/StartComponents.h"
 #include "Scripts/Tandrel/game/Tutorial.h"
+#include "Scripts/Tandrel/game/UIButtonAction.h"
 #include "Tools/DataBuilder/BuiltinShaders.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/GameAssets.h"
@@ -95,6 +100,25 @@ void SetScriptField(System::Object* object, const char* name, const T& value)
 {
     OxbindObject* raw = reinterpret_cast<OxbindObject*>(object);
     oxbind_field_set_value(raw, oxbind_class_get_field_from_name(oxbind_object_get_class(raw), name), &value);
+}
+
+// A click that calls `method` (no argument) of `target`, as a persistent call of the button's event.
+void StoreClick(Ref<QuarnEngine::UI::Button> button, Ref<QuarnEngine::Object> target, const char* method)
+{
+    using namespace QuarnEngine::Events;
+    const auto set = [](System::Object* object, Oxbind::TypeInfo* klass, const char* name, const auto& value) {
+        oxbind_field_set_value(reinterpret_cast<OxbindObject*>(object), oxbind_class_get_field_from_name(klass, name), &value);
+    };
+    Ref<PersistentCall> call = Oxbind::New<PersistentCall>();
+    set(call.Get(), PersistentCall::StaticClass(), "m_Target", target);
+    set(call.Get(), PersistentCall::StaticClass(), "m_MethodName", System::String::New(method));
+    set(call.Get(), PersistentCall::StaticClass(), "m_Mode", PersistentListenerMode::Void);
+    auto calls = Oxbind::New<System::Collections::Generic::List<PersistentCall>>();
+    calls->Add(call);
+    Ref<PersistentCallGroup> group = Oxbind::New<PersistentCallGroup>();
+    set(group.Get(), PersistentCallGroup::StaticClass(), "m_Calls", calls);
+    Ref<QuarnEventBase> event = button->get_onClick();
+    set(event.Get(), QuarnEventBase::StaticClass(), "m_PersistentCalls", group);
 }
 
 class SceneWriter
@@ -336,6 +360,7 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
     scene.Add<SoundOnStartLevel>(soundsObject, "SoundOnStartLevel")->sound = ScriptFace<QuarnEngine::AudioClip>(assets.startSound);
     scene.Add<SoundOnGameOver>(soundsObject, "SoundOnGameOver")->sound = ScriptFace<QuarnEngine::AudioClip>(assets.gameOverSound);
     scene.Add<OnPlayerDeath_InterstitialOpportunity>(managersObject, "OnPlayerDeath_InterstitialOpportunity");
+    scene.Add<ScreenshotOnGameOver>(managersObject, "ScreenshotOnGameOver");
     managers->game = game;
     managers->ballManager = ballManager;
     managers->scoreManager = scoreManager;
@@ -365,6 +390,10 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
         achievement->iosID = System::String::New(row.iosID);
         leaderBoards->achievements->Add(achievement);
     }
+
+    // The share sheet's service: its Awake adds the GeneralSharing that does the work.
+    GameObject& sharingObject = scene.Make("Sharing", nullptr, {});
+    scene.Add<vx::vxSharingManager>(sharingObject, "vxSharingManager", "vx");
 
     // The language, then the fonts of its scheme: both awake before any text asks for them.
     AddTranslations(writer, files, "en", kEnglishTranslations);
@@ -512,6 +541,14 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
     Ref<QuarnEngine::UI::Text> bestText = scene.AddText(bestObject, assets, "0", 140, kScreenTextColor);
     scene.Add<GameOverScreenBestScoreCounterDisplay>(bestObject, "GameOverScreenBestScoreCounterDisplay")->uiText = bestText;
 
+    // The share button under the best: its click calls the share action, stored as the scene stores it.
+    GameObject& shareObject = scene.MakeRect("Share Button", &screenObject, {&NewBuilderObject<UI::CanvasRenderer>(ClassID_CanvasRenderer)},
+                                             Vector2f(0.5F, 0.5F), Vector2f(0, -420), Vector2f(400, 120));
+    Ref<QuarnEngine::UI::Text> shareText = scene.AddText(shareObject, assets, "SHARE", 70, kScreenTextColor);
+    Ref<QuarnEngine::UI::Button> shareButton = scene.Add<QuarnEngine::UI::Button>(shareObject, "Button", "QuarnEngine.UI", kQuarnEngineUIAssemblyName);
+    shareButton->set_targetGraphic(shareText);
+    StoreClick(shareButton, scene.Add<ShareButtonAction>(shareObject, "ShareButtonAction"), "ExecuteButtonAction");
+
     // The colour controller: its animator drives its own blend value.
     Behaviour& blendAnimator = NewSceneAnimator(assets.backgroundBlend.controller);
     GameObject& colorsObject = scene.Make("Background Colors", nullptr, {&blendAnimator});
@@ -528,7 +565,7 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
     GameObject& musicObject = scene.Make("Music", nullptr, {&musicSource, &musicAnimator});
     scene.Add<MusicController>(musicObject, "MusicController")->animator = ScriptFace<QuarnEngine::Animator>(musicAnimator);
 
-    for (GameObject* root : {&adsCallsObject, &managersObject, &leaderBoardsObject, &languageObject, &fontsObject, &zoneObject, &ballObject, &launcherObject, &tutorialObject, &backdropObject, &canvasObject,
+    for (GameObject* root : {&adsCallsObject, &managersObject, &leaderBoardsObject, &sharingObject, &languageObject, &fontsObject, &zoneObject, &ballObject, &launcherObject, &tutorialObject, &backdropObject, &canvasObject,
                              &colorsObject, &musicObject})
         scene.Write(*root);
 }

@@ -1,17 +1,6 @@
-// The service components SceneManagers refers to, empty until the issue that fills it: ShareManager
-// (issue 161). AdsManager, LeaderboardManager and ReviewManager have their own files.
+// The service components SceneManagers refers to, each in its own file.
 #pragma once
 
-#include <cstdint>
-
 #include "Scripts/Tandrel/game/AdsManager.h"
-#include "Scripts/Tandrel/game/GameBehaviour.h"
 #include "Scripts/Tandrel/game/LeaderboardManager.h"
-
-namespace Tandrel
-{
-class ShareManager : public GameBehaviour
-{
-    OXBIND_CLASS(ShareManager, GameBehaviour)
-};
-} // namespace Tandrel
+#include "Scripts/Tandrel/game/ShareManager.h"

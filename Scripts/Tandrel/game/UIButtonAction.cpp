@@ -7,6 +7,7 @@
 #include "Scripts/Tandrel/game/LeaderboardManager.h"
 #include "Scripts/Tandrel/game/ReviewManager.h"
 #include "Scripts/Tandrel/game/SceneManagers.h"
+#include "Scripts/Tandrel/game/ShareManager.h"
 
 using Oxbind::ClassBuilder;
 using namespace Oxbind::Literals;
@@ -39,6 +40,11 @@ void ReviewButtonAction::ExecuteButtonAction()
 {
     LookUp(&SceneManagers::reviewManager)->Review();
 }
+
+void ShareButtonAction::ExecuteButtonAction()
+{
+    LookUp(&SceneManagers::shareManager)->Share();
+}
 } // namespace Tandrel
 
 OXBIND_DEFINE_CLASS(Tandrel, UIButtonAction)
@@ -53,3 +59,4 @@ TANDREL_BUTTON_ACTION(LeaderboardButtonAction)
 TANDREL_BUTTON_ACTION(FacebookButtonAction)
 TANDREL_BUTTON_ACTION(RestartButtonAction)
 TANDREL_BUTTON_ACTION(ReviewButtonAction)
+TANDREL_BUTTON_ACTION(ShareButtonAction)

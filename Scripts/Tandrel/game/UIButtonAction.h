@@ -47,6 +47,13 @@ class ReviewButtonAction : public UIButtonAction
 public:
     void ExecuteButtonAction() override;
 };
+
+class ShareButtonAction : public UIButtonAction
+{
+    OXBIND_CLASS(ShareButtonAction, UIButtonAction)
+public:
+    void ExecuteButtonAction() override;
+};
 } // namespace Tandrel
 
 // The class record of an action that only overrides ExecuteButtonAction, offered as "Tandrel/<Action>".

@@ -1,6 +1,7 @@
 // The user authorization dialog under a scripted event stream: its window on small and exact screens,
 // the text of each request and the answer of each button, with the answers, the request mode and the
-// log taken at the internal calls.
+// log taken at the internal calls; and the dialog the user-authorization manager shows for a pending
+// request, alone among the GUI's participants until it is answered.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -15,11 +16,20 @@
 #include "Tests/Runtime/IMGUI/GUIDispatchFixture.h"
 #include "Tests/Runtime/IMGUI/GUITestSupport.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Tests/Support/ClassCatalogue.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/TestScripting.h"
+#include "Tests/Support/TestScripts.h"
+
+namespace
+{
+QUARN_TEST_SCRIPT_CLASS(Bystander, QuarnEngine::MonoBehaviour)
+} // namespace
+QUARN_DEFINE_TEST_SCRIPT_CLASS(Bystander, "", "Bystander", kTestOnGUI)
 
 namespace
 {
@@ -49,14 +59,20 @@ std::string Utf8(System::String* text)
     return text != nullptr ? Ref<System::String>(text)->ToUTF8() : std::string();
 }
 
+// Whether the dialog's internal calls reach the real user-authorization manager instead of s_Mode.
+// Decided inside: a call site keeps the function it resolved first.
+bool s_RealManager = false;
 int32_t RequestMode()
 {
-    return s_Mode;
+    return s_RealManager ? int32_t(GetUserAuthorizationManager().GetAuthorizationRequestMode()) : s_Mode;
 }
 void RecordReply(bool reply, bool remember)
 {
     s_Replies.push_back({reply, remember});
-    s_Mode = 0;
+    if (s_RealManager)
+        GetUserAuthorizationManager().ReplyToUserAuthorizationRequest(reply, remember);
+    else
+        s_Mode = 0;
 }
 void RecordLog(int32_t level, System::String* message, QE::Object*)
 {
@@ -260,6 +276,78 @@ TEST_F(UserAuthorizationDialogTest, EachButtonGivesItsAnswer)
     Ref<QE::GUISkin> skin = Field<QE::GUISkin>("skin");
     Dispatch(MakeEvent(InputEvent::kLayout));
     EXPECT_EQ(Field<QE::GUISkin>("skin"), skin);
+}
+
+class UserAuthorizationManagerDialogTest : public UserAuthorizationDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        UserAuthorizationDialogTest::SetUp();
+        s_RealManager = true;
+        GetRecordingScreenManager()->SetScreen(385, 155, false);
+        Bystander::s_Hooks.onGUI = [this](MonoBehaviour&) { ++m_BystanderEvents; };
+        AddComponent(NewGameObject("bystander"), ClassID_MonoBehaviour, Bystander::StaticClass());
+    }
+    void TearDown() override
+    {
+        Bystander::s_Hooks = TestScriptHooks();
+        s_RealManager = false;
+        UserAuthorizationDialogTest::TearDown();
+    }
+    // The press and release at the middle of the laid-out button.
+    void Click(const QE::Rect& button)
+    {
+        const float x = button.m_XMin + button.m_Width / 2, y = button.m_YMin + button.m_Height / 2;
+        for (int type : {InputEvent::kMouseDown, InputEvent::kMouseUp})
+        {
+            Dispatch(MakeEvent(InputEvent::kLayout));
+            Dispatch(MakeEvent(type, x, y));
+        }
+    }
+
+    int m_BystanderEvents = 0;
+};
+
+TEST_F(UserAuthorizationManagerDialogTest, APendingRequestShowsOneHiddenDialogAloneAndItsAnswerRemovesIt)
+{
+    UserAuthorizationManager& manager = GetUserAuthorizationManager();
+    Dispatch(MakeEvent(InputEvent::kLayout));
+    EXPECT_GT(m_BystanderEvents, 0);
+    EXPECT_EQ(manager.GetAuthorizationDialog(), nullptr);
+
+    AsyncOperation* operation = manager.RequestUserAuthorization(kUserAuthorizationWebCam);
+    m_BystanderEvents = 0;
+    Dispatch(MakeEvent(InputEvent::kLayout));
+    MonoBehaviour* dialog = manager.GetAuthorizationDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetClass(), QE::UserAuthorizationDialog::StaticClass());
+    Quarn::GameObject& object = dialog->GetGameObject();
+    const int objectID = object.GetInstanceID();
+    EXPECT_STREQ(object.GetName(), "");
+    EXPECT_EQ(object.GetHideFlags(), int(Object::kHideInHierarchy));
+    ASSERT_EQ(object.GetComponentCount(), 2);
+    EXPECT_EQ(object.GetComponentClassIDAtIndex(0), int(ClassID_Transform));
+    EXPECT_EQ(object.GetComponentClassIDAtIndex(1), int(ClassID_MonoBehaviour));
+
+    m_Dialog = dialog->GetInstance();
+    Invoke("Start");
+    FirstEvent();
+    Dispatch(MakeEvent(InputEvent::kLayout));
+    EXPECT_EQ(manager.GetAuthorizationDialog(), dialog) << "one dialog while the request is pending";
+    const std::vector<QE::Rect> buttons = Buttons();
+    ASSERT_EQ(buttons.size(), 3u);
+    Click(buttons[0]); // "Deny"
+    EXPECT_THAT(s_Replies, ElementsAre(Reply{false, false}));
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(m_BystanderEvents, 0) << "scripts get nothing while the dialog shows";
+
+    // The next event finds nothing pending: the dialog goes and the scripts have the events again.
+    Dispatch(MakeEvent(InputEvent::kLayout));
+    EXPECT_EQ(Object::IDToPointerNoThreadCheck(objectID), nullptr);
+    EXPECT_GT(m_BystanderEvents, 0);
+    EXPECT_EQ(manager.GetAuthorizationDialog(), nullptr);
+    operation->Release();
 }
 
 } // namespace

@@ -24,7 +24,10 @@
 #include "Scripts/Tandrel/game/SceneManagers.h"
 #include "Scripts/Tandrel/game/ScoreManager.h"
 #include "Scripts/Tandrel/game/Tutorial.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Tests/Runtime/Player/PlayerGLESFixture.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
+#include "Tests/Support/SettingsSeams.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/GameScene.h"
 
@@ -34,8 +37,9 @@ using ::testing::IsEmpty;
 namespace
 {
 // The game's scene starts the mediation SDK as it wakes and asks for the cross-promotion
-// interstitial: their plug-ins' entries, as the player program registers them.
-class GameScene : public PlayerFixture
+// interstitial: their plug-ins' entries, as the player program registers them. It draws on OpenGL ES
+// (its share service renders the camera into a texture as it wakes) over the game's screen.
+class GameSceneBase : public PlayerFixture
 {
 protected:
     void SetUp() override
@@ -44,6 +48,17 @@ protected:
         Interstitiel::RegisterNativeFunctions();
         PlayerFixture::SetUp();
     }
+    void BeforeFirstLevel() override
+    {
+        GetRecordingScreenManager()->SetScreen(640, 1136, false);
+        GetRenderManager().SetWindowRect(Rectf(0, 0, 640, 1136));
+    }
+};
+class GameScene : public PlayerGLESFixtureOn<GameSceneBase>
+{
+protected:
+    int SurfaceWidth() const override { return 640; }
+    int SurfaceHeight() const override { return 1136; }
 };
 
 // The script object of the first script component of the class on the named game object.
@@ -88,7 +103,7 @@ std::vector<std::string> ErrorLines(const LogCapture& log)
 // Registration order is awake order: the lookup object first (every component finds the game
 // through it), the bar controller before the ball and the tutorial, and RestartOnGameOver before
 // every other game-over listener.
-TEST_F(GameScene, AwakesInTheOrderThePlayNeeds)
+TEST_P(GameScene, AwakesInTheOrderThePlayNeeds)
 {
     ASSERT_TRUE(StartPlayer());
     m_Clock.Advance(1.0 / 60.0);
@@ -122,7 +137,7 @@ TEST_F(GameScene, AwakesInTheOrderThePlayNeeds)
 
 // Every public reference of every game component names a live object of the loaded scene; the ones
 // that name engine objects find the objects the builder meant.
-TEST_F(GameScene, EveryReferenceOfTheGamesComponentsResolves)
+TEST_P(GameScene, EveryReferenceOfTheGamesComponentsResolves)
 {
     ASSERT_TRUE(StartPlayer());
     m_Clock.Advance(1.0 / 60.0);
@@ -177,4 +192,5 @@ TEST_F(GameScene, EveryReferenceOfTheGamesComponentsResolves)
     EXPECT_EQ(screen->get_name()->ToUTF8(), kGameOverScreenName);
     EXPECT_FALSE(screen->get_activeSelf());
 }
+INSTANTIATE_TEST_SUITE_P(GLES, GameScene, ::testing::Values(QuarnTest::GLESVersion::kGLES2), QuarnTest::GLESVersionName);
 } // namespace

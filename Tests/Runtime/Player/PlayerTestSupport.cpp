@@ -176,6 +176,7 @@ bool PlayerFixture::StartPlayer()
     m_Started = true;
     if (!PlayerInitEngineGraphics())
         return false;
+    BeforeFirstLevel();
     PlayerLoadFirstLevel();
     return true;
 }

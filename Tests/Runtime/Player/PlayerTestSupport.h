@@ -69,6 +69,8 @@ protected:
 
     // The three start-up stages as the shell runs them; false at the first that fails.
     bool StartPlayer();
+    // Between the engine's start and the first level's load (the screen manager exists then).
+    virtual void BeforeFirstLevel() {}
     std::string DataFolder() const { return m_Folder / "Data"; }
 
     TempFolder m_Folder;

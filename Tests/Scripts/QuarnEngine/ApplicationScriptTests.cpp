@@ -25,6 +25,7 @@
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/UserAuthorizationManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
@@ -35,11 +36,13 @@
 #include "Scripts/QuarnEngine/Internal/DefaultValueAttribute.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/StackTraceUtility.h"
+#include "Scripts/QuarnEngine/UserAuthorizationDialog.h"
 #include "Tests/Runtime/Misc/PNGReadBack.h"
 #include "Tests/Scripts/QuarnEngine/ApplicationScripts.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
 #include "Tests/Support/PendingEngineClasses.h"
 #include "Tests/Support/SceneBuilder.h"
+#include "Tests/Support/SettingsSeams.h"
 #include "Tests/Support/ScriptSceneFixture.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
@@ -244,8 +247,22 @@ TEST_F(AuthorizationScripts, AnAnswerEndsTheRequestAndResumesTheWaitingScriptOnl
     Ref<QuarnEngine::AsyncOperation> handle = Oxbind::New<QuarnEngine::AsyncOperation>();
     handle->m_Ptr = operation;
     QuarnEngineTests::AuthorizationOperation() = handle;
+    // The player shows the request's dialog, which answers no at once on a screen too small for it.
+    ASSERT_TRUE(StartPlayer());
+    GetRecordingScreenManager()->SetScreen(640, 960, false);
     RunFrames(2);
     EXPECT_TRUE(ScriptNotes().empty());
+    // Hidden game objects carrying the dialog.
+    auto dialogs = [] {
+        std::vector<Object*> found;
+        Object::FindObjectsOfType(ClassID_MonoBehaviour, &found, true);
+        return std::count_if(found.begin(), found.end(), [](Object* object) {
+            auto* behaviour = static_cast<::MonoBehaviour*>(object);
+            return behaviour->GetClass() == QuarnEngine::UserAuthorizationDialog::StaticClass() &&
+                   behaviour->GetGameObject().GetHideFlags() == Object::kHideInHierarchy;
+        });
+    };
+    EXPECT_EQ(dialogs(), 1);
 
     MethodInfo* mode = Member("GetUserAuthorizationRequestMode", 0);
     MethodInfo* reply = Member("ReplyToUserAuthorizationRequest", 1);
@@ -277,6 +294,7 @@ TEST_F(AuthorizationScripts, AnAnswerEndsTheRequestAndResumesTheWaitingScriptOnl
     EXPECT_EQ(GetUserAuthorizationManager().GetAuthorizationMode(), uint32_t(kUserAuthorizationAll));
     RunFrames(1);
     EXPECT_EQ(ScriptNotes().size(), 1u);
+    EXPECT_EQ(dialogs(), 0) << "the answered request's dialog is gone";
     // The request's first reference is the caller's (a handle made here owns none).
     handle->m_Ptr = nullptr;
     operation->Release();

@@ -9,6 +9,8 @@
 namespace QuarnEngineTests
 {
 using namespace QuarnEngine;
+// The script side's component, also where the engine's class of that name is declared.
+using QuarnEngine::MonoBehaviour;
 
 // How often AppReader started (the test resets it).
 int& AppStarts();

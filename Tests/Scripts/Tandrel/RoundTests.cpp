@@ -4,7 +4,10 @@
 // stops pressing at ten points, and restarts after the game over. The scene's leaderboard service
 // signs in on the game-service stand-in; its analytics events go to a server on 127.0.0.1.
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,18 +17,38 @@
 #include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Libraries/Interstitiel/Interstitiel.h"
+#include "Libraries/SaveToGallery/SaveToGallery.h"
+#include "Libraries/ViewController/ViewController.h"
 #include "Platform/AdMediation/AdMediation.h"
 #include "Platform/GameKit/GameKit.h"
+#include "Platform/UIKit/ActivityViewController.h"
+#include "Platform/UIKit/Device.h"
+#include "Platform/UIKit/Image.h"
+#include "Platform/UIKit/Window.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
+#include "Runtime/Misc/ScreenshotWriter.h"
+#include "Runtime/Utilities/SystemInfo.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
 #include "Scripts/QuarnEngine.UI/UI/Text.h"
+#include "Scripts/QuarnEngine.UI/UI/Button.h"
 #include "Scripts/QuarnEngine/Audio.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnEngineCloudAnalyticsAssembly.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/Tandrel/game/FontLocalisation.h"
 #include "Scripts/Tandrel/game/Localisation.h"
+#include "Scripts/Tandrel/game/UIButtonAction.h"
+#include "Scripts/QuarnEngine/Texture.h"
+#include "Tests/Runtime/Misc/PNGReadBack.h"
+#include "Tests/Runtime/Player/PlayerGLESFixture.h"
+#include "Tests/Support/ListedWWW.h"
+#include "Tests/Support/RenderTextureSetup.h"
+#include "Tests/Support/SettingsSeams.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Tests/Scripts/Tandrel/AnalyticsLoopback.h"
 #include "Tests/Scripts/Tandrel/GameTestSupport.h"
 
@@ -51,6 +74,32 @@ void RecordedPlayOneShot(QuarnEngine::AudioSource* source, QuarnEngine::AudioCli
     gPlayOneShot(source, clip, volumeScale);
 }
 
+// The gallery's answers, in turn (the last one repeats), and the paths it was given.
+std::vector<int> gGalleryAnswers;
+std::vector<std::string> gGalleryPaths;
+int RecordedSaveToGallery(const char* path)
+{
+    gGalleryPaths.push_back(path != nullptr ? path : "");
+    if (gGalleryAnswers.empty())
+        return 1;
+    return gGalleryAnswers[std::min(gGalleryPaths.size(), gGalleryAnswers.size()) - 1];
+}
+
+// The keys of the int preferences the scripts stored, in order.
+std::vector<std::string> gIntKeys;
+using TrySetIntCall = bool (*)(System::String*, int32_t);
+TrySetIntCall gTrySetInt = nullptr;
+constexpr const char kStoreIntCall[] = "QuarnEngine.PlayerPrefs::TrySetInt(System.String,System.Int32)";
+bool RecordedTrySetInt(System::String* key, int32_t value)
+{
+    gIntKeys.push_back(key != nullptr ? key->ToUTF8() : "");
+    return gTrySetInt(key, value);
+}
+int Stored(const char* key)
+{
+    return int(std::count(gIntKeys.begin(), gIntKeys.end(), key));
+}
+
 int Plays(const char* clip)
 {
     int count = 0;
@@ -58,6 +107,9 @@ int Plays(const char* clip)
         count += shot.clip == clip;
     return count;
 }
+
+// The ball's centre in the zone's frame against the bar line r + (-zoneSize.y / 2 + barHeight).
+constexpr float kBarLine = 0.31F + (-4.0F + 0.25F);
 
 class GameRound : public GameScripts
 {
@@ -69,12 +121,20 @@ protected:
         admediation::Reset();
         admediation::RegisterNativeFunctions();
         Interstitiel::RegisterNativeFunctions();
+        ViewControllerPlugin::RegisterNativeFunctions();
+        SaveToGallery::RegisterNativeFunctions();
+        oxbind_add_internal_call("saveToGallery", reinterpret_cast<const void*>(&RecordedSaveToGallery));
+        gGalleryPaths.clear();
         GameScripts::SetUp();
         AnalyticsLoopback::FixClock();
         RouteInternalCall(kPlayOneShot, &RecordedPlayOneShot, gPlayOneShot);
+        RouteInternalCall(kStoreIntCall, &RecordedTrySetInt, gTrySetInt);
+        gIntKeys.clear();
     }
     void TearDown() override
     {
+        UIPopoverController::DismissAll();
+        m_Window.reset();
         m_Analytics.Stop();
         GameScripts::TearDown();
         AnalyticsLoopback::ResetProcessState();
@@ -85,8 +145,14 @@ protected:
         assemblies.push_back({kQuarnEngineCloudAnalyticsAssemblyName, &RegisterQuarnEngineCloudAnalyticsAssembly});
         return assemblies;
     }
-    // The builder's own folder.
+    // The builder's own folder, on the phone's screen the game is made for.
     DataFolderContent Content() const override { return DataFolderContent(); }
+    void BeforeFirstLevel() override
+    {
+        GetRecordingScreenManager()->SetScreen(640, 1136, false);
+        GetRenderManager().SetWindowRect(Rectf(0, 0, 640, 1136));
+        AllowEveryRenderTexture();
+    }
 
     static std::string TextOf(const char* objectName)
     {
@@ -124,13 +190,92 @@ protected:
         return count;
     }
 
+    // A frame as the shell presents it: a queued screenshot is taken at the present, written by the
+    // writer thread, which is waited for.
+    void ShellFrame(bool press = false)
+    {
+        Frame(press);
+        if (IsScreenshotQueued())
+        {
+            UpdateCaptureScreenshot();
+            FinishAllCaptureScreenshot();
+        }
+    }
+    void ShellFrames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            ShellFrame();
+    }
+    // Presses when the falling ball is within half a unit above the bar line while the score is below
+    // `points`, or once while the tutorial holds the game frozen, until the game-over screen shows (at
+    // most `frames` frames).
+    void PlayToGameOver(int points, int frames = 3000)
+    {
+        float previousY = BallY();
+        bool lastPressed = false;
+        for (int frame = 0; frame < frames && !ScreenShown(); ++frame)
+        {
+            const float y = BallY();
+            const bool falling = y < previousY && y - kBarLine > 0.0F && y - kBarLine <= 0.5F && Score() < points;
+            const bool press = !lastPressed && (falling || TimeScale() == 0.0F);
+            ShellFrame(press);
+            lastPressed = press;
+            previousY = y;
+        }
+    }
+    // After a game over: a press once the restart may come (a new level), then the launch.
+    void RestartAndLaunch()
+    {
+        ShellFrames(20);
+        ShellFrame(true);
+        ShellFrame();
+        ASSERT_FALSE(ScreenShown());
+        ShellFrames(3);
+        ShellFrame(true);
+    }
+    // The shell's window, key, with a root controller the sheet is presented over.
+    void ShowKeyWindow()
+    {
+        m_Window = std::make_shared<UIWindow>(CGRectMake(0, 0, 320, 568));
+        m_Window->SetRootViewController(std::make_shared<UIViewController>());
+        m_Window->MakeKeyAndVisible();
+    }
+    // A tap on the game-over screen's Share button, its click as the event system sends it.
+    static void TapShare()
+    {
+        Ref<QuarnEngine::GameObject> button = QuarnEngine::GameObject::Find(System::String::New("Share Button"));
+        ASSERT_NE(button, nullptr);
+        button->GetComponent<QuarnEngine::UI::Button>()->get_onClick()->Invoke();
+    }
+    static UIActivityViewController* ModalSheet()
+    {
+        UIWindow* window = UIWindow::KeyWindow();
+        return window != nullptr ? dynamic_cast<UIActivityViewController*>(window->RootViewController()->ModalViewController()) : nullptr;
+    }
+    static std::string Today()
+    {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        char text[16];
+        std::strftime(text, sizeof(text), "%d-%m-%y", &local);
+        return text;
+    }
+
     AnalyticsLoopback m_Analytics;
+    std::shared_ptr<UIWindow> m_Window;
 };
 
-// The ball's centre in the zone's frame against the bar line r + (-zoneSize.y / 2 + barHeight).
-constexpr float kBarLine = 0.31F + (-4.0F + 0.25F);
 
-TEST_F(GameRound, TheTutorialRoundScoresTenEndsAndRestarts)
+// The round drawn on OpenGL ES over a surface of the game's screen.
+class GameRoundGLES : public PlayerGLESFixtureOn<GameRound>
+{
+protected:
+    int SurfaceWidth() const override { return 640; }
+    int SurfaceHeight() const override { return 1136; }
+};
+
+TEST_P(GameRoundGLES, TheTutorialRoundScoresTenEndsAndRestarts)
 {
     m_Analytics.Serve("tandrel-analytics-project");
     Start();
@@ -287,5 +432,173 @@ TEST_F(GameRound, TheTutorialRoundScoresTenEndsAndRestarts)
     EXPECT_THAT(Errors(), IsEmpty());
     for (const std::string& line : LogMessages())
         EXPECT_EQ(line.rfind("Localised string not found", 0), std::string::npos) << line;
+}
+} // namespace
+
+namespace
+{
+// A pixel of a PNG file, rows top first, as "r g b".
+std::string PixelOf(const PNGFile& png, int x, int y)
+{
+    const size_t at = (size_t(y) * size_t(png.width) + size_t(x)) * 3;
+    return std::to_string(png.rgb.at(at)) + " " + std::to_string(png.rgb.at(at + 1)) + " " + std::to_string(png.rgb.at(at + 2));
+}
+
+// A share from the game-over screen: the level's picture in "Screenshot.png", a numbered capture of
+// the screen written at the end of the tap's frame, the gallery asked, and 0.5 s and a frame later the
+// sheet with the score's text and the capture; a second process numbers its capture 2.
+TEST_P(GameRoundGLES, AShareAfterAGameOverSavesThePicturesAndOpensTheSheetWithTheScore)
+{
+    PlayerPrefs::SetInt("TutorialCompleted", 1);
+    ShowKeyWindow();
+    Start();
+    Frames(3);
+    ShellFrame(true);
+    PlayToGameOver(3);
+    ASSERT_TRUE(ScreenShown());
+    ASSERT_EQ(Score(), 3);
+    ShellFrames(2);
+
+    const std::filesystem::path folder = systeminfo::GetPersistentDataPath();
+    const std::string capture = "Screenshot.png_1_" + Today() + ".png";
+    TapShare();
+    EXPECT_EQ(PlayerPrefs::GetInt("screenShotNumber", 0), 1);
+    EXPECT_THAT(gGalleryPaths, ElementsAre((folder / capture).string())) << "asked within the tap";
+    EXPECT_FALSE(std::filesystem::exists(folder / capture)) << "written at the end of the frame";
+    ShellFrame();
+    // The picture the manager rendered at the game over, as its texture holds it.
+    const PNGFile picture = ReadPNG((folder / "Screenshot.png").string());
+    ASSERT_TRUE(picture.read);
+    Ref<QuarnEngine::Texture2D> texture = ScriptField<Ref<QuarnEngine::Texture2D>>(
+        Ref<System::Object>(Tandrel::SceneManagers::get_Instance()->shareManager), "screenshot");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(picture.width, 640);
+    EXPECT_EQ(picture.height, 1136);
+    EXPECT_EQ(texture->get_width(), 640);
+    // The screen's capture, of the screen's size: the round's colour (the fade to white has only begun)
+    // with the canvas over it, which the camera's own picture lacks.
+    const PNGFile screen = ReadPNG((folder / capture).string());
+    ASSERT_TRUE(screen.read);
+    EXPECT_EQ(screen.width, 640);
+    EXPECT_EQ(screen.height, 1136);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(screen.rgb.at(size_t(c)), picture.rgb.at(size_t(c)), 8) << "channel " << c;
+    EXPECT_NE(PixelOf(picture, 0, 0), "255 255 255");
+    EXPECT_NE(PixelOf(picture, 0, 0), "0 0 0");
+    int differing = 0;
+    for (int y = 300; y < 500; ++y)
+        for (int x = 220; x < 420; ++x)
+            differing += PixelOf(screen, x, y) != PixelOf(picture, x, y);
+    EXPECT_GT(differing, 0) << "the score drawn over the capture only";
+
+    ShellFrames(29);
+    EXPECT_EQ(ModalSheet(), nullptr) << "0.5 s not yet over";
+    ShellFrames(2);
+    UIActivityViewController* sheet = ModalSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->ActivityItems().size(), 2U);
+    EXPECT_EQ(sheet->ActivityItems()[0].kind, UIActivityItemKind::Text);
+    EXPECT_EQ(sheet->ActivityItems()[0].text, "I scored 3 on Ramsel! Can you beat me?\nhttps://apps.apple.com/app/id1000000001?mt=8");
+    EXPECT_EQ(sheet->ActivityItems()[1].kind, UIActivityItemKind::Image);
+    ASSERT_NE(sheet->ActivityItems()[1].image, nullptr);
+    EXPECT_EQ(sheet->ActivityItems()[1].image->Path(), (folder / capture).string()) << "the capture, not the level's picture";
+    EXPECT_THAT(UIPopoverController::VisiblePopovers(), IsEmpty());
+    EXPECT_THAT(gGalleryPaths, ElementsAre((folder / capture).string())) << "saved at the first answer";
+    EXPECT_THAT(Errors(), IsEmpty());
+    // The manager's textures go with it.
+    Ref<QuarnEngine::RenderTexture> target = ScriptField<Ref<QuarnEngine::RenderTexture>>(
+        Ref<System::Object>(Tandrel::SceneManagers::get_Instance()->shareManager), "screenshotRenderTexture");
+    QuarnEngine::Object::Destroy(Tandrel::SceneManagers::get_Instance()->shareManager);
+    ShellFrame();
+    EXPECT_TRUE(QuarnEngine::Object::op_Equality(texture, nullptr));
+    EXPECT_TRUE(QuarnEngine::Object::op_Equality(target, nullptr));
+
+    // A new process on the same preferences numbers its capture 2.
+    TearDown();
+    SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    ShowKeyWindow();
+    Start();
+    Frames(3);
+    ShellFrame(true);
+    PlayToGameOver(0);
+    ASSERT_TRUE(ScreenShown());
+    TapShare();
+    ShellFrames(33);
+    EXPECT_EQ(PlayerPrefs::GetInt("screenShotNumber", 0), 2);
+    EXPECT_TRUE(std::filesystem::exists(folder / ("Screenshot.png_2_" + Today() + ".png")));
+    ASSERT_NE(ModalSheet(), nullptr);
+    EXPECT_EQ(ModalSheet()->ActivityItems()[0].text.substr(0, 12), "I scored 0 o");
+}
+
+INSTANTIATE_TEST_SUITE_P(GLES, GameRoundGLES, ::testing::Values(QuarnTest::GLESVersion::kGLES2), QuarnTest::GLESVersionName);
+
+int Interstitials()
+{
+    const std::vector<std::string> calls = admediation::Calls();
+    return int(std::count(calls.begin(), calls.end(), "showInterstitial default"));
+}
+
+// Two runs of the player on one set of preferences, five game overs each: the first run's tutorial
+// round sets the best, then rounds without a bar press. Each run counts game overs from its start, so
+// each shows one interstitial, at its fifth; the best is stored only when beaten, the second run
+// reports only its own scores, and without service addresses nothing goes to the network.
+TEST_P(GameRoundGLES, TwoRunsOfFiveGameOversShowOneInterstitialEachAndStoreTheBestOnce)
+{
+    WWW::SetPlatformFactory(&ListedWWW::Make);
+    ListedWWW::Made() = 0;
+    std::vector<int> interstitials;
+    Start();
+    Frames(3);
+    ShellFrame(true);
+    PlayToGameOver(2);
+    ASSERT_TRUE(ScreenShown());
+    ASSERT_EQ(Score(), 2);
+    EXPECT_EQ(PlayerPrefs::GetInt("TutorialCompleted", 0), 1);
+    EXPECT_EQ(Stored("BestScore"), 2) << "at 1 and at 2";
+    interstitials.push_back(Interstitials());
+    for (int round = 2; round <= 5; ++round)
+    {
+        RestartAndLaunch();
+        PlayToGameOver(0);
+        ASSERT_TRUE(ScreenShown()) << round;
+        EXPECT_EQ(Score(), 0);
+        interstitials.push_back(Interstitials());
+    }
+    EXPECT_THAT(interstitials, ElementsAre(0, 0, 0, 0, 1));
+    EXPECT_EQ(Stored("BestScore"), 2) << "not stored again";
+    EXPECT_EQ(PlayerPrefs::GetInt("BestScore", 0), 2);
+    GameKitService::WaitForCompletions();
+    EXPECT_EQ(GameKitService::ReportedScores().size(), 5U);
+
+    TearDown();
+    SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    interstitials.clear();
+    Start();
+    Frames(3);
+    ShellFrame(true);
+    PlayToGameOver(0);
+    ASSERT_TRUE(ScreenShown());
+    interstitials.push_back(Interstitials());
+    for (int round = 2; round <= 5; ++round)
+    {
+        RestartAndLaunch();
+        PlayToGameOver(0);
+        ASSERT_TRUE(ScreenShown()) << round;
+        interstitials.push_back(Interstitials());
+    }
+    EXPECT_THAT(interstitials, ElementsAre(0, 0, 0, 0, 1)) << "counted from 0 again";
+    EXPECT_EQ(Stored("BestScore"), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("BestScore", 0), 2);
+    GameKitService::WaitForCompletions();
+    const std::vector<GameKitService::ScoreRecord> scores = GameKitService::ReportedScores();
+    // The game service's record starts with the process: only this run's five, no best of the first.
+    ASSERT_EQ(scores.size(), 5U) << "no score of the first run sent again";
+    for (const GameKitService::ScoreRecord& score : scores)
+        EXPECT_EQ(score.value, 0);
+    EXPECT_EQ(LogCount("Show Interstitial"), 2) << "the log holds both runs: one each";
+    EXPECT_EQ(ListedWWW::Made(), 0) << ListedWWW::Urls();
+    EXPECT_THAT(Errors(), IsEmpty());
 }
 } // namespace
