@@ -71,7 +71,8 @@ KeyboardDelegate::KeyboardDelegate()
 {
     PLATFORM_ASSERT(!s_Keyboard, "You can have only one instance of KeyboardDelegate");
     viewToolbar = std::make_shared<UIToolbar>(CGRectMake(0, 0, 0, 48));
-    viewToolbar->items = {{"Done", nullptr, [this] { textInputDone(); }}, {"Cancel", nullptr, [this] { textInputCancel(); }}};
+    viewToolbar->SetItems({std::make_shared<UIBarButtonItem>("Done", nullptr, [this] { textInputDone(); }),
+                           std::make_shared<UIBarButtonItem>("Cancel", nullptr, [this] { textInputCancel(); })});
 
     textView = std::make_shared<UITextView>(CGRect());
     textView->fontSize = 18;
@@ -87,7 +88,9 @@ KeyboardDelegate::KeyboardDelegate()
     fieldToolbar = std::make_shared<UIToolbar>(CGRect());
     fieldToolbar->SetHidden(true);
     QuarnSetViewTouchProcessing(fieldToolbar.get(), 0);
-    fieldToolbar->items = {{"", textField, nullptr}, {"Done", nullptr, [this] { textInputDone(); }}, {"Cancel", nullptr, [this] { textInputCancel(); }}};
+    fieldToolbar->SetItems({std::make_shared<UIBarButtonItem>("", textField, nullptr),
+                            std::make_shared<UIBarButtonItem>("Done", nullptr, [this] { textInputDone(); }),
+                            std::make_shared<UIBarButtonItem>("Cancel", nullptr, [this] { textInputCancel(); })});
 
     NSNotificationCenter& center = NSNotificationCenter::DefaultCenter();
     center.AddObserver(this, UIKeyboardDidShowNotification, nullptr, [this](const NSNotification& n) { keyboardDidShow(n); });

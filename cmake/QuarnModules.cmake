@@ -33,6 +33,7 @@ quarn_module(PlatformVideoPlayback FOLDERS Platform/VideoPlayback USES PlatformC
 quarn_module(PlatformMetal FOLDERS Platform/Metal)
 quarn_module(PlatformNativeDialogs FOLDERS Platform/NativeDialogs USES PlatformUIKit Oxbind)
 quarn_module(PlatformAdMediation FOLDERS Platform/AdMediation USES Oxbind)
+quarn_module(PlatformStoreKit FOLDERS Platform/StoreKit USES PlatformUIKit)
 
 # The foundations call each other (the memory manager logs and locks, the log sink allocates): one library.
 quarn_module(QuarnFoundation
@@ -312,8 +313,14 @@ quarn_module(GalleryPlugin FOLDERS Libraries/SaveToGallery USES Oxbind)
 quarn_module(ViewControllerPlugin FOLDERS Libraries/ViewController USES PlatformUIKit Oxbind)
 # The publisher's social page (Libraries/OpenFacebookPage): the native entry over the UIKit stand-in.
 quarn_module(OpenFacebookPagePlugin FOLDERS Libraries/OpenFacebookPage USES PlatformUIKit Oxbind)
-# The publisher's cross-promotion interstitial (Libraries/Interstitiel): its native entry.
-quarn_module(InterstitielPlugin FOLDERS Libraries/Interstitiel USES Oxbind)
+# The publisher's in-app ad browser (Libraries/AdWebViewController): a web view whose store links open the product sheet.
+quarn_module(AdWebViewControllerPlugin FOLDERS Libraries/AdWebViewController USES PlatformUIKit PlatformStoreKit PlatformURLConnection)
+# The publisher's cross-promotion interstitial (Libraries/Interstitiel, Libraries/AdsViewController): the feed, the
+# interstitial view, its host controller and the native entry. Reachability comes from the engine's utilities.
+quarn_module(InterstitielPlugin FOLDERS Libraries/Interstitiel Libraries/AdsViewController
+  USES Oxbind PlatformUIKit PlatformStoreKit PlatformURLConnection PlatformSystemLog QuarnPlatformUserDefaults AdWebViewControllerPlugin QuarnFoundation)
+# The publisher's application delegate (Libraries/NorvaneAppController), over the shell's.
+quarn_module(NorvaneAppControllerPlugin FOLDERS Libraries/NorvaneAppController USES QuarnShell InterstitielPlugin PlatformUIKit PlatformStoreKit PlatformSystemLog)
 # The analytics client's native functions (Libraries/QuarnEngineCloudiOS): bundle facts through the UIKit stand-in.
 quarn_module(QuarnEngineCloudiOS FOLDERS Libraries/QuarnEngineCloudiOS USES PlatformUIKit Oxbind)
 # The internal-call bindings (Classes/Native, apart from the shell's Classes): each binding calls one
@@ -340,7 +347,7 @@ quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
   USES QuarnNativePlayer QuarnNative QuarnEngineAssembly QuarnEngineUIAssembly QuarnEngineCloudAnalyticsAssembly VXAssembly TandrelAssembly DARuzuvAssembly QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
-       QuarnEngineCloudiOS PlatformNativeDialogs OpenFacebookPagePlugin PlatformAdMediation InterstitielPlugin GalleryPlugin ViewControllerPlugin
+       QuarnEngineCloudiOS PlatformNativeDialogs OpenFacebookPagePlugin PlatformAdMediation InterstitielPlugin NorvaneAppControllerPlugin GalleryPlugin ViewControllerPlugin
        QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D QuarnNavMesh QuarnUI QuarnTerrain
   HEADERS QuarnGraphics QuarnShaders QuarnAnimation)
 

@@ -16,6 +16,7 @@
 #include "Classes/Sensors.h"
 #include "Classes/SystemVersion.h"
 #include "Libraries/Interstitiel/Interstitiel.h"
+#include "Libraries/NorvaneAppController/NorvaneAppController.h"
 #include "Libraries/OpenFacebookPage/OpenFacebookPage.h"
 #include "Libraries/QuarnEngineCloudiOS/QuarnEngineCloudiOS.h"
 #include "Libraries/SaveToGallery/SaveToGallery.h"
@@ -181,6 +182,8 @@ void QuarnInitTrampoline()
 
 int main(int argc, char** argv)
 {
+    // The publisher's delegate names itself before anything reads the class name.
+    NorvaneAppController::ClassLoad();
     UIHostOptions options;
     PlayerRunOptions runOptions;
     std::string error;

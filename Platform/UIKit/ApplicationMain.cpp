@@ -13,6 +13,7 @@
 #include "Platform/UIKit/Bundle.h"
 #include "Platform/UIKit/DisplayLink.h"
 #include "Platform/UIKit/MainQueue.h"
+#include "Platform/UIKit/ViewAnimation.h"
 #include "Platform/UIKit/NotificationCenter.h"
 #include "Platform/UIKit/Touch.h"
 #include "Platform/UIKit/ViewController.h"
@@ -134,6 +135,21 @@ private:
     int m_Delivered = -1;
 };
 } // namespace
+
+namespace
+{
+UIApplicationDelegate* s_SharedDelegate = nullptr;
+} // namespace
+
+UIApplicationDelegate* SharedApplicationDelegate()
+{
+    return s_SharedDelegate;
+}
+
+void SetSharedApplicationDelegate(UIApplicationDelegate* delegate)
+{
+    s_SharedDelegate = delegate;
+}
 
 void RegisterApplicationDelegateClass(const char* name, UIApplicationDelegateFactory factory)
 {
@@ -262,6 +278,7 @@ int UIApplicationMain(int, char**, const char* delegateClassName, const UIHostOp
         std::fprintf(stderr, "UIApplicationMain: no application delegate class named \"%s\"\n", delegateClassName ? delegateClassName : "(null)");
         return 1;
     }
+    SetSharedApplicationDelegate(delegate.get());
     std::vector<ScriptedTouch> scripted;
     if (!options.touches.empty())
     {
@@ -295,6 +312,7 @@ int UIApplicationMain(int, char**, const char* delegateClassName, const UIHostOp
         touches.Deliver(s_FrameCount);
         if (options.frameStart)
             options.frameStart(s_FrameCount);
+        UpdateViewAnimations();
         const bool fired = RefreshDisplayLinks() > 0;
         RunMainQueueOnce();
         if (!fired)
@@ -315,6 +333,7 @@ int UIApplicationMain(int, char**, const char* delegateClassName, const UIHostOp
     delegate->ApplicationWillTerminate();
     Notify(UIApplicationWillTerminateNotification);
     std::fflush(stdout);
+    SetSharedApplicationDelegate(nullptr);
     return 0;
 }
 

@@ -57,6 +57,10 @@ void RegisterApplicationDelegateClass(const char* name, UIApplicationDelegateFac
 // Null when no class of that name is registered.
 std::unique_ptr<UIApplicationDelegate> CreateApplicationDelegate(const char* name);
 
+// The running application's delegate (not owned), or null; UIApplicationMain sets it while it runs.
+UIApplicationDelegate* SharedApplicationDelegate();
+void SetSharedApplicationDelegate(UIApplicationDelegate* delegate);
+
 // The notification names posted with each message (the application object as sender).
 extern const char* const UIApplicationDidFinishLaunchingNotification;
 extern const char* const UIApplicationDidBecomeActiveNotification;

@@ -38,12 +38,3 @@ void UITextField::PressReturn()
         delegate->TextFieldShouldReturn(this);
 }
 
-void UIToolbar::Tap(const std::string& title)
-{
-    for (const UIBarButtonItem& item : items)
-        if (item.title == title && item.action)
-        {
-            item.action();
-            return;
-        }
-}

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/UIKit/Toolbar.h"
 #include "Platform/UIKit/View.h"
 
 extern const char* const UIKeyboardDidShowNotification;
@@ -81,18 +82,3 @@ public:
     std::shared_ptr<UIView> inputAccessoryView;
 };
 
-struct UIBarButtonItem
-{
-    std::string title; // "Done", "Cancel" for the system items
-    std::shared_ptr<UIView> customView;
-    std::function<void()> action;
-};
-
-class UIToolbar : public UIView
-{
-public:
-    using UIView::UIView;
-    std::vector<UIBarButtonItem> items;
-    // The user tapping the item with this title.
-    void Tap(const std::string& title);
-};

@@ -24,6 +24,22 @@ UIView::UIView(const CGRect& frame)
     SetFrame(frame);
 }
 
+void UIView::SetBackgroundColor(float r, float g, float b, float a)
+{
+    m_Background[0] = r;
+    m_Background[1] = g;
+    m_Background[2] = b;
+    m_Background[3] = a;
+}
+
+UIViewController* UIView::NextViewController() const
+{
+    for (const UIView* v = this; v != nullptr; v = v->m_Superview)
+        if (v->m_Controller)
+            return v->m_Controller;
+    return nullptr;
+}
+
 UIView::~UIView()
 {
     for (auto& v : m_Subviews)

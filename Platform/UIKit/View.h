@@ -15,6 +15,7 @@
 #include "Platform/UIKit/NSObject.h"
 
 class UIView;
+class UIViewController;
 class UIWindow;
 struct UITouchSet;
 struct UIEvent;
@@ -72,6 +73,13 @@ public:
     void SetAutoresizesSubviews(bool value) { m_AutoresizesSubviews = value; }
     bool IsHidden() const { return m_Hidden; }
     virtual void SetHidden(bool hidden) { m_Hidden = hidden; }
+    float Alpha() const { return m_Alpha; }
+    void SetAlpha(float alpha) { m_Alpha = alpha; }
+    // Red, green, blue, alpha; clear unless set.
+    const float* BackgroundColor() const { return m_Background; }
+    void SetBackgroundColor(float r, float g, float b, float a);
+    bool IsUserInteractionEnabled() const { return m_UserInteraction; }
+    void SetUserInteractionEnabled(bool value) { m_UserInteraction = value; }
 
     bool IsMultipleTouchEnabled() const { return m_MultipleTouch; }
     void SetMultipleTouchEnabled(bool value) { m_MultipleTouch = value; }
@@ -86,6 +94,11 @@ public:
     // both views' superview chains (views under a rotation are not converted).
     CGPoint ConvertPointFromView(const CGPoint& point, const UIView* from) const;
     CGPoint ConvertPointToWindow(const CGPoint& point) const;
+
+    // The controller whose view this is, or null.
+    UIViewController* OwningViewController() const { return m_Controller; }
+    // The first view controller up the responder chain: this view's, then its superviews'.
+    UIViewController* NextViewController() const;
 
     UIView* Superview() const { return m_Superview; }
     const std::vector<std::shared_ptr<UIView>>& Subviews() const { return m_Subviews; }
@@ -117,6 +130,7 @@ protected:
     virtual std::unique_ptr<CALayer> CreateLayer();
 
 private:
+    friend class UIViewController;
     std::unique_ptr<CALayer> m_Layer;
     CGRect m_Bounds;
     CGPoint m_Center;
@@ -125,6 +139,10 @@ private:
     unsigned m_AutoresizingMask = 0;
     bool m_AutoresizesSubviews = true;
     bool m_Hidden = false;
+    float m_Alpha = 1;
+    float m_Background[4] = {0, 0, 0, 0};
+    bool m_UserInteraction = true;
+    UIViewController* m_Controller = nullptr;
     bool m_MultipleTouch = false;
     bool m_ExclusiveTouch = false;
     bool m_AccessibilityElement = false;

@@ -25,7 +25,11 @@ UIViewController::UIViewController()
 {
 }
 
-UIViewController::~UIViewController() = default;
+UIViewController::~UIViewController()
+{
+    if (m_View && m_View->m_Controller == this)
+        m_View->m_Controller = nullptr;
+}
 
 bool UIApplication::OpenURL(const std::string& url)
 {
@@ -96,13 +100,17 @@ UIView* UIViewController::View()
 std::shared_ptr<UIView> UIViewController::ViewPtr()
 {
     if (!m_View)
-        m_View = std::make_shared<UIView>();
+        SetView(std::make_shared<UIView>());
     return m_View;
 }
 
 void UIViewController::SetView(std::shared_ptr<UIView> view)
 {
+    if (m_View && m_View->m_Controller == this)
+        m_View->m_Controller = nullptr;
     m_View = std::move(view);
+    if (m_View)
+        m_View->m_Controller = this;
 }
 
 bool UIViewController::RotateTo(int orientation)

@@ -6,7 +6,8 @@
 // Implements: GET and POST with header fields, redirects (http/https only), response headers in
 // arrival order, body chunks, upload progress, basic authentication answered through a challenge,
 // extra anchor certificates for server trust.
-// Does not implement: caching, cookies, time-outs, digest or NTLM authentication.
+// Does not implement: caching, cookies, time-outs (but the synchronous request's), digest or NTLM
+// authentication.
 
 #include <memory>
 #include <string>
@@ -69,6 +70,10 @@ class URLConnection
 public:
     // Starts at once; the delegate is not owned and must outlive the connection or cancel it.
     static std::unique_ptr<URLConnection> Start(URLRequest request, URLConnectionDelegate* delegate);
+    // Any thread: a GET of an http(s) URL, waiting for the whole answer (redirects followed, http(s)
+    // only), given up after 15 s without a connection or 60 s in all. False with `error` set when it
+    // fails, answers a status of 400 or more, or its body would pass `maxBytes`.
+    static bool SendSynchronousRequest(const std::string& url, size_t maxBytes, std::string& body, std::string& error);
     ~URLConnection(); // cancels and waits for the worker
 
     // Main thread: stops the transfer; no event is delivered afterwards.

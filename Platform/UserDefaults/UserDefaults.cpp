@@ -402,6 +402,16 @@ void UserDefaults::SetStringList(const std::string& key, const std::vector<std::
     Put(key, std::move(value));
 }
 
+std::vector<std::string> UserDefaults::Keys() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    std::vector<std::string> keys;
+    keys.reserve(m_Values->values.size());
+    for (const auto& entry : m_Values->values)
+        keys.push_back(entry.first);
+    return keys;
+}
+
 void UserDefaults::Remove(const std::string& key)
 {
     std::lock_guard<std::mutex> lock(m_Lock);

@@ -41,6 +41,8 @@ public:
     std::string TakeLoadError();
 
     ValueType GetType(const std::string& key) const;
+    // Every key holding a value, in ordinal order.
+    std::vector<std::string> Keys() const;
     // False (and the output untouched) when the key holds no value of that type.
     bool GetInteger(const std::string& key, int64_t* value) const;
     bool GetReal(const std::string& key, double* value) const;

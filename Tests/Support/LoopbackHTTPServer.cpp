@@ -160,6 +160,13 @@ void LoopbackHTTPServer::Script(const std::string& path, ScriptedReply reply)
     m_Scripted[path] = std::move(reply);
 }
 
+void LoopbackHTTPServer::Route(const RouteTable& table)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    for (const auto& route : table)
+        m_Scripted[route.first] = route.second;
+}
+
 std::vector<RecordedRequest> LoopbackHTTPServer::Requests()
 {
     std::lock_guard<std::mutex> lock(m_Lock);

@@ -11,7 +11,8 @@
 //   /missing       404 "no such page"
 //   /redirect-to/<port>/<path>   302 to http://127.0.0.1:<port>/<path>
 //   /big           200, BigBody() with Content-Length
-// A path given a scripted reply (Script) is answered with it instead, every time it is asked for.
+// A path given a scripted reply (Script, or a whole route table with Route) is answered with it
+// instead, every time it is asked for.
 
 #include <condition_variable>
 #include <map>
@@ -59,6 +60,9 @@ public:
     void ReleaseSlowChunk();
     // The reply to `path` (the request target, query included) from now on.
     void Script(const std::string& path, ScriptedReply reply);
+    // A route table: each path's reply, as Script gives them.
+    typedef std::vector<std::pair<std::string, ScriptedReply>> RouteTable;
+    void Route(const RouteTable& table);
     std::vector<RecordedRequest> Requests();
 
     static const std::string& BigBody(); // 16 MiB

@@ -13,6 +13,7 @@
 #include "Platform/UIKit/NotificationCenter.h"
 #include "Platform/UIKit/Touch.h"
 #include "Platform/UIKit/View.h"
+#include "Platform/UIKit/ViewAnimation.h"
 #include "Platform/UIKit/ViewController.h"
 #include "Platform/UIKit/Window.h"
 
@@ -230,6 +231,45 @@ TEST(UIApplicationMain, MakesTheDelegateByNameRunsTheFrameCountOnTheRefreshClock
     s_Link.reset();
 
     EXPECT_EQ(UIApplicationMain(1, argv, "NoSuchDelegate", options), 1);
+}
+
+// A fade started at launch moves with the refresh passes of the running main loop.
+std::vector<float> s_Alphas;
+std::shared_ptr<UIView> s_Faded;
+int s_FadeDone = 0;
+class FadingDelegate : public UIApplicationDelegate
+{
+public:
+    bool ApplicationDidFinishLaunching(const UIApplicationLaunchOptions&) override
+    {
+        s_Faded = std::make_shared<UIView>();
+        s_Faded->SetAlpha(0);
+        AnimateViewAlpha(s_Faded, 1, 3.0 * kRefreshPeriodNs / 1e9, [] { ++s_FadeDone; });
+        s_Link = CADisplayLink::Create([] { s_Alphas.push_back(s_Faded->Alpha()); });
+        s_Link->AddToMainRunLoop();
+        return true;
+    }
+};
+
+TEST(UIApplicationMain, EachRefreshPassMovesTheRunningFades)
+{
+    FakeClockScope scope;
+    s_Alphas.clear();
+    s_FadeDone = 0;
+    RegisterApplicationDelegateClass("FadingDelegate", [] { return static_cast<UIApplicationDelegate*>(new FadingDelegate); });
+    UIHostOptions options;
+    options.headless = true;
+    options.frames = 4;
+    char* argv[] = {const_cast<char*>("p"), nullptr};
+    EXPECT_EQ(UIApplicationMain(1, argv, "FadingDelegate", options), 0);
+    ASSERT_EQ(s_Alphas.size(), 4u);
+    EXPECT_FLOAT_EQ(s_Alphas[0], 1.0f / 3);
+    EXPECT_FLOAT_EQ(s_Alphas[1], 2.0f / 3);
+    EXPECT_EQ(s_Alphas[2], 1.0f);
+    EXPECT_EQ(s_Alphas[3], 1.0f);
+    EXPECT_EQ(s_FadeDone, 1);
+    s_Link.reset();
+    s_Faded.reset();
 }
 
 class TouchView : public UIView

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Libraries/AdWebViewController/AdWebViewController.h"
+#include "Platform/StoreKit/StoreKit.h"
+#include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/Image.h"
+#include "Platform/UIKit/Toolbar.h"
+#include "Tests/Libraries/Interstitiel/PromotionFixture.h"
+
+namespace
+{
+class Browser : public QuarnTest::PromotionFixture
+{
+protected:
+    void SetUp() override
+    {
+        PromotionFixture::SetUp();
+        store = "http://localhost:" + std::to_string(server.Port());
+        server.Route({{"/a", Page("<p><a href=\"/b\">on</a> <a href='" + store + "/app/x?mt=8&id=77'>store</a> <a href=\"" + store +
+                                  "/c\">same host, no id</a></p>")},
+                      {"/b", Page("<p>b</p>")},
+                      {"/c", Page("<p>c</p>")}});
+        browser = std::make_shared<AdWebViewController>(CGRectMake(0, 0, 320, 568));
+        controller.View()->AddSubview(browser);
+    }
+    void Open(const std::string& url)
+    {
+        browser->therequest = url;
+        browser->DisplaySite();
+        Settle(browser.get());
+    }
+    void Follow(size_t link)
+    {
+        ASSERT_TRUE(browser->theWebView->FollowLink(link));
+        Settle(browser.get());
+    }
+    std::vector<std::string> Targets()
+    {
+        std::vector<std::string> targets;
+        for (const auto& r : server.Requests())
+            targets.push_back(r.target);
+        return targets;
+    }
+
+    std::string store;
+    UIViewController controller;
+    std::shared_ptr<AdWebViewController> browser;
+};
+} // namespace
+
+TEST_F(Browser, AFollowedLinkEnablesBackAndGoingBackEnablesNext)
+{
+    EXPECT_EQ(browser->theWebView->Frame(), CGRectMake(0, 0, 320, 523));
+    EXPECT_EQ(browser->toolbar->Frame(), CGRectMake(0, 523, 320, 45));
+    EXPECT_FALSE(browser->toolbar->IsTranslucent());
+    const auto& items = browser->toolbar->Items();
+    ASSERT_EQ(items.size(), 6u);
+    EXPECT_EQ(items[0]->SystemItem(), UIBarButtonSystemItemFlexibleSpace);
+    EXPECT_EQ(items[1], browser->backButton);
+    EXPECT_EQ(items[3], browser->nextButton);
+    EXPECT_EQ(items[5]->SystemItem(), UIBarButtonSystemItemStop);
+    EXPECT_EQ(browser->loadingAlert->Center(), (CGPoint{160, 284}));
+
+    Open(server.URL("/a"));
+    EXPECT_FALSE(browser->backButton->IsEnabled());
+    EXPECT_FALSE(browser->nextButton->IsEnabled());
+    EXPECT_FALSE(browser->loadingAlert->IsAnimating());
+    Follow(0);
+    EXPECT_EQ(browser->theWebView->PageText(), "<p>b</p>");
+    EXPECT_TRUE(browser->backButton->IsEnabled());
+    EXPECT_FALSE(browser->nextButton->IsEnabled());
+    ASSERT_TRUE(browser->backButton->Press());
+    Settle(browser.get());
+    EXPECT_EQ(browser->theWebView->PageURL(), server.URL("/a"));
+    EXPECT_FALSE(browser->backButton->IsEnabled());
+    EXPECT_TRUE(browser->nextButton->IsEnabled());
+    ASSERT_TRUE(browser->nextButton->Press());
+    Settle(browser.get());
+    EXPECT_EQ(browser->theWebView->PageURL(), server.URL("/b"));
+    EXPECT_EQ(Targets(), (std::vector<std::string>{"/a", "/b", "/a", "/b"}));
+}
+
+TEST_F(Browser, AStoreItemLinkNeverLoadsAndOpensTheProductSheet)
+{
+    Open(server.URL("/a"));
+    Follow(1);
+    EXPECT_EQ(browser->theWebView->PageURL(), server.URL("/a"));
+    EXPECT_EQ(SKStoreProductViewController::Record(), (std::vector<std::string>{"load 77", "present 77"}));
+    auto* sheet = dynamic_cast<SKStoreProductViewController*>(controller.ModalViewController());
+    ASSERT_NE(sheet, nullptr);
+    sheet->Finish();
+    EXPECT_EQ(controller.ModalViewController(), nullptr);
+    EXPECT_FALSE(browser->loadingAlert->IsAnimating());
+
+    // A product that cannot be loaded: the system opens the link. The first page may be one too.
+    SKStoreProductViewController::ScriptLoadResult(78, false);
+    Open(store + "/app/y?id=78");
+    EXPECT_EQ(UIApplication::SharedApplication().OpenedURLs(), std::vector<std::string>{store + "/app/y?id=78"});
+    EXPECT_EQ(controller.ModalViewController(), nullptr);
+    // A link on the store's host without an item id is a page.
+    Follow(2);
+    EXPECT_EQ(browser->theWebView->PageText(), "<p>c</p>");
+    EXPECT_EQ(Targets(), (std::vector<std::string>{"/a", "/c"}));
+    EXPECT_EQ(browser->theWebView->Requests(), (std::vector<std::string>{server.URL("/a"), store + "/c"}));
+}
+
+TEST_F(Browser, StoreLinksAreKnownByTheirHostAndTheirIdValue)
+{
+    AdWebViewController::SetStoreItemHost("store.example");
+    struct Case
+    {
+        const char* url;
+        int64_t id;
+    };
+    const Case cases[] = {
+        {"https://store.example/app/game/id5?mt=8&id=123", 123},
+        {"http://STORE.example:8080/app?id=9", 9},
+        {"https://user@store.example/app?x=%26&i%64=4", 4},
+        {"https://store.example/app?id=%31%32", 12},
+        {"https://store.example/app#?id=5", -1},
+        {"https://store.example/app?uid=5", -1},
+        {"https://store.example/app?id=5x", -1},
+        {"https://store.example/app?id=", -1},
+        {"https://store.example/app?id=1234567890123", -1},
+        {"https://store.example.evil.test/app?id=5", -1},
+        {"https://evil.test/store.example?id=5", -1},
+        {"https://store.example@evil.test/?id=5", -1},
+        {"ftp://store.example/?id=5", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AdWebViewController::StoreItemID(c.url), c.id) << c.url;
+}
