@@ -49,10 +49,10 @@ std::string S(RenderSurfaceHandle surface)
 }
 } // namespace
 
-class RecordingVBO : public NullVBO
+class ThreadableRecordingVBO : public NullVBO
 {
 public:
-    explicit RecordingVBO(ThreadableRecordingGfxDevice& device) : m_Device(device) {}
+    explicit ThreadableRecordingVBO(ThreadableRecordingGfxDevice& device) : m_Device(device) {}
     void UpdateVertexData(const VertexBufferData& buffer) override
     {
         NullVBO::UpdateVertexData(buffer);
@@ -105,10 +105,10 @@ private:
     ThreadableRecordingGfxDevice& m_Device;
 };
 
-class RecordingDynamicVBO : public NullDynamicVBO
+class ThreadableRecordingDynamicVBO : public NullDynamicVBO
 {
 public:
-    explicit RecordingDynamicVBO(ThreadableRecordingGfxDevice& device) : m_Device(device) {}
+    explicit ThreadableRecordingDynamicVBO(ThreadableRecordingGfxDevice& device) : m_Device(device) {}
     bool GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices, RenderMode mode, void** outVertices,
                   void** outIndices) override
     {
@@ -211,6 +211,10 @@ void ThreadableRecordingGfxDevice::SetTextureCombinersThreadable(TextureCombiner
     Record("SetTextureCombinersThreadable " + I(reinterpret_cast<uintptr_t>(combiners.object)) + " " +
            RecordedFloats(textureColors[0].GetPtr(), 4));
 }
+void ThreadableRecordingGfxDevice::SetTextureCombiners(TextureCombinersHandle combiners, const Lumaform::PropertySheet*)
+{
+    Record("SetTextureCombiners " + I(reinterpret_cast<uintptr_t>(combiners.object)));
+}
 
 ComputeProgramHandle ThreadableRecordingGfxDevice::CreateComputeProgram(const uint8_t* code, size_t size)
 {
@@ -310,7 +314,7 @@ void ThreadableRecordingGfxDevice::DynamicBatchSprite(const Matrix4x4f* matrix, 
 VBO* ThreadableRecordingGfxDevice::CreateVBO()
 {
     Record("CreateVBO");
-    VBO* vbo = new RecordingVBO(*this);
+    VBO* vbo = new ThreadableRecordingVBO(*this);
     OnCreateVBO(vbo);
     return vbo;
 }
@@ -323,7 +327,7 @@ void ThreadableRecordingGfxDevice::DeleteVBO(VBO* vbo)
 
 ThreadableRecordingGfxDevice::ThreadableRecordingGfxDevice()
 {
-    m_RecordingDynamicVBO = new RecordingDynamicVBO(*this);
+    m_RecordingDynamicVBO = new ThreadableRecordingDynamicVBO(*this);
     m_IsThreadable = true;
     for (int i = 0; i < 2; ++i)
     {

@@ -146,6 +146,8 @@ public:
     void DeleteTextureCombiners(TextureCombinersHandle& combiners) override;
     void SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData* texEnvData,
                                        const Vector4f* textureColors) override;
+    // The direct form records the handle only.
+    void SetTextureCombiners(TextureCombinersHandle combiners, const Lumaform::PropertySheet* props) override;
     // Compute programs are handles 0x100, 0x101, ...; constant buffers ids 500, 501, ... in creation order.
     ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size) override;
     void DestroyComputeProgram(ComputeProgramHandle& program) override;
@@ -191,8 +193,8 @@ public:
     bool recordOwnership = false;
 
 private:
-    friend class RecordingVBO;
-    friend class RecordingDynamicVBO;
+    friend class ThreadableRecordingVBO;
+    friend class ThreadableRecordingDynamicVBO;
     void Record(const std::string& call) { m_Calls.push_back(call); }
     DynamicVBO* m_RecordingDynamicVBO;
     uintptr_t m_NextComputeProgram = 0x100;
