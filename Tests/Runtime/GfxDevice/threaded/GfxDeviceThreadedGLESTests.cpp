@@ -18,6 +18,11 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
+#include "Runtime/GfxDevice/opengles30/TransformFeedbackSkinning.h"
+#include "Runtime/GfxDevice/opengles30/VBOGLES30.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
+#include <GLES3/gl3.h>
 #include "External/lumaform/Library/Program.h"
 #include "External/lumaform/Library/PropertySheet.h"
 #include "External/lumaform/Library/ShaderProps.h"
@@ -278,6 +283,87 @@ TEST_P(ThreadedGLES, AListDrawsAQuadInThePropertysCurrentColour)
     delete program;
     client.FinishRendering();
     Lumaform::g_GlobalProperties = nullptr;
+}
+
+// Transform-feedback skinning through the client gives the destination buffer the bytes the
+// OpenGL ES 3 device writes when called directly.
+TEST_P(ThreadedGLES, GPUSkinningThroughTheClientWritesTheBytesOfTheDirectCall)
+{
+    if (!ES3())
+        GTEST_SKIP() << "transform-feedback skinning is the OpenGL ES 3 device's";
+    GfxDeviceClient& client = *m_Client;
+    SetGfxDevice(&client);
+    enum { kVertices = 3, kStride = 40 };
+    struct Influence
+    {
+        float weight[4];
+        int32_t bone[4];
+    };
+    const float vertices[kVertices][10] = {{0.1f, 0.2f, 0.3f, 0, 0, 1, 1, 0, 0, 1},
+                                           {-0.5f, 0.25f, 0, 0, 1, 0, 0, 0, 1, -1},
+                                           {0.7f, -0.3f, 0.2f, 0.6f, 0.8f, 0, 0.8f, -0.6f, 0, 1}};
+    const Influence influences[kVertices] = {{{1, 0, 0, 0}, {0, 0, 0, 0}},
+                                             {{0.5f, 0.5f, 0, 0}, {0, 1, 0, 0}},
+                                             {{0.25f, 0.75f, 0, 0}, {1, 0, 0, 0}}};
+    Matrix4x4f bones[2];
+    bones[0].SetTranslate(Vector3f(0.5f, -0.25f, 1));
+    bones[1].SetScale(Vector3f(2, 0.5f, 1));
+    std::vector<float> filler(kVertices * kStride / 4, 9.0f);
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelNormal] = {0, 12, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelTangent] = {0, 24, kChannelFormatFloat, 4};
+    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelTangent);
+    data.streams[0].stride = kStride;
+    data.buffer = reinterpret_cast<uint8_t*>(filler.data());
+    data.bufferSize = filler.size() * sizeof(float);
+    data.vertexCount = kVertices;
+    auto read = [&](VBO* vbo) {
+        GLES3VBO* dest = static_cast<GLES3VBO*>(vbo);
+        std::vector<uint8_t> bytes(kVertices * kStride);
+        glBindBuffer(GL_COPY_READ_BUFFER, dest->GetStreamBuffer(0, dest->GetCurrentBufferIndex(0))->GetBuffer());
+        const void* mapped = glMapBufferRange(GL_COPY_READ_BUFFER, 0, GLsizeiptr(bytes.size()), GL_MAP_READ_BIT);
+        EXPECT_NE(nullptr, mapped);
+        if (mapped)
+            std::memcpy(bytes.data(), mapped, bytes.size());
+        glUnmapBuffer(GL_COPY_READ_BUFFER);
+        glBindBuffer(GL_COPY_READ_BUFFER, 0);
+        return bytes;
+    };
+    auto skin = [&](GfxDevice& device) {
+        VBO* destination = device.CreateVBO();
+        destination->UpdateVertexData(data);
+        GPUSkinningInfo* info = device.CreateGPUSkinningInfo();
+        info->SetVertexCount(kVertices);
+        info->SetChannelMap(kGPUSkinChannelPosition | kGPUSkinChannelNormal | kGPUSkinChannelTangent);
+        info->SetStride(kStride);
+        info->SetBonesPerVertex(4);
+        info->SetDestVBO(destination);
+        device.UpdateSkinSourceData(info, vertices, reinterpret_cast<const BoneInfluence*>(influences), true);
+        device.UpdateSkinBonePoses(info, 2, bones);
+        device.SkinOnGPU(info, true);
+        return std::make_pair(info, destination);
+    };
+
+    client.AcquireThreadOwnership();
+    auto direct = skin(*client.GetRealDevice());
+    const std::vector<uint8_t> expected = read(direct.second);
+    client.GetRealDevice()->DeleteGPUSkinningInfo(direct.first);
+    client.GetRealDevice()->DeleteVBO(direct.second);
+    client.ReleaseThreadOwnership();
+    EXPECT_NE(std::vector<uint8_t>(expected.size(), 0), expected);
+    std::vector<uint8_t> filled(expected.size());
+    std::memcpy(filled.data(), filler.data(), filled.size());
+    EXPECT_NE(filled, expected) << "the direct call skinned";
+
+    auto threaded = skin(client);
+    client.FinishRendering();
+    client.AcquireThreadOwnership();
+    EXPECT_EQ(expected, read(static_cast<ThreadedVBO*>(threaded.second)->GetHolder()->load()));
+    client.ReleaseThreadOwnership();
+    client.DeleteGPUSkinningInfo(threaded.first);
+    client.DeleteVBO(threaded.second);
+    client.FinishRendering();
 }
 
 INSTANTIATE_TEST_SUITE_P(GLES, ThreadedGLES, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);

@@ -1457,6 +1457,38 @@ TEST_F(CallerMemoryClient, ValuesAreWordAlignedNamesTakeTheirTerminatorAndPresen
     EXPECT_EQ(0, Word(at + 4 + 28)) << "nothing written past the 28-byte block";
 }
 
+// What the reader may see: the writer's published position, moved by each submission.
+TEST_F(CallerMemoryClient, ABeginThreeVerticesAndAnEndAreFiveSubmissions)
+{
+    Create(64 * 1024);
+    GfxDeviceClient& client = *m_Client;
+    const uint8_t* published = m_Memory.data() + ThreadedStreamBuffer::kBufferStateSize + 12;
+    uint32_t last = 0;
+    int submissions = 0;
+    auto note = [&] {
+        uint32_t now;
+        std::memcpy(&now, published, 4);
+        submissions += now != last ? 1 : 0;
+        last = now;
+    };
+    note();
+    submissions = 0;
+    client.ImmediateBegin(kPrimitiveTriangles);
+    note();
+    for (int i = 0; i < 3; ++i)
+    {
+        // Attributes ride with the next vertex.
+        client.ImmediateNormal(0, 0, 1);
+        client.ImmediateColor(1, 1, 1, 1);
+        note();
+        client.ImmediateVertex(float(i), 0, 0);
+        note();
+    }
+    client.ImmediateEnd();
+    note();
+    EXPECT_EQ(5, submissions);
+}
+
 TEST_F(CallerMemoryClient, DataOfHalfTheBufferGoesInlineAndOneByteMoreStreams)
 {
     // An odd buffer: half of it rounded down.
