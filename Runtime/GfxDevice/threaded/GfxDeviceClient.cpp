@@ -858,6 +858,8 @@ void GfxDeviceClient::SetLight(int light, const GfxVertexLight& data)
 
 void GfxDeviceClient::SetAmbient(const float* ambient)
 {
+    // Programs prepared on this thread read the built-in from the client.
+    m_BuiltinParamValues.SetVectorParam(kShaderVecLightModelAmbient, Vector4f(ambient[0], ambient[1], ambient[2], ambient[3]));
     GFX_CLIENT_DIRECT(SetAmbient(ambient));
     WriteCommand(kGfxCmd_SetAmbient);
     std::memcpy(m_CurrentStream->WriteBytes(16, 4), ambient, 16);

@@ -1161,6 +1161,17 @@ TEST_F(GfxDeviceThreaded, UnpatchableTextureEnvironmentsMakeTheRecordingFail)
     Lumaform::g_GlobalProperties = nullptr;
 }
 
+TEST_F(GfxDeviceThreaded, TheAmbientColourIsMirroredInTheAmbientBuiltIn)
+{
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    ASSERT_STREQ("glstate_lightmodel_ambient", GetBuiltinVectorParamName(kShaderVecLightModelAmbient));
+    const float ambient[4] = {0.25f, 0.5f, 0.75f, 1};
+    client.SetAmbient(ambient);
+    const Vector4f& mirrored = client.GetBuiltinParamValues().GetVectorParam(kShaderVecLightModelAmbient);
+    EXPECT_EQ(Vector4f(0.25f, 0.5f, 0.75f, 1), mirrored);
+    EXPECT_EQ((Calls{"SetAmbient 0.25 0.5 0.75 1"}), Replayed());
+}
+
 TEST_F(GfxDeviceThreaded, WaitingOperationsAreRefusedWhileRecording)
 {
     GfxDeviceClient& client = MakeThreaded(0x10000);
