@@ -302,6 +302,12 @@ void ThreadableRecordingGfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, co
            I(vertexCount) + " " + I(indices.count) + " " + I(firstIndexByte) + " " + I(indexCount));
 }
 void ThreadableRecordingGfxDevice::EndDynamicBatching(TransformType type) { Record("EndDynamicBatching " + I(type)); }
+void ThreadableRecordingGfxDevice::DynamicBatchSprites(const DynamicBatchedSprite* sprites, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        DynamicBatchSprite(sprites[i].matrix, sprites[i].vertices, sprites[i].vertexCount, sprites[i].indices,
+                           sprites[i].indexCount, sprites[i].color);
+}
 void ThreadableRecordingGfxDevice::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices,
                                                       uint32_t vertexCount, const uint16_t* indices,
                                                       uint32_t indexCount, ColorRGBA32 color)

@@ -171,6 +171,8 @@ public:
     void EndDynamicBatching(TransformType type) override;
     void DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,
                             const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color) override;
+    // A run of sprites records as the sprites one by one.
+    void DynamicBatchSprites(const DynamicBatchedSprite* sprites, size_t count) override;
     // Sources "kind<n>" make a program of that kind; others go to the base.
     GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output) override;
     void CreateShaderParameters(Lumaform::SubProgram* subProgram, FogMode fogMode) override;

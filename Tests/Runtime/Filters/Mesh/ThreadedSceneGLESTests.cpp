@@ -1,13 +1,15 @@
 // One scene from a data folder drawn by the player's camera loop twice: on the real OpenGL ES
 // device made directly, and through a threaded client whose render thread owns the context and
 // replays onto the same kind of device. The folder's scene has twenty small cubes the loop may
-// batch besides the quad; a camera drawing into a render texture is added once it is loaded. Both
-// read-backs (the back buffer and the render texture) must be byte-identical; over the threadable
-// recorder the two logs must be the same calls.
+// batch besides the quad; once it is loaded, a camera drawing into a render texture, a textured
+// quad and two tinted sprites join it. Both read-backs (the back buffer and the render texture)
+// must be byte-identical; over the threadable recorder the two logs must be the same calls.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,7 +32,11 @@
 #include "Runtime/GfxDevice/opengles30/RenderSurfaceGLES30.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Filters/Mesh/SpriteRenderer.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/SpriteFrame.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -132,6 +138,70 @@ protected:
         GetGfxDevice().Clear(7, black, 1.0F, 0);
         m_Clock.Advance(1.0 / 60.0);
         ASSERT_TRUE(PlayerLoop());
+    }
+
+    // A textured quad and two tinted sprites that may batch, over one 2 x 2 texture, drawn by a
+    // texture-times-vertex-colour shader.
+    TextureID AddTexturedObjects()
+    {
+        Texture2D& texture = *CreateObjectFromCode<Texture2D>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+        EXPECT_TRUE(texture.InitTexture(2, 2, kTexFormatRGBA32, 0, 1, 0));
+        const uint8_t texels[16] = {200, 100, 40, 255, 60, 220, 120, 255, 20, 40, 240, 255, 250, 250, 250, 255};
+        std::memcpy(texture.GetRawImageData(), texels, sizeof(texels));
+        texture.GetSettings().m_FilterMode = kTexFilterNearest;
+        texture.Apply(false, false);
+        Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
+        shader->SetScript(TintedTextureShaderText());
+        Quarn::Material* material = Quarn::Material::CreateMaterial(*shader, 0);
+        Lumaform::FastPropertyName mainTex;
+        mainTex.Init("_MainTex");
+        material->SetTexture(mainTex, &texture);
+
+        Mesh& quad = *CreateObjectFromCode<Mesh>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+        const Vector3f positions[4] = {{0.6F, 0.6F, 0}, {1, 0.6F, 0}, {1, 1, 0}, {0.6F, 1, 0}};
+        const Vector2f uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const ColorRGBA32 white[4] = {ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255),
+                                      ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255)};
+        quad.SetVertices(positions, 4);
+        quad.SetUv(0, uv, 4);
+        quad.SetColors(white, 4);
+        const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+        quad.SetIndices(indices, 6, 0, kPrimitiveTriangles);
+        GameObject& quadObject = NewGameObject("Textured Quad");
+        quadObject.GetComponentTransform().SetPosition(Vector3f(0, 0, 3));
+        AddComponentOfClass<MeshFilter>(quadObject, ClassID_MeshFilter).SetSharedMesh(PPtr<Mesh>(&quad));
+        MeshRenderer& quadRenderer = AddComponentOfClass<MeshRenderer>(quadObject, ClassID_MeshRenderer);
+        quadRenderer.SetMaterialCount(1);
+        quadRenderer.SetMaterial(PPtr<Quarn::Material>(material), 0);
+
+        Sprite& sprite = *CreateObjectFromCode<Sprite>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+        // Eight pixels per unit: the sprite spans a quarter of a unit.
+        sprite.Initialize(&texture, Rectf(0, 0, 2, 2), Vector2f(0.5F, 0.5F), 8, 0, kSpriteMeshTypeFullRect, Vector4f());
+        sprite.AwakeFromLoad(kDefaultAwakeFromLoad);
+        for (const float x : {-0.8F, -0.5F})
+        {
+            GameObject& spriteObject = NewGameObject("Sprite");
+            spriteObject.GetComponentTransform().SetPosition(Vector3f(x, 0.85F, 3));
+            SpriteRenderer& renderer = AddComponentOfClass<SpriteRenderer>(spriteObject, ClassID_SpriteRenderer);
+            renderer.SetSprite(PPtr<Sprite>(&sprite));
+            renderer.SetColor(ColorRGBAf(1.0F, 0.0F, 1.0F, 1.0F));
+            renderer.SetMaterialCount(1);
+            renderer.SetMaterial(PPtr<Quarn::Material>(material), 0);
+        }
+        return texture.GetTextureID();
+    }
+
+    static std::string TintedTextureShaderText()
+    {
+        const std::string program =
+            "#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec4 _glesColor;\nattribute vec4 _glesMultiTexCoord0;\n"
+            "uniform mat4 glstate_matrix_mvp;\nvarying lowp vec4 color;\nvarying vec2 uv;\n"
+            "void main() { color = _glesColor; uv = _glesMultiTexCoord0.xy; gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+            "#endif\n#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvarying lowp vec4 color;\nvarying vec2 uv;\n"
+            "void main() { gl_FragColor = texture2D(_MainTex, uv) * color; }\n#endif\n";
+        return "Shader \"Test/TintedTexture\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" {} } SubShader { Pass "
+               "{ Cull Off ZTest Always ZWrite Off Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n" +
+               program + "\" } SubProgram \"gles3 \" { \"!!GLES3\n" + program + "\" } } } } }";
     }
 
     // A camera drawing the loaded scene into a render texture before the main camera.
@@ -284,6 +354,7 @@ protected:
     {
         Frame frame;
         RenderTexture* target = AddTargetCamera();
+        AddTexturedObjects();
         DrawFrame();
         frame.target.assign(size_t(kTargetSize * kTargetSize * 4), 0);
         EXPECT_TRUE(RenderTexture::SetActive(target));
@@ -337,6 +408,9 @@ TEST_P(ThreadedSceneGLES, TheThreadedClientReadsBackTheBytesOfTheDeviceMadeDirec
     EXPECT_EQ((std::vector<uint8_t>{0, 0, 255, 255}), Pixel(direct.back, kSize, 0, 31));
     EXPECT_EQ(yellow, Pixel(direct.back, kSize, 4, 4)) << "the first cube";
     EXPECT_EQ(yellow, Pixel(direct.target, kTargetSize, 8, 8));
+    EXPECT_EQ((std::vector<uint8_t>{250, 250, 250, 255}), Pixel(direct.back, kSize, 30, 30)) << "the textured quad";
+    EXPECT_EQ((std::vector<uint8_t>{20, 40, 240, 255}), Pixel(direct.back, kSize, 26, 30));
+    EXPECT_EQ((std::vector<uint8_t>{200, 0, 40, 255}), Pixel(direct.back, kSize, 2, 28)) << "a sprite, tinted";
     EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), Pixel(direct.target, kTargetSize, 0, 15));
 
     SceneFixture::TearDown();
@@ -371,6 +445,7 @@ protected:
         ThreadableRecordingGfxDevice* recorder = LastThreadableRecordingGfxDevice();
         EXPECT_TRUE(StartPlayer()) << m_Log.ConsoleText();
         RenderTexture* target = AddTargetCamera();
+        const TextureID textured = AddTexturedObjects();
         // The recorder makes colour surfaces of the render texture's size and format.
         gGraphicsCaps.maxRenderTextureSize = 4096;
         gGraphicsCaps.supportsRenderTextureFormat[target->GetColorFormat()] = true;
@@ -387,13 +462,23 @@ protected:
         delete device;
         SetGfxThreadingMode(kGfxThreadingModeDirect);
         RegisterGfxDeviceCreator(kGfxRendererNull, nullptr);
-        return Normalized(calls, targetID);
+        return Normalized(calls, {targetID, textured});
     }
 
-    // Texture ids count on through the process: the render texture's is named "T".
-    static std::vector<std::string> Normalized(const std::vector<std::string>& calls, TextureID targetID)
+    // Texture ids count on through the process: the render texture's is "T", the sprite texture's
+    // "S", also where a property block carries it as a float's bits.
+    static std::vector<std::string> Normalized(const std::vector<std::string>& calls, const std::vector<TextureID>& ids)
     {
-        const std::string id = std::to_string(targetID.m_ID);
+        std::map<std::string, std::string> names;
+        const char* const letters[] = {"T", "S"};
+        for (size_t i = 0; i < ids.size() && i < 2; ++i)
+        {
+            names[std::to_string(ids[i].m_ID)] = letters[i];
+            names["rs" + std::to_string(ids[i].m_ID)] = std::string("rs") + letters[i];
+            float bits;
+            std::memcpy(&bits, &ids[i].m_ID, sizeof(bits));
+            names[RecordedFloats(&bits, 1)] = letters[i];
+        }
         std::vector<std::string> out;
         std::set<std::string> madeStates;
         std::string invert = "SetInvertProjectionMatrix 0"; // as both devices start
@@ -418,7 +503,8 @@ protected:
             {
                 const size_t end = std::min(call.find(' ', start), call.size());
                 const std::string token = call.substr(start, end - start);
-                named += token == id ? "T" : token == "rs" + id ? "rsT" : token;
+                const auto found = names.find(token);
+                named += found != names.end() ? found->second : token;
                 if (end < call.size())
                     named += ' ';
                 start = end + 1;

@@ -26,6 +26,7 @@
 #include "External/lumaform/Library/Program.h"
 #include "External/lumaform/Library/PropertySheet.h"
 #include "External/lumaform/Library/ShaderProps.h"
+#include "External/lumaform/Library/TexEnv.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/ShaderParser/ShaderErrors.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
@@ -283,6 +284,65 @@ TEST_P(ThreadedGLES, AListDrawsAQuadInThePropertysCurrentColour)
     delete program;
     client.FinishRendering();
     Lumaform::g_GlobalProperties = nullptr;
+}
+
+// A texture uploaded through the client is sampled by a program set through it: its texel, as
+// the device drawing directly shows it.
+TEST_P(ThreadedGLES, AProgramSetThroughTheClientSamplesATextureUploadedThroughIt)
+{
+    GfxDeviceClient& client = *m_Client;
+    SetGfxDevice(&client);
+    client.AcquireThreadOwnership();
+    CreateView();
+    client.ReleaseThreadOwnership();
+    client.BeginFrame();
+    client.SetViewport(0, 0, 32, 32);
+    client.DisableScissor();
+    const Matrix4x4f identity = Matrix4x4f::identity;
+    client.SetProjectionMatrix(identity);
+    client.SetViewMatrix(identity.GetPtr());
+    client.SetWorldMatrix(identity.GetPtr());
+    const TextureID texture = client.CreateTextureID();
+    const uint8_t texels[16] = {200, 100, 40, 255, 60, 220, 120, 255, 20, 40, 240, 255, 250, 250, 250, 255};
+    client.UploadTexture2D(texture, kTexDim2D, texels, 2, 2, kTexFormatRGBA32, 1, 0, 0, 0);
+    client.SetTextureParams(texture, kTexDim2D, 0 /* nearest */, 0, 1, false, 0);
+    ShaderErrors errors;
+    const std::string source = std::string(ES3() ? "!!GLES3\n" : "!!GLES\n") +
+                               "#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+                               "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+                               "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\n"
+                               "void main() { gl_FragColor = texture2D(_MainTex, vec2(0.25, 0.25)); }\n#endif\n";
+    Lumaform::SubProgram* program = new Lumaform::SubProgram(source, errors);
+    ASSERT_NE(nullptr, program->GetGpuProgram());
+    VBO* quad = QuarnTest::GfxDeviceGLESHarness::MakeQuads(client, {{-0.5F, -0.5F, 0.5F, 0.5F, 0.0F}});
+    Lumaform::PropertySheet* sheet = new Lumaform::PropertySheet();
+    Lumaform::FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    Lumaform::TexEnv* env = sheet->SetTexture(mainTex, nullptr);
+    ASSERT_NE(nullptr, env);
+    env->SetTextureInfo(texture, kTexDim2D, nullptr, nullptr);
+    auto draw = [&] {
+        const float black[4] = {0, 0, 0, 1};
+        client.Clear(7, black, 1.0F, 0);
+        Lumaform::SubProgram* programs[6] = {nullptr, program, nullptr, nullptr, nullptr, nullptr};
+        client.SetShadersMainThread(programs, sheet);
+        quad->DrawVBO(program->GetChannels(), 0, 6, kPrimitiveTriangles, 0, 4);
+        std::vector<uint8_t> rgba(32 * 32 * 4, 0);
+        EXPECT_TRUE(client.CaptureScreenshot(0, 0, 32, 32, rgba.data()));
+        const uint8_t* p = &rgba[size_t(16 * 32 + 16) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    client.AcquireThreadOwnership();
+    const std::vector<int> direct = draw();
+    client.ReleaseThreadOwnership();
+    EXPECT_EQ((std::vector<int>{200, 100, 40}), direct);
+    EXPECT_EQ(direct, draw());
+
+    client.DeleteVBO(quad);
+    sheet->Release();
+    delete program;
+    client.DeleteTexture(texture);
+    client.FinishRendering();
 }
 
 // Transform-feedback skinning through the client gives the destination buffer the bytes the
