@@ -644,6 +644,7 @@ TEST_F(GfxDeviceThreaded, ShadersAreSetWithTheirValuesPreparedIntoTheStream)
     EXPECT_EQ(nullptr, failed);
     Replayed();
     Lumaform::g_GlobalProperties = nullptr;
+    const int texturedSize = withTexture.GetValuesSize(); // read before the program goes
     offsetOnly->Release();
 
     // A program serving both stages makes both active; the next set starts from none.
@@ -656,7 +657,7 @@ TEST_F(GfxDeviceThreaded, ShadersAreSetWithTheirValuesPreparedIntoTheStream)
     EXPECT_FALSE(client.IsShaderActive(ShaderType(1)));
     client.DestroySubProgram(vertex);
     client.DestroySubProgram(both);
-    EXPECT_EQ((Calls{"SetShadersThreadable - " + std::to_string(withTexture.GetValuesSize()) + " - - - -",
+    EXPECT_EQ((Calls{"SetShadersThreadable - " + std::to_string(texturedSize) + " - - - -",
                      "SetShadersThreadable - - - - - -", "DestroySubProgram", "DestroySubProgram"}),
               Replayed());
     sheet->Release();
