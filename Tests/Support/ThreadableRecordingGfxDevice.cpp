@@ -198,6 +198,7 @@ TextureCombinersHandle ThreadableRecordingGfxDevice::CreateTextureCombiners(int 
                                                                            bool usesAddSpecular)
 {
     Record("CreateTextureCombiners " + I(count) + " " + I(hasVertexColorOrLighting) + " " + I(usesAddSpecular));
+    m_CombinerCounts[m_NextCombiners] = count;
     return TextureCombinersHandle(reinterpret_cast<void*>(m_NextCombiners++));
 }
 void ThreadableRecordingGfxDevice::DeleteTextureCombiners(TextureCombinersHandle& combiners)
@@ -208,8 +209,11 @@ void ThreadableRecordingGfxDevice::DeleteTextureCombiners(TextureCombinersHandle
 void ThreadableRecordingGfxDevice::SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData*,
                                                                  const Vector4f* textureColors)
 {
+    // A set without stages has no colours to read.
+    const auto found = m_CombinerCounts.find(reinterpret_cast<uintptr_t>(combiners.object));
+    const bool stages = found != m_CombinerCounts.end() && found->second > 0;
     Record("SetTextureCombinersThreadable " + I(reinterpret_cast<uintptr_t>(combiners.object)) + " " +
-           RecordedFloats(textureColors[0].GetPtr(), 4));
+           (stages ? RecordedFloats(textureColors[0].GetPtr(), 4) : std::string("none")));
 }
 void ThreadableRecordingGfxDevice::SetTextureCombiners(TextureCombinersHandle combiners, const Lumaform::PropertySheet*)
 {

@@ -5,6 +5,7 @@
 // with that thread.
 
 #include <atomic>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,7 @@ private:
     DynamicVBO* m_RecordingDynamicVBO;
     uintptr_t m_NextComputeProgram = 0x100;
     uintptr_t m_NextCombiners = 0x300;
+    std::map<uintptr_t, int> m_CombinerCounts; // stages of each combiner handle
     ComputeBufferID m_NextConstantBuffer = 500;
     RenderSurfaceBase* m_BackBuffers[2];
     std::vector<std::string> m_Calls;
