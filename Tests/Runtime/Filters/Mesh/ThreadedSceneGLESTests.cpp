@@ -400,8 +400,8 @@ TEST_P(ThreadedSceneGLES, TheThreadedClientReadsBackTheBytesOfTheDeviceMadeDirec
 {
     const Frame direct = RunWith(kGfxCreateRealDevice);
     ASSERT_FALSE(HasFailure());
-    // The frame drew at all: the quad's centre, a cube, the cleared corner; the render texture's
-    // camera cleared green around its quad.
+    // The frame drew at all: the quad's centre, a cube, the cleared corner, the textured quad's
+    // texels and a sprite's tinted texel; the render texture's camera cleared green around its quad.
     const std::vector<uint8_t> yellow = {255, 255, 0, 255};
     ASSERT_EQ(size_t(kSize * kSize * 4), direct.back.size());
     EXPECT_EQ(yellow, Pixel(direct.back, kSize, 16, 16));
@@ -421,8 +421,8 @@ TEST_P(ThreadedSceneGLES, TheThreadedClientReadsBackTheBytesOfTheDeviceMadeDirec
     EXPECT_EQ(direct.target, threaded.target);
 }
 
-// The threadable recorder as the real device: a frame of the loaded scene and its render-texture
-// camera gives the same calls, in the same order with the same arguments, made directly and
+// The threadable recorder as the real device: a frame of the loaded scene with the render-texture
+// camera and the textured objects gives the same calls, in the same order with the same arguments, made directly and
 // replayed by the render thread. The client's own answers are no calls of the device: a state
 // object of a description it made before, and an invert flag equal to the current one.
 class ThreadedSceneRecorder : public SceneFixture
