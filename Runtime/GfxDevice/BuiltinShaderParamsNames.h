@@ -9,6 +9,7 @@ enum
     kShaderVecLightPosition0 = 8,
     kShaderVecSpotDirection0 = 16,
     kShaderVecLightAtten0 = 24,
+    kShaderVecLightModelAmbient = 32,
     kShaderVecProjectionParams = 36,
     kShaderVecCameraWorldClipPlanes0 = 79, // to 84
     kShaderVecCount = 118,

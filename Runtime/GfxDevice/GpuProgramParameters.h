@@ -12,7 +12,7 @@
 #include "Runtime/Shaders/ShaderParser/ParserShader.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
-namespace Lumaform { class PropertySheet; class TexEnv; }
+namespace Lumaform { class PropertySheet; class TexEnv; struct VectorVal; }
 class GfxPatchInfo;
 
 // Bytes each kind of parameter takes in the value buffer.
@@ -227,6 +227,8 @@ public:
     void AddPatchableFloat(const Lumaform::FloatVal& value, float& dst, const void* bufferStart,
                            const Lumaform::PropertySheet* sheet);
     void AddPatchableVector(const Lumaform::ParserVectorValue& value, Vector4f& dst, const void* bufferStart,
+                            const Lumaform::PropertySheet* sheet);
+    void AddPatchableVector(const Lumaform::VectorVal& value, Vector4f& dst, const void* bufferStart,
                             const Lumaform::PropertySheet* sheet);
     // False when the texture was not found (nothing recorded then).
     bool AddPatchableTexEnv(const Lumaform::FastPropertyName& textureName,

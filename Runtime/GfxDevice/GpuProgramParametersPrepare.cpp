@@ -8,6 +8,7 @@
 
 #include "External/lumaform/Library/ShaderProps.h"
 #include "External/lumaform/Library/PropertySheet.h"
+#include "External/lumaform/Library/ShaderState.h"
 #include "External/lumaform/Library/TexEnv.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
@@ -220,21 +221,39 @@ void GfxPatchInfo::AddPatchableFloat(const Lumaform::FloatVal& value, float& dst
     NotePatch(this, kTypeFloat, value.name.index, location, &source, &dst, bufferStart);
 }
 
-void GfxPatchInfo::AddPatchableVector(const Lumaform::ParserVectorValue& value, Vector4f& dst,
-                                      const void* bufferStart, const Lumaform::PropertySheet* sheet)
+namespace
+{
+// A vector value of either form: one vector property, or four components each a literal or a
+// float property.
+void AddPatchableVectorOf(GfxPatchInfo& info, const Lumaform::FastPropertyName& name,
+                          const Lumaform::FloatVal* components, Vector4f& dst, const void* bufferStart,
+                          const Lumaform::PropertySheet* sheet)
 {
     namespace props = Lumaform::shaderprops;
-    if (!value.m_Name.IsValid())
+    if (!name.IsValid())
     {
-        float* components = &dst.x;
+        float* out = &dst.x;
         for (int i = 0; i < 4; ++i)
-            AddPatchableFloat(value.m_Components[i], components[i], bufferStart, sheet);
+            info.AddPatchableFloat(components[i], out[i], bufferStart, sheet);
         return;
     }
     PropertyLocation location = props::kPropNotFound;
-    const Vector4f& source = props::GetVector(sheet, value.m_Name, location);
+    const Vector4f& source = props::GetVector(sheet, name, location);
     dst = source;
-    NotePatch(this, kTypeVector, value.m_Name.index, location, &source, &dst, bufferStart);
+    NotePatch(&info, GfxPatchInfo::kTypeVector, name.index, location, &source, &dst, bufferStart);
+}
+} // namespace
+
+void GfxPatchInfo::AddPatchableVector(const Lumaform::ParserVectorValue& value, Vector4f& dst,
+                                      const void* bufferStart, const Lumaform::PropertySheet* sheet)
+{
+    AddPatchableVectorOf(*this, value.m_Name, value.m_Components, dst, bufferStart, sheet);
+}
+
+void GfxPatchInfo::AddPatchableVector(const Lumaform::VectorVal& value, Vector4f& dst, const void* bufferStart,
+                                      const Lumaform::PropertySheet* sheet)
+{
+    AddPatchableVectorOf(*this, value.m_Name, &value.x, dst, bufferStart, sheet);
 }
 
 bool GfxPatchInfo::AddPatchableTexEnv(const Lumaform::FastPropertyName& textureName,

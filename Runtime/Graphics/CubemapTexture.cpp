@@ -56,7 +56,7 @@ void Cubemap::UploadTexture(bool reupload)
         ErrorStringObject("GetGLWidth() != GetGLHeight() || m_ImageCount != 6", GetInstanceID());
         return;
     }
-    GfxDevice* device = RealDevice();
+    GfxDevice* device = CurrentDevice();
     if (device == nullptr)
         return;
     device->UploadTextureCube(m_TexID, m_TexData.data, m_TexData.imageSize, GetGLWidth(), m_TexData.format,

@@ -115,7 +115,7 @@ void ProceduralTexture::RemoveTexture()
 {
     if ((m_TextureFlags & kFlagHasDeviceTexture) == 0)
         return;
-    if (GfxDevice* device = RealDevice())
+    if (GfxDevice* device = CurrentDevice())
         device->DeleteTexture(m_TexID);
     m_TextureFlags &= ~uint32_t(kFlagHasDeviceTexture);
     m_UploadState = kUploadNone;
@@ -137,7 +137,7 @@ void ProceduralTexture::FixNormalUsageAndFormatAtRuntime()
 void ProceduralTexture::Upload(const uint8_t* data, int width, int height, int format, int mips, uint32_t flags, int skip,
                                int colorSpace)
 {
-    if (GfxDevice* device = RealDevice())
+    if (GfxDevice* device = CurrentDevice())
         device->UploadTexture2D(m_TexID, kTexDim2D, data, width, height, format, mips, flags, skip, colorSpace);
     RecordUploadedTexture(m_TexID, this);
     m_TextureFlags |= kFlagHasDeviceTexture;

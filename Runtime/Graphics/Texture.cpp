@@ -39,6 +39,11 @@ GfxDevice* Texture::RealDevice()
     return IsGfxDevice() ? &GetUncheckedRealGfxDevice() : nullptr;
 }
 
+GfxDevice* Texture::CurrentDevice()
+{
+    return IsGfxDevice() ? &GetGfxDevice() : nullptr;
+}
+
 Texture::Texture(MemLabelId label, ObjectCreationMode mode) : Super(label, mode)
 {
     m_TextureSettings.Reset();

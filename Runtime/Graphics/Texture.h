@@ -114,6 +114,9 @@ protected:
     template<class TransferFunction> void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }
     // The real device, or null in programs that run without one.
     static GfxDevice* RealDevice();
+    // Where texture data and deletions go: the current device, so that a client hands them to the
+    // thread that owns the real one. Ids come from the real device.
+    static GfxDevice* CurrentDevice();
 
     TextureSettings m_TextureSettings;
     TextureID m_TexID;

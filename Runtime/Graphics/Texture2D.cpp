@@ -206,7 +206,7 @@ bool Texture2D::InitTexture(int width, int height, TextureFormat format, int fla
     uint8_t* data = nullptr;
     if (nativeTexture != 0)
     {
-        if (GfxDevice* device = RealDevice())
+        if (GfxDevice* device = CurrentDevice())
             device->UpdateExternalTextureFromNative(m_TexID, nativeTexture);
     }
     else
@@ -491,7 +491,7 @@ void Texture2D::UploadTexture(bool reupload)
     }
     if (m_TexData.width == 0 || m_TexData.height == 0)
         return;
-    GfxDevice* device = RealDevice();
+    GfxDevice* device = CurrentDevice();
     if (device == nullptr)
         return;
 
@@ -546,7 +546,7 @@ void Texture2D::ApplySettings()
 
 void Texture2D::DeleteGfxTexture()
 {
-    GfxDevice* device = RealDevice();
+    GfxDevice* device = CurrentDevice();
     if (m_TextureUploaded)
     {
         if (device)

@@ -184,7 +184,7 @@ void Texture3D::AwakeFromLoad(AwakeFromLoadMode mode)
 
 bool Texture3D::UploadTexture(bool reupload)
 {
-    GfxDevice* device = RealDevice();
+    GfxDevice* device = CurrentDevice();
     if (!gGraphicsCaps.has3DTexture || device == nullptr || m_Data == nullptr)
         return false;
     device->UploadTexture3D(m_TexID, m_Data, m_Width, m_Height, m_Depth, m_Format, CountMipmaps(),
@@ -199,7 +199,7 @@ void Texture3D::DeleteGfxTexture()
 {
     if (!m_TextureUploaded)
         return;
-    if (GfxDevice* device = RealDevice())
+    if (GfxDevice* device = CurrentDevice())
         device->DeleteTexture(m_TexID);
     m_TextureUploaded = false;
 }

@@ -38,7 +38,7 @@ BaseVideoTexture::~BaseVideoTexture()
     auto found = std::find(list.begin(), list.end(), this);
     if (found != list.end())
         list.erase(found);
-    if (GfxDevice* device = RealDevice())
+    if (GfxDevice* device = CurrentDevice())
         device->DeleteTexture(m_TexID);
 }
 
@@ -124,13 +124,13 @@ void BaseVideoTexture::CreateGfxTextureAndUploadData(bool uploadCurrentPicture)
 
 void BaseVideoTexture::SetVideoTextureParams(int colorSpace)
 {
-    if (GfxDevice* device = RealDevice())
+    if (GfxDevice* device = CurrentDevice())
         device->SetTextureParams(m_TexID, kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 1, false, colorSpace);
 }
 
 void BaseVideoTexture::UploadGfxTextureBuffer(const uint32_t* pixels)
 {
-    GfxDevice* device = RealDevice();
+    GfxDevice* device = CurrentDevice();
     if (device == nullptr)
         return;
     device->DeleteTexture(m_TexID);
@@ -156,7 +156,7 @@ void BaseVideoTexture::UploadTextureData()
             uint32_t* row = m_ImageBuffer + rowPixels * size_t(y);
             row[m_VideoWidth] = row[m_VideoWidth - 1];
         }
-    if (GfxDevice* device = RealDevice())
+    if (GfxDevice* device = CurrentDevice())
         device->UploadTextureSubData2D(m_TexID, reinterpret_cast<const uint8_t*>(m_ImageBuffer), 0, 0, 0, m_PaddedWidth,
                                        m_PaddedHeight, TextureFormat(GetBufferTextureFormat()), GetActiveTextureColorSpace());
     m_DidUpdateThisFrame = true;

@@ -184,6 +184,12 @@ void GfxDeviceGLESHarness::UseProgram(Program& p, float r, float g, float b, flo
 }
 VBO* GfxDeviceGLESHarness::MakeQuads(const std::vector<std::array<float, 5>>& rects, bool clockwise, StreamMode mode)
 {
+    return MakeQuads(*m_Device, rects, clockwise, mode);
+}
+
+VBO* GfxDeviceGLESHarness::MakeQuads(GfxDevice& device, const std::vector<std::array<float, 5>>& rects,
+                                     bool clockwise, StreamMode mode)
+{
     std::vector<float> positions;
     std::vector<uint16_t> indices;
     for (const auto& r : rects)
@@ -197,13 +203,14 @@ VBO* GfxDeviceGLESHarness::MakeQuads(const std::vector<std::array<float, 5>>& re
         for (uint16_t i : clockwise ? cw : ccw)
             indices.push_back(uint16_t(base + i));
     }
-    VBO* vbo = m_Device->CreateVBO();
+    VBO* vbo = device.CreateVBO();
     vbo->SetVertexStreamMode(0, mode);
     VertexBufferData data;
     data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
     data.streams[0].channelMask = 1u << kShaderChannelVertex;
     data.streams[0].stride = 12;
     data.buffer = reinterpret_cast<uint8_t*>(positions.data());
+    data.bufferSize = positions.size() * sizeof(float);
     data.vertexCount = int(positions.size() / 3);
     vbo->UpdateVertexData(data);
     IndexBufferData index;

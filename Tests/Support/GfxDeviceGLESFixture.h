@@ -73,6 +73,9 @@ public:
     // quad), wound counter-clockwise on screen unless `clockwise`. The caller deletes it.
     VBO* MakeQuads(const std::vector<std::array<float, 5>>& rects, bool clockwise = false,
                    StreamMode mode = kStreamNoCpuAccess);
+    // The same on any device (a client's, for instance).
+    static VBO* MakeQuads(GfxDevice& device, const std::vector<std::array<float, 5>>& rects, bool clockwise = false,
+                          StreamMode mode = kStreamNoCpuAccess);
     static ChannelAssigns PositionOnly();
 
 private:

@@ -3,19 +3,22 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Utilities/SystemInfo.h"
 
+#include <atomic>
+
 namespace
 {
-double gSeconds = 0.0;
+// Any thread may read the clock (a render thread times its waits on it).
+std::atomic<double> gSeconds{0.0};
 
 double ManualSeconds()
 {
-    return gSeconds;
+    return gSeconds.load(std::memory_order_relaxed);
 }
 } // namespace
 
 ManualClock::ManualClock(double seconds)
 {
-    gSeconds = seconds;
+    gSeconds.store(seconds, std::memory_order_relaxed);
     SetTimeSinceStartupSource(&ManualSeconds);
 }
 
@@ -26,17 +29,18 @@ ManualClock::~ManualClock()
 
 void ManualClock::Set(double seconds)
 {
-    gSeconds = seconds;
+    gSeconds.store(seconds, std::memory_order_relaxed);
 }
 
 void ManualClock::Advance(double seconds)
 {
-    gSeconds += seconds;
+    // Only the test's thread moves the clock.
+    gSeconds.store(gSeconds.load(std::memory_order_relaxed) + seconds, std::memory_order_relaxed);
 }
 
 double ManualClock::Now() const
 {
-    return gSeconds;
+    return gSeconds.load(std::memory_order_relaxed);
 }
 
 void EnsureTestManager(int slot, int classID)

@@ -49,10 +49,10 @@ std::string S(RenderSurfaceHandle surface)
 }
 } // namespace
 
-class RecordingVBO : public NullVBO
+class ThreadableRecordingVBO : public NullVBO
 {
 public:
-    explicit RecordingVBO(ThreadableRecordingGfxDevice& device) : m_Device(device) {}
+    explicit ThreadableRecordingVBO(ThreadableRecordingGfxDevice& device) : m_Device(device) {}
     void UpdateVertexData(const VertexBufferData& buffer) override
     {
         NullVBO::UpdateVertexData(buffer);
@@ -105,10 +105,10 @@ private:
     ThreadableRecordingGfxDevice& m_Device;
 };
 
-class RecordingDynamicVBO : public NullDynamicVBO
+class ThreadableRecordingDynamicVBO : public NullDynamicVBO
 {
 public:
-    explicit RecordingDynamicVBO(ThreadableRecordingGfxDevice& device) : m_Device(device) {}
+    explicit ThreadableRecordingDynamicVBO(ThreadableRecordingGfxDevice& device) : m_Device(device) {}
     bool GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices, RenderMode mode, void** outVertices,
                   void** outIndices) override
     {
@@ -198,6 +198,7 @@ TextureCombinersHandle ThreadableRecordingGfxDevice::CreateTextureCombiners(int 
                                                                            bool usesAddSpecular)
 {
     Record("CreateTextureCombiners " + I(count) + " " + I(hasVertexColorOrLighting) + " " + I(usesAddSpecular));
+    m_CombinerCounts[m_NextCombiners] = count;
     return TextureCombinersHandle(reinterpret_cast<void*>(m_NextCombiners++));
 }
 void ThreadableRecordingGfxDevice::DeleteTextureCombiners(TextureCombinersHandle& combiners)
@@ -208,8 +209,15 @@ void ThreadableRecordingGfxDevice::DeleteTextureCombiners(TextureCombinersHandle
 void ThreadableRecordingGfxDevice::SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData*,
                                                                  const Vector4f* textureColors)
 {
+    // A set without stages has no colours to read.
+    const auto found = m_CombinerCounts.find(reinterpret_cast<uintptr_t>(combiners.object));
+    const bool stages = found != m_CombinerCounts.end() && found->second > 0;
     Record("SetTextureCombinersThreadable " + I(reinterpret_cast<uintptr_t>(combiners.object)) + " " +
-           RecordedFloats(textureColors[0].GetPtr(), 4));
+           (stages ? RecordedFloats(textureColors[0].GetPtr(), 4) : std::string("none")));
+}
+void ThreadableRecordingGfxDevice::SetTextureCombiners(TextureCombinersHandle combiners, const Lumaform::PropertySheet*)
+{
+    Record("SetTextureCombiners " + I(reinterpret_cast<uintptr_t>(combiners.object)));
 }
 
 ComputeProgramHandle ThreadableRecordingGfxDevice::CreateComputeProgram(const uint8_t* code, size_t size)
@@ -298,6 +306,12 @@ void ThreadableRecordingGfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, co
            I(vertexCount) + " " + I(indices.count) + " " + I(firstIndexByte) + " " + I(indexCount));
 }
 void ThreadableRecordingGfxDevice::EndDynamicBatching(TransformType type) { Record("EndDynamicBatching " + I(type)); }
+void ThreadableRecordingGfxDevice::DynamicBatchSprites(const DynamicBatchedSprite* sprites, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        DynamicBatchSprite(sprites[i].matrix, sprites[i].vertices, sprites[i].vertexCount, sprites[i].indices,
+                           sprites[i].indexCount, sprites[i].color);
+}
 void ThreadableRecordingGfxDevice::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices,
                                                       uint32_t vertexCount, const uint16_t* indices,
                                                       uint32_t indexCount, ColorRGBA32 color)
@@ -310,7 +324,7 @@ void ThreadableRecordingGfxDevice::DynamicBatchSprite(const Matrix4x4f* matrix, 
 VBO* ThreadableRecordingGfxDevice::CreateVBO()
 {
     Record("CreateVBO");
-    VBO* vbo = new RecordingVBO(*this);
+    VBO* vbo = new ThreadableRecordingVBO(*this);
     OnCreateVBO(vbo);
     return vbo;
 }
@@ -323,7 +337,7 @@ void ThreadableRecordingGfxDevice::DeleteVBO(VBO* vbo)
 
 ThreadableRecordingGfxDevice::ThreadableRecordingGfxDevice()
 {
-    m_RecordingDynamicVBO = new RecordingDynamicVBO(*this);
+    m_RecordingDynamicVBO = new ThreadableRecordingDynamicVBO(*this);
     m_IsThreadable = true;
     for (int i = 0; i < 2; ++i)
     {

@@ -5,6 +5,7 @@
 // with that thread.
 
 #include <atomic>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,8 @@ public:
     void DeleteTextureCombiners(TextureCombinersHandle& combiners) override;
     void SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData* texEnvData,
                                        const Vector4f* textureColors) override;
+    // The direct form records the handle only.
+    void SetTextureCombiners(TextureCombinersHandle combiners, const Lumaform::PropertySheet* props) override;
     // Compute programs are handles 0x100, 0x101, ...; constant buffers ids 500, 501, ... in creation order.
     ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size) override;
     void DestroyComputeProgram(ComputeProgramHandle& program) override;
@@ -169,6 +172,8 @@ public:
     void EndDynamicBatching(TransformType type) override;
     void DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,
                             const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color) override;
+    // A run of sprites records as the sprites one by one.
+    void DynamicBatchSprites(const DynamicBatchedSprite* sprites, size_t count) override;
     // Sources "kind<n>" make a program of that kind; others go to the base.
     GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output) override;
     void CreateShaderParameters(Lumaform::SubProgram* subProgram, FogMode fogMode) override;
@@ -191,12 +196,13 @@ public:
     bool recordOwnership = false;
 
 private:
-    friend class RecordingVBO;
-    friend class RecordingDynamicVBO;
+    friend class ThreadableRecordingVBO;
+    friend class ThreadableRecordingDynamicVBO;
     void Record(const std::string& call) { m_Calls.push_back(call); }
     DynamicVBO* m_RecordingDynamicVBO;
     uintptr_t m_NextComputeProgram = 0x100;
     uintptr_t m_NextCombiners = 0x300;
+    std::map<uintptr_t, int> m_CombinerCounts; // stages of each combiner handle
     ComputeBufferID m_NextConstantBuffer = 500;
     RenderSurfaceBase* m_BackBuffers[2];
     std::vector<std::string> m_Calls;

@@ -114,6 +114,7 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool withoutWorker, uint32_t buf
     , m_DynamicVBO(nullptr)
     , m_RecordingStream(nullptr)
     , m_RecordingFailed(false)
+    , m_RecordingShadersSet(false)
     , m_FogMarker(-1)
     , m_ShadersActiveOutsideRecording{}
     , m_SerializeBeforeRecording(false)
@@ -715,6 +716,54 @@ void GfxDeviceClient::SetColor(const float* color)
     std::memcpy(m_CurrentStream->WriteBytes(16, 4), color, 16);
 }
 
+// ---- Recording forms: the plain commands with the values that came from patchable properties
+// registered for refreshing at each play. Called only while recording.
+
+void GfxDeviceClient::RecordSetBlendState(const DeviceBlendState* state, const Lumaform::FloatVal& alphaRef,
+                                          const Lumaform::PropertySheet* props)
+{
+    WriteCommand(kGfxCmd_SetBlendState, static_cast<const ClientDeviceBlendState*>(state));
+    float& slot = *static_cast<float*>(m_CurrentStream->WriteBytes(sizeof(float), 4));
+    m_PatchInfo.AddPatchableFloat(alphaRef, slot, m_CurrentStream->GetBuffer(), props);
+}
+
+void GfxDeviceClient::RecordSetMaterial(const Lumaform::VectorVal& ambient, const Lumaform::VectorVal& diffuse,
+                                        const Lumaform::VectorVal& specular, const Lumaform::VectorVal& emissive,
+                                        const Lumaform::FloatVal& shininess, const Lumaform::PropertySheet* props)
+{
+    WriteCommand(kGfxCmd_SetMaterial);
+    GfxCmdMaterial& value = *new (m_CurrentStream->WriteBytes(sizeof(GfxCmdMaterial), 4)) GfxCmdMaterial();
+    const void* base = m_CurrentStream->GetBuffer();
+    m_PatchInfo.AddPatchableVector(ambient, *reinterpret_cast<Vector4f*>(value.ambient), base, props);
+    m_PatchInfo.AddPatchableVector(diffuse, *reinterpret_cast<Vector4f*>(value.diffuse), base, props);
+    m_PatchInfo.AddPatchableVector(specular, *reinterpret_cast<Vector4f*>(value.specular), base, props);
+    m_PatchInfo.AddPatchableVector(emissive, *reinterpret_cast<Vector4f*>(value.emissive), base, props);
+    m_PatchInfo.AddPatchableFloat(shininess, value.shininess, base, props);
+}
+
+void GfxDeviceClient::RecordSetColor(const Lumaform::VectorVal& color, const Lumaform::PropertySheet* props)
+{
+    WriteCommand(kGfxCmd_SetColor);
+    Vector4f& slot = *new (m_CurrentStream->WriteBytes(16, 4)) Vector4f();
+    m_PatchInfo.AddPatchableVector(color, slot, m_CurrentStream->GetBuffer(), props);
+}
+
+void GfxDeviceClient::RecordEnableFog(FogMode fogMode, const Lumaform::FloatVal& fogStart,
+                                      const Lumaform::FloatVal& fogEnd, const Lumaform::FloatVal& fogDensity,
+                                      const Lumaform::VectorVal& fogColor, const Lumaform::PropertySheet* props)
+{
+    WriteCommand(kGfxCmd_EnableFog);
+    m_FogMarker = int(m_CurrentStream->GetCurrentSize());
+    GfxFogParams& fog = *new (m_CurrentStream->WriteBytes(sizeof(GfxFogParams), 4)) GfxFogParams();
+    const void* base = m_CurrentStream->GetBuffer();
+    fog.mode = fogMode;
+    m_PatchInfo.AddPatchableVector(fogColor, *reinterpret_cast<Vector4f*>(fog.color), base, props);
+    m_PatchInfo.AddPatchableFloat(fogStart, fog.start, base, props);
+    m_PatchInfo.AddPatchableFloat(fogEnd, fog.end, base, props);
+    m_PatchInfo.AddPatchableFloat(fogDensity, fog.density, base, props);
+    m_FogParams = fog;
+}
+
 void GfxDeviceClient::SetViewport(int x, int y, int width, int height)
 {
     m_Viewport[0] = x;
@@ -809,6 +858,8 @@ void GfxDeviceClient::SetLight(int light, const GfxVertexLight& data)
 
 void GfxDeviceClient::SetAmbient(const float* ambient)
 {
+    // Programs prepared on this thread read the built-in from the client.
+    m_BuiltinParamValues.SetVectorParam(kShaderVecLightModelAmbient, Vector4f(ambient[0], ambient[1], ambient[2], ambient[3]));
     GFX_CLIENT_DIRECT(SetAmbient(ambient));
     WriteCommand(kGfxCmd_SetAmbient);
     std::memcpy(m_CurrentStream->WriteBytes(16, 4), ambient, 16);
@@ -1639,14 +1690,10 @@ template void GfxDeviceClient::WriteCommand<ChannelAssigns>(int, const ChannelAs
 GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
 {
     // Owning the device, this thread makes it itself: the worker no longer holds the context.
-    if (!m_Serialize)
+    if (!WritesMainQueue())
         return CallReal([&](GfxThreadableDevice& d) { return d.CreateGpuProgram(source, output); });
     GpuProgram* result = nullptr;
-    WriteCommand(kGfxCmd_CreateGpuProgram, GfxCmdCreateGpuProgram{&source, &output, &result});
-    Submit();
-    // The worker's signal orders its write of the result before this read.
-    if (m_Worker)
-        m_Worker->WaitForSignal();
+    OnMainQueue([&] { WriteCommand(kGfxCmd_CreateGpuProgram, GfxCmdCreateGpuProgram{&source, &output, &result}); });
     return result;
 }
 
@@ -1663,13 +1710,31 @@ void GfxDeviceClient::DestroySubProgram(Lumaform::SubProgram* subProgram)
 
 void GfxDeviceClient::CreateShaderParameters(Lumaform::SubProgram* subProgram, FogMode fogMode)
 {
-    if (!m_Serialize)
+    if (!WritesMainQueue())
     {
         CallReal([&](GfxThreadableDevice& d) { d.CreateShaderParameters(subProgram, fogMode); });
         return;
     }
-    WriteCommand(kGfxCmd_CreateShaderParameters, GfxCmdCreateShaderParameters{subProgram, int32_t(fogMode)});
+    OnMainQueue([&] {
+        WriteCommand(kGfxCmd_CreateShaderParameters, GfxCmdCreateShaderParameters{subProgram, int32_t(fogMode)});
+    });
+}
+
+bool GfxDeviceClient::WritesMainQueue() const
+{
+    return m_IsRecording ? m_SerializeBeforeRecording : m_Serialize;
+}
+
+// Creations the caller waits for go to the main queue even while a recording is open: written into
+// the recording they would wait for a play that cannot come first.
+template<class Write> void GfxDeviceClient::OnMainQueue(Write write)
+{
+    ThreadedStreamBuffer* current = m_CurrentStream;
+    m_CurrentStream = m_CommandQueue;
+    write();
     Submit();
+    m_CurrentStream = current;
+    // The worker's signal orders its writes of the results before the caller's reads.
     if (m_Worker)
         m_Worker->WaitForSignal();
 }
@@ -1732,8 +1797,14 @@ void GfxDeviceClient::SetShadersMainThread(Lumaform::SubProgram** subPrograms, c
                 continue;
             // Aligned for the loads the real device makes from the values in place.
             unsigned char* slot = static_cast<unsigned char*>(m_CurrentStream->WriteBytes(unsigned(value.sizes[i]), 16));
-            value.params[i]->PrepareValues(props, slot, slot, nullptr, nullptr);
+            if (m_IsRecording)
+                value.params[i]->PrepareValues(props, slot, reinterpret_cast<unsigned char*>(m_CurrentStream->GetBuffer()),
+                                               &m_PatchInfo, &m_RecordingFailed);
+            else
+                value.params[i]->PrepareValues(props, slot, slot, nullptr, nullptr);
         }
+        if (m_IsRecording)
+            m_RecordingShadersSet = true;
         return;
     }
     if (!m_RealDevice)
@@ -2107,7 +2178,14 @@ void GfxDeviceClient::SetTextureCombiners(TextureCombinersHandle combiners, cons
         const Lumaform::TextureBinding& binding = record->bindings[i];
         const Lumaform::TexEnv* env = Lumaform::GetTexEnvForBinding(binding, props);
         new (&envs[i]) TexEnvData();
-        if (env)
+        if (m_IsRecording)
+        {
+            // A unit whose texture cannot be found again cannot be refreshed when the list plays.
+            if (!m_PatchInfo.AddPatchableTexEnv(binding.m_TextureProperty, binding.m_MatrixProperty, kTexDimAny,
+                                                &envs[i], m_CurrentStream->GetBuffer(), props))
+                m_RecordingFailed = true;
+        }
+        else if (env)
             env->PrepareData(binding.m_TextureProperty.index, binding.m_MatrixProperty.index, props, &envs[i]);
     }
     Vector4f* colors = static_cast<Vector4f*>(m_CurrentStream->WriteBytes(unsigned(count) * sizeof(Vector4f), 16));
@@ -2135,6 +2213,8 @@ bool GfxDeviceClient::BeginRecording()
     }
     m_IsRecording = true;
     m_RecordingFailed = false;
+    m_RecordingShadersSet = false;
+    m_PatchInfo.Reset();
     m_SerializeBeforeRecording = m_Serialize;
     m_Serialize = true;
     // The recording starts with the activity it was opened from and keeps its own.
@@ -2152,11 +2232,17 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
     }
     WriteCommand(kGfxCmd_DisplayList_End);
     Submit();
-    ThreadedDisplayList* list =
-        new ThreadedDisplayList(*this, m_RecordingStream->GetBuffer(), m_RecordingStream->GetCurrentSize());
+    ThreadedDisplayList::Recording recording;
+    recording.patches = &m_PatchInfo;
+    recording.fogMarker = m_FogMarker;
+    recording.shadersSet = m_RecordingShadersSet;
+    std::memcpy(recording.shadersActive, m_ShadersActive, sizeof(m_ShadersActive));
+    ThreadedDisplayList* list = new ThreadedDisplayList(*this, m_RecordingStream->GetBuffer(),
+                                                        m_RecordingStream->GetCurrentSize(), recording);
     list->TakeCalledLists(m_RecordedCalls);
-    list->SetFogMarker(m_FogMarker, m_FogParams);
     m_FogMarker = -1;
+    m_PatchInfo.Reset();
+    m_RecordingShadersSet = false;
     // The worker enters at most this many levels: a deeper list could not be played whole.
     const bool failed = m_RecordingFailed || list->GetNestingDepth() > kMaxDisplayListNesting;
     m_RecordingStream->ResetGrowable();
@@ -2165,7 +2251,7 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
     m_Serialize = m_SerializeBeforeRecording;
     std::memcpy(m_ShadersActive, m_ShadersActiveOutsideRecording, sizeof(m_ShadersActive));
     m_CurrentStream = m_CommandQueue;
-    // The recorded work takes effect now.
+    // The recorded work takes effect now; the play leaves the mirrors as the list does.
     list->Call();
     if (failed)
     {
@@ -2180,5 +2266,7 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
 void GfxDeviceClient::WriteDisplayListCall(ThreadedDisplayList* list)
 {
     WriteCommand(kGfxCmd_DisplayList_Call, list);
+    // Values of this moment: registering nothing, so an outer recording replays them as they are.
+    list->WriteParameters(*m_CurrentStream);
     Submit();
 }

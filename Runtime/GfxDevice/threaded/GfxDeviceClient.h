@@ -8,6 +8,7 @@
 #include <map>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandBlocks.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -47,6 +48,15 @@ public:
     bool EndRecording(ThreadedDisplayList** outList);
     void WriteDisplayListCall(ThreadedDisplayList* list);
     void AddRecordedCall(ThreadedDisplayList* list) { m_RecordedCalls.push_back(list); }
+    void RecordSetBlendState(const DeviceBlendState* state, const Lumaform::FloatVal& alphaRef,
+                             const Lumaform::PropertySheet* props) override;
+    void RecordSetMaterial(const Lumaform::VectorVal& ambient, const Lumaform::VectorVal& diffuse,
+                           const Lumaform::VectorVal& specular, const Lumaform::VectorVal& emissive,
+                           const Lumaform::FloatVal& shininess, const Lumaform::PropertySheet* props) override;
+    void RecordSetColor(const Lumaform::VectorVal& color, const Lumaform::PropertySheet* props) override;
+    void RecordEnableFog(FogMode fogMode, const Lumaform::FloatVal& fogStart, const Lumaform::FloatVal& fogEnd,
+                         const Lumaform::FloatVal& fogDensity, const Lumaform::VectorVal& fogColor,
+                         const Lumaform::PropertySheet* props) override;
     // The fog mirror only, as a played list left it.
     void UpdateFogEnabled(const GfxFogParams& fog) { m_FogParams = fog; }
     void UpdateFogDisabled() { m_FogParams.mode = kFogDisabled; }
@@ -289,6 +299,9 @@ private:
     template<class T> void WriteCommand(int id, const T& value);
     void WriteCommand(int id);
     void WriteBufferData(const void* data, int size);
+    // Whether program creation goes through the worker (it does not while this thread owns the device).
+    bool WritesMainQueue() const;
+    template<class Write> void OnMainQueue(Write write);
     void BeforeRenderTargetChange(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface);
     void AfterRenderTargetChange();
     void SetRenderTargetsImpl(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface,
@@ -327,6 +340,10 @@ private:
     ThreadedDynamicVBO* m_DynamicVBO;
     ThreadedStreamBuffer* m_RecordingStream;
     bool m_RecordingFailed;
+    // The recording set shaders: its list leaves its own activity when played.
+    bool m_RecordingShadersSet;
+    // Where the recording's values from global and built-in properties lie in its bytes.
+    GfxPatchInfo m_PatchInfo;
     int m_FogMarker;
     // The main context's shader activity, kept while a recording has its own.
     bool m_ShadersActiveOutsideRecording[6];

@@ -1225,8 +1225,13 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         break;
     }
     case kGfxCmd_DisplayList_Call:
-        EnterDisplayList(stream.ReadValue<ThreadedDisplayList*>());
+    {
+        // The values travel behind the call: read even when the list is refused.
+        ThreadedDisplayList* list = stream.ReadValue<ThreadedDisplayList*>();
+        list->Patch(stream);
+        EnterDisplayList(list);
         break;
+    }
     case kGfxCmd_DisplayList_End:
     {
         --m_CallDepth;

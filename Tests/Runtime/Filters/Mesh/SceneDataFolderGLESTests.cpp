@@ -23,6 +23,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/VBO.h"
+#include "Tests/Runtime/Filters/Mesh/FirstPixelsScene.h"
 #include "Tests/Runtime/Player/PlayerGLESFixture.h"
 #include "Tests/Runtime/Shaders/MaterialGLESScene.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
@@ -35,76 +36,8 @@ using QuarnTest::RGBA8;
 
 namespace
 {
-const ColorRGBAf kBackground(0, 0, 1, 1);
-const ColorRGBAf kQuadColor(1, 1, 0, 1);
-
-Lumaform::FastPropertyName ColorProperty()
-{
-    Lumaform::FastPropertyName name;
-    name.Init("_Color");
-    return name;
-}
-
-void AddGameObject(SerializedFileWriter& writer, int file, GameObject& gameObject)
-{
-    writer.AddObject(file, gameObject);
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-        writer.AddObject(file, *gameObject.GetComponentPtrAtIndex(i));
-}
-
-// An orthographic camera at the origin looking along +z, seeing y from -1 to 1.
-Camera& AddFirstPixelsCamera(GameObject& gameObject)
-{
-    Camera& camera = AddComponentOfClass<Camera>(gameObject, ClassID_Camera);
-    camera.SetOrthographic(true);
-    camera.SetOrthographicSize(1.0F);
-    camera.SetClearFlags(kCameraClearSolidColor);
-    camera.SetBackgroundColor(kBackground);
-    return camera;
-}
-
-// The scene in the builder's process: the game objects in "mainData", the assets they use in
-// "sharedassets0.assets", so every reference crosses into the other file.
-void WriteFirstPixelsScene(SerializedFileWriter& writer, const DataFolderFiles& files)
-{
-    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
-    shader->SetName("Test/Color");
-    // Unparsed, as the builder writes shaders: the player parses the text when it loads it.
-    shader->SetScriptDontDirty(MaterialGLESScene::ColorShaderText(""));
-    writer.AddObject(files.sharedAssets, *shader);
-
-    Quarn::Material* material =
-        static_cast<Quarn::Material*>(Object::Produce(ClassID_Material, 0, kMemBaseObject, kObjectCreateLocked));
-    material->Reset();
-    material->SetName("Yellow");
-    material->SetShader(shader);
-    // Saved as it is (the builder's shader has no parsed defaults); the name is interned in the
-    // builder's process, which an earlier engine of the test process may precede.
-    material->GetWritableSavedProperties().m_Colors[ColorProperty()] = kQuadColor;
-    writer.AddObject(files.sharedAssets, *material);
-
-    Mesh* quad = static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemBaseObject, kObjectCreateLocked));
-    quad->Reset();
-    quad->SetName("Quad");
-    const Vector3f corners[4] = {Vector3f(-0.5F, -0.5F, 0), Vector3f(0.5F, -0.5F, 0), Vector3f(-0.5F, 0.5F, 0),
-                                 Vector3f(0.5F, 0.5F, 0)};
-    const uint32_t indices[6] = {0, 1, 2, 2, 1, 3};
-    quad->SetVertices(corners, 4);
-    quad->SetIndices(indices, 6, 0, kPrimitiveTriangles);
-    writer.AddObject(files.sharedAssets, *quad);
-
-    GameObject& cameraObject = NewGameObject("Camera");
-    AddFirstPixelsCamera(cameraObject);
-    AddGameObject(writer, files.mainData, cameraObject);
-
-    GameObject& quadObject = NewGameObject("Quad");
-    quadObject.GetComponentTransform().SetPosition(Vector3f(0, 0, 5));
-    AddComponentOfClass<MeshFilter>(quadObject, ClassID_MeshFilter).SetSharedMesh(PPtr<Mesh>(quad));
-    MeshRenderer& renderer = AddComponentOfClass<MeshRenderer>(quadObject, ClassID_MeshRenderer);
-    renderer.SetMaterialCount(1);
-    renderer.SetMaterial(PPtr<Quarn::Material>(material), 0);
-    AddGameObject(writer, files.mainData, quadObject);
-}
+using FirstPixelsScene::ColorProperty;
+using FirstPixelsScene::kQuadColor;
 
 // One quad mesh drawn as it is, without a game object.
 class QuadRenderer : public IntermediateRenderer
@@ -128,7 +61,7 @@ protected:
             AddGlobalManagers(writer, files);
             AddScriptManager(writer, files);
             AddSceneRenderSettings(writer, files);
-            WriteFirstPixelsScene(writer, files);
+            FirstPixelsScene::Write(writer, files);
             // The error and clear shaders the player takes from the built-in resources.
             WriteBuiltinResources(folder);
         };
@@ -157,7 +90,7 @@ protected:
     std::vector<RGBA8> DrawSceneMadeInCode()
     {
         GameObject& cameraObject = NewGameObject("Code Camera");
-        Camera& camera = AddFirstPixelsCamera(cameraObject);
+        Camera& camera = FirstPixelsScene::AddCamera(cameraObject);
         Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
         shader->SetScript(MaterialGLESScene::ColorShaderText(""));
         Quarn::Material* material = Quarn::Material::CreateMaterial(*shader, 0);

@@ -21,7 +21,9 @@
 #include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
 #include "External/lumaform/Library/Program.h"
 #include "External/lumaform/Library/PropertySheet.h"
+#include "External/lumaform/Library/ShaderProps.h"
 #include "External/lumaform/Library/ShaderState.h"
+#include "External/lumaform/Library/TexEnv.h"
 #include "Runtime/GfxDevice/BatchRendering.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
@@ -611,6 +613,40 @@ TEST_F(GfxDeviceThreaded, ShadersAreSetWithTheirValuesPreparedIntoTheStream)
               Replayed());
     EXPECT_EQ(expected, m_Recorder->lastUpload);
 
+    // Recorded: a value of the global properties is prepared anew at each play, the sheet's own
+    // value stays as recorded.
+    Lumaform::PropertySheet globals;
+    Lumaform::g_GlobalProperties = &globals;
+    Lumaform::PropertySheet* offsetOnly = new Lumaform::PropertySheet();
+    offsetOnly->SetVector(InternName("_TestOffset"), -1, 2, -3, 4);
+    globals.SetVector(InternName("_TestTint"), 0.5f, 0.5f, 0.5f, 1);
+    ThreadedDisplayList* list = nullptr;
+    ASSERT_TRUE(client.BeginRecording());
+    client.SetShadersMainThread(programs, offsetOnly);
+    ASSERT_TRUE(client.EndRecording(&list));
+    Replayed();
+    globals.SetVector(InternName("_TestTint"), 1, 0, 0, 1);
+    offsetOnly->SetVector(InternName("_TestOffset"), 7, 7, 7, 7);
+    list->Call();
+    EXPECT_EQ((Calls{"SetShadersThreadable - " + std::to_string(size) + " - - - -"}), Replayed());
+    offsetOnly->SetVector(InternName("_TestOffset"), -1, 2, -3, 4);
+    params.PrepareValues(offsetOnly, expected.data(), expected.data(), nullptr, nullptr);
+    EXPECT_EQ(expected, m_Recorder->lastUpload);
+    list->Release();
+    // A texture the values name that no sheet has cannot be found again when the list plays.
+    GpuProgramParameters& withTexture = both->GetParams(FogMode(0));
+    withTexture.AddTextureParam(0, 0, "_TestMissingTex", kTexDim2D, nullptr);
+    Lumaform::SubProgram* textured[6] = {nullptr, both, nullptr, nullptr, nullptr, nullptr};
+    ASSERT_TRUE(client.BeginRecording());
+    client.SetShadersMainThread(textured, offsetOnly);
+    ThreadedDisplayList* failed = nullptr;
+    EXPECT_FALSE(client.EndRecording(&failed));
+    EXPECT_EQ(nullptr, failed);
+    Replayed();
+    Lumaform::g_GlobalProperties = nullptr;
+    const int texturedSize = withTexture.GetValuesSize(); // read before the program goes
+    offsetOnly->Release();
+
     // A program serving both stages makes both active; the next set starts from none.
     Lumaform::SubProgram* single[6] = {nullptr, both, nullptr, nullptr, nullptr, nullptr};
     client.SetShadersMainThread(single, sheet);
@@ -621,8 +657,8 @@ TEST_F(GfxDeviceThreaded, ShadersAreSetWithTheirValuesPreparedIntoTheStream)
     EXPECT_FALSE(client.IsShaderActive(ShaderType(1)));
     client.DestroySubProgram(vertex);
     client.DestroySubProgram(both);
-    EXPECT_EQ((Calls{"CreateShaderParameters 0", "SetShadersThreadable - 0 - - - -", "SetShadersThreadable - - - - - -", "DestroySubProgram",
-                     "DestroySubProgram"}),
+    EXPECT_EQ((Calls{"SetShadersThreadable - " + std::to_string(texturedSize) + " - - - -",
+                     "SetShadersThreadable - - - - - -", "DestroySubProgram", "DestroySubProgram"}),
               Replayed());
     sheet->Release();
     SetGfxDevice(nullptr);
@@ -853,7 +889,8 @@ TEST_F(GfxDeviceThreaded, ListsNestAtMostFourDeepAtRecordingAndAtReplay)
 
     // A list that calls itself: the worker stops entering at four levels and unwinds.
     const uint8_t zeros[24] = {};
-    ThreadedDisplayList* self = new ThreadedDisplayList(client, zeros, sizeof(zeros));
+    ThreadedDisplayList* self =
+        new ThreadedDisplayList(client, zeros, sizeof(zeros), ThreadedDisplayList::Recording());
     uint8_t* bytes = const_cast<uint8_t*>(self->GetData());
     const int32_t call = kGfxCmd_DisplayList_Call, end = kGfxCmd_DisplayList_End;
     std::memcpy(bytes, &call, 4);
@@ -887,14 +924,15 @@ TEST_F(GfxDeviceThreaded, APlayedListLeavesTheFogMirrorAsItsRecordingDid)
     ASSERT_TRUE(client.BeginRecording());
     client.EnableFog(fog);
     ASSERT_TRUE(client.EndRecording(&enables));
-    EXPECT_LE(4, enables->GetFogMarker());
+    EXPECT_EQ(0, enables->GetFogMarker()) << "the parameters' place in the list's copy of them";
     ThreadedDisplayList* untouched = nullptr;
     ASSERT_TRUE(client.BeginRecording());
     client.SetWireframe(true);
     ASSERT_TRUE(client.EndRecording(&untouched));
     EXPECT_EQ(-1, untouched->GetFogMarker());
 
-    // Shader activity set inside a recording stays the recording's.
+    // A recording starts from the main context's shader activity; a list that set shaders leaves
+    // its own activity each time it plays, one that did not leaves the activity alone.
     const bool vertexActive[6] = {false, true, false, false, false, false};
     client.UpdateShadersActive(vertexActive);
     ThreadedDisplayList* shaders = nullptr;
@@ -904,7 +942,12 @@ TEST_F(GfxDeviceThreaded, APlayedListLeavesTheFogMirrorAsItsRecordingDid)
     client.SetShadersMainThread(none, nullptr);
     EXPECT_FALSE(client.IsShaderActive(ShaderType(1)));
     ASSERT_TRUE(client.EndRecording(&shaders));
-    EXPECT_TRUE(client.IsShaderActive(ShaderType(1))) << "the main context's again";
+    EXPECT_FALSE(client.IsShaderActive(ShaderType(1))) << "played once at the end";
+    client.UpdateShadersActive(vertexActive);
+    untouched->Call();
+    EXPECT_TRUE(client.IsShaderActive(ShaderType(1)));
+    shaders->Call();
+    EXPECT_FALSE(client.IsShaderActive(ShaderType(1)));
     shaders->Release();
 
     disables->Call();
@@ -917,6 +960,217 @@ TEST_F(GfxDeviceThreaded, APlayedListLeavesTheFogMirrorAsItsRecordingDid)
     Replayed();
     for (ThreadedDisplayList* list : {disables, enables, untouched})
         list->Release();
+}
+
+// Values the recording forms read from global properties are refreshed at every play; literals
+// and the sheet's own values stay as recorded; a list called inside a recording plays there with
+// the values of that moment.
+TEST_F(GfxDeviceThreaded, RecordedValuesFromGlobalPropertiesAreRefreshedAtEachPlay)
+{
+    Lumaform::PropertySheet globals;
+    Lumaform::g_GlobalProperties = &globals;
+    const Lumaform::FastPropertyName tint = InternName("_PatchTint"), ref = InternName("_PatchRef"),
+                                     density = InternName("_PatchDensity"), own = InternName("_PatchOwn");
+    Lumaform::PropertySheet sheet;
+    for (const uint32_t flags : {0u, uint32_t(kGfxCreateThreaded)})
+    {
+        sheet.SetVector(own, 0, 0, 1, 1);
+        SCOPED_TRACE(flags ? "threaded" : "not threaded");
+        m_Client.reset();
+        m_Client.reset(static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererNull, flags, 0x10000)));
+        ASSERT_NE(nullptr, m_Client);
+        m_Recorder = LastThreadableRecordingGfxDevice();
+        GfxDeviceClient& client = *m_Client;
+        auto calls = [&] {
+            if (client.IsThreaded())
+                return Replayed();
+            Calls recorded = m_Recorder->Calls();
+            m_Recorder->ClearCalls();
+            return recorded;
+        };
+        calls();
+        globals.SetVector(tint, 0.25f, 0.5f, 0.75f, 1);
+        globals.SetFloat(ref, 0.5f);
+        globals.SetFloat(density, 0.125f);
+        DeviceBlendState* blend = client.CreateBlendState(GfxBlendState());
+        calls();
+
+        Lumaform::VectorVal tintValue;
+        tintValue.m_Name = tint;
+        Lumaform::VectorVal ownValue;
+        ownValue.m_Name = own;
+        Lumaform::VectorVal mixed; // a literal and a global float among the components
+        mixed.x.val = 1;
+        mixed.y.name = ref;
+        Lumaform::FloatVal refValue;
+        refValue.name = ref;
+        Lumaform::FloatVal shininess;
+        shininess.val = 8;
+        Lumaform::FloatVal start, end, fogDensity;
+        start.val = 1;
+        end.val = 2;
+        fogDensity.name = density;
+        ASSERT_TRUE(client.BeginRecording());
+        client.RecordSetColor(tintValue, &sheet);
+        client.RecordSetColor(ownValue, &sheet);
+        client.RecordSetBlendState(blend, refValue, &sheet);
+        client.RecordSetMaterial(mixed, tintValue, ownValue, mixed, shininess, &sheet);
+        client.RecordEnableFog(kFogLinear, start, end, fogDensity, tintValue, &sheet);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list));
+        const std::string blendName = std::to_string(kBlendOne) + " " + std::to_string(kBlendZero);
+        auto played = [&](const std::string& t, const std::string& r, const std::string& d) {
+            return Calls{"SetColor " + t, "SetColor 0 0 1 1", "SetBlendState " + blendName + " " + r,
+                         "SetMaterial 1 " + r + " 0 0 " + t + " 0 0 1 1 1 " + r + " 0 0 8",
+                         "EnableFog " + std::to_string(kFogLinear) + " " + t + " 1 2 " + d};
+        };
+        EXPECT_EQ(played("0.25 0.5 0.75 1", "0.5", "0.125"), calls());
+
+        globals.SetVector(tint, 1, 0, 0, 1);
+        globals.SetFloat(ref, 0.25f);
+        globals.SetFloat(density, 0.75f);
+        sheet.SetVector(own, 0, 1, 0, 1); // read from the sheet itself: kept as recorded
+        client.DisableFog();
+        list->Call();
+        EXPECT_EQ(0.75f, client.GetFogParams().density) << "the fog mirror gets the current value";
+        EXPECT_EQ(1.0f, client.GetFogParams().color[0]);
+        Calls expected = {"DisableFog"};
+        for (const std::string& call : played("1 0 0 1", "0.25", "0.75"))
+            expected.push_back(call);
+        EXPECT_EQ(expected, calls());
+
+        // Recorded into another list: the values of this moment travel with the call.
+        ASSERT_TRUE(client.BeginRecording());
+        list->Call();
+        ThreadedDisplayList* outer = nullptr;
+        ASSERT_TRUE(client.EndRecording(&outer));
+        calls();
+        globals.SetVector(tint, 0, 1, 0, 1);
+        outer->Call();
+        EXPECT_EQ(played("1 0 0 1", "0.25", "0.75"), calls());
+        list->Call();
+        EXPECT_EQ(played("0 1 0 1", "0.25", "0.75"), calls());
+        outer->Release();
+        list->Release();
+    }
+    Lumaform::g_GlobalProperties = nullptr;
+}
+
+// A texture unit's settings patched over a recorded TexEnvData: the bytes before the flags word and
+// the word itself come from the environment, except bit 0x100, which keeps what was recorded; the
+// matrix is patched on its own. Through the stream (worker) and at once alike.
+TEST_F(GfxDeviceThreaded, ATextureUnitPatchKeepsTheRecordedIdentityBit)
+{
+    Lumaform::PropertySheet globals;
+    Lumaform::g_GlobalProperties = &globals;
+    Matrix4x4f scaled;
+    scaled.SetScale(Vector3f(2, 2, 1));
+    struct Case
+    {
+        bool identityEnvironment; // the environment answers the identity matrix
+        uint16_t storedFlags;
+        uint8_t patchFlags;
+    };
+    const Case cases[] = {
+        {true, 0x0002, GfxTexEnvPatch::kPatchTexture},
+        {false, 0x0102, GfxTexEnvPatch::kPatchTexture},
+        {false, 0x0102, GfxTexEnvPatch::kPatchTexture | GfxTexEnvPatch::kPatchMatrix},
+        {false, 0x0102, GfxTexEnvPatch::kPatchMatrix},
+    };
+    for (const Case& c : cases)
+        for (const bool immediate : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(c.storedFlags) + " " + std::to_string(c.patchFlags) + (immediate ? " at once" : ""));
+            Lumaform::TexEnv env(kTexDim2D);
+            env.SetTextureInfo(TextureID(42), kTexDim2D, nullptr, nullptr);
+            if (!c.identityEnvironment)
+                env.SetTextureMatrix(scaled);
+            TexEnvData stored;
+            stored.textureID = TextureID(7);
+            stored.textureName = 5;
+            stored.mipBias = 0;
+            stored.flags = c.storedFlags;
+            stored.matrix = Matrix4x4f::identity;
+            GfxPatchInfo info;
+            info.GetTexEnvPatches().push_back(
+                GfxTexEnvPatch{InternName("_PatchTex").index, -1, &env, kTexDim2D, 0, c.patchFlags});
+            ThreadedDisplayList::PatchableData data(&stored, sizeof(stored), info);
+            if (immediate)
+                data.PatchImmediate();
+            else
+            {
+                ThreadedStreamBuffer values;
+                values.Create(ThreadedStreamBuffer::kModeGrowable, 256);
+                data.WriteParameters(values);
+                const unsigned written = values.GetCurrentSize();
+                const unsigned expectedSize = (c.patchFlags & GfxTexEnvPatch::kPatchTexture ? 16 : 0) +
+                                              (c.patchFlags & GfxTexEnvPatch::kPatchMatrix ? 64 : 0);
+                EXPECT_EQ(expectedSize, written);
+                ThreadedStreamBuffer reader;
+                reader.CreateReadOnly(values.GetBuffer(), written);
+                data.Patch(reader);
+                values.Destroy();
+            }
+            TexEnvData patched;
+            std::memcpy(&patched, data.GetBytes(), sizeof(patched));
+            const bool texture = (c.patchFlags & GfxTexEnvPatch::kPatchTexture) != 0;
+            EXPECT_EQ(texture ? 42u : 7u, patched.textureID.m_ID);
+            EXPECT_EQ(c.storedFlags & 0x100, patched.flags & 0x100) << "the identity bit stays the recorded one";
+            EXPECT_EQ(2, patched.flags & TexEnvData::kFlagDimMask);
+            const bool matrix = (c.patchFlags & GfxTexEnvPatch::kPatchMatrix) != 0;
+            EXPECT_EQ(matrix ? 2.0f : 1.0f, patched.matrix.Get(0, 0));
+        }
+    Lumaform::g_GlobalProperties = nullptr;
+}
+
+// A unit whose texture cannot be found again, or a program value that cannot be, makes the
+// recording fail: its work is done once, and no list is kept.
+TEST_F(GfxDeviceThreaded, UnpatchableTextureEnvironmentsMakeTheRecordingFail)
+{
+    Lumaform::PropertySheet globals;
+    Lumaform::g_GlobalProperties = &globals;
+    Lumaform::PropertySheet sheet;
+    Lumaform::TexEnv* texEnv = globals.SetTexture(InternName("_PatchGlobalTex"), nullptr);
+    ASSERT_NE(nullptr, texEnv);
+    texEnv->SetTextureInfo(TextureID(9), kTexDim2D, nullptr, nullptr);
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    Lumaform::TextureBinding found, missing;
+    found.m_TextureProperty = InternName("_PatchGlobalTex");
+    missing.m_TextureProperty = InternName("_PatchNowhere");
+    TextureCombinersHandle withFound = client.CreateTextureCombiners(1, &found, &sheet, false, false);
+    TextureCombinersHandle withMissing = client.CreateTextureCombiners(1, &missing, &sheet, false, false);
+    ASSERT_TRUE(withFound.IsValid());
+    ASSERT_TRUE(withMissing.IsValid());
+    Replayed();
+    ThreadedDisplayList* list = nullptr;
+    ASSERT_TRUE(client.BeginRecording());
+    client.SetTextureCombiners(withFound, &sheet);
+    EXPECT_TRUE(client.EndRecording(&list)) << "a global texture is patched";
+    ASSERT_NE(nullptr, list);
+    list->Release();
+    ASSERT_TRUE(client.BeginRecording());
+    client.SetTextureCombiners(withMissing, &sheet);
+    ThreadedDisplayList* failed = nullptr;
+    EXPECT_FALSE(client.EndRecording(&failed));
+    EXPECT_EQ(nullptr, failed);
+    EXPECT_EQ((Calls{"SetTextureCombinersThreadable 768 0 0 0 0", "SetTextureCombinersThreadable 769 0 0 0 0"}),
+              Replayed())
+        << "both played once";
+    client.DeleteTextureCombiners(withFound);
+    client.DeleteTextureCombiners(withMissing);
+    Replayed();
+    Lumaform::g_GlobalProperties = nullptr;
+}
+
+TEST_F(GfxDeviceThreaded, TheAmbientColourIsMirroredInTheAmbientBuiltIn)
+{
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    ASSERT_STREQ("glstate_lightmodel_ambient", GetBuiltinVectorParamName(kShaderVecLightModelAmbient));
+    const float ambient[4] = {0.25f, 0.5f, 0.75f, 1};
+    client.SetAmbient(ambient);
+    const Vector4f& mirrored = client.GetBuiltinParamValues().GetVectorParam(kShaderVecLightModelAmbient);
+    EXPECT_EQ(Vector4f(0.25f, 0.5f, 0.75f, 1), mirrored);
+    EXPECT_EQ((Calls{"SetAmbient 0.25 0.5 0.75 1"}), Replayed());
 }
 
 TEST_F(GfxDeviceThreaded, WaitingOperationsAreRefusedWhileRecording)
@@ -1251,6 +1505,38 @@ TEST_F(CallerMemoryClient, ValuesAreWordAlignedNamesTakeTheirTerminatorAndPresen
     EXPECT_EQ(0, Bytes(at + 4 + 21)[0] | Bytes(at + 4 + 22)[0] | Bytes(at + 4 + 23)[0]);
     EXPECT_EQ(1, Word(at + 4 + 24));
     EXPECT_EQ(0, Word(at + 4 + 28)) << "nothing written past the 28-byte block";
+}
+
+// What the reader may see: the writer's published position, moved by each submission.
+TEST_F(CallerMemoryClient, ABeginThreeVerticesAndAnEndAreFiveSubmissions)
+{
+    Create(64 * 1024);
+    GfxDeviceClient& client = *m_Client;
+    const uint8_t* published = m_Memory.data() + ThreadedStreamBuffer::kBufferStateSize + 12;
+    uint32_t last = 0;
+    int submissions = 0;
+    auto note = [&] {
+        uint32_t now;
+        std::memcpy(&now, published, 4);
+        submissions += now != last ? 1 : 0;
+        last = now;
+    };
+    note();
+    submissions = 0;
+    client.ImmediateBegin(kPrimitiveTriangles);
+    note();
+    for (int i = 0; i < 3; ++i)
+    {
+        // Attributes ride with the next vertex.
+        client.ImmediateNormal(0, 0, 1);
+        client.ImmediateColor(1, 1, 1, 1);
+        note();
+        client.ImmediateVertex(float(i), 0, 0);
+        note();
+    }
+    client.ImmediateEnd();
+    note();
+    EXPECT_EQ(5, submissions);
 }
 
 TEST_F(CallerMemoryClient, DataOfHalfTheBufferGoesInlineAndOneByteMoreStreams)
