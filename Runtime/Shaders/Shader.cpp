@@ -123,6 +123,9 @@ void Shader::DropInternalShader()
     if (m_Shader && m_Shader != gDefaultLumaformShader)
     {
         IntShader* shader = m_Shader;
+        // Its passes hold device objects (texture combiners) that deleting the shader alone would leak.
+        if (IsGfxDevice())
+            shader->MainThreadCleanup();
         QUARN_DELETE(shader, kMemShader);
     }
     m_Shader = gDefaultLumaformShader;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -291,4 +292,24 @@ TEST_F(ShaderTest, LoadedWithoutADeviceTheShaderWaitsUnsupportedAndLinksWhenADev
     Shader::ReleaseAllDeviceObjects();
     DestroyRealGfxDevice();
     SetGfxDevice(&m_Device);
+}
+
+TEST_F(ShaderTest, AReparsedOrDestroyedShaderGivesItsTextureCombinersBack)
+{
+    const auto count = [this](const char* call) {
+        return std::count(m_Device.Calls().begin(), m_Device.Calls().end(), std::string(call));
+    };
+    const std::string text = "Shader \"Combined\" { SubShader { Pass { } Pass { } Pass { } } }";
+    m_Device.ClearCalls();
+    Shader& shader = NewShader(text.c_str());
+    ASSERT_TRUE(shader.IsSupported());
+    EXPECT_EQ(count("CreateTextureCombiners"), 3);
+    EXPECT_EQ(count("DeleteTextureCombiners"), 0);
+
+    ASSERT_TRUE(shader.SetScript(text));
+    EXPECT_EQ(count("CreateTextureCombiners"), 6);
+    EXPECT_EQ(count("DeleteTextureCombiners"), 3) << "the replaced passes";
+
+    DestroySingleObject(&shader);
+    EXPECT_EQ(count("DeleteTextureCombiners"), 6);
 }

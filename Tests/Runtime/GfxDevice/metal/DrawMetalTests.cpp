@@ -370,6 +370,8 @@ TEST_F(MetalDrawTest, AClearInsideAnOpenPassIsDrawnAsAFullTargetQuad)
     EXPECT_EQ(Calls("drawIndexed", mark), std::vector<std::string>{"drawIndexed 3 6"});
     EXPECT_EQ(s_FixedFunction.requests, 1);
     EXPECT_EQ(EndFrame()->errors, std::vector<std::string>());
+    // Its passes give their combiners back to the device, which must still be alive.
+    DestroySingleObject(&shader);
 }
 
 TEST_F(MetalDrawTest, PerRendererPropertiesLandInTheDrawsConstantsOnceAndTexGenPicksTheTextureMatrix)
