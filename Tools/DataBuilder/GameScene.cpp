@@ -28,7 +28,10 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Scripts/QuarnEngine.UI/EventSystems/EventSystem.h"
+#include "Scripts/QuarnEngine.UI/EventSystems/TouchInputModule.h"
 #include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
+#include "Scripts/QuarnEngine.UI/UI/GraphicRaycaster.h"
 #include "Scripts/QuarnEngine.UI/UI/FontData.h"
 #include "Scripts/QuarnEngine.UI/UI/Button.h"
 #include "Scripts/QuarnEngine.UI/UI/Text.h"
@@ -339,6 +342,13 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
     GameObject& adsCallsObject = scene.Make("AdsCallManager", nullptr, {});
     scene.Add<AdsCallManager>(adsCallsObject, "AdsCallManager")->adPublisherID = System::String::New(kAdPublisherID);
 
+    // Fingers reach the canvas buttons through the event system and its touch module; it updates
+    // before RestartOnGameOver, so a press that restarts is also a press on what lies under it.
+    GameObject& eventSystemObject = scene.Make("EventSystem", nullptr, {});
+    scene.Add<QuarnEngine::EventSystems::EventSystem>(eventSystemObject, "EventSystem", "QuarnEngine.EventSystems", kQuarnEngineUIAssemblyName);
+    scene.Add<QuarnEngine::EventSystems::TouchInputModule>(eventSystemObject, "TouchInputModule", "QuarnEngine.EventSystems",
+                                                           kQuarnEngineUIAssemblyName);
+
     // The lookup object awakes first; RestartOnGameOver subscribes to the game over before any other
     // listener, so a failing listener never keeps the next round from starting.
     GameObject& managersObject = scene.Make(kSceneManagersName, nullptr, {});
@@ -501,6 +511,7 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
     canvas.SetRenderMode(UI::kScreenSpaceOverlay);
     GameObject& canvasObject = scene.Make("Canvas", nullptr, {&canvas}, true, ClassID_RectTransform);
     Ref<GameOverScreenController> gameOverController = scene.Add<GameOverScreenController>(canvasObject, "GameOverScreenController");
+    scene.Add<QuarnEngine::UI::GraphicRaycaster>(canvasObject, "GraphicRaycaster", "QuarnEngine.UI", kQuarnEngineUIAssemblyName);
     Behaviour& popAnimator = NewSceneAnimator(assets.scorePop.controller);
     GameObject& popObject = scene.MakeRect("Score Pop", &canvasObject, {&popAnimator}, Vector2f(0.5F, 1.0F), Vector2f(0, -200), Vector2f(600, 300));
     UI::CanvasRenderer& counterRenderer = NewBuilderObject<UI::CanvasRenderer>(ClassID_CanvasRenderer);
@@ -565,7 +576,7 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
     GameObject& musicObject = scene.Make("Music", nullptr, {&musicSource, &musicAnimator});
     scene.Add<MusicController>(musicObject, "MusicController")->animator = ScriptFace<QuarnEngine::Animator>(musicAnimator);
 
-    for (GameObject* root : {&adsCallsObject, &managersObject, &leaderBoardsObject, &sharingObject, &languageObject, &fontsObject, &zoneObject, &ballObject, &launcherObject, &tutorialObject, &backdropObject, &canvasObject,
+    for (GameObject* root : {&adsCallsObject, &eventSystemObject, &managersObject, &leaderBoardsObject, &sharingObject, &languageObject, &fontsObject, &zoneObject, &ballObject, &launcherObject, &tutorialObject, &backdropObject, &canvasObject,
                              &colorsObject, &musicObject})
         scene.Write(*root);
 }

@@ -11,12 +11,13 @@ class SerializedFileWriter;
 struct DataFolderFiles;
 struct GameAssets;
 
-// The scene's objects after the camera, in this order: "SceneManagers" (the lookup object, the level
+// The scene's objects after the camera, in this order: "EventSystem" (the UI library's event system
+// and touch input module, updated before the game's scripts), "SceneManagers" (the lookup object, the level
 // controller, RestartOnGameOver first among the game-over listeners, then the managers and services),
 // the language and the font localisation with its scheme "FontScheme_en" (before every text), the play
 // zone with its walls and bar (the bar controller before the ball and the tutorial), the ball, the
 // launcher, the tutorial with its text and the tap hint, the backdrop and its colour controller,
-// the canvas with the counter and the game-over screen, the sounds and the music; the English
+// the canvas (with its graphic raycaster) with the counter and the game-over screen, the sounds and the music; the English
 // translations as the resource "en". Needs the script
 // manager awake and the game camera made (AddGameScene); a null asset leaves its reference empty.
 void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, const GameAssets& assets);

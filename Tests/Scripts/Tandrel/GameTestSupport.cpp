@@ -235,7 +235,7 @@ void GameScripts::Start()
     Frame();
 }
 
-void GameScripts::Frame(bool press)
+void GameScripts::Frame(bool press, CGPoint at)
 {
     ++ScriptFrame();
     m_Clock.Advance(1.0 / 60.0);
@@ -251,12 +251,12 @@ void GameScripts::Frame(bool press)
     {
         phase = UITouchPhaseBegan;
         m_FingerDown = true;
+        m_Finger.location = at;
     }
     if (phase >= 0)
     {
         m_Finger.phase = phase;
         m_Finger.view = m_App._quarnView.get();
-        m_Finger.location = CGPoint{160.0f, 300.0f};
         m_Finger.previousLocation = m_Finger.location;
         m_Finger.timestamp = ScriptFrame() / 60.0;
         iphone::OnProcessTouchEvents({&m_Finger}, {&m_Finger});

@@ -157,8 +157,9 @@ protected:
 
     // Starts the player and the touch input (frame 1 runs).
     void Start();
-    // One frame as the shell runs it; a press puts a finger down in this frame (lifted in the next).
-    void Frame(bool press = false);
+    // One frame as the shell runs it; a press puts a finger down in this frame at `at`, in points of the
+    // 320 × 568 game view from its top left (lifted there in the next).
+    void Frame(bool press = false, CGPoint at = CGPoint{160.0f, 300.0f});
     void Frames(int count);
 
     // Made between frames; returns the objects.

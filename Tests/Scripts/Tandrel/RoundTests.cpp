@@ -192,9 +192,9 @@ protected:
 
     // A frame as the shell presents it: a queued screenshot is taken at the present, written by the
     // writer thread, which is waited for.
-    void ShellFrame(bool press = false)
+    void ShellFrame(bool press = false, CGPoint at = CGPoint{160.0f, 300.0f})
     {
-        Frame(press);
+        Frame(press, at);
         if (IsScreenshotQueued())
         {
             UpdateCaptureScreenshot();
@@ -529,6 +529,49 @@ TEST_P(GameRoundGLES, AShareAfterAGameOverSavesThePicturesAndOpensTheSheetWithTh
     EXPECT_TRUE(std::filesystem::exists(folder / ("Screenshot.png_2_" + Today() + ".png")));
     ASSERT_NE(ModalSheet(), nullptr);
     EXPECT_EQ(ModalSheet()->ActivityItems()[0].text.substr(0, 12), "I scored 0 o");
+}
+
+// The centre of the game-over screen's Share button in points of the game view: 420 pixels below
+// the middle of the 1136-pixel screen, twice the view's 568 points.
+constexpr CGPoint kShareButtonPoint{160.0f, 284.0f + 210.0f};
+
+// A finger on the Share button, through the scene's event system, which clicks on the release. Once
+// the restart may come (0.2 s after the game over) the press restarts at once and hides the screen, so
+// the release finds no button and nothing is shared; before that the release shares the round's score.
+TEST_P(GameRoundGLES, AFingerOnShareRestartsOnceTheRestartMayComeAndSharesBefore)
+{
+    PlayerPrefs::SetInt("TutorialCompleted", 1);
+    ShowKeyWindow();
+    Start();
+    Frames(3);
+    ShellFrame(true);
+    PlayToGameOver(0);
+    ASSERT_TRUE(ScreenShown());
+    ShellFrames(20);
+    ShellFrame(true, kShareButtonPoint);
+    EXPECT_FALSE(ScreenShown()) << "the press restarts";
+    EXPECT_EQ(Plays("Start"), 2);
+    ShellFrame();
+    ShellFrames(40);
+    EXPECT_EQ(PlayerPrefs::GetInt("screenShotNumber", 0), 0);
+    EXPECT_THAT(gGalleryPaths, IsEmpty());
+    EXPECT_EQ(ModalSheet(), nullptr);
+
+    ShellFrame(true);
+    PlayToGameOver(0);
+    ASSERT_TRUE(ScreenShown());
+    ShellFrame(true, kShareButtonPoint);
+    EXPECT_EQ(PlayerPrefs::GetInt("screenShotNumber", 0), 0) << "a click comes with the release";
+    ShellFrame();
+    EXPECT_TRUE(ScreenShown()) << "too early to restart";
+    EXPECT_EQ(Plays("Start"), 2);
+    EXPECT_EQ(PlayerPrefs::GetInt("screenShotNumber", 0), 1);
+    EXPECT_EQ(gGalleryPaths.size(), 1U);
+    ShellFrames(31);
+    ASSERT_NE(ModalSheet(), nullptr);
+    ASSERT_FALSE(ModalSheet()->ActivityItems().empty());
+    EXPECT_EQ(ModalSheet()->ActivityItems()[0].text.substr(0, 12), "I scored 0 o");
+    EXPECT_THAT(Errors(), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(GLES, GameRoundGLES, ::testing::Values(QuarnTest::GLESVersion::kGLES2), QuarnTest::GLESVersionName);

@@ -152,8 +152,9 @@ TEST_F(DataBuilderTest, WritesADataFolderThatLoads)
 }
 
 // The scene's script components in the order they are written, which is the order they awake:
-// the ad calls' owner, which the advertising policy needs as it wakes, then the lookup object; the bar controller before the ball and the tutorial, RestartOnGameOver
-// before every other component that listens to the game over.
+// the ad calls' owner, which the advertising policy needs as it wakes, the event system with its touch
+// module (updated before RestartOnGameOver), then the lookup object; the bar controller before the ball
+// and the tutorial, RestartOnGameOver before every other component that listens to the game over.
 TEST_F(DataBuilderTest, TheScenesScriptComponentsAreWrittenInAwakeOrder)
 {
     PersistentManager& manager = GetPersistentManager();
@@ -166,9 +167,9 @@ TEST_F(DataBuilderTest, TheScenesScriptComponentsAreWrittenInAwakeOrder)
         ASSERT_NE(nullptr, behaviour);
         classes.push_back(behaviour->GetScriptClassName());
     }
-    ASSERT_GE(classes.size(), 2u);
-    EXPECT_EQ(classes[0], "AdsCallManager");
-    EXPECT_EQ(classes[1], "SceneManagers");
+    ASSERT_GE(classes.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(classes.begin(), classes.begin() + 4),
+              (std::vector<std::string>{"AdsCallManager", "EventSystem", "TouchInputModule", "SceneManagers"}));
     const auto at = [&classes](const char* name) { return std::find(classes.begin(), classes.end(), name) - classes.begin(); };
     for (const char* later : {"Ball", "Tutorial"})
         EXPECT_LT(at("BounceZoneBarController"), at(later)) << later;
