@@ -107,6 +107,39 @@ void ProcessTouches(const UITouchSet* touches, const UIEvent* event)
     static const std::vector<UITouch*> kNone;
     iphone::OnProcessTouchEvents(touches ? touches->touches : kNone, event ? event->allTouches : kNone);
 }
+
+// The shell's off-screen colour texture drawn over the whole system framebuffer through the image
+// filters' blit; bind enters the native texture under the blit texture's id.
+template <typename Bind>
+void BlitToSystemFramebuffer(int srcWidth, int srcHeight, unsigned dstWidth, unsigned dstHeight, float texelSizeY,
+                             const Bind& bind)
+{
+    RenderManager& renderManager = GetRenderManager();
+    const Rectf savedWindow = renderManager.GetWindowRect();
+    GfxDevice& device = GetGfxDevice();
+    renderManager.SetWindowRect(Rectf(0.0f, 0.0f, float(dstWidth), float(dstHeight)));
+    device.SetViewport(0, 0, int(dstWidth), int(dstHeight));
+
+    LowerResBlitTexture* blit = GetScreenManager().GetBlitTexture();
+    blit->SetDataSize(srcWidth, srcHeight);
+    blit->SetTexelSize(1.0f / float(srcWidth), texelSizeY);
+    bind(device, blit->GetTextureID());
+
+    const float clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const uint32_t kClearColorOnly = 1;
+    device.Clear(kClearColorOnly, clearColor, 1.0f, 0);
+    GfxDepthState depthState;
+    depthState.depthWrite = false;
+    depthState.depthFunc = kFuncDisabled;
+    device.SetDepthState(device.CreateDepthState(depthState));
+
+    ImageFilters::Blit(blit, nullptr);
+
+    renderManager.SetWindowRect(savedWindow);
+    int viewport[4];
+    RectfToViewport(savedWindow, viewport);
+    device.SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
 } // namespace
 
 extern "C" {
@@ -413,32 +446,8 @@ void QuarnSetDefaultFBO(int api, RenderSurfaceBase* color, RenderSurfaceBase* de
 
 void QuarnBlitToSystemFB(unsigned texture, int srcWidth, int srcHeight, unsigned dstWidth, unsigned dstHeight)
 {
-    RenderManager& renderManager = GetRenderManager();
-    const Rectf savedWindow = renderManager.GetWindowRect();
-    GfxDevice& device = GetGfxDevice();
-    renderManager.SetWindowRect(Rectf(0.0f, 0.0f, float(dstWidth), float(dstHeight)));
-    device.SetViewport(0, 0, int(dstWidth), int(dstHeight));
-
-    // The blit texture stands for the shell's off-screen colour buffer: same size, its GL name.
-    LowerResBlitTexture* blit = GetScreenManager().GetBlitTexture();
-    blit->SetDataSize(srcWidth, srcHeight);
-    blit->SetTexelSize(1.0f / float(srcWidth), 1.0f / float(srcHeight));
-    TextureIdMap::UpdateTexture(blit->GetTextureID(), intptr_t(texture));
-
-    const float clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    const uint32_t kClearColorOnly = 1;
-    device.Clear(kClearColorOnly, clearColor, 1.0f, 0);
-    GfxDepthState depthState;
-    depthState.depthWrite = false;
-    depthState.depthFunc = kFuncDisabled;
-    device.SetDepthState(device.CreateDepthState(depthState));
-
-    ImageFilters::Blit(blit, nullptr);
-
-    renderManager.SetWindowRect(savedWindow);
-    int viewport[4];
-    RectfToViewport(savedWindow, viewport);
-    device.SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    BlitToSystemFramebuffer(srcWidth, srcHeight, dstWidth, dstHeight, 1.0f / float(srcHeight),
+                            [texture](GfxDevice&, TextureID id) { TextureIdMap::UpdateTexture(id, intptr_t(texture)); });
 }
 
 // ---- displays and screenshots ----
@@ -667,16 +676,12 @@ void QuarnSetFBOMetal(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 
 void QuarnBlitToSystemFBOMetal(MTLTexture* texture, int srcWidth, int srcHeight, unsigned dstWidth, unsigned dstHeight)
 {
-    // The full-screen draw is the draw path's (issue 123); until then a copy when nothing scales.
-    RenderSurfaceMetal* target = metal::g_QuarnFBO.color[0];
+    // Metal's texture rows run top down: the blit flips the quad's v.
+    BlitToSystemFramebuffer(srcWidth, srcHeight, dstWidth, dstHeight, -1.0f / float(srcHeight),
+                            [texture](GfxDevice& device, TextureID id) {
+                                if (GfxDeviceMetal* metalDevice = GetGfxDeviceMetal())
+                                    metalDevice->GetTextures().AddCreatedTexture(id, texture, true);
+                                device.SetTextureParams(id, kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 1, false, 0);
+                            });
     metal::FinishCurrentRenderTarget();
-    if (texture == nullptr || target == nullptr || target->texture == nullptr || metal::g_CurrentCommandBuffer == nullptr ||
-        unsigned(srcWidth) != dstWidth || unsigned(srcHeight) != dstHeight ||
-        texture->descriptor.pixelFormat != target->texture->descriptor.pixelFormat)
-        return;
-    if (MTLBlitCommandEncoder* blit = metal::g_CurrentCommandBuffer->BlitCommandEncoder())
-    {
-        blit->CopyFromTexture(texture, 0, 0, MTLOrigin{}, MTLSize{dstWidth, dstHeight, 1}, target->texture, 0, 0, MTLOrigin{});
-        blit->EndEncoding();
-    }
 }

@@ -3,28 +3,37 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "Classes/Quarn/DisplaySurface.h"
 #include "Classes/Quarn/EngineEntryPoints.h"
 #include "Classes/Quarn/RenderingMTL.h"
 #include "Classes/QuarnAppController.h"
 #include "Platform/Metal/Metal.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/TexturesMetal.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/Player.h"
+#include "Tests/Runtime/Player/PlayerTestSupport.h"
 
 namespace
 {
 int s_FrameStarts = 0;
 
-class MetalShellFrames : public ::testing::Test
+// The Metal device on the stand-in with the shell's surfaces for a 320 x 480 screen, as the player
+// installs them, minus the main display it has not got here.
+struct MetalShell
 {
-protected:
-    void SetUp() override
+    void Start(uint32_t targetWidth, uint32_t targetHeight)
     {
         baseline = MTLStandInLiveObjects();
         device = new MTLDevice;
         bundle = new MTLBundle;
         queue = device->NewCommandQueue();
         SetMetalObjectsForTests(bundle, device, queue);
-        // The shell's side as the player installs it, minus the main display it has not got here.
         MetalShellHooks hooks;
         hooks.initMainScreenRendering = [](int* width, int* height) {
             *width = 320;
@@ -45,22 +54,28 @@ protected:
         s.api = apiMetal;
         s.layer = layer;
         s.device = device;
-        s.systemWidth = s.targetWidth = 320;
-        s.systemHeight = s.targetHeight = 480;
+        s.systemWidth = 320;
+        s.systemHeight = 480;
+        s.targetWidth = targetWidth;
+        s.targetHeight = targetHeight;
         s.sampleCount = 1;
         CreateSystemRenderingSurfaceMTL(&s);
         CreateRenderingSurfaceMTL(&s);
         CreateSharedDepthbufferMTL(&s);
         CreateQuarnRenderBuffersMTL(&s);
     }
-    void TearDown() override
+    void DestroySurfaces()
     {
         DestroyQuarnRenderBuffersMTL(&s);
         DestroySharedDepthbufferMTL(&s);
         DestroyRenderingSurfaceMTL(&s);
         DestroySystemRenderingSurfaceMTL(&s);
         TeardownRenderingMTL(&s);
+    }
+    void Stop()
+    {
         delete gfx;
+        gfx = nullptr;
         SetMetalShellHooks(nullptr);
         SetMetalObjectsForTests(nullptr, nullptr, nullptr);
         MTLRelease(layer);
@@ -77,6 +92,17 @@ protected:
     CAMetalLayer* layer = nullptr;
     GfxDeviceMetal* gfx = nullptr;
     QuarnDisplaySurfaceMTL s;
+};
+
+class MetalShellFrames : public ::testing::Test, protected MetalShell
+{
+protected:
+    void SetUp() override { Start(320, 480); }
+    void TearDown() override
+    {
+        DestroySurfaces();
+        Stop();
+    }
 };
 
 TEST_F(MetalShellFrames, AFrameClearsTheDrawablePresentsItAndCompletesOnTheStandInsThread)
@@ -131,5 +157,112 @@ TEST_F(MetalShellFrames, ABackbufferChangeUnderMetalBecomesTheDefaultFramebuffer
     EXPECT_EQ(metal::g_BackBufferColorSurface.texture, s.systemColorTexture);
     EXPECT_EQ(metal::g_BackBufferColorSurface.width, 320);
     EXPECT_EQ(metal::g_BackBufferDepthSurface.texture, s.depthTexture);
+}
+} // namespace
+
+namespace
+{
+// A player started on the Metal device whose frames render at half the screen's size.
+class MetalShellBlit : public PlayerFixture, protected MetalShell
+{
+protected:
+    void SetUp() override
+    {
+        PlayerFixture::SetUp();
+        Start(160, 240);
+        SetGfxDevice(gfx);
+        ASSERT_TRUE(StartPlayer());
+    }
+    void TearDown() override
+    {
+        DestroySurfaces();
+        // The blit's entry holds the shell's texture until the next blit replaces it.
+        if (gfx != nullptr && GetScreenManagerPtr() != nullptr)
+            gfx->GetTextures().RemoveCreatedTexture(GetScreenManager().GetBlitTexture()->GetTextureID());
+        if (m_Started)
+            PlayerCleanup(true, true);
+        m_Started = false;
+        SetGfxDevice(&m_Device);
+        Stop();
+        PlayerFixture::TearDown();
+    }
+};
+
+TEST_F(MetalShellBlit, AFrameAtAnotherSizeIsDrawnOverTheSystemSurfaceThroughTheBlit)
+{
+    PrepareFrameRenderingMTL(&s);
+    MTLCommandBuffer* buffer = QuarnGetCommandBufferMetal();
+    ASSERT_NE(buffer, nullptr);
+    MTLRetain(buffer);
+    PrepareRenderingMTL(&s);
+    ASSERT_NE(s.targetColorTexture, nullptr);
+    gfx->BeginFrame();
+    const Rectf window(10.0f, 20.0f, 30.0f, 40.0f);
+    GetRenderManager().SetWindowRect(window);
+    m_Log.Clear();
+    PreparePresentMTL(&s);
+
+    EXPECT_TRUE(m_Log.Messages().empty()) << m_Log.Messages()[0];
+    EXPECT_EQ(GetRenderManager().GetWindowRect(), window);
+    EXPECT_EQ(metal::g_CurrentEncoder, nullptr) << "the render target is finished";
+    LowerResBlitTexture* blit = GetScreenManager().GetBlitTexture();
+    EXPECT_FLOAT_EQ(blit->GetTexelSizeX(), 1.0f / 160.0f);
+    EXPECT_FLOAT_EQ(blit->GetTexelSizeY(), -1.0f / 240.0f) << "Metal's rows run top down";
+    const TexturesMetal::Record* record = TexturesMetal::FindRecord(blit->GetTextureID());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->texture, s.targetColorTexture);
+    EXPECT_EQ(record->sampler.filter, kTexFilterBilinear);
+    EXPECT_EQ(record->sampler.wrap, kTexWrapClamp);
+    EXPECT_EQ(record->sampler.anisotropy, 1);
+    EXPECT_EQ(record->sampler.flags, TexturesMetal::kFlagExternal);
+
+    // One draw over the system colour surface, the shell's texture bound (a clear may open a pass of its own).
+    int draws = 0;
+    const MTLRenderCommandEncoder* drawn = nullptr;
+    for (MTLCommandEncoder* encoder : buffer->Encoders())
+        if (auto* pass = dynamic_cast<MTLRenderCommandEncoder*>(encoder))
+            if (pass->pass.colorAttachments[0].texture == s.systemColorTexture && pass->draws > 0)
+            {
+                draws += pass->draws;
+                drawn = pass;
+            }
+    EXPECT_EQ(draws, 1);
+    ASSERT_NE(drawn, nullptr);
+    const MTLRenderCommandEncoder& pass = *drawn;
+    EXPECT_TRUE(pass.IsEnded());
+    auto drawAt = std::find_if(pass.calls.begin(), pass.calls.end(),
+                               [](const std::string& call) { return call.rfind("draw", 0) == 0; });
+    ASSERT_NE(drawAt, pass.calls.end());
+    std::string boundTexture, viewport;
+    for (auto call = pass.calls.begin(); call != drawAt; ++call)
+    {
+        if (call->rfind("fragmentTexture 0 ", 0) == 0)
+            boundTexture = *call;
+        if (call->rfind("viewport ", 0) == 0)
+            viewport = *call;
+    }
+    EXPECT_EQ(boundTexture, "fragmentTexture 0 targetColorRT");
+    EXPECT_EQ(viewport, "viewport 0 0 320 480");
+    EXPECT_TRUE(buffer->errors.empty()) << buffer->errors[0];
+
+    // A later blit of another texture replaces the entry rather than adding one.
+    MTLTextureDescriptor descriptor;
+    descriptor.width = 160;
+    descriptor.height = 240;
+    MTLTexture* other = device->NewTexture(descriptor);
+    other->label = "other";
+    QuarnBlitToSystemFBOMetal(other, 160, 240, 320, 480);
+    EXPECT_EQ(TexturesMetal::FindRecord(blit->GetTextureID()), record);
+    EXPECT_EQ(record->texture, other);
+    // From here the entry holds the only reference: the fixture's live-object count checks it is let go.
+    MTLRelease(other);
+
+    gfx->EndFrame();
+    gfx->PresentFrame();
+    PresentMTL(&s);
+    TeardownFrameRenderingMTL();
+    buffer->WaitUntilCompleted();
+    MTLRelease(buffer);
+    MTLRelease(buffer);
 }
 } // namespace
