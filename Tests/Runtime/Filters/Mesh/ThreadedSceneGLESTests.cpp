@@ -114,7 +114,7 @@ void WriteScene(SerializedFileWriter& writer, const DataFolderFiles& files)
     }
 }
 
-class SceneFixture : public PlayerFixture
+class SceneFixture : public PlayerFolderFixture
 {
 protected:
     DataFolderContent Content() const override
