@@ -1,7 +1,6 @@
 #include <curl/curl.h>
 
-#include <mutex>
-
+#include "Platform/URLConnection/CurlTransfer.h"
 #include "Platform/URLConnection/URLConnection.h"
 
 namespace
@@ -29,8 +28,7 @@ size_t Write(char* bytes, size_t size, size_t count, void* user)
 
 bool URLConnection::SendSynchronousRequest(const std::string& url, size_t maxBytes, std::string& body, std::string& error)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    curltransfer::InitializeOnce();
     body.clear();
     CURL* easy = curl_easy_init();
     if (!easy)
@@ -40,13 +38,7 @@ bool URLConnection::SendSynchronousRequest(const std::string& url, size_t maxByt
     }
     char message[CURL_ERROR_SIZE] = {};
     Sink sink{&body, maxBytes};
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, message);
+    curltransfer::SetCommonOptions(easy, url.c_str(), "http,https", message);
     // A silent server must not hold the calling thread (and the process's exit that joins it) for ever.
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 15L);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT, 60L);

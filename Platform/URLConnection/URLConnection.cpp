@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "Platform/URLConnection/CurlTransfer.h"
 #include "Platform/URLConnection/URL.h"
 #include "Platform/UIKit/MainQueue.h"
 
@@ -53,11 +54,27 @@ bool IsFollowedRedirect(long status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-struct Once
-{
-    Once() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-};
 } // namespace
+
+namespace curltransfer
+{
+void InitializeOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+void SetCommonOptions(CURL* easy, const char* url, const char* protocols, char* errorBuffer)
+{
+    curl_easy_setopt(easy, CURLOPT_URL, url);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+}
+} // namespace curltransfer
 
 void URLRequest::SetHeader(const std::string& name, const std::string& value)
 {
@@ -283,14 +300,8 @@ CURLcode Perform(Attempt& attempt, curl_slist* headers, const URLChallengeAnswer
     if (!easy)
         return CURLE_OUT_OF_MEMORY;
     attempt.easy = easy;
-    curl_easy_setopt(easy, CURLOPT_URL, s.request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curltransfer::SetCommonOptions(easy, s.request.url.c_str(), "http,https,file", attempt.error);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, attempt.error);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Attempt::Header);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &attempt);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Attempt::Write);
@@ -427,7 +438,7 @@ void Run(SharedPtr shared)
 
 std::unique_ptr<URLConnection> URLConnection::Start(URLRequest request, URLConnectionDelegate* delegate)
 {
-    static Once s_Once;
+    curltransfer::InitializeOnce();
     std::unique_ptr<URLConnection> connection(new URLConnection());
     auto shared = std::make_shared<Shared>();
     URLParts parts = ParseURL(request.url);
