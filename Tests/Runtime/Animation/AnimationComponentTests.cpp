@@ -17,6 +17,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/SceneBuilder.h"
+#include "Tests/Support/StoredBytes.h"
 
 namespace
 {
@@ -204,6 +205,52 @@ TEST_F(AnimationComponentTest, OptimizedAndGenericPathsAgree)
         ASSERT_FALSE(animation.GetBoundCurves().empty());
         EXPECT_EQ(animation.GetBoundCurves()[0].mask != 0, c.optimized) << c.what;
     }
+}
+
+// A stored clip whose float curve names a transform's position, rotation or scale (properties that
+// take vector and rotation curves) has that curve left unbound with one error naming the clip, on the
+// blending and the additive path alike; its other curve plays (read under ASan).
+TEST_F(AnimationComponentTest, CurvesOfAnotherKindThanTheirPropertyAreNotBound)
+{
+    const struct
+    {
+        const char* attribute;
+        const char* takes;
+    } cases[] = {{"m_LocalPosition", "vector"}, {"m_LocalRotation", "rotation"}, {"m_LocalScale", "vector"}};
+    for (const auto& c : cases)
+        for (int blendMode : {0, 1})
+        {
+            SCOPED_TRACE(testing::Message() << c.attribute << ", blend mode " << blendMode);
+            // A valid clip: A moves, and a float curve on a path nothing has.
+            AnimationClip& written = NewClip("Broken", 1.0f);
+            written.GetPositionCurves().resize(1);
+            written.GetPositionCurves()[0].path = "A";
+            written.GetPositionCurves()[0].curve = LinearVector({{0.0f, Vector3f(0, 0, 0)}, {1.0f, Vector3f(1, 0, 0)}});
+            AnimationClip::FloatCurve& damaged = written.GetFloatCurves()[0];
+            damaged.path = "B";
+            damaged.attribute = c.attribute;
+            const dynamic_array<uint8_t> bytes = WrittenBytes(written);
+            AnimationClip& read = NewClip("Read");
+            LogCapture log;
+            ReadObjectFromVector(&read, bytes);
+            read.AwakeFromLoad(kDidLoadFromDisk);
+
+            Quarn::GameObject& root = NewObject("Kinds");
+            Transform& a = NewObject("A", &root.GetComponentTransform()).GetComponentTransform();
+            Transform& b = NewObject("B", &root.GetComponentTransform()).GetComponentTransform();
+            b.SetLocalPosition(Vector3f(9, 9, 9));
+            Animation& animation = AddAnimation(root, {&read});
+            Set(animation, "Broken", 1.0f, 0, blendMode).SetTime(0.5f);
+            animation.UpdateAnimation(Now());
+            ExpectNear(a.GetLocalPosition(), Vector3f(0.5f, 0, 0), "the position curve plays");
+            ExpectNear(b.GetLocalPosition(), Vector3f(9, 9, 9), "the refused curve's transform");
+            ExpectNear(b.GetLocalScale(), Vector3f(1, 1, 1), "the refused curve's transform");
+            EXPECT_EQ(b.GetLocalRotation().w, 1.0f);
+            ASSERT_THAT(log.Messages(), ::testing::ElementsAre(std::string("Animation Clip Broken: its float curve '") + c.attribute +
+                                                               "' of 'B' is bound to a property that takes a " + c.takes +
+                                                               " curve; the curve is not bound."));
+            EXPECT_EQ(log.Entries()[0].objectInstanceID, read.GetInstanceID());
+        }
 }
 
 TEST_F(AnimationComponentTest, CrossFadeFadesItsLayerAndStopsWhenFaded)
