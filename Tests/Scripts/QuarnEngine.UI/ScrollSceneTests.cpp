@@ -551,6 +551,28 @@ TEST_F(Views, InertiaDecaysWithTheRateAndStops)
     EXPECT_EQ(x, ContentAt().x);
 }
 
+// While dragged at 6 units per 1/60 s frame (360 units/s) the velocity closes a sixth (10 × the frame
+// time) of its gap to that speed each frame: 60, 110, 151.67, 186.39.
+TEST_F(Views, TheDragVelocityIsARunningAverageOverATenthOfASecond)
+{
+    Begin();
+    Ref<ScrollRect> view = Control<ScrollRect>("View");
+    view->set_movementType(ScrollRect::MovementType::Unrestricted);
+    view->set_horizontalScrollbar(nullptr);
+    PressAndMove(Vector2f(0, 0), {Vector2f(10, 0)});
+    EXPECT_EQ(0.0f, view->get_velocity().x) << "the drag starts where the finger is";
+    const float expected[] = {60.0f, 110.0f, 151.6667f, 186.3889f};
+    float x = 10;
+    for (float velocity : expected)
+    {
+        x += 6;
+        Touch(0, UITouchPhaseMoved, Vector2f(x, 0));
+        Frame();
+        EXPECT_NEAR(velocity, view->get_velocity().x, 1e-3f) << "at " << x;
+    }
+    EXPECT_EQ(24.0f, ContentAt().x);
+}
+
 // Wheel deltas on a view open on one axis: the larger part is taken over onto it, y negated.
 TEST_F(Views, TheScrollWheelOnOneAxis)
 {
