@@ -217,6 +217,11 @@ TEST_F(TimeProbe, DeltaTimeIsTheEngineStepOutsideAPauseAndTheClampedRealStepInsi
     RunFrameOf(2.0);
     EXPECT_EQ(ProbeSteps().back().engine, 0.0F);
     EXPECT_FLOAT_EQ(ProbeSteps().back().framework, 0.1F);
+    // Any real step above maxDeltaTime gives maxDeltaTime, one just above it too.
+    RunFrameOf(0.15);
+    EXPECT_FLOAT_EQ(ProbeSteps().back().framework, 0.1F);
+    RunFrameOf(0.08);
+    EXPECT_NEAR(ProbeSteps().back().framework, 0.08, 1e-4);
 }
 
 TEST_F(TimeScripts, NothingIsBuiltInEditModeOrAfterTheApplicationQuit)
