@@ -321,21 +321,26 @@ Result System::get3DListenerAttributes(int listener, Vector* position, Vector* v
 Result System::init(int maxChannels, unsigned flags, void* extraDriverData)
 {
     KIT_INJECT("init");
-    StateLock lock(m_State->mutex);
-    if (m_State->initialised)
-        return ERR_INITIALIZED;
-    if (maxChannels <= 0 || maxChannels > 4093)
-        return ERR_INVALID_PARAM;
-    m_State->voices.assign(maxChannels, Voice());
-    m_State->initMaxChannels = maxChannels;
-    m_State->initFlags = flags;
-    m_State->extraDriverData = extraDriverData;
-    m_State->clock = 0;
-    m_State->outputChannels = m_State->speakerMode == 1 ? 1 : 2;
-    const OutputType output = m_State->output;
-    if (output == OUTPUT_WAVWRITER && !m_State->wav.open(m_State->outputFile, m_State->outputChannels, m_State->rate))
-        return ERR_OUTPUT_INIT;
-    m_State->initialised = true;
+    OutputType output;
+    {
+        StateLock lock(m_State->mutex);
+        if (m_State->initialised)
+            return ERR_INITIALIZED;
+        if (maxChannels <= 0 || maxChannels > 4093)
+            return ERR_INVALID_PARAM;
+        m_State->voices.assign(maxChannels, Voice());
+        m_State->initMaxChannels = maxChannels;
+        m_State->initFlags = flags;
+        m_State->extraDriverData = extraDriverData;
+        m_State->clock = 0;
+        m_State->outputChannels = m_State->speakerMode == 1 ? 1 : 2;
+        output = m_State->output;
+        if (output == OUTPUT_WAVWRITER && !m_State->wav.open(m_State->outputFile, m_State->outputChannels, m_State->rate))
+            return ERR_OUTPUT_INIT;
+        m_State->initialised = true;
+    }
+    // Started outside the lock: a device layer holds locks of its own while its thread mixes, which
+    // takes this one.
     OutputBackend* backend = nullptr;
     OutputType active = output;
     if (output == OUTPUT_AUTODETECT)
@@ -353,19 +358,22 @@ Result System::init(int maxChannels, unsigned flags, void* extraDriverData)
             active = OUTPUT_NOSOUND;
         }
     }
+    Result result = OK;
     if (backend == nullptr && (active == OUTPUT_NOSOUND || active == OUTPUT_SDL2))
     {
         backend = active == OUTPUT_NOSOUND ? CreateNullOutput() : CreateSDL2Output();
-        if (Result r = backend->start(*this))
+        result = backend->start(*this);
+        if (result != OK)
         {
             delete backend;
-            m_State->initialised = false;
-            return r;
+            backend = nullptr;
         }
     }
+    StateLock lock(m_State->mutex);
+    m_State->initialised = result == OK;
     m_State->backend = backend;
     m_State->activeOutput = active;
-    return OK;
+    return result;
 }
 
 Result System::close()
