@@ -76,21 +76,8 @@ protected:
             AnimationClip& raise = NewClip("Raise", {RaiseY(kCapePath)});
             AnimationClip& walk = NewClip("Walk", WalkLoweringTheCape());
 
-            ControllerBuilder::Controller description;
-            description.clips = {PPtr<AnimationClip>(&raise)};
-            ControllerBuilder::StateMachine machine;
-            machine.name = "Base Layer";
-            ControllerBuilder::State state;
-            state.name = "Play";
-            state.loop = true;
-            ControllerBuilder::Node leaf;
-            leaf.clip = 0;
-            state.motions = {{leaf}};
-            machine.states = {state};
-            description.stateMachines = {machine};
-            description.layers = {ControllerBuilder::Layer()};
             AnimatorController& controller = NewBuilderObject<AnimatorController>(ClassID_AnimatorController, "Human");
-            EXPECT_TRUE(ControllerBuilder::BuildInto(controller, description));
+            EXPECT_TRUE(ControllerBuilder::BuildInto(controller, ControllerBuilder::OneState("Play", PPtr<AnimationClip>(&raise), true)));
 
             AnimatorOverrideController& overrides = NewBuilderObject<AnimatorOverrideController>(ClassID_AnimatorOverrideController, "Walking");
             overrides.GetController() = &controller;

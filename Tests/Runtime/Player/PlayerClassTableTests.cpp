@@ -4,16 +4,15 @@
 // animation module; and a data folder holding a text asset, a cube map and a volume texture, which
 // loads in the player with its contents.
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 
+#include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture3D.h"
-#include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/TextAsset.h"
