@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/kinetra/CRC32.h"
 #include "Runtime/kinetra/animation/Clip.h"
 #include "Runtime/kinetra/animation/ClipMuscle.h"
@@ -32,6 +34,7 @@
 #include "Tests/Runtime/Animation/AvatarTestSupport.h"
 #include "Tests/Runtime/Animation/AnimatorTestSupport.h"
 #include "Tests/Support/AnimationEventSeam.h"
+#include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/ProbeComponent.h"
@@ -48,6 +51,57 @@ namespace
 const float kFrame = 1.0f / 60.0f;
 const float kNegativeInfinity = -std::numeric_limits<float>::infinity();
 } // namespace
+
+// The animator's class set-up, run by the engine's start alone: the muscle clip slots' names and
+// their id table sorted by id, and the renamed fields of stored controller, avatar and state
+// constants.
+TEST(AnimatorClass, EngineStartBuildsTheMuscleClipTablesAndTheConstantsRenames)
+{
+    using namespace kinetra::animation;
+    std::memset(s_ClipMuscleNameArray, 0, sizeof(s_ClipMuscleNameArray));
+    std::memset(ClipMuscleIndexIdArray, 0, sizeof(ClipMuscleIndexIdArray));
+    ScopedEngine engine;
+
+    const std::pair<uint32_t, const char*> names[] = {
+        {0, "MotionT.x"},       {6, "MotionQ.w"},          {7, "RootT.x"},
+        {13, "RootQ.w"},        {14, "LeftFootT.x"},       {20, "LeftFootQ.w"},
+        {21, "RightFootT.x"},   {35, "RightHandT.x"},      {41, "RightHandQ.w"},
+        {42, "Spine Front-Back"}, {93, "Right Hand In-Out"}, {94, "LeftHand.Thumb.1 Stretched"},
+        {95, "LeftHand.Thumb.Spread"}, {113, "LeftHand.Little.3 Stretched"}, {114, "RightHand.Thumb.1 Stretched"},
+        {133, "RightHand.Little.3 Stretched"},
+    };
+    for (const auto& [slot, name] : names)
+        EXPECT_STREQ(s_ClipMuscleNameArray[slot], name) << slot;
+    std::vector<bool> seen(kClipMuscleSlotCount, false);
+    for (uint32_t j = 0; j < kClipMuscleSlotCount; ++j)
+    {
+        const MuscleIndexId& entry = ClipMuscleIndexIdArray[j];
+        ASSERT_GE(entry.index, 0);
+        ASSERT_LT(uint32_t(entry.index), kClipMuscleSlotCount);
+        EXPECT_FALSE(seen[size_t(entry.index)]) << entry.index;
+        seen[size_t(entry.index)] = true;
+        EXPECT_EQ(entry.id, kinetra::CRC32(s_ClipMuscleNameArray[entry.index])) << entry.index;
+        if (j > 0)
+        {
+            EXPECT_LT(ClipMuscleIndexIdArray[j - 1].id, entry.id) << j;
+        }
+    }
+
+    const struct
+    {
+        const char* type;
+        const char* oldName;
+        const char* newName;
+    } renames[] = {
+        {"ControllerConstant", "m_HumanLayerCount", "m_LayerCount"},
+        {"ControllerConstant", "m_HumanLayerArray", "m_LayerArray"},
+        {"AvatarConstant", "m_Skeleton", "m_AvatarSkeleton"},
+        {"AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose"},
+        {"StateConstant", "m_ID", "m_PathID"},
+    };
+    for (const auto& r : renames)
+        EXPECT_TRUE(GetAllowNameConversions()->IsAllowed(r.type, r.oldName, r.newName)) << r.type << " " << r.oldName;
+}
 
 // The game's use: Play(0, 0, t) with the speed the game sets, one Update per 60 fps frame.
 TEST_F(AnimatorTest, PlayAtATimeWithSpeedHoldsRisesHoldsAndRunsBack)

@@ -594,8 +594,9 @@ protected:
     }
 };
 
-// The three fields carry their former names, and the values the builder wrote load with the scene.
-TEST_F(StoredControls, FieldsWithFormerNamesLoadTheirValues)
+// The three fields carry the attribute of their former names, and the values the builder wrote
+// under their present names load with the scene (the fields are read by position).
+TEST_F(StoredControls, FormerlyNamedFieldsCarryTheAttributeAndLoadTheirStoredValues)
 {
     const struct
     {
