@@ -515,12 +515,15 @@ std::vector<std::string> RoundArgs()
 
 // The scripted round through SDL's file driver, which takes the place of a sound card and drains the
 // mixer at the pace of the wall clock: the clips the data builder made are found in what it wrote,
-// in the order the round plays them, over the music loop. Frames run faster or slower than the
-// driver's clock, so only presence and order are checked, never places against frames.
+// in the order the round plays them, over the music loop. The round is paced, so frames never come
+// faster than the driver's clock and its sounds never crowd together; a busy machine may still run
+// them slower, so only presence and order are checked, never places against frames.
 TEST(PlayerProgram, ThroughASoundDeviceTheRoundIsHeardClipByClipOverTheMusic)
 {
     const fs::path recording = fs::temp_directory_path() / ("player-audio-" + std::to_string(getpid()) + ".raw");
-    PlayerProcess player(RoundArgs(), "", QUARN_PLAYER_PATH, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording.string()});
+    std::vector<std::string> args = RoundArgs();
+    args.push_back("--paced");
+    PlayerProcess player(args, "", QUARN_PLAYER_PATH, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording.string()});
     ASSERT_EQ(player.Wait(), 0) << player.Text();
     EXPECT_EQ(Joined(FailureLines(player.Text())), "");
     EXPECT_EQ(Count(player.Text(), "AudioKit: no audio device"), 0) << "the file driver is a device";
@@ -557,8 +560,15 @@ TEST(PlayerProgram, ThroughASoundDeviceTheRoundIsHeardClipByClipOverTheMusic)
         listing += found.name + " at " + std::to_string(found.at) + " gain " + std::to_string(found.gain) + " likeness " +
                    std::to_string(found.likeness) + "\n";
         // A clip of the round: its own shape once the others are out, at the volume it is played with.
-        if (found.likeness >= 0.9 && found.gain >= 0.2)
-            heard.push_back(found);
+        if (found.likeness < 0.9 || found.gain < 0.2)
+            continue;
+        // Pieces of one sound found within its own length of each other (a clip the recording cuts
+        // off, a start between two frames) are that one sound.
+        const auto same = std::find_if(heard.rbegin(), heard.rend(), [&found](const ClipSearch::Found& h) { return h.name == found.name; });
+        const auto atom = std::find_if(atoms.begin(), atoms.end(), [&found](const ClipSearch::Atom& a) { return a.name == found.name; });
+        if (same != heard.rend() && found.at - same->at < atom->samples.size())
+            continue;
+        heard.push_back(found);
     }
     ASSERT_FALSE(heard.empty()) << listing;
     // The level's start, the launch, a rebound from a wall, the bar the frozen game's press raises,
