@@ -2,8 +2,9 @@
 // loaded through the on-demand path (every object read through a reference, the way assets load)
 // and through the threaded scene path (one block of ids, read on a loading thread, integrated as a
 // whole). Broken links read as null or the object is refused, with an error naming the file and the
-// path id; the rest of the scene loads and keeps working, and what was loaded forms a sound
-// hierarchy. The program runs under ASan+UBSan.
+// path id; the rest of the scene loads and keeps working, what was loaded forms a sound hierarchy,
+// and unloading it as a level change does frees it whole. A second scene, with meshes, goes through
+// the consistency check that tests and tools call. The program runs under ASan+UBSan.
 
 #include <cstring>
 #include <functional>
@@ -207,12 +208,22 @@ protected:
         return scene;
     }
 
+    // The written scene damaged, then loaded; the image stays until the next load (the file reads
+    // from it).
+    LoadedScene LoadDamaged(const std::function<void(SerializedFileImage&)>& damage, LoadPath path, int highestIDBefore = 0)
+    {
+        m_Image = SerializedFileImage(m_Written);
+        damage(m_Image);
+        return Load(m_Image.Bytes(), path, highestIDBefore);
+    }
+
     // The errors of the load (every message the load logged).
     std::vector<std::string> Errors() const { return m_Log->Messages(); }
 
     std::unique_ptr<ScopedEngine> m_Engine;
     std::unique_ptr<LogCapture> m_Log;
     std::vector<uint8_t> m_Written;
+    SerializedFileImage m_Image{std::vector<uint8_t>()};
 };
 
 std::vector<Object*> AllObjects()
@@ -423,9 +434,7 @@ TEST_F(DamagedScene, CraftedFilesLoadWhatIsSoundAndReportTheRest)
         for (LoadPath path : kLoadPaths)
         {
             SCOPED_TRACE(std::string(c.name) + ", " + kLoadPathNames[path]);
-            SerializedFileImage image(m_Written);
-            c.damage(image);
-            LoadedScene scene = Load(image.Bytes(), path);
+            LoadedScene scene = LoadDamaged(c.damage, path);
             ASSERT_TRUE(scene.opened);
             const std::vector<std::string> errors = Errors();
             if (c.namedPathIDs.empty() && std::string(c.name) == "undamaged")
@@ -465,9 +474,7 @@ TEST_F(DamagedScene, PathIDsBeyondTheSceneBlockAreRefused)
         for (LoadPath path : kLoadPaths)
         {
             SCOPED_TRACE(Format("path id %d, %s", c.pathID, kLoadPathNames[path]));
-            SerializedFileImage image(m_Written);
-            image.RenumberTableEntry(kBT, c.pathID);
-            LoadedScene scene = Load(image.Bytes(), path, highestBefore);
+            LoadedScene scene = LoadDamaged([&](SerializedFileImage& i) { i.RenumberTableEntry(kBT, c.pathID); }, path, highestBefore);
             ASSERT_TRUE(scene.opened);
             const bool loaded = path == kOnDemand || c.fits;
             EXPECT_EQ(loaded, scene.objects[c.pathID] != nullptr);
@@ -605,9 +612,7 @@ TEST_F(DamagedScene, ALevelChangeUnloadsWhatWasLoaded)
         for (LoadPath path : kLoadPaths)
         {
             SCOPED_TRACE(std::string(c.name) + ", " + kLoadPathNames[path]);
-            SerializedFileImage image(m_Written);
-            c.damage(image);
-            LoadedScene scene = Load(image.Bytes(), path);
+            LoadedScene scene = LoadDamaged(c.damage, path);
             ASSERT_TRUE(scene.opened);
             EXPECT_EQ(c.errors[path], Errors());
             EXPECT_EQ("", HierarchyFault());
@@ -681,12 +686,12 @@ protected:
     std::vector<uint8_t> m_Written;
 };
 
-// A game object that lists its transform under another class id is given a transform of its own
-// by its check; the listed one, taken back by its own check, made a second transform that unloading
-// freed with the game object while B still named it its parent. A component checked before its game
-// object (B's entries name no file, so B's ids come after its transform's) took part in the message
-// its game object sends when a component is taken back, and a mesh filter that did not load
-// received it.
+// A game object that lists its transform under another class id is given a transform of its own by
+// its check; its transform, taken back by its own check, made a second one that unloading freed
+// with the game object while B still named it its parent (and, listed under the renderer's class,
+// received the renderer's transform message). A transform checked before its game object (whose
+// entries name no file) is taken back, and the message that announces it reached the mesh filter
+// entry that did not load.
 TEST_F(DamagedMeshScene, WhatTheConsistencyCheckKeepsUnloadsWhole)
 {
     const size_t kEntryClassID = 0;
