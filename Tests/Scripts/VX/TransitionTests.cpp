@@ -503,6 +503,36 @@ TEST_F(Transitions, SequencesAndCurves)
     ExpectNear(vxInterpolate::Bezier(linear, bezier, 0.5F, 1.0F), Vector3(1, 1, 0));
 }
 
+TEST_F(Transitions, AnEasedSequenceAwayFromTheOriginEndsOnItsEnd)
+{
+    // 3 slices from (2, -1, 5) to (6, 1, 5): the five points a quarter of the way apart.
+    Ref<vxInterpolate::EaseFunction> linear = vxInterpolate::Ease(EaseType::Linear);
+    const std::vector<Vector3> sliced = Points(vxInterpolate::NewEase(linear, Vector3(2, -1, 5), Vector3(6, 1, 5), 3));
+    const Vector3 slicedExpected[] = {{2, -1, 5}, {3, -0.5F, 5}, {4, 0, 5}, {5, 0.5F, 5}, {6, 1, 5}};
+    ASSERT_EQ(sliced.size(), 5U);
+    for (size_t i = 0; i < sliced.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        ExpectNear(sliced[i], slicedExpected[i]);
+    }
+
+    // Over 1 s at 0.25 s frames, quadratic in, from (10, 20, -4) to (14, 12, -4): start + (end - start) t².
+    Ref<System::Collections::IEnumerator> timed =
+        vxInterpolate::NewEase(vxInterpolate::Ease(EaseType::EaseInQuad), Vector3(10, 20, -4), Vector3(14, 12, -4), 1.0F);
+    const Vector3 timedExpected[] = {{10, 20, -4}, {10.25F, 19.5F, -4}, {11, 18, -4}, {12.25F, 15.5F, -4}, {14, 12, -4}};
+    for (size_t i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(timed->MoveNext());
+        const Vector3 p = Oxbind::Unbox<Vector3>(timed->get_Current());
+        EXPECT_NEAR(p.x, timedExpected[i].x, 1e-4);
+        EXPECT_NEAR(p.y, timedExpected[i].y, 1e-4);
+        EXPECT_NEAR(p.z, timedExpected[i].z, 1e-4);
+        RunFrameOf(0.25);
+    }
+    EXPECT_FALSE(timed->MoveNext());
+}
+
 TEST_F(Transitions, TheVolumeKindSetsBaseTimesValueEveryFrameAndSwitchesSourcesOffOnlyAtZero)
 {
     Ref<QuarnEngine::GameObject> host = New<QuarnEngine::GameObject>("Sound"_s);
