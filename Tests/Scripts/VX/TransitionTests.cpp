@@ -372,9 +372,8 @@ TEST_F(Transitions, WithDurationZeroATimeOfZeroKeepsThePercentAndAZeroStepFollow
 }
 
 // The curves of the table, in double.
-double Reference(EaseType type, double e, double d)
+double Reference(EaseType type, double b, double c, double e, double d)
 {
-    const double b = 0.0, c = 10.0;
     e = std::min(e, d);
     const double t = e / d, u = e / (d / 2.0);
     switch (type)
@@ -415,7 +414,11 @@ TEST_F(Transitions, TheEasingCurvesFollowTheirFormulas)
         SCOPED_TRACE(i);
         Ref<vxInterpolate::EaseFunction> ease = vxInterpolate::Ease(type);
         for (float elapsed : {0.0F, 0.25F, 0.5F, 1.0F, 2.0F})
-            EXPECT_NEAR(ease->Invoke(0.0F, 10.0F, elapsed, 1.0F), Reference(type, elapsed, 1.0), 1e-5) << elapsed;
+        {
+            EXPECT_NEAR(ease->Invoke(0.0F, 10.0F, elapsed, 1.0F), Reference(type, 0.0, 10.0, elapsed, 1.0), 1e-5) << elapsed;
+            // Away from the origin and downward.
+            EXPECT_NEAR(ease->Invoke(3.0F, -8.0F, elapsed * 2.0F, 2.0F), Reference(type, 3.0, -8.0, elapsed * 2.0, 2.0), 1e-5) << elapsed;
+        }
         const double end = type == EaseType::EaseOutExpo     ? 10.0 * (1.0 - std::pow(2.0, -10))
                            : type == EaseType::EaseInOutExpo ? 10.0 * (1.0 - std::pow(2.0, -11))
                                                              : 10.0;
@@ -427,6 +430,9 @@ TEST_F(Transitions, TheEasingCurvesFollowTheirFormulas)
     EXPECT_EQ(vxInterpolate::Ease(static_cast<EaseType>(25))->Invoke(0.0F, 10.0F, 0.25F, 1.0F), 2.5F);
     EXPECT_EQ(vxInterpolate::EaseInOutQuad(0.0F, 10.0F, 0.5F, 1.0F), 5.0F);
     EXPECT_EQ(vxInterpolate::EaseOutQuad(0.0F, 10.0F, 0.5F, 1.0F), 7.5F);
+    // The elapsed time is clamped at the end only: before the start the formula goes on.
+    EXPECT_EQ(vxInterpolate::Linear(3.0F, -8.0F, -0.5F, 1.0F), 7.0F);
+    EXPECT_EQ(vxInterpolate::EaseInQuad(3.0F, -8.0F, -0.5F, 1.0F), 1.0F);
 }
 
 std::vector<Vector3> Points(Ref<System::Collections::IEnumerator> sequence, int limit = 100)
