@@ -19,6 +19,7 @@
 
 #include "Benchmarks/Support/BenchmarkReport.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BatchDelete.h"
@@ -113,6 +114,8 @@ struct Player
         log = new LogCapture();
         device = new NullGfxDevice();
         SetGfxDevice(device);
+        // Off the machine's audio device: what is measured does not depend on one being there.
+        AudioManager::SetOutputOverride(AudioKit::OUTPUT_NOSOUND);
         started = written && PlayerInitEngineNoGraphics(folder / "Data", folder.Path()) && PlayerInitEngineGraphics();
         if (!started)
             return;
