@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/SerializeMathTypes.h"
@@ -335,8 +336,11 @@ Rectf Camera::GetCameraRect(bool zeroOrigin) const
 {
     Rectf full;
     int width = 0, height = 0;
+    const RenderSurfaceHandle& firstColor = m_TargetColorBuffer[0];
     if (const RenderTexture* target = GetTargetTexture())
         full = Rectf(0.0f, 0.0f, float(target->GetDataWidth()), float(target->GetDataHeight()));
+    else if (firstColor.IsValid() && !firstColor.object->backBuffer)
+        full = Rectf(0.0f, 0.0f, float(firstColor.object->width), float(firstColor.object->height));
     else if (m_TargetDisplay != 0 && DisplaySize(m_TargetDisplay, width, height))
         full = Rectf(0.0f, 0.0f, float(width), float(height));
     else
