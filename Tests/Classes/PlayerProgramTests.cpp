@@ -164,6 +164,8 @@ TEST(PlayerProgram, HeadlessRunOf300FramesStartsLoadsAndTerminatesCleanly)
                                        "-> applicationWillTerminate()"});
     EXPECT_EQ(player.Text().find("Loading manager failed"), std::string::npos);
     EXPECT_EQ(player.Text().find("PlayerLoop called recursively!"), std::string::npos);
+    // Every shader a shipped shader names (fallback, dependency, used pass) is found.
+    EXPECT_EQ(player.Text().find("' not found"), std::string::npos) << player.Text();
 }
 
 // The classes of "QuarnEngine.dll" that the engine looked up and did not find, from the start-up log.
