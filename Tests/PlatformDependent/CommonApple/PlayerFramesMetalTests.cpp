@@ -9,20 +9,11 @@
 #include <vector>
 
 #include "Classes/Quarn/DisplayManager.h"
-#include "Classes/Quarn/EngineEntryPoints.h"
-#include "Classes/QuarnAppController.h"
-#include "Classes/SystemVersion.h"
 #include "Classes/UI/QuarnView.h"
 #include "Platform/Metal/Metal.h"
-#include "Platform/UIKit/Backend.h"
-#include "Platform/UIKit/DisplayLink.h"
-#include "Platform/UIKit/MainQueue.h"
-#include "PlatformDependent/iPhonePlayer/ViewInfo.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
-#include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/PlayerSettings.h"
-#include "Tests/Runtime/Player/PlayerTestSupport.h"
+#include "Tests/PlatformDependent/CommonApple/PlayerShellFixture.h"
 #include "Tests/Support/MetalFrameworkStandIn.h"
 
 namespace
@@ -42,64 +33,29 @@ void NoteFrame()
     s_Frames.push_back(FrameSeen{static_cast<GfxDeviceMetal&>(GetGfxDevice()).GetCurrentFrame(), buffer});
 }
 
-class PlayerFramesMetal : public PlayerFixture
+class PlayerFramesMetal : public PlayerShellFixture
 {
 protected:
     void SetUp() override
     {
-        PlayerFixture::SetUp();
-        SetGfxDevice(nullptr); // the entry points make the real one
-        SetUIKitBackend(UIKitBackendKind::kHeadless);
-        QuarnInitSystemVersionFlags();
-        SetAppController(&app);
+        PlayerShellFixture::SetUp();
         SetMetalFrameworkLoader(&QuarnTest::kStandInMetalFramework);
         s_Frames.clear();
     }
     void TearDown() override
     {
-        gPlayerLoopCallbacks[kCanvasManagerRenderOverlays] = nullptr;
         for (const FrameSeen& seen : s_Frames)
             MTLRelease(seen.buffer);
         s_Frames.clear();
-        ResetDisplayLinks();
-        while (RunMainQueueOnce() > 0)
-        {
-        }
-        app._displayLink.reset();
-        // The displays' surfaces go while the device that made their render surfaces lives.
-        DisplayManager::Destroy();
-        PlayerFixture::TearDown();
+        PlayerShellFixture::TearDown();
         ReleaseMetalObjects();
         SetMetalFrameworkLoader(nullptr);
-        SetSelectedRenderingAPI(0, nullptr);
     }
-
-    // The delegate's launch and start over the fixture's data folder, every API allowed.
-    void LaunchAndStart()
-    {
-        const std::string appFolder = m_Folder.Path();
-        QuarnInitApplicationNoGraphics(appFolder.c_str());
-        m_Started = true;
-        GetPlayerSettings().targetIOSGraphics = -1;
-        g_ViewInfo.requestedOrientation = 1;
-        app.SelectRenderingAPI();
-        QuarnRenderingView::InitializeForAPI(app.RenderingAPI());
-        DisplayManager::Initialize();
-        main = DisplayManager::Instance().MainDisplay();
-        main->CreateView(true, false);
-        app._mainDisplay = main;
-        app._window = main->Window();
-        app.CreateViewHierarchy();
-        app.StartQuarn();
-    }
-
-    QuarnAppController app;
-    DisplayConnection* main = nullptr;
 };
 
 TEST_F(PlayerFramesMetal, EachShellFrameCountsTakesADrawablePresentsItAndCommits)
 {
-    LaunchAndStart();
+    LaunchAndStart(-1);
     ASSERT_EQ(QuarnSelectedRenderingAPI(), apiMetal);
     ASSERT_TRUE(IsGfxDevice());
     ASSERT_EQ(GetGfxDevice().GetRenderer(), kGfxRendererMetal);

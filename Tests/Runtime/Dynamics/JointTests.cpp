@@ -99,6 +99,16 @@ protected:
         return joint;
     }
 
+    // The angular x motion's limits at -degrees and +degrees.
+    static void LimitTwist(Quarn::ConfigurableJoint& joint, float degrees)
+    {
+        SoftJointLimit low, high;
+        low.limit = -degrees;
+        high.limit = degrees;
+        joint.SetLowAngularXLimit(low);
+        joint.SetHighAngularXLimit(high);
+    }
+
     LogCapture m_Log;
 };
 } // namespace
@@ -489,11 +499,7 @@ TEST_F(JointTest, ConfigurableMotionsLockLimitOrFreeTheBodyOnBullet)
         joint.SetAnchor(Vector3f(0, 1, 0));
         joint.SetAxis(Vector3f(0, 1, 0));
         joint.SetSecondaryAxis(Vector3f(1, 0, 0));
-        SoftJointLimit low, high;
-        low.limit = -10.0F;
-        high.limit = 10.0F;
-        joint.SetLowAngularXLimit(low);
-        joint.SetHighAngularXLimit(high);
+        LimitTwist(joint, 10.0F);
         joint.SetMotions(0, 0, 0, limitedTwist ? 1 : 2, limitedTwist ? 0 : 2, limitedTwist ? 0 : 2);
         owner->Activate();
         Rigidbody& body = *owner->QueryComponent<Rigidbody>();
@@ -665,11 +671,7 @@ TEST_F(JointTest, ProjectionTurnsAJointTurnedPastItsAngularLimitBackWithinTheAng
         GameObject* owner = nullptr;
         Quarn::ConfigurableJoint& joint = NewJoint<Quarn::ConfigurableJoint>(Vector3f(0, 0, 0), ClassID_ConfigurableJoint, &owner);
         joint.SetAnchor(Vector3f(0, 0, 0));
-        SoftJointLimit low, high;
-        low.limit = -10.0F;
-        high.limit = 10.0F;
-        joint.SetLowAngularXLimit(low);
-        joint.SetHighAngularXLimit(high);
+        LimitTwist(joint, 10.0F);
         joint.SetMotions(0, 0, 0, 1, 0, 0);
         joint.SetProjectionMode(mode);
         joint.SetProjectionAngle(2.0F);

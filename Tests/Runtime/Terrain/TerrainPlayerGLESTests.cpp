@@ -27,6 +27,7 @@
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Tests/Runtime/Player/PlayerGLESFixture.h"
+#include "Tests/Runtime/Terrain/TerrainTextureSupport.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tools/DataBuilder/BuiltinShaders.h"
 #include "Tools/DataBuilder/DataBuilder.h"
@@ -89,16 +90,6 @@ protected:
         return [folder](SerializedFileWriter& writer, const DataFolderFiles& files) { WriteTerrainScene(writer, files, folder); };
     }
 
-    static Texture2D* Texture(int side, const std::vector<RGBA8>& texels)
-    {
-        Texture2D* texture = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad, kMemBaseObject);
-        texture->ResizeWithFormat(side, side, kTexFormatRGBA32, false);
-        for (int i = 0; i < side * side; ++i)
-            std::memcpy(texture->GetRawImageData() + 4 * i, &texels[size_t(i)], 4);
-        texture->UpdateImageData();
-        return texture;
-    }
-
     // A flat terrain of 128 x 128 units at the origin drawing its splat layers with the template.
     TerrainInstance& NewTerrain(Quarn::Material& materialTemplate)
     {
@@ -158,7 +149,7 @@ TEST_P(TerrainPlayerGLES, TheShippedShadersDependenciesResolveAndTheFifthSplatLa
     for (const RGBA8& colour : colours)
     {
         SplatPrototype splat;
-        splat.texture = PPtr<Texture2D>(Texture(64, std::vector<RGBA8>(64 * 64, colour)));
+        splat.texture = PPtr<Texture2D>(NewRGBA32Texture(64, std::vector<RGBA8>(64 * 64, colour)));
         splat.tileSize = Vector2f(32, 32);
         splats.GetSplatPrototypes().push_back(splat);
     }
@@ -171,7 +162,7 @@ TEST_P(TerrainPlayerGLES, TheShippedShadersDependenciesResolveAndTheFifthSplatLa
         }
     for (const std::vector<RGBA8>* weights : {&firstWeights, &secondWeights})
     {
-        Texture2D* alphamap = Texture(16, *weights);
+        Texture2D* alphamap = NewRGBA32Texture(16, *weights);
         alphamap->SetWrapMode(1); // clamped, as the splat database makes its own
         splats.GetAlphaTextures().push_back(PPtr<Texture2D>(alphamap));
     }
