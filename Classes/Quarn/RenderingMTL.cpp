@@ -278,6 +278,9 @@ void TeardownFrameRenderingMTL()
     const uint32_t frame = s_FrameCounter.load(std::memory_order_seq_cst);
     buffer->AddCompletedHandler([frame](MTLCommandBuffer*) { QuarnFinishedMetalFrame(frame); });
     buffer->Commit();
+    // The engine handed its reference over; a committed buffer lives until it has completed (the
+    // stand-in's waits for its handlers when let go).
+    MTLRelease(buffer);
 }
 
 void ReleaseSurfaceObjectsMTL(QuarnDisplaySurfaceMTL* surface)

@@ -612,6 +612,8 @@ MTLCommandBuffer* QuarnPrepareEndMetalFrame()
     if (s_Metal == nullptr)
         return nullptr;
     s_Metal->calls.push_back("prepare end frame");
+    // Handed over as the engine hands it: a reference for the shell.
+    MTLRetain(s_Metal->frameBuffer);
     return s_Metal->frameBuffer;
 }
 MTLCommandBuffer* QuarnGetCommandBufferMetal()

@@ -143,8 +143,7 @@ TEST_F(MetalShellFrames, AFrameClearsTheDrawablePresentsItAndCompletesOnTheStand
     EXPECT_EQ(pixel, (std::vector<uint8_t>{0, 255, 0, 255}));
     EXPECT_TRUE(buffer->errors.empty());
     MTLRelease(drawable);
-    // The shell commits the buffer it took and lets it go to the platform, which the stand-in has not got.
-    MTLRelease(buffer);
+    // The shell committed the buffer the engine handed it and let it go: this reference is the test's.
     MTLRelease(buffer);
 }
 } // namespace
@@ -265,7 +264,6 @@ TEST_F(MetalShellBlit, AFrameAtAnotherSizeIsDrawnOverTheSystemSurfaceThroughTheB
     PresentMTL(&s);
     TeardownFrameRenderingMTL();
     buffer->WaitUntilCompleted();
-    MTLRelease(buffer);
     MTLRelease(buffer);
 }
 } // namespace
