@@ -812,7 +812,7 @@ TEST_F(PhysicsKitTest, AReleasedActorEndsItsTouchOnceAtTheNextFetchWithItsSideEm
         SCOPED_TRACE(endsReported ? "ends reported" : "ends not asked for");
         Reports reports;
         scene->setUserContactReport(&reports);
-        scene->setActorGroupPairFlags(0, 1, kNotifyOnStartTouch | (endsReported ? kNotifyOnEndTouch : 0u));
+        scene->setActorGroupPairFlags(0, 1, uint32_t(kNotifyOnStartTouch) | (endsReported ? uint32_t(kNotifyOnEndTouch) : 0u));
         Actor* ground = Ground();
         Actor* box = Box(V(0, 0.5F - kRestDepth, 0), 0.5F);
         box->setGroup(1);
@@ -1121,7 +1121,9 @@ TEST_F(PhysicsKitTest, ProjectionTurnsAJointTurnedPastItsAngularLimitBackWithinT
             else
                 EXPECT_NEAR(angle, 0.25F, 2e-3F) << "back to the limit and the projection angle";
             if (revolute)
+            {
                 EXPECT_NEAR(std::fabs(joint->isRevoluteJoint()->getAngle()), angle, 2e-3F);
+            }
             const Vec3 at = box->getGlobalPosition();
             EXPECT_LT(std::fabs(at.x) + std::fabs(at.y - 2.0F) + std::fabs(at.z), 1e-3F) << "turned about its joint point";
             scene->releaseJoint(*joint);

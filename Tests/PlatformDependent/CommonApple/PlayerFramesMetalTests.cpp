@@ -97,7 +97,9 @@ TEST_F(PlayerFramesMetal, EachShellFrameCountsTakesADrawablePresentsItAndCommits
         SCOPED_TRACE(i);
         const FrameSeen& seen = s_Frames[size_t(i)];
         if (i > 0)
+        {
             EXPECT_EQ(seen.frame, s_Frames[size_t(i) - 1].frame + 1) << "the frame counter counts each frame";
+        }
         ASSERT_NE(seen.buffer, nullptr);
         EXPECT_TRUE(seen.buffer->IsCommitted());
         ASSERT_EQ(seen.buffer->PresentedDrawables().size(), 1u);
