@@ -5,9 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Filters/Renderer.h"
-#include "Runtime/Graphics/LightmapSettings.h"
 
 namespace
 {
@@ -387,17 +385,4 @@ bool BuildLightProbeCells(LightProbeData& data, const int32_t* innerIndices, int
     for (size_t c = size_t(tetrahedronCount); c < data.tetrahedra.size(); ++c)
         SetOuterCellPolynomial(data.tetrahedra[c], data);
     return true;
-}
-
-LightProbes* GetSceneLightProbes()
-{
-    LightmapSettings* lightmaps = GetLightmapSettingsPtr();
-    LightProbes* probes = lightmaps != nullptr ? lightmaps->GetLightProbes() : nullptr;
-    return probes != nullptr && probes->GetTetrahedraCount() > 0 ? probes : nullptr;
-}
-
-bool RendererUsesLightProbes(const BaseRenderer* renderer)
-{
-    return renderer != nullptr && int(renderer->GetRendererType()) != kRendererIntermediate &&
-           static_cast<const Renderer*>(renderer)->GetUseLightProbes();
 }
