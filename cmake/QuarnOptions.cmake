@@ -54,6 +54,10 @@ if(QUARN_CCACHE)
     WORLD_READ WORLD_EXECUTE)
   set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
+  # clang stamps a precompiled header with its build time, which ccache cannot hash.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+  endif()
 endif()
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
 
@@ -85,15 +89,19 @@ target_include_directories(quarn_options INTERFACE ${PROJECT_SOURCE_DIR} ${PROJE
 # share one C++ body (delegates, invokable calls) are called through typed facades that add no data,
 # so every such call would be reported although the object is exactly what the call expects.
 if(QUARN_SANITIZE STREQUAL "address")
-  set(_san -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer -fno-sanitize-recover=undefined
-    --param=asan-instrumentation-with-call-threshold=0)
+  set(_san -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(_san_compile --param=asan-instrumentation-with-call-threshold=0)
+  else()
+    set(_san_compile "SHELL:-mllvm -asan-instrumentation-with-call-threshold=0")
+  endif()
 elseif(QUARN_SANITIZE STREQUAL "thread")
   set(_san -fsanitize=thread -fno-omit-frame-pointer)
 elseif(QUARN_SANITIZE)
   message(FATAL_ERROR "QUARN_SANITIZE must be empty, 'address' or 'thread'")
 endif()
 if(_san)
-  target_compile_options(quarn_options INTERFACE ${_san})
+  target_compile_options(quarn_options INTERFACE ${_san} ${_san_compile})
   target_link_options(quarn_options INTERFACE ${_san})
 endif()
 
