@@ -67,6 +67,12 @@ check_linker_flag(CXX -fuse-ld=gold QUARN_HAVE_GOLD)
 if(QUARN_HAVE_GOLD)
   add_link_options(-fuse-ld=gold)
 endif()
+# clang compiles the standard library's string members into every object that uses them. With the
+# standard library first on the link line, the test framework's references to those members resolve
+# to it, instead of pulling unrelated engine objects (and all they call) out of the archives.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_link_options(-lstdc++)
+endif()
 
 # Each test program links the engine statically, so a build folder is mostly executables: compressed
 # line tables, and under ASan a fixed-address program (no run-time relocation of its instrumented
