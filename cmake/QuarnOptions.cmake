@@ -61,10 +61,11 @@ if(QUARN_CCACHE)
 endif()
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
 
-# gold links the test programs in half the time of the default linker (binutils ships both).
+# gold links the test programs in half the time of the default linker (binutils ships both). Not
+# for clang's sanitizer run times, which gold warns about symbol by symbol.
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=gold QUARN_HAVE_GOLD)
-if(QUARN_HAVE_GOLD)
+if(QUARN_HAVE_GOLD AND NOT (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND QUARN_SANITIZE))
   add_link_options(-fuse-ld=gold)
 endif()
 # clang compiles the standard library's string members into every object that uses them. With the
