@@ -161,8 +161,8 @@ private:
 };
 
 // What every kind shares: actors, frames, limits, user data, state, the Bullet constraint.
-template<class Interface, class Desc>
-class JointOf : public Interface, public JointImpl
+template<class KindInterface, class Desc>
+class JointOf : public KindInterface, public JointImpl
 {
 public:
     JointOf(SceneImpl& scene, const Desc& desc) : m_Scene(scene), m_Desc(desc) { Attach(); }
