@@ -54,14 +54,25 @@ if(QUARN_CCACHE)
     WORLD_READ WORLD_EXECUTE)
   set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
+  # clang stamps a precompiled header with its build time, which ccache cannot hash.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+  endif()
 endif()
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
 
-# gold links the test programs in half the time of the default linker (binutils ships both).
+# gold links the test programs in half the time of the default linker (binutils ships both). Not
+# for clang's sanitizer run times, which gold warns about symbol by symbol.
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=gold QUARN_HAVE_GOLD)
-if(QUARN_HAVE_GOLD)
+if(QUARN_HAVE_GOLD AND NOT (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND QUARN_SANITIZE))
   add_link_options(-fuse-ld=gold)
+endif()
+# clang compiles the standard library's string members into every object that uses them. With the
+# standard library first on the link line, the test framework's references to those members resolve
+# to it, instead of pulling unrelated engine objects (and all they call) out of the archives.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_link_options(-lstdc++)
 endif()
 
 # Each test program links the engine statically, so a build folder is mostly executables: compressed
@@ -85,15 +96,19 @@ target_include_directories(quarn_options INTERFACE ${PROJECT_SOURCE_DIR} ${PROJE
 # share one C++ body (delegates, invokable calls) are called through typed facades that add no data,
 # so every such call would be reported although the object is exactly what the call expects.
 if(QUARN_SANITIZE STREQUAL "address")
-  set(_san -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer -fno-sanitize-recover=undefined
-    --param=asan-instrumentation-with-call-threshold=0)
+  set(_san -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(_san_compile --param=asan-instrumentation-with-call-threshold=0)
+  else()
+    set(_san_compile "SHELL:-mllvm -asan-instrumentation-with-call-threshold=0")
+  endif()
 elseif(QUARN_SANITIZE STREQUAL "thread")
   set(_san -fsanitize=thread -fno-omit-frame-pointer)
 elseif(QUARN_SANITIZE)
   message(FATAL_ERROR "QUARN_SANITIZE must be empty, 'address' or 'thread'")
 endif()
 if(_san)
-  target_compile_options(quarn_options INTERFACE ${_san})
+  target_compile_options(quarn_options INTERFACE ${_san} ${_san_compile})
   target_link_options(quarn_options INTERFACE ${_san})
 endif()
 

@@ -173,6 +173,8 @@ TEST(PlayerProgram, HeadlessRunOf300FramesStartsLoadsAndTerminatesCleanly)
                                        "-> applicationWillTerminate()"});
     EXPECT_EQ(player.Text().find("Loading manager failed"), std::string::npos);
     EXPECT_EQ(player.Text().find("PlayerLoop called recursively!"), std::string::npos);
+    // Every shader a shipped shader names (fallback, dependency, used pass) is found.
+    EXPECT_EQ(player.Text().find("' not found"), std::string::npos) << player.Text();
 }
 
 // The classes of "QuarnEngine.dll" that the engine looked up and did not find, from the start-up log.
@@ -236,6 +238,64 @@ TEST(PlayerProgram, StartUpFailuresAndBadHostOptionsEndTheProcessWithTheirCodes)
     PlayerProcess bad({"--frames", "many"}, "");
     EXPECT_EQ(bad.Wait(), 255) << bad.Text();
     EXPECT_NE(bad.Text().find("--frames: not a count: many"), std::string::npos) << bad.Text();
+}
+
+// The class names of the views one level below the first view of the class in a view tree the
+// player described ("Views at launch:", two blanks a level), in order.
+std::vector<std::string> SubviewsOf(const std::string& text, const std::string& className)
+{
+    std::vector<std::string> found;
+    const size_t start = text.find("Views at launch:\n");
+    if (start == std::string::npos)
+        return found;
+    std::istringstream lines(text.substr(start));
+    std::string line;
+    std::getline(lines, line);
+    size_t depth = std::string::npos;
+    while (std::getline(lines, line))
+    {
+        const size_t indent = line.find_first_not_of(' ');
+        if (indent == std::string::npos || line.find(" (", indent) == std::string::npos)
+            break;
+        const std::string name = line.substr(indent, line.find(" (", indent) - indent);
+        if (depth == std::string::npos)
+        {
+            if (name == className)
+                depth = indent;
+            continue;
+        }
+        if (indent <= depth)
+            break;
+        if (indent == depth + 2)
+            found.push_back(name);
+    }
+    return found;
+}
+
+TEST(PlayerProgram, ABundleNamingTheLaunchScreenShowsItsInterfaceFileInTheSplash)
+{
+    // The built data in bundles of the test's own, with the interface file "LaunchScreen" beside it:
+    // named by the information list, the splash shows the file's view; otherwise the launch image's.
+    const fs::path data = fs::path(QUARN_PLAYER_PATH).parent_path().parent_path() / "Data";
+    for (bool named : {true, false})
+    {
+        SCOPED_TRACE(named ? "named" : "not named");
+        const fs::path bundle = fs::temp_directory_path() / ("player-launch-" + std::to_string(getpid()) + (named ? "-named" : "-plain"));
+        fs::create_directories(bundle);
+        fs::create_directory_symlink(data, bundle / "Data");
+        std::ofstream(bundle / "Info.plist") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                             << (named ? "<key>UILaunchStoryboardName</key><string>LaunchScreen</string>" : "")
+                                             << "</dict></plist>\n";
+        std::ofstream(bundle / "LaunchScreen.nib") << "nib";
+        {
+            PlayerProcess player({"--bundle", bundle.string(), "--frames", "1", "--headless", "--describe-views-at-launch"}, "");
+            ASSERT_TRUE(player.Started());
+            EXPECT_EQ(player.Wait(), 0) << player.Text();
+            EXPECT_EQ(SubviewsOf(player.Text(), "SplashScreen"), std::vector<std::string>{named ? "UIView" : "UIImageView"})
+                << player.Text();
+        }
+        fs::remove_all(bundle);
+    }
 }
 
 std::string FileBytes(const fs::path& path)

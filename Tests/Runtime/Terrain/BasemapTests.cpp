@@ -210,6 +210,26 @@ TEST_F(Basemap, LayerTexturesWrapAlsoWhenTheirSidesAreNotPowersOfTwo)
     EXPECT_EQ((std::set<Bytes>{{254, 0, 0, 0}, {0, 254, 0, 0}, {0, 0, 254, 0}}), Pixels());
 }
 
+TEST_F(Basemap, EachPixelReadsTheLayerTexelAtItsCentre)
+{
+    // A 16 x 16 texture over the whole 8 x 8 base map: two texels a pixel, read at the second of
+    // them, so pixel (c, r) shows texel (2c + 1, 2r + 1), red 16 x its column and green 16 x its row.
+    Layers({Texture(16, 16, [](int x, int y) { return Bytes{uint8_t(16 * x), uint8_t(16 * y), 0, 255}; })});
+    Alphamaps({{255, 0, 0, 0}});
+    Splats().RecalculateBasemap(false);
+    const Texture2D* basemap = Splats().GetBasemap();
+    ASSERT_EQ(8, basemap->GetDataWidth());
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+        {
+            SCOPED_TRACE(testing::Message() << c << ", " << r);
+            const uint8_t* p = basemap->GetRawImageData() + 4 * (r * 8 + c);
+            EXPECT_EQ((255 * 16 * (2 * c + 1)) >> 8, p[0]);
+            EXPECT_EQ((255 * 16 * (2 * r + 1)) >> 8, p[1]);
+            EXPECT_EQ(0, p[2]);
+        }
+}
+
 TEST_F(Basemap, WakeUpReplacesMissingAlphamapsAndMarksTheBaseMapDirty)
 {
     Layers({Solid(4, {255, 0, 0, 255}), Solid(4, {0, 255, 0, 255}), Solid(4, {0, 0, 255, 255}), Solid(4, {0, 0, 0, 255}),

@@ -130,6 +130,13 @@ TEST_F(TimeScripts, NamedPausesHoldTheTimeScaleAndCallTheListOnEveryAppliedState
         {"A", true, true, "A", {true}},
         {"A", false, false, "A", {true}},
         {"A", false, false, nullptr, {false}},
+        // A resume releases the most recent hold of its name: A, B, A leaves A, B.
+        {"A", true, true, "A", {true}},
+        {"B", true, true, "B", {true}},
+        {"A", true, true, "A", {true}},
+        {"A", false, false, "B", {true}},
+        {"B", false, false, "A", {true}},
+        {"A", false, false, nullptr, {false}},
         // A name not held changes nothing and calls nothing.
         {"C", false, false, nullptr, {}},
         // Names are case-sensitive.
