@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache lld pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev lzma-dev liblzma-dev
   libsparsehash-dev libbox2d-dev libgc-dev libimath-dev
