@@ -7,6 +7,7 @@
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/EngineEntryPoints.h"
 #include "Classes/Quarn/RenderingGLES.h"
+#include "Classes/Quarn/RenderingMTL.h"
 #include "Classes/SystemVersion.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/QuarnView.h"
@@ -316,34 +317,12 @@ extern "C" void QuarnInitMainScreenRenderingCallback(int* width, int* height)
         EAGLContext::SetCurrentContext(QuarnGetDataContextEAGL());
 }
 
-namespace
-{
-// Null here: no display connection uses Metal; tests hand in the stand-in's objects.
-void* s_MetalBundle = nullptr;
-void* s_MetalDevice = nullptr;
-void* s_MetalCommandQueue = nullptr;
-} // namespace
-
-void SetMetalObjectsForTests(void* bundle, void* device, void* commandQueue)
-{
-    s_MetalBundle = bundle;
-    s_MetalDevice = device;
-    s_MetalCommandQueue = commandQueue;
-}
-
-extern "C" void* QuarnGetMetalBundle()
-{
-    return s_MetalBundle;
-}
-
-extern "C" void* QuarnGetMetalDevice()
-{
-    return s_MetalDevice;
-}
-
 extern "C" void* QuarnGetMetalCommandQueue()
 {
-    return s_MetalCommandQueue;
+    DisplayManager* manager = DisplayManager::Existing();
+    DisplayConnection* main = manager != nullptr ? manager->MainDisplay() : nullptr;
+    const QuarnDisplaySurfaceBase* surface = main != nullptr ? main->Surface() : nullptr;
+    return surface != nullptr && surface->api == apiMetal ? main->SurfaceMTL()->commandQueue : nullptr;
 }
 
 extern "C" void GfxInited_QuarnCallback()
@@ -564,8 +543,10 @@ void QuarnAppController::Repaint()
 
 void QuarnAppController::CallbackGfxInited()
 {
-    // Metal is absent here: its set-up would take this place.
-    InitRenderingGLES();
+    if (QuarnSelectedRenderingAPI() == apiMetal)
+        InitRenderingMTL();
+    else
+        InitRenderingGLES();
     _glesContextCreated = true;
     ShouldAttachRenderDelegate();
     if (_renderDelegate && _mainDisplay)

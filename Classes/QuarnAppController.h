@@ -17,6 +17,7 @@ class DisplayConnection;
 class EAGLContext;
 class RenderPluginDelegateProtocol;
 class CADisplayLink;
+class MTLBundle;
 struct QuarnFrameStats;
 
 // The delegate class the main loop makes, by name; a subclass puts its own name here before main.
@@ -135,8 +136,8 @@ extern "C" {
 void QuarnInitMainScreenRenderingCallback(int* width, int* height);
 void GfxInited_QuarnCallback();
 void FramerateChange_QuarnCallback(int fps);
-// Metal is absent on this platform: its check fails, so these answer null unless a test handed
-// in objects (SetMetalObjectsForTests).
+// The Metal check's framework bundle and system default device (null unless it succeeded), and
+// the command queue of the main display's Metal surface (null without one).
 void* QuarnGetMetalBundle();
 void* QuarnGetMetalDevice();
 void* QuarnGetMetalCommandQueue();
@@ -146,6 +147,19 @@ UIView* QuarnGetGLView();
 int QuarnCurrentOrientation();
 }
 
-// What QuarnGetMetalBundle, QuarnGetMetalDevice and QuarnGetMetalCommandQueue answer (stand-in
-// objects; null restores none).
-void SetMetalObjectsForTests(void* bundle, void* device, void* commandQueue);
+// Where the Metal check finds the framework: its bundle by path (+1, null when there is none) and
+// its functions by name among the loaded images. The platform's by default (a bundle folder at the
+// path, the process's symbols); tests point it at the Platform/Metal stand-in.
+struct MetalFrameworkLoader
+{
+    MTLBundle* (*loadBundle)(const char* path);
+    void* (*findFunction)(const char* name);
+};
+// Null restores the platform's.
+void SetMetalFrameworkLoader(const MetalFrameworkLoader* loader);
+// Loads the bundle of "/System/Library/Frameworks/Metal.framework" and asks it for the system's
+// default device: true, keeping both (QuarnGetMetalBundle, QuarnGetMetalDevice), when a device came;
+// otherwise the bundle is let go and nothing is kept. No such framework exists on this platform.
+bool MetalCheck();
+// Lets the check's objects go (processes that start the shell again: tests).
+void ReleaseMetalObjects();

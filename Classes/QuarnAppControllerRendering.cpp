@@ -1,5 +1,9 @@
-// The delegate's frame driver: the rendering-API choice at launch, the display link that runs
-// one shell frame per firing with at most one outstanding, and the frame-rate callback.
+// The delegate's frame driver: the rendering-API choice at launch (with the Metal check), the
+// display link that runs one shell frame per firing with at most one outstanding, and the
+// frame-rate callback.
+
+#include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,17 +12,77 @@
 #include "Classes/QuarnAppController.h"
 #include "Classes/SystemVersion.h"
 #include "Platform/EAGL/EAGL.h"
+#include "Platform/Metal/Metal.h"
 #include "Platform/UIKit/DisplayLink.h"
 #include "Platform/UIKit/MainQueue.h"
 
 namespace
 {
-// Metal does not exist on this platform: its framework bundle is never there.
+const char kMetalFrameworkPath[] = "/System/Library/Frameworks/Metal.framework";
+
+// The framework's bundle: the stand-in's class table when the bundle's folder exists.
+MTLBundle* LoadBundleFolder(const char* path)
+{
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISDIR(st.st_mode))
+        return nullptr;
+    return new MTLBundle;
+}
+
+void* FindLoadedFunction(const char* name)
+{
+    return dlsym(RTLD_DEFAULT, name);
+}
+
+const MetalFrameworkLoader kPlatformLoader = {&LoadBundleFolder, &FindLoadedFunction};
+const MetalFrameworkLoader* s_Loader = &kPlatformLoader;
+
+// The check's objects, owned.
+MTLBundle* s_MetalBundle = nullptr;
+MTLDevice* s_MetalDevice = nullptr;
+} // namespace
+
+void SetMetalFrameworkLoader(const MetalFrameworkLoader* loader)
+{
+    s_Loader = loader != nullptr ? loader : &kPlatformLoader;
+}
+
 bool MetalCheck()
 {
+    ReleaseMetalObjects();
+    s_MetalBundle = s_Loader->loadBundle(kMetalFrameworkPath);
+    if (s_MetalBundle != nullptr)
+    {
+        using CreateDevice = MTLDevice* (*)();
+        if (auto create = reinterpret_cast<CreateDevice>(s_Loader->findFunction("MTLCreateSystemDefaultDevice")))
+            s_MetalDevice = create();
+        if (s_MetalDevice != nullptr)
+            return true;
+    }
+    ReleaseMetalObjects();
     return false;
 }
 
+void ReleaseMetalObjects()
+{
+    MTLRelease(s_MetalDevice);
+    MTLRelease(s_MetalBundle);
+    s_MetalDevice = nullptr;
+    s_MetalBundle = nullptr;
+}
+
+extern "C" void* QuarnGetMetalBundle()
+{
+    return s_MetalBundle;
+}
+
+extern "C" void* QuarnGetMetalDevice()
+{
+    return s_MetalDevice;
+}
+
+namespace
+{
 // The context made here becomes the data context handed to the engine.
 std::shared_ptr<EAGLContext> GLESCheck(int api)
 {

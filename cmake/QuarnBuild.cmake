@@ -214,8 +214,9 @@ function(quarn_test target)
   if(QUARN_BATCH_TESTS AND NOT A_NO_BATCH AND _count GREATER 1)
     _quarn_test_batches(${target} _sources ${A_SOURCES})
     add_executable(${target} ${_sources})
-    # Types of an anonymous namespace in an included source are still local to that one program.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    # Types of an anonymous namespace in an included source are still local to that one program
+    # (a warning of g++ only).
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   else()
     add_executable(${target} ${A_SOURCES})
   endif()

@@ -59,13 +59,18 @@ if(QUARN_CCACHE)
     WORLD_READ WORLD_EXECUTE)
   set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
+  # clang stamps a precompiled header with its build time, which ccache cannot hash.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+  endif()
 endif()
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
 
 # The linker: lld (Debian's lld package), one thread per link since ninja runs the links side by
 # side, links a test program with half the CPU of gold (1.2 s instead of 2.5 for a data-folder
 # program, compressed line tables included); gold, which binutils ships, when lld is missing. gold
-# took half the time of the default linker.
+# took half the time of the default linker; not for clang's sanitizer run times, which gold warns
+# about symbol by symbol.
 # lld takes an archive member for a symbol whatever the order of the libraries; the C++ run time
 # comes first, so that a later library's use of one of its instances (a string's destructor) is
 # not satisfied by an engine object that also holds one, which would bring that object's own
@@ -75,8 +80,15 @@ check_linker_flag(CXX -fuse-ld=lld QUARN_HAVE_LLD)
 check_linker_flag(CXX -fuse-ld=gold QUARN_HAVE_GOLD)
 if(QUARN_HAVE_LLD)
   add_link_options(-fuse-ld=lld -Wl,--threads=1 -lstdc++)
-elseif(QUARN_HAVE_GOLD)
+elseif(QUARN_HAVE_GOLD AND NOT (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND QUARN_SANITIZE))
   add_link_options(-fuse-ld=gold)
+endif()
+# clang compiles the standard library's string members into every object that uses them. With the
+# standard library first on the link line, the test framework's references to those members resolve
+# to it, instead of pulling unrelated engine objects (and all they call) out of the archives (lld's
+# line has it already).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT QUARN_HAVE_LLD)
+  add_link_options(-lstdc++)
 endif()
 
 # Each test program links the engine statically, so a build folder is mostly executables: compressed
@@ -100,15 +112,19 @@ target_include_directories(quarn_options INTERFACE ${PROJECT_SOURCE_DIR} ${PROJE
 # share one C++ body (delegates, invokable calls) are called through typed facades that add no data,
 # so every such call would be reported although the object is exactly what the call expects.
 if(QUARN_SANITIZE STREQUAL "address")
-  set(_san -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer -fno-sanitize-recover=undefined
-    --param=asan-instrumentation-with-call-threshold=0)
+  set(_san -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(_san_compile --param=asan-instrumentation-with-call-threshold=0)
+  else()
+    set(_san_compile "SHELL:-mllvm -asan-instrumentation-with-call-threshold=0")
+  endif()
 elseif(QUARN_SANITIZE STREQUAL "thread")
   set(_san -fsanitize=thread -fno-omit-frame-pointer)
 elseif(QUARN_SANITIZE)
   message(FATAL_ERROR "QUARN_SANITIZE must be empty, 'address' or 'thread'")
 endif()
 if(_san)
-  target_compile_options(quarn_options INTERFACE ${_san})
+  target_compile_options(quarn_options INTERFACE ${_san} ${_san_compile})
   target_link_options(quarn_options INTERFACE ${_san})
 endif()
 

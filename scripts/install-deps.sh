@@ -4,6 +4,8 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache lld pkg-config git
+  # The second compiler and its sanitizer and fuzzing run times (CI builds with g++).
+  clang libclang-rt-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev lzma-dev liblzma-dev
   libsparsehash-dev libbox2d-dev libgc-dev libimath-dev

@@ -3,7 +3,7 @@
 // as a script's single load queues it, then the player's wait for it, with the player's own sleeps.
 // Beside it in the same run, the floor: the same objects read with ReadObject on the main thread,
 // each awakened as it is read, without the loading thread. A second pair turns the waits into
-// yields, which leaves the loading work without the poll interval of the waiting loop.
+// yields (an injected sleep stands for the loop's wait), which leaves the loading work alone.
 //
 // Every iteration runs both sides in alternating order (the machine is shared); the figures are
 // the medians of the iterations, the ratio the median of their own ratios.
@@ -19,6 +19,7 @@
 
 #include "Benchmarks/Support/BenchmarkReport.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BatchDelete.h"
@@ -113,6 +114,8 @@ struct Player
         log = new LogCapture();
         device = new NullGfxDevice();
         SetGfxDevice(device);
+        // Off the machine's audio device: what is measured does not depend on one being there.
+        AudioManager::SetOutputOverride(AudioKit::OUTPUT_NOSOUND);
         started = written && PlayerInitEngineNoGraphics(folder / "Data", folder.Path()) && PlayerInitEngineGraphics();
         if (!started)
             return;
@@ -243,7 +246,7 @@ int main(int argc, char** argv)
     if (load > 0)
         std::printf("level load of %d game objects: %.1f ms, %.2f us per game object; floor %.1f ms\n", kGameObjectCount, load,
                     recorder.Counter(name, "us_per_game_object"), recorder.Counter(name, "floor_ms"));
-    BenchmarkReport::PrintGoal("player level load / ReadObject floor", recorder.Counter(name, "x_floor"), 1.5, true);
+    BenchmarkReport::PrintGoal("player level load / ReadObject floor", recorder.Counter(name, "x_floor"), 0.8, true);
     BenchmarkReport::PrintGoal("player level load, ms", load, 40.0, true);
     benchmark::Shutdown();
     return code;

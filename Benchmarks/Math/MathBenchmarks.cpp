@@ -10,7 +10,12 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Tests/Support/MathScenarios.h"
 
+// The plain references stay scalar where the compiler lets a function say so (g++).
+#if defined(__clang__)
+#define SCALAR_REFERENCE __attribute__((noinline))
+#else
 #define SCALAR_REFERENCE __attribute__((noinline, optimize("no-tree-vectorize")))
+#endif
 
 namespace
 {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -272,6 +273,8 @@ struct GameRound
             return;
         }
         gGraphicsCaps.maxTextureSize = 4096;
+        // Off the machine's audio device: what is measured does not depend on one being there.
+        AudioManager::SetOutputOverride(AudioKit::OUTPUT_NOSOUND);
         if (!PlayerInitEngineNoGraphics(folder / "Data", folder.Path()) || !PlayerInitEngineGraphics())
         {
             std::fprintf(stderr, "the player did not start\n");

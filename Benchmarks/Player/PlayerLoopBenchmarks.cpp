@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/Player.h"
@@ -29,6 +30,8 @@ struct Player
         log = new LogCapture();
         device = new NullGfxDevice();
         SetGfxDevice(device);
+        // Off the machine's audio device: what is measured does not depend on one being there.
+        AudioManager::SetOutputOverride(AudioKit::OUTPUT_NOSOUND);
         started = written && PlayerInitEngineNoGraphics(folder / "Data", folder.Path()) && PlayerInitEngineGraphics();
         if (started)
             PlayerLoadFirstLevel();

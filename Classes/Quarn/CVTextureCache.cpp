@@ -29,7 +29,7 @@ void* CreateCVTextureCache()
 {
     CVOpenGLESTextureCache* cache = nullptr;
     CVReturn status = kCVReturnInvalidArgument;
-    // Metal's texture cache needs the Metal framework, which this platform never selects.
+    // Metal's texture cache needs the Metal framework, which this platform lacks (its check fails).
     if (QuarnSelectedRenderingAPI() != apiMetal)
         status = CVOpenGLESTextureCacheCreate(QuarnGetMainScreenContextGLES(), &cache);
     if (status != kCVReturnSuccess)

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include "Classes/Quarn/EngineEntryPoints.h"
 #include "Classes/Quarn/RenderingGLES.h"
+#include "Classes/Quarn/RenderingMTL.h"
 #include "Classes/Quarn/SurfaceBackend.h"
 #include "Classes/QuarnAppController.h"
 #include "Classes/UI/QuarnView.h"
 #include "Platform/EAGL/EAGL.h"
+#include "Platform/Metal/Metal.h"
 #include "Platform/UIKit/NotificationCenter.h"
 #include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/Window.h"
@@ -35,28 +37,49 @@ DisplayConnection::DisplayConnection(UIScreen* screen)
 
 DisplayConnection::~DisplayConnection()
 {
-    if (_surface)
+    if (QuarnDisplaySurfaceBase* s = Surface())
     {
-        QuarnDisplaySurfaceGLES* s = _surface.get();
         const DisplaySurfaceFunctions& f = Functions(s);
         f.destroySystem(s);
         f.destroyRendering(s);
         f.destroyDepth(s);
         f.destroyEngineBuffers(s);
-        s->layer = nullptr;
-        s->context = nullptr;
-        _surface.reset();
+    }
+    if (_surfaceGLES)
+    {
+        _surfaceGLES->layer = nullptr;
+        _surfaceGLES->context = nullptr;
+        _surfaceGLES.reset();
+    }
+    if (_surfaceMTL)
+    {
+        ReleaseSurfaceObjectsMTL(_surfaceMTL.get());
+        _surfaceMTL.reset();
     }
     _context.reset();
     _view.reset();
     _window.reset();
 }
 
+QuarnDisplaySurfaceBase* DisplayConnection::Surface() const
+{
+    if (_surfaceMTL)
+        return _surfaceMTL.get();
+    return _surfaceGLES.get();
+}
+
 QuarnDisplaySurfaceGLES* DisplayConnection::SurfaceGLES() const
 {
-    if (_surface)
-        PLATFORM_ASSERT(_surface->api != apiMetal, "_surface->api != apiMetal");
-    return _surface.get();
+    if (_surfaceMTL)
+        PLATFORM_ASSERT(_surfaceMTL->api != apiMetal, "_surface->api != apiMetal");
+    return _surfaceGLES.get();
+}
+
+QuarnDisplaySurfaceMTL* DisplayConnection::SurfaceMTL() const
+{
+    if (_surfaceGLES)
+        PLATFORM_ASSERT(_surfaceGLES->api == apiMetal, "_surface->api == apiMetal");
+    return _surfaceMTL.get();
 }
 
 void DisplayConnection::UpdateScreenSize()
@@ -105,21 +128,35 @@ void DisplayConnection::ShouldShowWindow(bool show)
 
 void DisplayConnection::InitRendering()
 {
-    if (_surface)
+    if (Surface())
         return;
-    _surface = std::make_unique<QuarnDisplaySurfaceGLES>(); // zero-filled
-    _surface->layer = _view ? dynamic_cast<CAEAGLLayer*>(_view->Layer()) : nullptr;
+    const int api = QuarnSelectedRenderingAPI();
+    if (api == apiMetal)
+    {
+        _surfaceMTL = std::make_unique<QuarnDisplaySurfaceMTL>(); // zero-filled
+        QuarnDisplaySurfaceMTL* s = _surfaceMTL.get();
+        const QuarnMetalLayer* layer = _view ? dynamic_cast<QuarnMetalLayer*>(_view->Layer()) : nullptr;
+        s->layer = layer != nullptr ? layer->MetalLayer() : nullptr;
+        MTLRetain(s->layer);
+        s->device = static_cast<MTLDevice*>(QuarnGetMetalDevice());
+        MTLRetain(s->device);
+        s->commandQueue = s->device != nullptr ? s->device->NewCommandQueue() : nullptr;
+        s->api = api;
+        return;
+    }
+    _surfaceGLES = std::make_unique<QuarnDisplaySurfaceGLES>(); // zero-filled
+    _surfaceGLES->layer = _view ? dynamic_cast<CAEAGLLayer*>(_view->Layer()) : nullptr;
     if (EAGLContext* data = QuarnGetDataContextEAGL())
         _context = CreateContext(data);
-    _surface->context = _context.get();
-    _surface->api = QuarnSelectedRenderingAPI();
+    _surfaceGLES->context = _context.get();
+    _surfaceGLES->api = api;
 }
 
 void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
 {
     InitRendering();
     UpdateScreenSize();
-    QuarnDisplaySurfaceGLES* s = _surface.get();
+    QuarnDisplaySurfaceBase* s = Surface();
 
     const bool sizeChanged = float(s->systemWidth) != _screenSize.width || float(s->systemHeight) != _screenSize.height;
     const bool samplesChanged = supportsMSAA && params.sampleCount != s->sampleCount;
@@ -152,7 +189,7 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
 
 void DisplayConnection::Present()
 {
-    QuarnDisplaySurfaceGLES* s = _surface.get();
+    QuarnDisplaySurfaceBase* s = Surface();
     if (!s)
         return;
     Functions(s).preparePresent(s);
@@ -192,6 +229,11 @@ DisplayManager& DisplayManager::Instance()
     if (!s_Instance)
         s_Instance = new DisplayManager();
     return *s_Instance;
+}
+
+DisplayManager* DisplayManager::Existing()
+{
+    return s_Instance;
 }
 
 void DisplayManager::Destroy()
@@ -375,7 +417,8 @@ extern "C" void QuarnDisplayManager_SetRenderingResolution(UIScreen* display, in
 extern "C" EAGLContext* QuarnGetMainScreenContextGLES()
 {
     DisplayConnection* main = s_Instance ? s_Instance->MainDisplay() : nullptr;
-    return main && main->SurfaceGLES() ? main->SurfaceGLES()->context : nullptr;
+    const QuarnDisplaySurfaceBase* surface = main ? main->Surface() : nullptr;
+    return surface && surface->api != apiMetal ? main->SurfaceGLES()->context : nullptr;
 }
 
 extern "C" void QuarnStartFrameRendering()

@@ -40,8 +40,9 @@ public:
     UIWindow* Window() const { return _window.get(); }
     UIView* View() const { return _view.get(); }
     CGSize ScreenSize() const { return _screenSize; }
-    QuarnDisplaySurfaceBase* Surface() const { return _surface.get(); }
+    QuarnDisplaySurfaceBase* Surface() const;
     QuarnDisplaySurfaceGLES* SurfaceGLES() const;
+    QuarnDisplaySurfaceMTL* SurfaceMTL() const;
     bool NeedRecreateSurface() const { return _needRecreateSurface; }
     CGSize RequestedRenderingSize() const { return _requestedRenderingSize; }
 
@@ -50,7 +51,9 @@ private:
     std::shared_ptr<UIWindow> _window;
     std::shared_ptr<UIView> _view;
     CGSize _screenSize;
-    std::unique_ptr<QuarnDisplaySurfaceGLES> _surface;
+    // The surface of the API chosen, one of the two.
+    std::unique_ptr<QuarnDisplaySurfaceGLES> _surfaceGLES;
+    std::unique_ptr<QuarnDisplaySurfaceMTL> _surfaceMTL;
     std::shared_ptr<EAGLContext> _context; // owns the surface's context
     bool _needRecreateSurface = false;
     CGSize _requestedRenderingSize{-1, -1};
@@ -63,6 +66,8 @@ public:
     static void Initialize();
     // Created on first use.
     static DisplayManager& Instance();
+    // The instance, or null before the first use.
+    static DisplayManager* Existing();
     // Drops the instance and its connections (processes that start the shell again: tests).
     static void Destroy();
 

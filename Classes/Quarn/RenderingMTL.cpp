@@ -72,6 +72,11 @@ void CreateSystemRenderingSurfaceMTL(QuarnDisplaySurfaceMTL* surface)
 {
     Replace(surface->systemColorTexture, static_cast<MTLTexture*>(nullptr));
     CAMetalLayer* layer = surface->layer;
+    if (layer == nullptr)
+        return;
+    // The platform's layer sizes its drawables by its bounds and scale; the stand-in's is told.
+    layer->drawableWidth = surface->systemWidth;
+    layer->drawableHeight = surface->systemHeight;
     layer->presentsWithTransaction = false;
     layer->drawsAsynchronously = true;
     const float black[4] = {0, 0, 0, 1};
@@ -181,6 +186,8 @@ void DestroyQuarnRenderBuffersMTL(QuarnDisplaySurfaceMTL* surface)
 
 void PrepareRenderingMTL(QuarnDisplaySurfaceMTL* surface)
 {
+    if (surface->layer == nullptr)
+        return;
     Replace(surface->drawable, surface->layer->NextDrawable());
     MTLTexture* texture = surface->drawable->texture;
     MTLRetain(texture);
@@ -271,6 +278,18 @@ void TeardownFrameRenderingMTL()
     const uint32_t frame = s_FrameCounter.load(std::memory_order_seq_cst);
     buffer->AddCompletedHandler([frame](MTLCommandBuffer*) { QuarnFinishedMetalFrame(frame); });
     buffer->Commit();
+    // The engine handed its reference over; a committed buffer lives until it has completed (the
+    // stand-in's waits for its handlers when let go).
+    MTLRelease(buffer);
+}
+
+void ReleaseSurfaceObjectsMTL(QuarnDisplaySurfaceMTL* surface)
+{
+    Replace(surface->drawable, static_cast<CAMetalDrawable*>(nullptr));
+    Replace(surface->systemColorTexture, static_cast<MTLTexture*>(nullptr));
+    Replace(surface->commandQueue, static_cast<MTLCommandQueue*>(nullptr));
+    Replace(surface->device, static_cast<MTLDevice*>(nullptr));
+    Replace(surface->layer, static_cast<CAMetalLayer*>(nullptr));
 }
 
 namespace

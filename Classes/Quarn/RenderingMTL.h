@@ -1,8 +1,8 @@
 #pragma once
 // The Metal surfaces of a display: the layer set-up, the off-screen target, multisample, depth and
 // stencil textures, their engine render surfaces, and the frame bracket that commits each frame's
-// command buffer with a handler reporting the finished frame number. Only chosen where Metal
-// exists; its table (MetalSurfaceFunctions) is installed for the Metal API code by whoever has it.
+// command buffer with a handler reporting the finished frame number. The surface table serves the
+// Metal API code (MetalSurfaceFunctions, SurfaceFunctionsForAPI).
 
 struct QuarnDisplaySurfaceMTL;
 struct DisplaySurfaceFunctions;
@@ -23,5 +23,8 @@ void TeardownRenderingMTL(QuarnDisplaySurfaceMTL* surface);
 // Once per frame, before and after the player loop; the main display's surface is given.
 void PrepareFrameRenderingMTL(QuarnDisplaySurfaceMTL* mainSurface);
 void TeardownFrameRenderingMTL();
+// Lets go of what the record holds besides its textures: the drawable, the layer, the device and
+// the command queue (when its display goes).
+void ReleaseSurfaceObjectsMTL(QuarnDisplaySurfaceMTL* surface);
 
 const DisplaySurfaceFunctions& MetalSurfaceFunctions();

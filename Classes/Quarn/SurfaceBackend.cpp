@@ -2,6 +2,7 @@
 
 #include "Classes/Quarn/EngineEntryPoints.h"
 #include "Classes/Quarn/RenderingGLES.h"
+#include "Classes/Quarn/RenderingMTL.h"
 
 namespace
 {
@@ -34,17 +35,33 @@ const DisplaySurfaceFunctions kNone = {Nothing, Nothing, Nothing, Nothing, Nothi
                                        [](const QuarnDisplaySurfaceBase*) { return false; }, NothingPerFrame, NothingPerFrame};
 
 const int kAPICount = 5;
-const DisplaySurfaceFunctions* s_Table[kAPICount] = {&kNone, &kNone, &kGLES, &kGLES, &kNone};
-const DisplaySurfaceFunctions* const kBuiltIn[kAPICount] = {&kNone, &kNone, &kGLES, &kGLES, &kNone};
+// Null: the built-in entry.
+const DisplaySurfaceFunctions* s_Table[kAPICount] = {};
+
+const DisplaySurfaceFunctions& BuiltIn(int api)
+{
+    switch (api)
+    {
+    case apiOpenGLES2:
+    case apiOpenGLES3:
+        return kGLES;
+    case apiMetal:
+        return MetalSurfaceFunctions();
+    default:
+        return kNone;
+    }
+}
 } // namespace
 
 const DisplaySurfaceFunctions& SurfaceFunctionsForAPI(int api)
 {
-    return api >= 0 && api < kAPICount ? *s_Table[api] : kNone;
+    if (api < 0 || api >= kAPICount)
+        return kNone;
+    return s_Table[api] != nullptr ? *s_Table[api] : BuiltIn(api);
 }
 
 void SetSurfaceFunctionsForAPI(int api, const DisplaySurfaceFunctions* functions)
 {
     if (api >= 0 && api < kAPICount)
-        s_Table[api] = functions ? functions : kBuiltIn[api];
+        s_Table[api] = functions;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The surface operations of each rendering API, from one table indexed by the API code: the
 // display connection rebuilds, presents and frames its surface through it. OpenGL ES 2 and 3
-// share the OpenGL ES entry; Metal has none here (its device is absent, so it is never chosen)
-// and gets the entry that does nothing. Tests may put a recording table in an API's place.
+// share the OpenGL ES entry, Metal has its own (RenderingMTL), other codes the entry that does
+// nothing. Tests may put a recording table in an API's place.
 
 struct QuarnDisplaySurfaceBase;
 

@@ -116,6 +116,11 @@ bool TakePlayerRunOptions(int& argc, char** argv, PlayerRunOptions& options, std
     for (int i = 1; i < argc; ++i)
     {
         const char* arg = argv[i];
+        if (!std::strcmp(arg, "--paced"))
+        {
+            options.paced = true;
+            continue;
+        }
         if (std::strcmp(arg, "--seed") && std::strcmp(arg, "--frame-time") && std::strcmp(arg, "--capture") && std::strcmp(arg, "--analytics-host"))
         {
             argv[kept++] = argv[i];
@@ -172,7 +177,8 @@ void ApplyPlayerRunOptions(const PlayerRunOptions& options, UIHostOptions& host)
         s_FrameTime = options.frameTime;
         s_TimeFrame = 0;
         SetTimeSinceStartupSource(&FixedTimeSinceStartup);
-        SetRefreshClock(&kNonSleepingClock);
+        if (!options.paced)
+            SetRefreshClock(&kNonSleepingClock);
     }
     if (options.frameTime <= 0.0 && options.captureFrames.empty())
         return;

@@ -3,7 +3,9 @@
 // S seconds a frame with a refresh clock that never sleeps, "--capture F,F,..." writes
 // "frame-F.png" into the persistent data folder in those frames (counted as --touches counts),
 // "--analytics-host H" ("host" or "host:port") gives the analytics client its two services in place
-// of the build's (the player then lets each frame wait for the web transfers under way).
+// of the build's (the player then lets each frame wait for the web transfers under way), and
+// "--paced" keeps a fixed frame time's frames at the display's pace (no more than 60 a second), so
+// sound, which a device plays at the pace of the wall clock, keeps time with the game.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,7 @@ struct PlayerRunOptions
     bool seeded = false;
     uint32_t seed = 0;
     double frameTime = 0.0; // 0: frames follow the refresh clock
+    bool paced = false; // with a frame time: the refresh clock still sleeps
     std::vector<int> captureFrames; // ascending, without repeats
     std::string analyticsHost; // empty: the build's hosts
 };

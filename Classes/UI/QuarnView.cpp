@@ -6,6 +6,7 @@
 #include "Classes/Quarn/RenderingGLES.h"
 #include "Classes/QuarnAppController.h"
 #include "Platform/EAGL/EAGL.h"
+#include "Platform/Metal/Metal.h"
 #include "Platform/UIKit/NotificationCenter.h"
 #include "Platform/UIKit/Screen.h"
 
@@ -22,10 +23,21 @@ void QuarnRenderingView::InitializeForAPI(int api)
     s_LayerAPI = api;
 }
 
+QuarnMetalLayer::QuarnMetalLayer() : m_Metal(new CAMetalLayer)
+{
+}
+
+QuarnMetalLayer::~QuarnMetalLayer()
+{
+    MTLRelease(m_Metal);
+}
+
 std::unique_ptr<CALayer> QuarnRenderingView::CreateLayer()
 {
     if (s_LayerAPI == apiOpenGLES2 || s_LayerAPI == apiOpenGLES3)
         return std::make_unique<CAEAGLLayer>();
+    if (s_LayerAPI == apiMetal)
+        return std::make_unique<QuarnMetalLayer>();
     return UIView::CreateLayer();
 }
 

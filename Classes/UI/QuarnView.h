@@ -10,12 +10,29 @@
 extern const char* const kQuarnViewWillRotate;
 extern const char* const kQuarnViewDidRotate;
 
+class CAMetalLayer;
+
+// A rendering view's layer under Metal: it carries the platform's Metal layer, whose drawables the
+// display's surface takes.
+class QuarnMetalLayer : public CALayer
+{
+public:
+    QuarnMetalLayer();
+    ~QuarnMetalLayer() override;
+    QuarnMetalLayer(const QuarnMetalLayer&) = delete;
+    QuarnMetalLayer& operator=(const QuarnMetalLayer&) = delete;
+    CAMetalLayer* MetalLayer() const { return m_Metal; }
+
+private:
+    CAMetalLayer* m_Metal;
+};
+
 class QuarnRenderingView : public UIView
 {
 public:
     explicit QuarnRenderingView(const CGRect& frame) : UIView(frame) {}
     // Chooses the layer class for every rendering view made afterwards: the EAGL layer for the
-    // OpenGL ES APIs; none (a plain layer) for any other code, Metal included (absent here).
+    // OpenGL ES APIs, the Metal layer for Metal, a plain layer for any other code.
     static void InitializeForAPI(int api);
 
 protected:

@@ -89,7 +89,7 @@ enum SoundFormat : int
 
 enum OutputType : int
 {
-    OUTPUT_AUTODETECT = 0,
+    OUTPUT_AUTODETECT = 0,  // the machine's audio device (SDL2) when one opens, else the null sink
     OUTPUT_NOSOUND = 2,     // the null sink, real-time pace
     OUTPUT_SDL2 = 3,
     OUTPUT_BUFFER = 4,      // pulled by Mix; the clock advances only by what is pulled
@@ -473,6 +473,7 @@ class System
 public:
     Result release();
     Result setOutput(OutputType output);
+    // After init: the output in use (what autodetect chose); before: the one asked for.
     Result getOutput(OutputType* output) const;
     // The file the WAV writer output writes (before init).
     Result setOutputFile(const char* path);

@@ -45,6 +45,8 @@ struct OutputBackend
     virtual ~OutputBackend() = default;
     virtual Result start(System& system) = 0;
     virtual void stop() = 0;
+    // Why the last start failed, in the device layer's words.
+    virtual std::string failure() const { return std::string(); }
 };
 OutputBackend* CreateNullOutput();
 OutputBackend* CreateSDL2Output();
@@ -81,6 +83,7 @@ struct SystemState
     ChannelGroup* master = nullptr;
     bool initialised = false;
     OutputType output = OUTPUT_AUTODETECT;
+    OutputType activeOutput = OUTPUT_AUTODETECT; // what autodetect chose, while initialised
     std::string outputFile;
     int driver = 0;
     int rate = 48000;

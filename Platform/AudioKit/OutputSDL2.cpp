@@ -1,5 +1,6 @@
 // SDL2 output. Implements: a float stereo (or mono) device at the mixer rate, fed from SDL's audio
-// thread. Does not implement: device selection (SDL's default device is used).
+// thread; SDL's own driver choice (SDL_AUDIODRIVER) decides which device that is. Does not
+// implement: device selection (SDL's default device is used).
 #include "Platform/AudioKit/AudioKitInternal.h"
 
 #include <SDL.h>
@@ -12,6 +13,7 @@ struct SDL2Output : OutputBackend
 {
     SDL_AudioDeviceID device = 0;
     SystemState* state = nullptr;
+    std::string reason;
 
     static void Fill(void* user, Uint8* stream, int length)
     {
@@ -25,7 +27,10 @@ struct SDL2Output : OutputBackend
     {
         state = system.state();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        {
+            reason = SDL_GetError();
             return ERR_OUTPUT_INIT;
+        }
         SDL_AudioSpec want{};
         want.freq = state->rate;
         want.format = AUDIO_F32SYS;
@@ -37,6 +42,7 @@ struct SDL2Output : OutputBackend
         device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (device == 0)
         {
+            reason = SDL_GetError();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return ERR_OUTPUT_INIT;
         }
@@ -53,6 +59,8 @@ struct SDL2Output : OutputBackend
         }
         device = 0;
     }
+
+    std::string failure() const override { return reason; }
 };
 } // namespace
 

@@ -121,7 +121,8 @@ Result System::setOutput(OutputType output)
 
 Result System::getOutput(OutputType* output) const
 {
-    *output = m_State->output;
+    StateLock lock(m_State->mutex);
+    *output = m_State->initialised ? m_State->activeOutput : m_State->output;
     return OK;
 }
 
@@ -320,36 +321,59 @@ Result System::get3DListenerAttributes(int listener, Vector* position, Vector* v
 Result System::init(int maxChannels, unsigned flags, void* extraDriverData)
 {
     KIT_INJECT("init");
-    StateLock lock(m_State->mutex);
-    if (m_State->initialised)
-        return ERR_INITIALIZED;
-    if (maxChannels <= 0 || maxChannels > 4093)
-        return ERR_INVALID_PARAM;
-    m_State->voices.assign(maxChannels, Voice());
-    m_State->initMaxChannels = maxChannels;
-    m_State->initFlags = flags;
-    m_State->extraDriverData = extraDriverData;
-    m_State->clock = 0;
-    m_State->outputChannels = m_State->speakerMode == 1 ? 1 : 2;
-    OutputType output = m_State->output == OUTPUT_AUTODETECT ? OUTPUT_NOSOUND : m_State->output;
-    if (output == OUTPUT_WAVWRITER && !m_State->wav.open(m_State->outputFile, m_State->outputChannels, m_State->rate))
-        return ERR_OUTPUT_INIT;
-    if (output == OUTPUT_NOSOUND)
-        m_State->backend = CreateNullOutput();
-    else if (output == OUTPUT_SDL2)
-        m_State->backend = CreateSDL2Output();
-    m_State->initialised = true;
-    if (m_State->backend)
+    OutputType output;
     {
-        if (Result r = m_State->backend->start(*this))
+        StateLock lock(m_State->mutex);
+        if (m_State->initialised)
+            return ERR_INITIALIZED;
+        if (maxChannels <= 0 || maxChannels > 4093)
+            return ERR_INVALID_PARAM;
+        m_State->voices.assign(maxChannels, Voice());
+        m_State->initMaxChannels = maxChannels;
+        m_State->initFlags = flags;
+        m_State->extraDriverData = extraDriverData;
+        m_State->clock = 0;
+        m_State->outputChannels = m_State->speakerMode == 1 ? 1 : 2;
+        output = m_State->output;
+        if (output == OUTPUT_WAVWRITER && !m_State->wav.open(m_State->outputFile, m_State->outputChannels, m_State->rate))
+            return ERR_OUTPUT_INIT;
+        m_State->initialised = true;
+    }
+    // Started outside the lock: a device layer holds locks of its own while its thread mixes, which
+    // takes this one.
+    OutputBackend* backend = nullptr;
+    OutputType active = output;
+    if (output == OUTPUT_AUTODETECT)
+    {
+        // As the platform would: the machine's audio device when one opens, else silence at a
+        // device's pace. A machine without a device is no failure of the kit.
+        backend = CreateSDL2Output();
+        active = OUTPUT_SDL2;
+        if (backend->start(*this) != OK)
         {
-            delete m_State->backend;
-            m_State->backend = nullptr;
-            m_State->initialised = false;
-            return r;
+            std::printf("AudioKit: no audio device (%s); mixing to the null output\n", backend->failure().c_str());
+            std::fflush(stdout);
+            delete backend;
+            backend = nullptr;
+            active = OUTPUT_NOSOUND;
         }
     }
-    return OK;
+    Result result = OK;
+    if (backend == nullptr && (active == OUTPUT_NOSOUND || active == OUTPUT_SDL2))
+    {
+        backend = active == OUTPUT_NOSOUND ? CreateNullOutput() : CreateSDL2Output();
+        result = backend->start(*this);
+        if (result != OK)
+        {
+            delete backend;
+            backend = nullptr;
+        }
+    }
+    StateLock lock(m_State->mutex);
+    m_State->initialised = result == OK;
+    m_State->backend = backend;
+    m_State->activeOutput = active;
+    return result;
 }
 
 Result System::close()

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "Platform/UIKit/Console.h"
+
 namespace
 {
 struct Service
@@ -415,6 +417,17 @@ std::shared_ptr<GKAchievementViewController> GKAchievementViewController::Create
     return GKClassExists("GKAchievementViewController") ? std::make_shared<GKAchievementViewController>() : nullptr;
 }
 
+// A view that appears is counted as a request of its name and said on the console.
+void GKAchievementViewController::ViewDidAppear(bool)
+{
+    Service& s = GetService();
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        s.requests["achievementsView"]++;
+    }
+    UIConsoleLine("GameKit: the achievements view shows");
+}
+
 void GKAchievementViewController::Finish()
 {
     if (m_Delegate != nullptr)
@@ -424,6 +437,19 @@ void GKAchievementViewController::Finish()
 std::shared_ptr<GKLeaderboardViewController> GKLeaderboardViewController::Create()
 {
     return GKClassExists("GKLeaderboardViewController") ? std::make_shared<GKLeaderboardViewController>() : nullptr;
+}
+
+void GKLeaderboardViewController::ViewDidAppear(bool)
+{
+    Service& s = GetService();
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        s.requests["leaderboardView"]++;
+    }
+    if (category.empty())
+        UIConsoleLine("GameKit: the leaderboard view shows");
+    else
+        UIConsoleLine("GameKit: the leaderboard view shows the board %s", category.c_str());
 }
 
 void GKLeaderboardViewController::Finish()

@@ -185,6 +185,7 @@ public:
     void setAchievementDelegate(GKAchievementViewControllerDelegate* delegate) { m_Delegate = delegate; }
     // The player closes the view: the delegate is told.
     void Finish();
+    void ViewDidAppear(bool animated) override;
 
 private:
     GKAchievementViewControllerDelegate* m_Delegate = nullptr;
@@ -203,6 +204,7 @@ public:
         timeScopeSet = true;
     }
     void Finish();
+    void ViewDidAppear(bool animated) override;
 
     std::string category;
     int timeScope = GKLeaderboardTimeScopeAllTime;
@@ -275,7 +277,8 @@ std::vector<LeaderboardRequest> LeaderboardRequests();
 // "loadAchievements", "reportAchievement", "resetAchievements", "loadDescriptions",
 // "reportScore", "loadScores").
 void SetFailure(const std::string& request, const std::string& description);
-// How many times a request was made (the names above, and "loadPhoto", "loadImage").
+// How many times a request was made (the names above, and "loadPhoto", "loadImage"), or a view
+// appeared ("leaderboardView", "achievementsView"; each also says so on the console).
 int RequestCount(const std::string& request);
 
 // While held, completions wait in request order until released; otherwise each runs at once on a

@@ -835,6 +835,11 @@ void MTLRelease(MTLObject* object)
         object->Release();
 }
 
+MTLDevice* MTLCreateSystemDefaultDevice()
+{
+    return new MTLDevice;
+}
+
 int MTLStandInLiveObjects()
 {
     return gLiveObjects.load();

@@ -1,11 +1,12 @@
 #pragma once
 // The Metal device, command queues, command buffers, textures and the layer's drawables.
 //
-// Implements: a device that makes textures (host memory, every level, slice and sample), buffers,
-// samplers and command queues; a bundle answering class objects by name; command buffers whose
-// render and blit encoders are recorded and executed in software at commit (clear and don't-care
-// load actions, don't-care stores, multisample resolve as the mean of samples, 2 x 2 box mips,
-// texture copies), then run their completion handlers on a thread of their own; a layer with its
+// Implements: the system's default device (MTLCreateSystemDefaultDevice); a device that makes
+// textures (host memory, every level, slice and sample), buffers, samplers and command queues; a
+// bundle answering class objects by name; command buffers whose render and blit encoders are
+// recorded and executed in software at commit (clear and don't-care load actions, don't-care
+// stores, multisample resolve as the mean of samples, 2 x 2 box mips, texture copies), then run
+// their completion handlers on a thread of their own; a layer with its
 // settings handing out drawables whose textures have the layer's size and format. Objects are
 // reference counted and the live ones are counted for tests.
 // Draws are checked for hazards: the bytes each draw reads from its vertex streams, index buffer and
@@ -527,6 +528,9 @@ public:
     // Every texture made, in order: "type width x height format samples".
     std::vector<std::string> textureLog;
 };
+
+// The framework's entry for the system's default device: a new stand-in device (+1).
+extern "C" MTLDevice* MTLCreateSystemDefaultDevice();
 
 class CAMetalLayer : public MTLObject
 {

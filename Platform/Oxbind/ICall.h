@@ -49,7 +49,7 @@ private:
     [[gnu::noinline, gnu::cold]] Function Resolve()
     {
         // Two threads may resolve at once; both store the same function.
-        const Function f = reinterpret_cast<Function>(Internal::ResolveInternalCall(m_Name));
+        const Function f = reinterpret_cast<Function>(const_cast<void*>(Internal::ResolveInternalCall(m_Name)));
         m_Function.store(f, std::memory_order_relaxed);
         return f;
     }

@@ -15,6 +15,6 @@ Function NativeFunction(const char* name)
     const void* function = oxbind_lookup_internal_call(name);
     if (function == nullptr)
         ThrowNew<System::MissingMethodException>(System::String::New(std::string("Unable to find an entry point named '") + name + "'"));
-    return reinterpret_cast<Function>(function);
+    return reinterpret_cast<Function>(const_cast<void*>(function));
 }
 } // namespace Oxbind

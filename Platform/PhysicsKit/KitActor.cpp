@@ -738,6 +738,16 @@ void ActorImpl::ShiftBy(const btVector3& offset)
         m_Scene.World().updateSingleAabb(m_Body);
 }
 
+void ActorImpl::TurnAbout(const btQuaternion& rotation, const btVector3& pivot)
+{
+    btTransform transform = m_Body->getWorldTransform();
+    transform.setOrigin(pivot + quatRotate(rotation, transform.getOrigin() - pivot));
+    transform.setRotation((rotation * transform.getRotation()).normalized());
+    m_Body->setCenterOfMassTransform(transform);
+    if (m_InWorld)
+        m_Scene.World().updateSingleAabb(m_Body);
+}
+
 void ActorImpl::AfterStep()
 {
     const btVector3 w = m_Body->getAngularVelocity();

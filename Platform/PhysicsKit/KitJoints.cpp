@@ -161,8 +161,8 @@ private:
 };
 
 // What every kind shares: actors, frames, limits, user data, state, the Bullet constraint.
-template<class Interface, class Desc>
-class JointOf : public Interface, public JointImpl
+template<class KindInterface, class Desc>
+class JointOf : public KindInterface, public JointImpl
 {
 public:
     JointOf(SceneImpl& scene, const Desc& desc) : m_Scene(scene), m_Desc(desc) { Attach(); }
@@ -256,25 +256,12 @@ public:
         if (m_Constraint == nullptr || m_State != kJointStateSimulating)
             return;
         int mode = 0;
-        float distance = 0.0F;
-        if (!Projection(mode, distance) || mode == 0)
+        float distance = 0.0F, angle = 0.0F;
+        if (!Projection(mode, distance, angle) || mode == 0)
             return;
-        const btVector3 error = LinearError();
-        const float length = error.length();
-        if (!(length > distance))
-            return;
-        // Back to the projection distance, each side moved by its share of the inverse masses.
-        const btVector3 correction = error * (1.0F - distance / length);
-        ActorImpl* actor0 = static_cast<ActorImpl*>(m_Desc.actor[0]);
-        ActorImpl* actor1 = static_cast<ActorImpl*>(m_Desc.actor[1]);
-        const float w0 = actor0 != nullptr && actor0->IsSimulatedBody() ? actor0->Body()->getInvMass() : 0.0F;
-        const float w1 = actor1 != nullptr && actor1->IsSimulatedBody() ? actor1->Body()->getInvMass() : 0.0F;
-        if (!(w0 + w1 > 0.0F))
-            return;
-        if (w0 > 0.0F)
-            actor0->ShiftBy(correction * (w0 / (w0 + w1)));
-        if (w1 > 0.0F)
-            actor1->ShiftBy(-correction * (w1 / (w0 + w1)));
+        // The angle first: turning a body moves its joint point.
+        ProjectAngle(angle);
+        ProjectDistance(distance);
     }
 
     // A descriptor's actors must live in this scene.
@@ -299,10 +286,68 @@ public:
 
 protected:
     virtual btTypedConstraint* MakeConstraint() = 0;
-    // The projection settings of the kind; false for a kind without projection.
-    virtual bool Projection(int&, float&) const { return false; }
+    // The projection settings of the kind (mode, distance, angle); false for a kind without projection.
+    virtual bool Projection(int&, float&, float&) const { return false; }
     // Where actor 1's joint point lies against where the joint lets it be, world space.
     virtual btVector3 LinearError() const { return btVector3(0, 0, 0); }
+    // The orientation of actor 1's joint frame and the nearest one the joint's angular motions allow
+    // it (from actor 0's frame), world space, with both actors' joint points; false for a kind
+    // without angular projection.
+    virtual bool AngularFrames(btQuaternion&, btQuaternion&, btVector3&, btVector3&) const { return false; }
+
+    // A simulated actor of the slot, or null (the world, a static or kinematic actor).
+    ActorImpl* MovableActor(int slot) const
+    {
+        ActorImpl* actor = static_cast<ActorImpl*>(m_Desc.actor[slot]);
+        return actor != nullptr && actor->IsSimulatedBody() ? actor : nullptr;
+    }
+    // Back to the projection distance, each side moved by its share of the inverse masses.
+    void ProjectDistance(float distance)
+    {
+        const btVector3 error = LinearError();
+        const float length = error.length();
+        if (!(length > distance))
+            return;
+        const btVector3 correction = error * (1.0F - distance / length);
+        ActorImpl* actor0 = MovableActor(0);
+        ActorImpl* actor1 = MovableActor(1);
+        const float w0 = actor0 != nullptr ? actor0->Body()->getInvMass() : 0.0F;
+        const float w1 = actor1 != nullptr ? actor1->Body()->getInvMass() : 0.0F;
+        if (!(w0 + w1 > 0.0F))
+            return;
+        if (w0 > 0.0F)
+            actor0->ShiftBy(correction * (w0 / (w0 + w1)));
+        if (w1 > 0.0F)
+            actor1->ShiftBy(-correction * (w1 / (w0 + w1)));
+    }
+    // Back to the projection angle: each side turned about its joint point and the error's axis by
+    // its share of the inverse inertias about that axis.
+    void ProjectAngle(float limit)
+    {
+        btQuaternion actual, allowed;
+        btVector3 pivot0, pivot1;
+        if (!AngularFrames(actual, allowed, pivot0, pivot1))
+            return;
+        btQuaternion error = actual * allowed.inverse();
+        // The shorter way round.
+        if (error.getW() < 0.0F)
+            error = -error;
+        const float angle = error.getAngle();
+        if (!(angle > limit) || !std::isfinite(angle))
+            return;
+        const btVector3 axis = error.getAxis();
+        ActorImpl* actor0 = MovableActor(0);
+        ActorImpl* actor1 = MovableActor(1);
+        const float w0 = actor0 != nullptr ? axis.dot(actor0->Body()->getInvInertiaTensorWorld() * axis) : 0.0F;
+        const float w1 = actor1 != nullptr ? axis.dot(actor1->Body()->getInvInertiaTensorWorld() * axis) : 0.0F;
+        if (!(w0 + w1 > 0.0F))
+            return;
+        const float excess = angle - limit;
+        if (w1 > 0.0F)
+            actor1->TurnAbout(btQuaternion(axis, -excess * (w1 / (w0 + w1))), pivot1);
+        if (w0 > 0.0F)
+            actor0->TurnAbout(btQuaternion(axis, excess * (w0 / (w0 + w1))), pivot0);
+    }
 
     btRigidBody& BodyOf(int slot) const
     {
@@ -408,22 +453,45 @@ public:
     }
 
 protected:
-    bool Projection(int& mode, float& distance) const override
+    bool Projection(int& mode, float& distance, float& angle) const override
     {
         mode = m_Desc.projectionMode;
         distance = m_Desc.projectionDistance;
+        angle = m_Desc.projectionAngle;
         return true;
     }
     btVector3 LinearError() const override { return WorldAnchor(1) - WorldAnchor(0); }
+    // Actor 1's frame turned about the hinge axis only, within the limit.
+    bool AngularFrames(btQuaternion& actual, btQuaternion& allowed, btVector3& pivot0, btVector3& pivot1) const override
+    {
+        const btHingeConstraint* hinge = Hinge();
+        const btTransform a = hinge->getRigidBodyA().getCenterOfMassTransform() * hinge->getAFrame();
+        const btTransform b = hinge->getRigidBodyB().getCenterOfMassTransform() * hinge->getBFrame();
+        const btQuaternion frameA = a.getRotation();
+        actual = b.getRotation();
+        // The turn of actor 1 against actor 0 about z; Bullet's hinge angle is its opposite.
+        const btQuaternion relative = frameA.inverse() * actual;
+        float turn = 2.0F * std::atan2(relative.getZ(), relative.getW());
+        if (turn > SIMD_PI)
+            turn -= SIMD_2_PI;
+        else if (turn < -SIMD_PI)
+            turn += SIMD_2_PI;
+        float low = 0.0F, high = 0.0F;
+        if (HingeLimit(low, high))
+            turn = std::clamp(turn, -high, -low);
+        allowed = frameA * btQuaternion(btVector3(0, 0, 1), turn);
+        pivot0 = a.getOrigin();
+        pivot1 = b.getOrigin();
+        return true;
+    }
     btTypedConstraint* MakeConstraint() override
     {
         btTransform frames[2];
         BodyFrames(frames, false);
         btHingeConstraint* hinge = new btHingeConstraint(BodyOf(0), BodyOf(1), frames[0], frames[1], false);
-        if ((m_Desc.flags & kRevoluteLimitEnabled) != 0 && (m_Desc.limit.low.value > -SIMD_PI || m_Desc.limit.high.value < SIMD_PI))
+        float low = 0.0F, high = 0.0F;
+        if (HingeLimit(low, high))
         {
-            const float low = std::max(m_Desc.limit.low.value, -SIMD_PI);
-            const float high = std::min(m_Desc.limit.high.value, SIMD_PI);
             // A bounce keeps more of the speed at the stop.
             const float relaxation = 1.0F - 0.5F * std::max(m_Desc.limit.low.restitution, m_Desc.limit.high.restitution);
             hinge->setLimit(low, high, 0.9F, 0.3F, relaxation);
@@ -434,6 +502,15 @@ protected:
 
 private:
     btHingeConstraint* Hinge() const { return static_cast<btHingeConstraint*>(m_Constraint); }
+    // Bullet's hinge-angle range of an enabled limit narrower than a full turn.
+    bool HingeLimit(float& low, float& high) const
+    {
+        if ((m_Desc.flags & kRevoluteLimitEnabled) == 0 || !(m_Desc.limit.low.value > -SIMD_PI || m_Desc.limit.high.value < SIMD_PI))
+            return false;
+        low = std::max(m_Desc.limit.low.value, -SIMD_PI);
+        high = std::min(m_Desc.limit.high.value, SIMD_PI);
+        return true;
+    }
     btVector3 WorldAxis() const
     {
         const btHingeConstraint* hinge = Hinge();
@@ -666,10 +743,39 @@ public:
     }
 
 protected:
-    bool Projection(int& mode, float& distance) const override
+    bool Projection(int& mode, float& distance, float& angle) const override
     {
         mode = m_Desc.projectionMode;
         distance = m_Desc.projectionDistance;
+        angle = m_Desc.projectionAngle;
+        return true;
+    }
+    // Twist and swings as Bullet measures them: locked ones at 0, hard limits clamped; free motions
+    // and soft limits (springs past them) stay as they are.
+    bool AngularFrames(btQuaternion& actual, btQuaternion& allowed, btVector3& pivot0, btVector3& pivot1) const override
+    {
+        KitD6Constraint* d6 = D6();
+        d6->calculateTransforms();
+        const btTransform& a = d6->getCalculatedTransformA();
+        const btTransform& b = d6->getCalculatedTransformB();
+        const btQuaternion frameA = a.getRotation();
+        actual = b.getRotation();
+        btVector3 angles = EulerXYZ(frameA.inverse() * actual);
+        float low[3], high[3];
+        bool soft[3];
+        const int motions[3] = {m_Desc.twistMotion, m_Desc.swing1Motion, m_Desc.swing2Motion};
+        AngularLimits(low, high, soft);
+        for (int i = 0; i < 3; ++i)
+        {
+            if (motions[i] == kD6MotionLocked)
+                angles[i] = 0.0F;
+            else if (motions[i] == kD6MotionLimited && !soft[i])
+                angles[i] = std::clamp(angles[i], low[i], high[i]);
+        }
+        allowed = frameA * btQuaternion(btVector3(1, 0, 0), angles.x()) * btQuaternion(btVector3(0, 1, 0), angles.y()) *
+                  btQuaternion(btVector3(0, 0, 1), angles.z());
+        pivot0 = a.getOrigin();
+        pivot1 = b.getOrigin();
         return true;
     }
     btVector3 LinearError() const override
@@ -707,17 +813,15 @@ protected:
             SetMotion(*d6, i, linear[i] == kD6MotionLimited ? kD6MotionFree : linear[i], 0.0F, 0.0F, 0.0F);
         if (!(m_Desc.linearLimit.spring > 0.0F))
             d6->SetRadialLimit(LimitedLinearAxes(), std::fabs(m_Desc.linearLimit.value), m_Desc.linearLimit.restitution);
-        const bool softTwist = m_Desc.twistLimit.low.spring > 0.0F || m_Desc.twistLimit.high.spring > 0.0F;
-        SetMotion(*d6, 3, softTwist && m_Desc.twistMotion == kD6MotionLimited ? kD6MotionFree : m_Desc.twistMotion,
-                  m_Desc.twistLimit.low.value, m_Desc.twistLimit.high.value,
-                  std::max(m_Desc.twistLimit.low.restitution, m_Desc.twistLimit.high.restitution));
-        // The middle angle of Bullet's measure stays short of a right angle.
-        const float swing1 = std::min(std::fabs(m_Desc.swing1Limit.value), SIMD_HALF_PI - 0.01F);
-        SetMotion(*d6, 4, m_Desc.swing1Limit.spring > 0.0F && m_Desc.swing1Motion == kD6MotionLimited ? kD6MotionFree : m_Desc.swing1Motion,
-                  -swing1, swing1, m_Desc.swing1Limit.restitution);
-        const float swing2 = std::fabs(m_Desc.swing2Limit.value);
-        SetMotion(*d6, 5, m_Desc.swing2Limit.spring > 0.0F && m_Desc.swing2Motion == kD6MotionLimited ? kD6MotionFree : m_Desc.swing2Motion,
-                  -swing2, swing2, m_Desc.swing2Limit.restitution);
+        float low[3], high[3];
+        bool soft[3];
+        AngularLimits(low, high, soft);
+        const int motions[3] = {m_Desc.twistMotion, m_Desc.swing1Motion, m_Desc.swing2Motion};
+        const float bounces[3] = {std::max(m_Desc.twistLimit.low.restitution, m_Desc.twistLimit.high.restitution),
+                                  m_Desc.swing1Limit.restitution, m_Desc.swing2Limit.restitution};
+        for (int i = 0; i < 3; ++i)
+            SetMotion(*d6, 3 + i, soft[i] && motions[i] == kD6MotionLimited ? kD6MotionFree : motions[i], low[i], high[i],
+                      bounces[i]);
         for (int axis = 0; axis < 6; ++axis)
             d6->setParam(BT_CONSTRAINT_STOP_ERP, 0.8F, axis);
         m_AnchorA = WorldAnchor(0);
@@ -728,6 +832,21 @@ protected:
 
 private:
     KitD6Constraint* D6() const { return static_cast<KitD6Constraint*>(m_Constraint); }
+    // Twist, swing 1 and swing 2 (Bullet's angles 0, 1, 2): the range of each limit and whether it
+    // is soft (a spring past it rather than a stop).
+    void AngularLimits(float (&low)[3], float (&high)[3], bool (&soft)[3]) const
+    {
+        low[0] = std::min(m_Desc.twistLimit.low.value, m_Desc.twistLimit.high.value);
+        high[0] = std::max(m_Desc.twistLimit.low.value, m_Desc.twistLimit.high.value);
+        soft[0] = m_Desc.twistLimit.low.spring > 0.0F || m_Desc.twistLimit.high.spring > 0.0F;
+        // The middle angle of Bullet's measure stays short of a right angle.
+        high[1] = std::min(std::fabs(m_Desc.swing1Limit.value), SIMD_HALF_PI - 0.01F);
+        low[1] = -high[1];
+        soft[1] = m_Desc.swing1Limit.spring > 0.0F;
+        high[2] = std::fabs(m_Desc.swing2Limit.value);
+        low[2] = -high[2];
+        soft[2] = m_Desc.swing2Limit.spring > 0.0F;
+    }
     int LimitedLinearAxes() const
     {
         return (m_Desc.xMotion == kD6MotionLimited ? 1 : 0) | (m_Desc.yMotion == kD6MotionLimited ? 2 : 0) |

@@ -141,21 +141,7 @@ void SceneImpl::DetectContacts(float dt)
             state.report = -1;
             const uint32_t events = (started ? uint32_t(kNotifyOnStartTouch) : 0u) | kNotifyOnTouch;
             if ((flags & events) != 0)
-            {
-                if (m_ContactCount == m_Contacts.size())
-                {
-                    m_Contacts.emplace_back();
-                    m_ContactEvents.push_back(0);
-                }
-                ContactPair& pair = m_Contacts[m_ContactCount];
-                pair.actors[0] = state.actor0;
-                pair.actors[1] = state.actor1;
-                pair.shapePairs.clear();
-                pair.sumNormalForce = Vec3{};
-                pair.sumFrictionForce = Vec3{};
-                m_ContactEvents[m_ContactCount] = flags & events;
-                state.report = int(m_ContactCount++);
-            }
+                state.report = int(AddContactReport(state.actor0, state.actor1, flags & events));
         }
         if (state.report < 0)
             continue;
@@ -222,22 +208,26 @@ void SceneImpl::DetectContacts(float dt)
         }
         const uint32_t flags = PairFlags(it->second.actor0->getGroup(), it->second.actor1->getGroup());
         if ((flags & kNotifyOnEndTouch) != 0)
-        {
-            if (m_ContactCount == m_Contacts.size())
-            {
-                m_Contacts.emplace_back();
-                m_ContactEvents.push_back(0);
-            }
-            ContactPair& pair = m_Contacts[m_ContactCount];
-            pair.actors[0] = it->second.actor0;
-            pair.actors[1] = it->second.actor1;
-            pair.shapePairs.clear();
-            pair.sumNormalForce = Vec3{};
-            pair.sumFrictionForce = Vec3{};
-            m_ContactEvents[m_ContactCount++] = kNotifyOnEndTouch;
-        }
+            AddContactReport(it->second.actor0, it->second.actor1, kNotifyOnEndTouch);
         it = m_Touching.erase(it);
     }
+}
+
+size_t SceneImpl::AddContactReport(ActorImpl* actor0, ActorImpl* actor1, uint32_t events)
+{
+    if (m_ContactCount == m_Contacts.size())
+    {
+        m_Contacts.emplace_back();
+        m_ContactEvents.push_back(0);
+    }
+    ContactPair& pair = m_Contacts[m_ContactCount];
+    pair.actors[0] = actor0;
+    pair.actors[1] = actor1;
+    pair.shapePairs.clear();
+    pair.sumNormalForce = Vec3{};
+    pair.sumFrictionForce = Vec3{};
+    m_ContactEvents[m_ContactCount] = events;
+    return m_ContactCount++;
 }
 
 bool SceneImpl::fetchResults(bool)
@@ -297,10 +287,18 @@ void SceneImpl::ForgetActor(ActorImpl& actor)
 {
     for (auto it = m_Touching.begin(); it != m_Touching.end();)
     {
-        if (it->second.actor0 == &actor || it->second.actor1 == &actor)
-            it = m_Touching.erase(it);
-        else
+        TouchState& state = it->second;
+        if (state.actor0 != &actor && state.actor1 != &actor)
+        {
             ++it;
+            continue;
+        }
+        // The touch ends with the actor: the other side hears of it at the next fetch, the
+        // released side empty.
+        if ((PairFlags(state.actor0->getGroup(), state.actor1->getGroup()) & kNotifyOnEndTouch) != 0)
+            AddContactReport(state.actor0 == &actor ? nullptr : state.actor0, state.actor1 == &actor ? nullptr : state.actor1,
+                             kNotifyOnEndTouch);
+        it = m_Touching.erase(it);
     }
     for (size_t i = 0; i < m_ContactCount; ++i)
         for (Actor*& reported : m_Contacts[i].actors)

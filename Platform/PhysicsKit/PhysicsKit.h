@@ -14,19 +14,18 @@
 // pair's sum), each island solved with the largest solver iteration count of its bodies,
 // continuous collision from CCD skeletons (against static shapes, and dynamic ones with
 // kShapeDynamicDynamicCCD), trigger shapes, contact and trigger reports (delivered in
-// fetchResults), closest and all-hits ray casts, sphere and box overlaps, per-shape ray and sphere
+// fetchResults; the end of a touch whose actor is released comes at the next fetch, that actor
+// null), closest and all-hits ray casts, sphere and box overlaps, per-shape ray and sphere
 // tests; revolute, distance and six-degree-of-freedom joints that break under load (reported in
 // fetchResults), with soft limits (a spring past the limit), the linear limit as a sphere and
-// linear joint projection; wheel shapes with a raycast suspension, tire force curves, motor and
-// brake torques and steering; cooked triangle and convex meshes with their shapes (ray hits with
+// projection of the linear and the angular error; wheel shapes with a raycast suspension, tire
+// force curves, motor and brake torques and steering; cooked triangle and convex meshes with their shapes (ray hits with
 // face and barycentric coordinates), height fields, capsule character controllers over Bullet's
 // convex sweeps standing along x, y or z; cloth with a position-based solver of the kit's own
 // (Bullet's soft bodies do not fit the mesh-data buffers): stretching and bending, damping,
 // pressure, collision with every shape but wheels (triangle meshes two-sided), self collision,
 // attachments, tearing, sleep and skinning constraints.
-// Does not implement: height-field holes and per-sample materials (kept only), the angular part
-// of joint projection (the projection angle is kept only), contact reports for pairs of a
-// released actor.
+// Does not implement: height-field holes and per-sample materials (kept only).
 
 // Poses, velocities and forces are given in the actor's frame and in world space as the caller
 // sees them; the kit converts them to and from the body's centre of mass.
@@ -466,7 +465,8 @@ struct ContactShapePair
     std::vector<ContactPatch> patches;
 };
 
-// One report per pair of actors and step. Normals point from actor 1 towards actor 0.
+// One report per pair of actors and step. Normals point from actor 1 towards actor 0. An actor
+// released since the touch began is null (its end of touch is the pair's last report).
 struct ContactPair
 {
     Actor* actors[2] = {nullptr, nullptr};

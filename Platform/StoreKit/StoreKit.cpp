@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "Platform/UIKit/Console.h"
 #include "Platform/UIKit/MainQueue.h"
 
 namespace
@@ -101,6 +102,7 @@ void SKStoreProductViewController::Finish()
 void SKStoreProductViewController::ViewDidAppear(bool)
 {
     Note("present", m_Item);
+    UIConsoleLine("StoreKit: the product sheet shows item %lld", static_cast<long long>(m_Item));
 }
 
 void SKStoreProductViewController::ViewDidDisappear(bool)

@@ -1,7 +1,9 @@
 #include "Platform/UIKit/ActivityViewController.h"
 
 #include <algorithm>
+#include "Platform/UIKit/Console.h"
 #include "Platform/UIKit/Device.h"
+#include "Platform/UIKit/Image.h"
 
 namespace
 {
@@ -11,6 +13,26 @@ std::vector<std::shared_ptr<UIPopoverController>>& Visible()
     return popovers;
 }
 } // namespace
+
+void UIActivityViewController::ViewDidAppear(bool)
+{
+    std::string items;
+    for (const UIActivityItem& item : m_Items)
+    {
+        items += items.empty() ? "" : ", ";
+        if (item.kind == UIActivityItemKind::Image)
+        {
+            items += "the image " + (item.image ? item.image->Path() : std::string("(unreadable)"));
+            continue;
+        }
+        // One console line: a line break of the text shows as \n.
+        std::string text;
+        for (char c : item.text)
+            text += c == '\n' ? std::string("\\n") : std::string(1, c);
+        items += "\"" + text + "\"";
+    }
+    UIConsoleLine("UIKit: the share sheet shows %s", items.c_str());
+}
 
 bool UIActivityViewController::RespondsToPopoverPresentationController()
 {

@@ -34,6 +34,8 @@ public:
     const std::vector<UIActivityItem>& ActivityItems() const { return m_Items; }
     // Systems from 8.0 on answer popoverPresentationController.
     static bool RespondsToPopoverPresentationController();
+    // On the console: the sheet and its items.
+    void ViewDidAppear(bool animated) override;
 
 private:
     std::vector<UIActivityItem> m_Items;

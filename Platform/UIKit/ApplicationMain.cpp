@@ -221,6 +221,11 @@ bool TakeHostOptions(int& argc, char** argv, UIHostOptions& options, std::string
             options.headless = true;
             continue;
         }
+        if (!std::strcmp(arg, "--describe-views-at-launch"))
+        {
+            options.describeViewsAtLaunch = true;
+            continue;
+        }
         if (!takesValue)
         {
             argv[kept++] = argv[i];
@@ -295,6 +300,11 @@ int UIApplicationMain(int, char**, const char* delegateClassName, const UIHostOp
     s_FrameCount = 0;
     delegate->ApplicationDidFinishLaunching(options.launchOptions);
     Notify(UIApplicationDidFinishLaunchingNotification);
+    if (options.describeViewsAtLaunch && UIWindow::KeyWindow() != nullptr)
+    {
+        std::printf("Views at launch:\n%s", UIWindow::KeyWindow()->RecursiveDescription().c_str());
+        std::fflush(stdout);
+    }
     delegate->ApplicationDidBecomeActive();
     Notify(UIApplicationDidBecomeActiveNotification);
 

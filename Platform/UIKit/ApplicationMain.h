@@ -4,7 +4,8 @@
 // display links in step with the screen and drains the main queue.
 //
 // Implements: delegate classes registered by name; the host's options (bundle folder, frame
-// count, scripted resign and activation, scripted touches, headless); termination after the
+// count, scripted resign and activation, scripted touches, headless, the key window's views
+// described once launching has finished); termination after the
 // frame count or when the window is closed; launch options carrying the local or remote
 // notification the application is launched from (the embedding host fills them; the command
 // line has no form for them).
@@ -87,6 +88,9 @@ struct UIHostOptions
     int becomeActiveAt = -1;
     std::string touches;
     bool headless = false;
+    // "--describe-views-at-launch": the key window's view tree on standard output ("Views at launch:"
+    // and its recursive description) right after the delegate finished launching.
+    bool describeViewsAtLaunch = false;
     UIApplicationLaunchOptions launchOptions;
     // Called at the start of each shell frame (counted as the scripted touches count), after its
     // touches; the player hangs its fixed frame time and frame captures here.

@@ -19,6 +19,15 @@ struct PlistValue
         kArray,
         kDictionary,
     };
+    // Defaulted below, where PlistValue is complete: the containers of values and of key-value
+    // pairs may only be built, copied and destroyed once their element type is.
+    PlistValue();
+    PlistValue(const PlistValue& other);
+    PlistValue(PlistValue&& other) noexcept;
+    PlistValue& operator=(const PlistValue& other);
+    PlistValue& operator=(PlistValue&& other) noexcept;
+    ~PlistValue();
+
     Kind kind = kString;
     std::string text; // strings, data and dates
     int64_t integer = 0;
@@ -30,6 +39,13 @@ struct PlistValue
     // A dictionary's value for the key, or null (also for other kinds).
     const PlistValue* Find(const std::string& key) const;
 };
+
+inline PlistValue::PlistValue() = default;
+inline PlistValue::PlistValue(const PlistValue& other) = default;
+inline PlistValue::PlistValue(PlistValue&& other) noexcept = default;
+inline PlistValue& PlistValue::operator=(const PlistValue& other) = default;
+inline PlistValue& PlistValue::operator=(PlistValue&& other) noexcept = default;
+inline PlistValue::~PlistValue() = default;
 
 // Parses a document whose root is one value inside <plist>; false with a message on a fault.
 bool ParsePropertyList(const std::string& xml, PlistValue& root, std::string& error);

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cxxabi.h>
+#include <cstdlib>
+#include <typeinfo>
 
 namespace
 {
@@ -59,6 +63,37 @@ CALayer* UIView::Layer()
 std::unique_ptr<CALayer> UIView::CreateLayer()
 {
     return std::make_unique<CALayer>();
+}
+
+namespace
+{
+std::string ClassName(const UIView& view)
+{
+    const char* mangled = typeid(view).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled != nullptr ? demangled : mangled;
+    std::free(demangled);
+    return name;
+}
+
+void Describe(const UIView& view, int depth, std::string& out)
+{
+    const CGRect frame = view.Frame();
+    char numbers[96];
+    std::snprintf(numbers, sizeof(numbers), " (%g %g; %g %g)\n", double(frame.origin.x), double(frame.origin.y),
+                  double(frame.size.width), double(frame.size.height));
+    out += std::string(size_t(depth) * 2, ' ') + ClassName(view) + numbers;
+    for (const std::shared_ptr<UIView>& subview : view.Subviews())
+        Describe(*subview, depth + 1, out);
+}
+} // namespace
+
+std::string UIView::RecursiveDescription() const
+{
+    std::string out;
+    Describe(*this, 0, out);
+    return out;
 }
 
 CGRect UIView::Frame() const

@@ -4,12 +4,14 @@
 // made by the virtual CreateLayer (the platform's class-level layer class); its bounds follow
 // the view's.
 //
-// Implements: hierarchy (add, remove, bring to front), geometry, layout on request, the global
+// Implements: hierarchy (add, remove, bring to front), geometry, layout on request, the debug
+// description of a view tree, the global
 // animations-enabled switch and animation transactions (which run their changes at once),
 // touch delivery entry points, accessibility flags.
 // Does not implement: drawing, hit testing, gesture recognisers, real animations.
 
 #include <memory>
+#include <string>
 #include <vector>
 #include "Platform/UIKit/CoreGraphics.h"
 #include "Platform/UIKit/NSObject.h"
@@ -118,6 +120,10 @@ public:
     virtual void TouchesMoved(const UITouchSet* touches, const UIEvent* event);
     virtual void TouchesEnded(const UITouchSet* touches, const UIEvent* event);
     virtual void TouchesCancelled(const UITouchSet* touches, const UIEvent* event);
+
+    // The view and its subviews, one line each, indented two blanks a level: the class name and the
+    // frame ("SplashScreen (0 0; 320 568)"), as the platform's debug description gives it.
+    std::string RecursiveDescription() const;
 
     static void SetAnimationsEnabled(bool enabled);
     static bool AreAnimationsEnabled();

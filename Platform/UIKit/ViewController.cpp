@@ -1,6 +1,7 @@
 #include "Platform/UIKit/ViewController.h"
 
 #include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/Console.h"
 #include "Platform/UIKit/View.h"
 #include "Platform/UIKit/Window.h"
 
@@ -36,6 +37,8 @@ bool UIApplication::OpenURL(const std::string& url)
     if (url.empty())
         return false;
     m_OpenedURLs.push_back(url);
+    // What the device shows next is another application.
+    UIConsoleLine("UIKit: opens the URL %s", url.c_str());
     return true;
 }
 
@@ -53,8 +56,14 @@ bool UIApplication::CanOpenURL(const std::string& url) const
 
 void UIViewController::PresentModalViewController(std::shared_ptr<UIViewController> controller, bool animated)
 {
-    if (!controller || m_Presented)
+    if (!controller)
         return;
+    if (m_Presented)
+    {
+        // As the platform does: the new one is not shown, and the console says so.
+        UIConsoleLine("UIKit: a view controller is already presented here; the new one is not shown");
+        return;
+    }
     m_Presented = std::move(controller);
     m_Presented->m_Presenting = this;
     m_Presented->ViewWillAppear(animated);

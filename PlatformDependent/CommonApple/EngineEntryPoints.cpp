@@ -15,6 +15,7 @@
 #include "External/GameKit/GameCenter.h"
 #include "Classes/Sensors.h"
 #include "Platform/UIKit/Touch.h"
+#include "PlatformDependent/iPhonePlayer/LaunchScreen.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
 #include "PlatformDependent/iPhonePlayer/PlatformEvents.h"
 #include "PlatformDependent/iPhonePlayer/ViewInfo.h"
@@ -340,8 +341,7 @@ int QuarnGetTargetFPS()
 
 const char* QuarnGetLaunchScreenXib()
 {
-    // The platform layer names no launch-screen file here.
-    return nullptr;
+    return iphone::GetLaunchScreenXib();
 }
 
 int QuarnIsOrientationEnabled(int mask)

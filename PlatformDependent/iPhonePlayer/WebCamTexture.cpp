@@ -98,7 +98,8 @@ void WebCamTexture::Create()
         m_Capture->session = session;
         m_IsRunning = session != nullptr;
     }
-    // No Metal texture registration: the shell never selects Metal on this platform.
+    // No Metal texture registration: the shell selects Metal only where its framework exists, which
+    // this platform lacks.
     if (session == nullptr)
         Stop();
 }

@@ -4,6 +4,8 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/Motion.h"
 
@@ -16,8 +18,10 @@ void RegisterAnimationClasses(ClassRegistrationContext&)
 {
     RegisterClass_Animation();
     RegisterClass_AnimationClip();
-    RegisterClass_Motion();
     RegisterClass_RuntimeAnimatorController();
     RegisterClass_AnimatorController();
     RegisterClass_Animator();
+    RegisterClass_Avatar();
+    RegisterClass_Motion();
+    RegisterClass_AnimatorOverrideController();
 }

@@ -4,5 +4,6 @@
 
 struct ClassRegistrationContext;
 
-// Animation, AnimationClip and Motion (the animator's classes join with their issue).
+// The legacy animation component and clips, the controllers, the animator and its avatar, the
+// motion base and the override controller.
 void RegisterAnimationClasses(ClassRegistrationContext& context);

@@ -13,6 +13,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 namespace
 {
@@ -43,14 +45,40 @@ void InsertAnimationClipCurveIDs(CurveIDLookup& lookup, AnimationClip& clip)
         AnimationBinder::InsertCurveIDIntoLookup(lookup, MakeCurveID(curve.path, curve.classID, curve.attribute.c_str(), curve.script, curve.hash));
 }
 
-void AssignBoundCurve(const CurveIDLookup& lookup, const CurveID& id, void* curve, const AnimationBinder::BoundCurves& bound,
-                      AnimationState& state)
+// The values a clip curve holds; the blends read a state's curve by its bound property's kind.
+enum CurveValues
+{
+    kRotationValues,
+    kVectorValues,
+    kFloatValues,
+};
+
+const char* const kCurveValueNames[] = {"rotation", "vector", "float"};
+
+CurveValues ValuesForKind(int kind)
+{
+    if (kind == kBindLocalRotation)
+        return kRotationValues;
+    return kind == kBindLocalPosition || kind == kBindLocalScale ? kVectorValues : kFloatValues;
+}
+
+// A curve whose identity binds a property of another kind (a float curve naming a transform's
+// position, say) would be read as that kind's curve: it is reported and left unbound.
+void AssignBoundCurve(const CurveIDLookup& lookup, const CurveID& id, void* curve, CurveValues values,
+                      const AnimationBinder::BoundCurves& bound, AnimationState& state, const AnimationClip& clip)
 {
     const int index = AnimationBinder::FindCurveIDInLookup(lookup, id);
     if (index < 0)
         return;
     const BoundCurveDeprecated& target = bound[size_t(index)];
     const int kind = target.GetKind();
+    if (kind != kBindNone && ValuesForKind(kind) != values)
+    {
+        ErrorStringObject(Format("Animation Clip %s: its %s curve '%s' of '%s' is bound to a property that takes a %s curve; the curve is not bound.",
+                                 clip.GetName(), kCurveValueNames[values], id.attribute, id.path, kCurveValueNames[ValuesForKind(kind)]),
+                          clip.GetInstanceID());
+        return;
+    }
     if (kind >= kBindLocalPosition && kind <= kBindLocalScale &&
         !state.ShouldMixTransform(*static_cast<Transform*>(target.targetObject)))
         return;
@@ -62,16 +90,20 @@ void AssignStateCurves(const CurveIDLookup& lookup, const AnimationBinder::Bound
     AnimationClip& clip = *state.GetClip();
     for (AnimationClip::QuaternionCurve& curve : clip.GetRotationCurves())
         if (curve.curve.GetKeyCount() >= 2)
-            AssignBoundCurve(lookup, MakeCurveID(curve.path, ClassID_Transform, "m_LocalRotation", nullptr, curve.hash), &curve.curve, bound, state);
+            AssignBoundCurve(lookup, MakeCurveID(curve.path, ClassID_Transform, "m_LocalRotation", nullptr, curve.hash), &curve.curve,
+                             kRotationValues, bound, state, clip);
     for (AnimationClip::Vector3Curve& curve : clip.GetPositionCurves())
         if (curve.curve.GetKeyCount() >= 2)
-            AssignBoundCurve(lookup, MakeCurveID(curve.path, ClassID_Transform, "m_LocalPosition", nullptr, curve.hash), &curve.curve, bound, state);
+            AssignBoundCurve(lookup, MakeCurveID(curve.path, ClassID_Transform, "m_LocalPosition", nullptr, curve.hash), &curve.curve,
+                             kVectorValues, bound, state, clip);
     for (AnimationClip::Vector3Curve& curve : clip.GetScaleCurves())
         if (curve.curve.GetKeyCount() >= 2)
-            AssignBoundCurve(lookup, MakeCurveID(curve.path, ClassID_Transform, "m_LocalScale", nullptr, curve.hash), &curve.curve, bound, state);
+            AssignBoundCurve(lookup, MakeCurveID(curve.path, ClassID_Transform, "m_LocalScale", nullptr, curve.hash), &curve.curve,
+                             kVectorValues, bound, state, clip);
     for (AnimationClip::FloatCurve& curve : clip.GetFloatCurves())
         if (curve.curve.GetKeyCount() >= 2)
-            AssignBoundCurve(lookup, MakeCurveID(curve.path, curve.classID, curve.attribute.c_str(), curve.script, curve.hash), &curve.curve, bound, state);
+            AssignBoundCurve(lookup, MakeCurveID(curve.path, curve.classID, curve.attribute.c_str(), curve.script, curve.hash), &curve.curve,
+                             kFloatValues, bound, state, clip);
 }
 
 bool IsBlending(const AnimationState& state)

@@ -120,8 +120,8 @@ bool TakesSlot(const GenericBinding& binding)
 }
 
 // The tables address a slot's first curve in 16 bits, and the walk reads constant values: a clip whose
-// bindings reach past either is reported and binds nothing, rather than be stored wrapped or read
-// outside its curves.
+// bindings reach past either, or stop short of its sampled curves, is reported and binds nothing,
+// rather than be stored wrapped, read outside its curves or sampled past its output.
 bool AcceptClipBindings(AnimationClip& source, const Clip* clip, const GenericBinding* bindings, uint32_t count)
 {
     uint64_t curve = 0;
@@ -141,6 +141,15 @@ bool AcceptClipBindings(AnimationClip& source, const Clip* clip, const GenericBi
     {
         ErrorStringObject(Format("Animation Clip %s: its bindings name %llu curves but it holds %u; the clip binds nothing.", source.GetName(),
                                  (unsigned long long)curve, CurveCount(clip)),
+                          source.GetInstanceID());
+        return false;
+    }
+    // Sampling writes every streamed and dense curve, and the shared output is sized by the curves
+    // the bindings reach: fewer would let a clip write past it.
+    if (curve < ConstantCurveStart(clip))
+    {
+        ErrorStringObject(Format("Animation Clip %s: its bindings name %llu curves but it samples %u; the clip binds nothing.",
+                                 source.GetName(), (unsigned long long)curve, ConstantCurveStart(clip)),
                           source.GetInstanceID());
         return false;
     }

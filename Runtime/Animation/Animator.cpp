@@ -19,7 +19,9 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/kinetra/CRC32.h"
 #include "Runtime/kinetra/animation/AvatarConstant.h"
+#include "Runtime/kinetra/animation/ClipMuscle.h"
 #include "Runtime/kinetra/animation/ControllerBindingConstant.h"
 #include "Runtime/kinetra/animation/ControllerConstant.h"
 #include "Runtime/kinetra/animation/EvaluationRecords.h"
@@ -112,7 +114,12 @@ void Animator::InitializeClass()
     GameObject::RegisterMessageHandler(ClassID_Animator, kDidAddComponent, &OnDidAddComponent, ClassID_Component);
     AnimatorManager::InitializeClass();
     KinetraAnimation::InitializeClass();
+    // The constants' renamed fields, so older stored controllers and avatars still read.
+    kinetra::animation::ControllerConstant::InitializeClass();
+    kinetra::animation::AvatarConstant::InitializeClass();
     kinetra::statemachine::StateConstant::InitializeClass();
+    kinetra::crc32::table_type::init_table();
+    kinetra::animation::InitializeMuscleClipTables();
     HumanTrait::InitializeClass();
 }
 

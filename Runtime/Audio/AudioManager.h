@@ -40,8 +40,8 @@ class AudioManager : public GlobalGameManager
     // Starts the kit when needed, restarts it when the speaker mode changed, applies volume and 3D settings.
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
 
-    // The output the next kit start uses (the null sink by default): SDL2 audio, or the buffer or WAV
-    // writer output for headless runs and tests.
+    // The output the next kit start uses. By default (AUTODETECT) the kit takes the machine's audio
+    // device when one opens, else the null sink; tests pick the buffer or WAV writer output here.
     static void SetOutputOverride(AudioKit::OutputType output, const char* wavPath = nullptr);
 
     bool InitFMOD();

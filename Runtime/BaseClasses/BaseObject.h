@@ -33,8 +33,9 @@ enum ObjectCreationMode
     kObjectCreateUnlocked = 2
 };
 
-// Bits passed to AwakeFromLoad.
-enum AwakeFromLoadMode
+// Bits passed to AwakeFromLoad. Callers pass values beyond the named bits too (16 once animation
+// has written an object's values, -1 while cloning), so every int is a value of the type.
+enum AwakeFromLoadMode : int
 {
     kDefaultAwakeFromLoad = 0,
     kDidLoadFromDisk = 1 << 0,

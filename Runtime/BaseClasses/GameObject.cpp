@@ -97,12 +97,23 @@ void Component::CheckConsistency()
 {
     Super::CheckConsistency();
     GameObject* gameObject = m_GameObject;
-    if (gameObject != nullptr && gameObject->GetComponentIndex(this) == -1)
+    if (gameObject == nullptr || gameObject->GetComponentIndex(this) != -1)
+        return;
+    // A second transform would be freed with the game object while its hierarchy still named it
+    // (unloading detaches only the first): it stays out, and out of the hierarchy.
+    if (IsDerivedFrom(ClassID_Transform) && gameObject->QueryComponentTransform() != nullptr)
     {
-        ErrorStringObject(Format("CheckConsistency: GameObject does not reference component %s. Fixing.", GetClassName().c_str()),
+        ErrorStringObject(Format("CheckConsistency: GameObject does not reference component %s and has a transform of its own; the "
+                                 "component leaves the hierarchy.",
+                                 GetClassName().c_str()),
                           gameObject->GetInstanceID());
-        gameObject->AddComponentInternal(this);
+        m_GameObject = nullptr;
+        static_cast<Transform&>(*this).LeaveLoadedHierarchy();
+        return;
     }
+    ErrorStringObject(Format("CheckConsistency: GameObject does not reference component %s. Fixing.", GetClassName().c_str()),
+                      gameObject->GetInstanceID());
+    gameObject->AddComponentInternal(this);
 }
 }
 
@@ -175,7 +186,13 @@ void GameObject::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     if ((mode & kDidLoadFromDisk) != 0)
+    {
         DropBrokenComponentLinks();
+        // Components read their transform without asking, and unloading detaches only the first
+        // from its hierarchy: a game object keeps exactly one.
+        if (CountTransformEntries() != 1)
+            EnsureUniqueTransform(false, false);
+    }
     SetSupportedMessagesDirty();
     UpdateActiveGONode();
     if (s_SetGONameCallback != nullptr)
@@ -252,6 +269,14 @@ void GameObject::DropBrokenComponentLinks()
         }
         ++i;
     }
+}
+
+int GameObject::CountTransformEntries() const
+{
+    int count = 0;
+    for (const ComponentPair& entry : m_Component)
+        count += entry.first == ClassID_Transform || entry.first == ClassID_RectTransform ? 1 : 0;
+    return count;
 }
 
 bool GameObject::ListsComponent(int instanceID) const
@@ -382,10 +407,14 @@ void GameObject::EnsureUniqueTransform(bool addedIsPlainTransform, bool evenIfPe
     bool merged = false;
     for (int i = 0; i < int(m_Component.size()); ++i)
     {
-        const int classID = m_Component[size_t(i)].first;
-        if (classID != ClassID_Transform && classID != ClassID_RectTransform)
+        const int storedClassID = m_Component[size_t(i)].first;
+        if (storedClassID != ClassID_Transform && storedClassID != ClassID_RectTransform)
             continue;
-        Transform* current = static_cast<Transform*>(static_cast<Component*>(m_Component[size_t(i)].second));
+        // A list read from a file may name another component under a transform's class id.
+        Transform* current = static_cast<Transform*>(OfClass(m_Component[size_t(i)].second, ClassID_Transform));
+        if (current == nullptr)
+            continue;
+        const int classID = current->GetClassID();
         if (kept == nullptr)
         {
             kept = current;
@@ -394,7 +423,7 @@ void GameObject::EnsureUniqueTransform(bool addedIsPlainTransform, bool evenIfPe
         }
         if (!evenIfPersistent && IsPersistent())
             return;
-        const int keptClassID = m_Component[size_t(keptIndex)].first;
+        const int keptClassID = kept->GetClassID();
         if (merged || classID == keptClassID)
         {
             // A duplicate: it goes, and the kept one takes over its place and children.

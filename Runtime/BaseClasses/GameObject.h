@@ -212,6 +212,9 @@ private:
     void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeFromLoadQueue& queue);
     void AddTransformUnchecked();
     void DropBrokenComponentLinks();
+    static Component* ListedComponent(const ComponentPair& entry);
+    // Entries listed under the Transform or RectTransform class id.
+    int CountTransformEntries() const;
 
     static MessageHandler* s_MessageHandler;
     static MessageForwarders* s_RegisteredMessageForwarders;

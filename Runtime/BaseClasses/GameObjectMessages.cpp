@@ -85,6 +85,15 @@ void GameObject::InitializeMessageHandlers()
     gHighestComponentClassID = -1;
 }
 
+// The entry's component when it is of the entry's class. A list read from a file is repaired only
+// when its game object awakes, and messages may come before: an entry that did not load, or names a
+// component of another class, receives nothing (its callback would take it for the entry's class).
+Component* GameObject::ListedComponent(const ComponentPair& entry)
+{
+    Component* component = entry.second;
+    return component != nullptr && component->IsDerivedFrom(entry.first) ? component : nullptr;
+}
+
 void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& data)
 {
     const MessageHandler& handler = *s_MessageHandler;
@@ -98,8 +107,11 @@ void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& d
         const int classID = m_Component[i].first;
         if (!handler.HasMessageCallback(classID, messageID))
             continue;
+        Component* component = ListedComponent(m_Component[i]);
+        if (component == nullptr)
+            continue;
         const uint64_t erasures = Object::GetIDTableErasures();
-        handler.HandleMessage(m_Component[i].second, classID, messageID, data);
+        handler.HandleMessage(component, classID, messageID, data);
         if (Object::GetIDTableErasures() != erasures && Object::IDToPointerNoThreadCheck(instanceID) != this)
             return;
     }
@@ -111,8 +123,10 @@ bool GameObject::WillHandleMessage(const MessageIdentifier& message)
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
         const int classID = m_Component[i].first;
-        if (handler.HasMessageCallback(classID, message.messageID) &&
-            handler.WillHandleMessage(m_Component[i].second, classID, message.messageID))
+        if (!handler.HasMessageCallback(classID, message.messageID))
+            continue;
+        Component* component = ListedComponent(m_Component[i]);
+        if (component != nullptr && handler.WillHandleMessage(component, classID, message.messageID))
             return true;
     }
     return false;

@@ -96,6 +96,11 @@ public:
     bool GetReceiveShadows() const { return m_ReceiveShadows; }
     void SetReceiveShadows(bool value) { m_ReceiveShadows = value; }
 
+    // Set by a deferred camera's culling when a shader of the renderer has no pre-pass sub-shader,
+    // so the forward pass draws it and it needs its own light list.
+    bool GetNeedsForwardInDeferred() const { return m_NeedsForwardInDeferred; }
+    void SetNeedsForwardInDeferred(bool value) { m_NeedsForwardInDeferred = value; }
+
     // Sorting order in the high 16 bits, the sorting layer's value in the low 16 bits.
     int GetSortingKey() const { return m_SortingKey; }
 
@@ -108,6 +113,7 @@ protected:
     bool m_IsVisibleInScene;
     bool m_TransformDirty;
     bool m_BoundsDirty;
+    bool m_NeedsForwardInDeferred;
     TransformInfo m_TransformInfo;
     MaterialPropertyBlock* m_CustomProperties;
     uint32_t m_CustomPropertiesHash;

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/SerializeMathTypes.h"
@@ -337,6 +338,8 @@ Rectf Camera::GetCameraRect(bool zeroOrigin) const
     int width = 0, height = 0;
     if (const RenderTexture* target = GetTargetTexture())
         full = Rectf(0.0f, 0.0f, float(target->GetDataWidth()), float(target->GetDataHeight()));
+    else if (m_OwnColorSurface)
+        full = Rectf(0.0f, 0.0f, float(m_TargetColorBuffer[0].object->width), float(m_TargetColorBuffer[0].object->height));
     else if (m_TargetDisplay != 0 && DisplaySize(m_TargetDisplay, width, height))
         full = Rectf(0.0f, 0.0f, float(width), float(height));
     else
@@ -471,6 +474,8 @@ bool Camera::SetTargetTextureBuffers(RenderTexture* texture, int colorCount, con
     m_TargetColorBufferCount = colorCount;
     m_TargetDepthBuffer = depth;
     m_TargetBuffersOriginatedFrom = originatedFrom;
+    // A texture's surfaces go with the texture: only surfaces given without one are sized here.
+    m_OwnColorSurface = texture == nullptr && colorCount > 0 && colors[0].IsValid() && !colors[0].object->backBuffer;
 
     if (m_ImplicitAspect)
         ResetAspect();

@@ -307,6 +307,10 @@ private:
     RenderSurfaceHandle m_TargetColorBuffer[kMaxCameraColorSurfaces];
     int m_TargetColorBufferCount;
     RenderSurfaceHandle m_TargetDepthBuffer;
+    // Whether the camera has a colour surface of its own (not a back buffer), whose size it takes:
+    // read when the surfaces are given, while they surely live (a device made again frees its back
+    // buffers under the cameras that hold them).
+    bool m_OwnColorSurface = false;
     PPtr<RenderTexture> m_TargetBuffersOriginatedFrom;
     PPtr<RenderTexture> m_CurrentTargetTexture;
     Vector3f m_Velocity;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "External/lumaform/Library/IntShader.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -19,11 +20,13 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderParser/ShaderTags.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -48,6 +51,47 @@ void SetGUILayerRenderer(CameraGUILayerRenderer renderer)
 }
 
 // ---- Culling ------------------------------------------------------------------------------------
+
+namespace
+{
+// The internal shader's render path that the pre-pass draws with (after vertex-lit, lightmapped
+// vertex-lit and forward).
+constexpr int kRenderPathPrePassSubShader = 3;
+
+// Whether one of the renderer's shaders has no sub-shader the pre-pass can draw (a missing material
+// draws with the default one).
+bool NeedsForwardInPrePass(const BaseRenderer& renderer)
+{
+    for (int i = 0; i < renderer.GetMaterialCount(); ++i)
+    {
+        Quarn::Material* material = renderer.GetMaterial(i);
+        if (material == nullptr)
+            material = Quarn::Material::GetDefault();
+        if (material == nullptr)
+            continue;
+        const Shader* shader = material->GetShader();
+        const Lumaform::IntShader* own = shader != nullptr ? shader->GetLumaformShader() : nullptr;
+        if (own == nullptr || own->GetRenderPathSubShader(kRenderPathPrePassSubShader) < 0)
+            return true;
+    }
+    return false;
+}
+
+// Marks every renderer of the lists for the forward pass or not; true when any was marked.
+bool MarkRenderersNeedingForward(const SceneCullingParameters& parameters)
+{
+    bool any = false;
+    for (const RendererCullData& list : parameters.renderers)
+        for (int i = 0; i < list.count; ++i)
+            if (BaseRenderer* renderer = list.nodes[i].renderer)
+            {
+                const bool needs = NeedsForwardInPrePass(*renderer);
+                renderer->SetNeedsForwardInDeferred(needs);
+                any = any || needs;
+            }
+    return any;
+}
+} // namespace
 
 void Camera::Cull(CullResults& results)
 {
@@ -187,7 +231,12 @@ void Camera::CustomCull(const CameraCullingParameters& cameraParameters, CullRes
     parameters.umbraDebugRenderer = cameraParameters.umbraDebugRenderer;
     parameters.umbraQueryFlags = cameraParameters.umbraQueryFlags;
     parameters.cullLights = (cameraParameters.cullFlags & kCameraCullLights) != 0;
-    parameters.cullPerObjectLights = true;
+    // Single lightmaps in forward bake the shadows of lightmapped casters: no real-time shadows
+    // over them.
+    const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
+    parameters.excludeLightmappedShadowCasters =
+        path == kRenderPathForward && !(lightmaps != nullptr && lightmaps->GetUseDualLightmapsInForward());
+    parameters.cullPerObjectLights = path == kRenderPathPrePass ? MarkRenderersNeedingForward(parameters) : true;
     parameters.renderPath = path;
     results.renderingPath = path;
 

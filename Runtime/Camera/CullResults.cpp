@@ -6,6 +6,8 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Graphics/LightmapSettings.h"
@@ -130,15 +132,24 @@ void CullLightsOf(const SceneCullingParameters& parameters, CullResults& results
     results.forwardLightOffsets.resize_uninitialized(nodeCount + 1);
     const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
     const bool dualLightmaps = lightmaps != nullptr && lightmaps->GetLightmapsMode() == 1;
-    // Light probes come with Lighting III: no scene has any yet, so no renderer counts as lit by them.
+    // Outside the vertex-lit path a probe-lit renderer counts as lightmapped unless lightmaps are
+    // dual: the probes carry the baked light.
+    const bool probesStandForLightmaps =
+        parameters.renderPath != kRenderPathVertex && !dualLightmaps && GetSceneLightProbes() != nullptr;
+    // The pre-pass lights what it draws itself: only renderers left to the forward pass get lists.
+    const bool onlyForwardRenderers = parameters.renderPath == kRenderPathPrePass;
     for (size_t i = 0; i < nodeCount; ++i)
     {
         results.forwardLightOffsets[i] = uint32_t(results.forwardLightIndices.size());
         const VisibleNode& node = results.visibleNodes[i];
         const BaseRenderer& renderer = *node.renderer;
+        if (onlyForwardRenderers && !renderer.GetNeedsForwardInDeferred())
+            continue;
+        const bool lightmapped =
+            renderer.IsLightmappedForRendering() || (probesStandForLightmaps && RendererUsesLightProbes(&renderer));
         CullPerObjectLights(results.activeLights, node.worldAABB, node.localAABB, node.worldMatrix, node.invScale,
-                            renderer.GetRendererType(), 1u << renderer.GetLayer(), renderer.IsLightmappedForRendering(),
-                            dualLightmaps, results.forwardLightIndices);
+                            renderer.GetRendererType(), 1u << renderer.GetLayer(), lightmapped, dualLightmaps,
+                            results.forwardLightIndices);
     }
     results.forwardLightOffsets[nodeCount] = uint32_t(results.forwardLightIndices.size());
 }

@@ -10,11 +10,9 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCulling.h"
-#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Filters/Renderer.h"
-#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -128,15 +126,6 @@ void SortByImportance(CulledLight* lights, int count)
             lights[j] = lights[j - 1];
         lights[j] = moving;
     }
-}
-
-// Whether a renderer blends the scene's probes: not an intermediate renderer, and its flag set.
-// Renderers made outside the component system never reach the cast. Out of line, as is the
-// interpolation: only scenes with probes ask.
-[[gnu::noinline]] bool RendererUsesProbes(BaseRenderer* renderer)
-{
-    return renderer != nullptr && int(renderer->GetRendererType()) != kRendererIntermediate &&
-           static_cast<Renderer*>(renderer)->GetUseLightProbes();
 }
 
 [[gnu::noinline]] void InterpolateLightProbe(const LightProbes& probes, Renderer& renderer, const AABB& worldBounds,
@@ -290,10 +279,7 @@ ForwardLightChooser::ForwardLightChooser(const ActiveLights* activeLights, bool 
     : m_Records(activeLights != nullptr ? activeLights->lights.data() : nullptr), m_MainCandidate(nullptr),
       m_Probes(nullptr), m_PixelLightCount(pixelLightCount), m_MainForEveryLayer(false), m_ProbesDropMain(false)
 {
-    LightmapSettings* lightmaps = GetLightmapSettingsPtr();
-    LightProbes* probes = lightmaps != nullptr ? lightmaps->GetLightProbes() : nullptr;
-    if (probes != nullptr && probes->GetTetrahedraCount() != 0)
-        m_Probes = probes;
+    m_Probes = GetSceneLightProbes();
     if (activeLights != nullptr && activeLights->hasMainLight)
     {
         const ActiveLight& first = activeLights->lights[0];
@@ -521,7 +507,7 @@ void ForwardLightChooser::Choose(dynamic_array<uint8_t>& dest, const uint32_t* l
     }
     else
     {
-        const bool useProbes = m_Probes != nullptr && RendererUsesProbes(node.renderer);
+        const bool useProbes = m_Probes != nullptr && RendererUsesLightProbes(node.renderer);
         if (m_MainCandidate != nullptr &&
             (m_MainForEveryLayer || (uint32_t(m_MainCandidate->cullingMask) & (1u << node.renderer->GetLayer())) != 0) &&
             !(useProbes && m_ProbesDropMain))

@@ -12,6 +12,7 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+class BaseRenderer;
 class Renderer;
 
 enum { kLightProbeCoefficientCount = 27 };
@@ -92,3 +93,8 @@ private:
     LightProbeData m_Data;
 };
 
+// The scene's probe set (the lightmap settings') when it has cells to blend, or null.
+LightProbes* GetSceneLightProbes();
+// Whether the renderer blends the scene's probes: a renderer component with its flag set, never an
+// intermediate renderer.
+bool RendererUsesLightProbes(const BaseRenderer* renderer);

@@ -11,7 +11,6 @@
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Serialize/SerializeMathTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 using Quarn::CharacterJoint;
 using Quarn::ConfigurableJoint;
@@ -389,13 +388,6 @@ void ConfigurableJoint::Create()
     if (IsSimulating())
         SaveKitDesc(desc);
     SetupD6Desc(desc);
-    // The kit over Bullet projects the linear error only; say so once rather than ignore the angle.
-    static bool s_ToldProjectionAngle = false;
-    if (m_ProjectionMode != 0 && !s_ToldProjectionAngle)
-    {
-        s_ToldProjectionAngle = true;
-        WarningStringObject(kProjectionAngleNotHonoured, GetInstanceID());
-    }
     FinalizeCreateD6(desc);
 }
 

@@ -14,10 +14,6 @@ struct D6JointDesc;
 }
 
 // Degrees for angular limits, a distance for the linear one.
-// Logged once by the first configurable joint that turns projection on.
-inline constexpr const char* kProjectionAngleNotHonoured =
-    "ConfigurableJoint projection: the physics kit takes joints back by the projection distance only; the projection angle has no effect.";
-
 struct SoftJointLimit
 {
     float limit = 0.0F;

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+#include <cstring>
 #include <thread>
 
 #include "Runtime/GfxDevice/BatchRendering.h"
@@ -40,6 +41,28 @@ WorldMatrixAndTypeFunction WorldMatrixAndTypeOf(GfxDevice& device)
     return (WorldMatrixAndTypeFunction)(device.*(&GfxDevice::SetWorldMatrixAndType));
 }
 #pragma GCC diagnostic pop
+#elif defined(__clang__) && defined(__x86_64__)
+// clang has no such extraction; its pointers to members follow the C++ ABI of x86-64 Linux: for a
+// virtual function, one plus the byte offset of its slot in the table, then the adjustment to the
+// object part whose table pointer holds it.
+WorldMatrixAndTypeFunction WorldMatrixAndTypeOf(GfxDevice& device)
+{
+    const auto member = &GfxDevice::SetWorldMatrixAndType;
+    struct
+    {
+        uintptr_t slotPlusOne;
+        ptrdiff_t adjustment;
+    } parts;
+    static_assert(sizeof(member) == sizeof(parts));
+    std::memcpy(&parts, &member, sizeof(parts));
+    if ((parts.slotPlusOne & 1) == 0)
+        return nullptr;
+    const char* table;
+    std::memcpy(&table, reinterpret_cast<const char*>(&device) + parts.adjustment, sizeof(table));
+    WorldMatrixAndTypeFunction function;
+    std::memcpy(&function, table + (parts.slotPlusOne - 1), sizeof(function));
+    return function;
+}
 #else
 WorldMatrixAndTypeFunction WorldMatrixAndTypeOf(GfxDevice&)
 {

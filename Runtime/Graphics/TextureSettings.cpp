@@ -38,6 +38,9 @@ int TextureSettings::EffectiveAniso() const
 
 void TextureSettings::Apply(TextureID texture, TextureDimension dim, bool hasMipMap, int colorSpace, bool) const
 {
+    // A process without a device (tools, headless checks) keeps the settings; the upload applies them.
+    if (!IsGfxDevice())
+        return;
     GetGfxDevice().SetTextureParams(texture, dim, m_FilterMode, m_WrapMode, EffectiveAniso(), hasMipMap, colorSpace);
 }
 

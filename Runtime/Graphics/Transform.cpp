@@ -152,6 +152,10 @@ void Transform::RecalculateTransformType()
 }
 
 // ---- Notification ----------------------------------------------------------------------------------
+//
+// Links read from a file are checked as each transform awakes, and objects awakened earlier (a
+// canvas, a parent) already walk the hierarchy below: the walks follow only children that name the
+// parent as theirs, so a loop among links not checked yet is not followed.
 
 void Transform::SendTransformChanged(int mask)
 {
@@ -180,7 +184,8 @@ void Transform::SendTransformChanged(int mask)
 
     for (size_t i = 0; i < m_Children.size(); ++i)
         if (Transform* child = m_Children[i])
-            child->SendTransformChanged(mask | kTransformChangePosition);
+            if (child->NamesAsParent(*this))
+                child->SendTransformChanged(mask | kTransformChangePosition);
 }
 
 void Transform::SendTransformChangedToModifiedTransforms()
@@ -192,7 +197,8 @@ void Transform::SendTransformChangedToModifiedTransforms()
     }
     for (size_t i = 0; i < m_Children.size(); ++i)
         if (Transform* child = m_Children[i])
-            child->SendTransformChangedToModifiedTransforms();
+            if (child->NamesAsParent(*this))
+                child->SendTransformChangedToModifiedTransforms();
 }
 
 void Transform::SendBeforeParentingChanged()
@@ -200,7 +206,8 @@ void Transform::SendBeforeParentingChanged()
     SendToGameObject(*this, kBeforeTransformParentChanged);
     for (size_t i = 0; i < m_Children.size(); ++i)
         if (Transform* child = m_Children[i])
-            child->SendBeforeParentingChanged();
+            if (child->NamesAsParent(*this))
+                child->SendBeforeParentingChanged();
 }
 
 void Transform::SetCacheDirty()
@@ -208,7 +215,8 @@ void Transform::SetCacheDirty()
     m_WorldCacheValid = false;
     for (size_t i = 0; i < m_Children.size(); ++i)
         if (Transform* child = m_Children[i])
-            child->SetCacheDirty();
+            if (child->NamesAsParent(*this))
+                child->SetCacheDirty();
 }
 
 void Transform::BroadcastMessageAny(const MessageIdentifier& message, MessageData& data)
@@ -217,7 +225,8 @@ void Transform::BroadcastMessageAny(const MessageIdentifier& message, MessageDat
         gameObject->SendMessageAny(message, data);
     for (size_t i = 0; i < m_Children.size(); ++i)
         if (Transform* child = m_Children[i])
-            child->BroadcastMessageAny(message, data);
+            if (child->NamesAsParent(*this))
+                child->BroadcastMessageAny(message, data);
 }
 
 int Transform::CalculateSupportedMessages()
@@ -548,18 +557,35 @@ bool Transform::IsOwnLoadedAncestor() const
     }
 }
 
-// The links came from a file. The parent must list this transform and must not lie below it;
-// every child must load, name this transform as its parent and be listed once. A broken link is
-// removed with an error. Only the children are loaded for the checks (the dirty walk loads them
-// anyway); the parent is looked at only when it is loaded already.
+// The links came from a file. A transform of no game object leaves the hierarchy: unloading reaches
+// transforms through their game objects, and would leave it behind naming a father it freed. The
+// parent must list this transform and must not lie below it; every child must load, name this
+// transform as its parent and be listed once. A broken link is removed with an error. The parent
+// and the children are loaded for the checks (a parent read after its child is checked too).
 void Transform::RepairLoadedLinks()
 {
     const int instanceID = GetInstanceID();
-    if (m_Father.GetInstanceID() != 0)
+    if (GetGameObjectPtr() == nullptr)
     {
-        Transform* father = LoadedTransform(m_Father);
+        if (m_Father.GetInstanceID() != 0 || !m_Children.empty())
+        {
+            ErrorStringObject(
+                Format("Transform (%s) belongs to no game object; it leaves the hierarchy.", DescribeStoredObject(instanceID).c_str()),
+                instanceID);
+            LeaveLoadedHierarchy();
+        }
+        return;
+    }
+
+    const int fatherID = m_Father.GetInstanceID();
+    if (fatherID != 0)
+    {
+        // Loading the parent awakens it, and its checks may cut this link: looked at again afterwards.
+        Transform* father = PPtr<Transform>(fatherID);
         const char* fault = nullptr;
-        if (IsOwnLoadedAncestor())
+        if (m_Father.GetInstanceID() != fatherID)
+            father = nullptr;
+        else if (IsOwnLoadedAncestor())
             fault = "is its own ancestor";
         else if (father != nullptr && !ListsChild(*father, instanceID))
             fault = "is not listed by its parent";
@@ -568,12 +594,7 @@ void Transform::RepairLoadedLinks()
             ErrorStringObject(Format("Transform (%s) %s; its parent link is removed.", DescribeStoredObject(instanceID).c_str(), fault),
                               instanceID);
             if (father != nullptr)
-            {
-                TransformComList& siblings = father->m_Children;
-                for (size_t i = siblings.size(); i-- > 0;)
-                    if (siblings[i].GetInstanceID() == instanceID)
-                        siblings.erase(siblings.begin() + i);
-            }
+                RemoveAllEntriesFrom(*father);
             m_Father = nullptr;
         }
     }
@@ -612,16 +633,49 @@ void Transform::RepairLoadedLinks()
     }
 }
 
+// Every entry of this transform in the parent's list goes.
+void Transform::RemoveAllEntriesFrom(Transform& parent)
+{
+    const int instanceID = GetInstanceID();
+    TransformComList& siblings = parent.m_Children;
+    for (size_t i = siblings.size(); i-- > 0;)
+        if (siblings[i].GetInstanceID() == instanceID)
+            siblings.erase(siblings.begin() + i);
+}
+
+// Out of the parent's list, and the children that name it become roots. Parents and children not
+// loaded yet drop the link when they are checked themselves.
+void Transform::LeaveLoadedHierarchy()
+{
+    const int instanceID = GetInstanceID();
+    if (Transform* father = LoadedTransform(m_Father))
+        RemoveAllEntriesFrom(*father);
+    m_Father = nullptr;
+    for (const ImmediatePtr<Transform>& entry : m_Children)
+        if (Transform* child = LoadedTransform(entry))
+            if (child->m_Father.GetInstanceID() == instanceID)
+            {
+                child->m_Father = nullptr;
+                child->SetCacheDirtyAlongParentLinks();
+            }
+    m_Children.clear();
+}
+
 // SetCacheDirty for a transform just read: children below it may not be checked yet, so only
 // children that name their parent as such are followed (the parent chain of this one has no loop).
 void Transform::SetCacheDirtyAlongParentLinks()
 {
     m_WorldCacheValid = false;
-    const int instanceID = GetInstanceID();
     for (size_t i = 0; i < m_Children.size(); ++i)
         if (Transform* child = m_Children[i])
-            if (child->m_Father.GetInstanceID() == instanceID)
+            if (child->NamesAsParent(*this))
                 child->SetCacheDirtyAlongParentLinks();
+}
+
+bool Transform::NamesAsParent(const Transform& parent) const
+{
+    return m_Father.IsResolved() ? m_Father.GetRawWord() == reinterpret_cast<intptr_t>(&parent)
+                                 : m_Father.GetInstanceID() == parent.GetInstanceID();
 }
 
 // ---- Merging a replaced transform --------------------------------------------------------------

@@ -115,6 +115,12 @@ class Transform : public Quarn::Component
     // Re-parents; false when refused (a destroyed or activating side, or a cycle).
     bool SetParent(Transform* parent, SetParentOption options = kSetParentWorldPositionStays);
     bool SetParent(Transform* parent, int options) { return SetParent(parent, SetParentOption(options)); }
+    // Whether this transform's parent link is that transform (a child list read from a file may
+    // list transforms that do not, until they are checked).
+    bool NamesAsParent(const Transform& parent) const;
+    // For links read from a file that cannot stand: out of the parent's list, and the children
+    // that name this transform become roots.
+    void LeaveLoadedHierarchy();
     void RemoveFromParent(bool sendMessages);
     void SetAsFirstSibling();
     void SetAsLastSibling();
@@ -202,6 +208,7 @@ private:
     void RemoveFromChildrenOf(Transform& parent);
     bool IsOwnLoadedAncestor() const;
     void RepairLoadedLinks();
+    void RemoveAllEntriesFrom(Transform& parent);
     void SetCacheDirtyAlongParentLinks();
 
     Quaternionf m_LocalRotation;

@@ -1,12 +1,12 @@
 #pragma once
 
-// Interface of the animation core (KinetraAnimation). The module sets the pointer when it initialises and clears it when it
-// cleans up; the engine core tests it for null where the module may be absent. The operations are
-// declared by the implementing module.
+// Interface of the animation core (KinetraAnimation). The animator's class set-up sets the pointer
+// and its clean-up clears it; the engine core tests it for null where the module may be absent.
 //
-// Skinned meshes driven by an animator (stand-in until the animation issues bring the animator):
-// the animator is the component of class Animator found on the renderer's game object or an
-// ancestor, its pose an opaque global-space skeleton pose.
+// Skinned meshes driven by an animator of an optimised hierarchy: the animator is the Animator
+// found on the renderer's game object or an ancestor, which maps the mesh's bone path hashes to its
+// avatar skeleton's nodes and gives their world matrices from its evaluated pose (an opaque
+// global-space skeleton pose).
 
 #include <cstdint>
 

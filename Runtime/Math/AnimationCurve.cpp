@@ -144,7 +144,7 @@ void AnimationCurveTpl<T>::SetConstant(Cache& cache, float start, float end, con
 
 template<class T>
 float AnimationCurveTpl<T>::EvaluateUncached(float t) const
-    requires kIsFloat
+    requires std::is_same_v<T, float>
 {
     const int count = int(m_Curve.size());
     if (count == 0)
@@ -212,7 +212,7 @@ T AnimationCurveTpl<T>::EvaluateClampUncached(float t) const
 
 template<class T>
 float AnimationCurveTpl<T>::WrapTime(float t) const
-    requires kIsFloat
+    requires std::is_same_v<T, float>
 {
     const float begin = m_Curve[0].time;
     const float end = m_Curve[m_Curve.size() - 1].time;
@@ -235,7 +235,7 @@ float AnimationCurveTpl<T>::WrapTime(float t) const
 
 template<class T>
 void AnimationCurveTpl<T>::EvaluateWithoutCache(float t, float& out) const
-    requires kIsFloat
+    requires std::is_same_v<T, float>
 {
     const float wrapped = WrapTime(t);
     int lhs, rhs;
@@ -267,7 +267,7 @@ void AnimationCurveTpl<T>::EvaluateWithoutCache(float t, float& out) const
 
 template<class T>
 int AnimationCurveTpl<T>::AddKey(const Keyframe& key)
-    requires kIsFloat
+    requires std::is_same_v<T, float>
 {
     InvalidateCache();
     Keyframe* position = std::lower_bound(m_Curve.begin(), m_Curve.end(), key.time, KeyTimeLess());
@@ -326,8 +326,21 @@ template struct KeyframeTpl<float>;
 template struct KeyframeTpl<Vector3f>;
 template struct KeyframeTpl<Quaternionf>;
 template class AnimationCurveTpl<float>;
-template class AnimationCurveTpl<Vector3f>;
-template class AnimationCurveTpl<Quaternionf>;
+// The vector and rotation curves member by member: instantiating the whole class would also
+// instantiate the float-only members, which some compilers do despite their constraints.
+#define INSTANTIATE_CURVE_MEMBERS(T)                                                                           \
+    template AnimationCurveTpl<T>::Cache::Cache();                                                              \
+    template AnimationCurveTpl<T>::AnimationCurveTpl();                                                         \
+    template void AnimationCurveTpl<T>::InvalidateCache();                                                      \
+    template void AnimationCurveTpl<T>::Assign(const Keyframe* begin, const Keyframe* end);                     \
+    template std::pair<float, float> AnimationCurveTpl<T>::GetRange() const;                                    \
+    template void AnimationCurveTpl<T>::FindIndexForSampling(const Cache& cache, float t, int& lhs, int& rhs) const; \
+    template void AnimationCurveTpl<T>::CalculateCacheData(Cache& cache, int lhs, int rhs, float timeOffset) const; \
+    template void AnimationCurveTpl<T>::SetConstant(Cache& cache, float start, float end, const T& value) const;  \
+    template T AnimationCurveTpl<T>::EvaluateClampUncached(float t) const;
+INSTANTIATE_CURVE_MEMBERS(Vector3f)
+INSTANTIATE_CURVE_MEMBERS(Quaternionf)
+#undef INSTANTIATE_CURVE_MEMBERS
 
 // Clips and audio sources read each curve's keys in one piece: the keys must lie in memory as stored.
 static_assert(SerializeTraits<KeyframeTpl<float> >::kIsBlockCopyable && SerializeTraits<KeyframeTpl<float> >::kMinStoredSize == 16);

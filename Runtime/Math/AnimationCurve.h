@@ -107,11 +107,9 @@ public:
             InvalidateCache();
     }
 
-    static constexpr bool kIsFloat = std::is_same_v<T, float>;
-
     // Value at t, applying the wrap modes (float curves only).
     float Evaluate(float t) const
-        requires kIsFloat
+        requires std::is_same_v<T, float>
     {
         if (m_EvaluateCache.Covers(t))
             return m_EvaluateCache.Evaluate(t);
@@ -128,14 +126,14 @@ public:
 
     // Maps t into the key range by the wrap modes (float curves with at least one key).
     float WrapTime(float t) const
-        requires kIsFloat;
+        requires std::is_same_v<T, float>;
     // Value at t through WrapTime, leaving the caches untouched.
     void EvaluateWithoutCache(float t, float& out) const
-        requires kIsFloat;
+        requires std::is_same_v<T, float>;
 
     // Inserts in time order and returns the index, or -1 when a key has exactly that time.
     int AddKey(const Keyframe& key)
-        requires kIsFloat;
+        requires std::is_same_v<T, float>;
     // Replaces all keys (expected sorted by time).
     void Assign(const Keyframe* begin, const Keyframe* end);
     // Must follow every change made to the keys through GetKeys().
@@ -165,7 +163,7 @@ public:
 
 private:
     float EvaluateUncached(float t) const
-        requires kIsFloat;
+        requires std::is_same_v<T, float>;
     T EvaluateClampUncached(float t) const;
     void SetConstant(Cache& cache, float start, float end, const T& value) const;
 

@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/LoadProgress.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Threads/EventCount.h"
 
 namespace
 {
@@ -28,13 +29,19 @@ const float kLoadedProgress = 0.9f;
 // Device generations that pause before each step: "iPhone2,1" and the "iPhone3," models.
 const int kPausingDeviceGenerations[] = {3, 8};
 
-void SleepOnThread(double seconds)
-{
-    Thread::Sleep(seconds);
-}
-
 PreloadManager::DeviceGenerationFunction* gDeviceGeneration = nullptr;
-PreloadManager::SleepFunction* gSleep = &SleepOnThread;
+// Null: pauses sleep on the thread, and the level-loading loop waits for the loading thread.
+PreloadManager::SleepFunction* gInjectedSleep = nullptr;
+// Null: the level-loading loop's wait is timed on the monotonic clock.
+PreloadManager::TimeFunction* gWaitClock = nullptr;
+
+void Pause(double seconds)
+{
+    if (gInjectedSleep != nullptr)
+        gInjectedSleep(seconds);
+    else
+        Thread::Sleep(seconds);
+}
 
 PreloadManager* gPreloadManager = nullptr;
 // The manager whose loading thread this is.
@@ -143,7 +150,7 @@ void PreloadLevelOperation::Perform()
             manager.LoadFileCompletelyThreaded(m_AssetPath, nullptr, nullptr, -1, false, &progress);
         m_Progress.store(loadingProgress);
         readingAhead.End();
-        manager.AllowIntegrationWithTimeoutAndWait();
+        manager.AllowIntegrationWithTimeoutAndWait(PreloadManager::GetLoadingThreadHandOver());
         readingAhead.Begin();
         manager.Lock();
         std::vector<int> instanceIDs(loadPathIDs.size(), 0);
@@ -160,7 +167,7 @@ void PreloadLevelOperation::Perform()
     else
     {
         readingAhead.End();
-        manager.AllowIntegrationWithTimeoutAndWait();
+        manager.AllowIntegrationWithTimeoutAndWait(PreloadManager::GetLoadingThreadHandOver());
         if (SubstanceSystem* substances = GetSubstanceSystemPtr())
             substances->WaitFinished(&progress);
         m_Progress.store(1.0f);
@@ -276,7 +283,8 @@ void PreloadManager::ReadingAhead::WaitForEnd()
 
 // ---- The manager -------------------------------------------------------------------------------------
 
-PreloadManager::PreloadManager() : m_QueueSemaphore(new DrainableCounter()), m_ReadingAhead(new ReadingAhead())
+PreloadManager::PreloadManager()
+    : m_QueueSemaphore(new DrainableCounter()), m_ReadingAhead(new ReadingAhead()), m_HandOver(new EventCount())
 {
     m_Thread.SetName(kPreloadThreadName);
 }
@@ -286,6 +294,7 @@ PreloadManager::~PreloadManager()
     Stop();
     delete m_QueueSemaphore;
     delete m_ReadingAhead;
+    delete m_HandOver;
 }
 
 void PreloadManager::BeginReadingAhead()
@@ -305,7 +314,17 @@ void PreloadManager::SetDeviceGenerationFunction(DeviceGenerationFunction* funct
 
 void PreloadManager::SetSleepFunction(SleepFunction* function)
 {
-    gSleep = function != nullptr ? function : &SleepOnThread;
+    gInjectedSleep = function;
+}
+
+void PreloadManager::SetWaitClock(TimeFunction* clock)
+{
+    gWaitClock = clock;
+}
+
+EventCount* PreloadManager::GetLoadingThreadHandOver()
+{
+    return tLoadingManager != nullptr ? tLoadingManager->m_HandOver : nullptr;
 }
 
 void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
@@ -376,6 +395,7 @@ void PreloadManager::Run()
         if (operation->HasIntegrateMainThread())
         {
             m_IntegratingOperation.store(operation);
+            m_HandOver->Signal();
             m_ProcessingMutex.Unlock();
             m_IntegrationSemaphore.WaitForSignal();
             m_ProcessingMutex.Lock();
@@ -386,6 +406,7 @@ void PreloadManager::Run()
         m_CurrentOperation = nullptr;
         m_QueueMutex.Unlock();
         m_ProcessingMutex.Unlock();
+        m_HandOver->Signal();
     }
 }
 
@@ -412,7 +433,7 @@ void PreloadManager::UpdatePreloadingSingleStep(bool force)
         const int generation = gDeviceGeneration();
         for (int pausing : kPausingDeviceGenerations)
             if (generation == pausing)
-                gSleep(kSlowDeviceStepPause);
+                Pause(kSlowDeviceStepPause);
     }
 
     StartThreadIfNeeded();
@@ -461,20 +482,44 @@ bool PreloadManager::IsLoadingOrQueued()
 
 void PreloadManager::WaitForAllAsyncOperationsToComplete()
 {
-    while (IsLoadingOrQueued())
+    for (;;)
     {
+        // Read before anything is looked at: a hand-over from here on ends the wait below at once.
+        const uint64_t handOvers = m_HandOver->Count();
+        if (!IsLoadingOrQueued())
+            break;
         UpdatePreloadingSingleStep(false);
         // Waiting on would block the only thread that could ever allow the activation.
         PreloadManagerOperation* integrating = m_IntegratingOperation.load();
         if (integrating != nullptr && !integrating->GetAllowSceneActivation())
             return;
         if (!GetPersistentManager().HasThreadedObjectsToIntegrate())
-            gSleep(kLevelLoadingLoopPause);
+            WaitForHandOver(handOvers);
         else
             // Steps cannot integrate what is being read ahead; they would only contend with the
             // loading thread for the objects' locks.
             m_ReadingAhead->WaitForEnd();
     }
+}
+
+// At most the loop's pause, ended by the loading thread handing over objects or an operation, or
+// finishing one. An injected sleep is taken instead, as it stands.
+void PreloadManager::WaitForHandOver(uint64_t seen)
+{
+    if (gInjectedSleep != nullptr)
+    {
+        gInjectedSleep(kLevelLoadingLoopPause);
+        return;
+    }
+    if (gWaitClock == nullptr)
+    {
+        m_HandOver->WaitForSignalAfter(seen, kLevelLoadingLoopPause);
+        return;
+    }
+    const double deadline = gWaitClock() + kLevelLoadingLoopPause;
+    for (double left = kLevelLoadingLoopPause; left > 0.0; left = deadline - gWaitClock())
+        if (m_HandOver->WaitForSignalAfter(seen, left))
+            return;
 }
 
 void PreloadManager::InvokeCoroutineCallbacks()
@@ -500,7 +545,7 @@ void PreloadManager::Stop()
         // Forced integration releases a thread waiting for it; the signal wakes an idle one.
         UpdatePreloadingSingleStep(true);
         m_QueueSemaphore->Signal();
-        gSleep(kStopPollPause);
+        Pause(kStopPollPause);
     }
     m_Thread.WaitForExit(false);
     InvokeCoroutineCallbacks();

@@ -15,6 +15,8 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+class EventCount;
+
 class PreloadManagerOperation : public AsyncOperation
 {
 public:
@@ -82,6 +84,7 @@ class PreloadManager
 public:
     typedef int DeviceGenerationFunction();
     typedef void SleepFunction(double seconds);
+    typedef double TimeFunction();
 
     PreloadManager();
     // Stops the thread first.
@@ -108,10 +111,16 @@ public:
     static float GetIntegrationBudget(int threadPriority);
 
     // The device generation decides the pause before each step (none when no source is set: the
-    // player installs the platform's); the sleep serves the step's pause, the level-loading loop
-    // and Stop's wait. Null restores the defaults.
+    // player installs the platform's); an injected sleep serves the step's pause, Stop's wait and
+    // the level-loading loop's wait, which is otherwise a wait of at most 20 ms that ends when the
+    // loading thread hands something over. The wait clock times that wait (the monotonic clock
+    // when none is set). Null restores the defaults.
     static void SetDeviceGenerationFunction(DeviceGenerationFunction* function);
     static void SetSleepFunction(SleepFunction* function);
+    static void SetWaitClock(TimeFunction* clock);
+
+    // On the loading thread: the event its manager's level-loading loop waits on; null elsewhere.
+    static EventCount* GetLoadingThreadHandOver();
 
     // Loading thread: while reading objects the main thread cannot integrate yet, a main thread
     // waiting for everything blocks instead of stepping; the end wakes it.
@@ -129,11 +138,16 @@ private:
     static void* Run(void* manager);
     void Run();
     void StartThreadIfNeeded();
+    // Waits until the hand-over count differs from `seen`, for at most the loop's pause.
+    void WaitForHandOver(uint64_t seen);
 
     Thread m_Thread;
     Semaphore m_IntegrationSemaphore;
     DrainableCounter* m_QueueSemaphore;
     ReadingAhead* m_ReadingAhead;
+    // Signalled by the loading thread when it lets the main thread integrate objects, hands over an
+    // operation or finishes one.
+    EventCount* m_HandOver;
     Mutex m_QueueMutex;
     Mutex m_ProcessingMutex;
     std::vector<PreloadManagerOperation*> m_Queue;

@@ -22,8 +22,9 @@ class Rigidbody2D;
 struct RigidbodyMovementState2D;
 
 // Box2D 2.4.1 fixes its tuning values at compile time: the settings write all thirteen here. Only
-// the velocity threshold (each fixture's restitution threshold) and the polygon radius (every
-// polygon and chain shape) reach the world; the other eleven are kept for reading only.
+// the velocity threshold (every fixture's and contact's restitution threshold, also of those that
+// exist when it changes) and the polygon radius (every polygon and chain shape made from then on,
+// as Box2D's shapes take it) reach the world; the other eleven are kept for reading only.
 struct Box2DTuning
 {
     float velocityThreshold = 1.0F;

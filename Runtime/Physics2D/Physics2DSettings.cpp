@@ -27,6 +27,20 @@ void ClampTuning(float& value, float upper)
     else if (value > upper)
         value = upper;
 }
+
+// Box2D 2.4 keeps the restitution threshold per fixture and per contact, where the settings'
+// world reads one value: every fixture and contact takes the new one.
+void ApplyVelocityThreshold(float threshold)
+{
+    b2World* world = GetPhysics2DWorld();
+    if (world == nullptr)
+        return;
+    for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+            fixture->SetRestitutionThreshold(threshold);
+    for (b2Contact* contact = world->GetContactList(); contact != nullptr; contact = contact->GetNext())
+        contact->ResetRestitutionThreshold();
+}
 } // namespace
 
 Physics2DSettings* GetPhysics2DSettings()
@@ -161,6 +175,7 @@ void Physics2DSettings::UpdateBox2DProperties()
     tuning.timeToSleep = m_TimeToSleep;
     tuning.linearSleepTolerance = m_LinearSleepTolerance;
     tuning.angularSleepTolerance = m_AngularSleepTolerance * kDegreesToRadians;
+    ApplyVelocityThreshold(tuning.velocityThreshold);
 }
 
 void Physics2DSettings::UpdateBox2DGravity()

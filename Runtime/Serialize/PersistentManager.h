@@ -18,6 +18,7 @@
 #include "Runtime/Threads/Mutex.h"
 
 class AwakeFromLoadQueue;
+class EventCount;
 class Object;
 class Remapper;
 class TypeTree;
@@ -152,8 +153,10 @@ public:
     // persistent. 0 when the file was read, 1 when it cannot be opened.
     int LoadFileCompletelyThreaded(const std::string& path, const int* pathIDs, int* instanceIDs, int count, bool loadScene,
                                    LoadProgress* progress);
-    // Lets the main thread integrate piecemeal and waits until it has integrated everything.
-    void AllowIntegrationWithTimeoutAndWait();
+    // Lets the main thread integrate piecemeal and waits until it has integrated everything. The
+    // event, when given, is signalled once the main thread may integrate (a main thread waiting
+    // for something to integrate wakes on it).
+    void AllowIntegrationWithTimeoutAndWait(EventCount* integrationAllowed = nullptr);
     // Moves every queued object into the awake queue and empties the activation queue.
     void PrepareAllThreadedObjectsStep1(AwakeFromLoadQueue& queue);
     // Sets to 0 the ids that are queued or loaded.

@@ -93,10 +93,22 @@ float Heightmap::GetHeight(int x, int z) const
     return HeightScale() * float(m_Heights[size_t(x) * size_t(m_Height) + size_t(z)]);
 }
 
+namespace
+{
+// A normalised coordinate in samples, clamped to the map first: queries come from anywhere in the
+// world (a script's position, a stored tree), and only a value inside the map converts to int
+// defined and keeps the neighbour indices from overflowing. NaN reads as the near edge.
+float SampleCoordinate(float normalized, int samples)
+{
+    const float f = normalized * float(samples - 1);
+    return f > 0.0f ? std::min(f, float(std::max(samples - 1, 0))) : 0.0f;
+}
+} // namespace
+
 float Heightmap::GetInterpolatedHeight(float u, float v) const
 {
-    const float fx = u * float(m_Width - 1);
-    const float fz = v * float(m_Height - 1);
+    const float fx = SampleCoordinate(u, m_Width);
+    const float fz = SampleCoordinate(v, m_Height);
     const int ix = int(fx);
     const int iz = int(fz);
     const float dx = fx - float(ix);
@@ -198,8 +210,8 @@ float Heightmap::GetHeightRespectingNeighbors(int x, int z, const TerrainRendere
 
 Vector3f Heightmap::GetInterpolatedNormal(float u, float v) const
 {
-    const float fx = u * float(m_Width - 1);
-    const float fz = v * float(m_Height - 1);
+    const float fx = SampleCoordinate(u, m_Width);
+    const float fz = SampleCoordinate(v, m_Height);
     const int ix = int(fx);
     const int iz = int(fz);
     const float dx = fx - float(ix);

@@ -31,7 +31,11 @@ void SplatDatabase::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_AlphamapResolution, "m_AlphamapResolution");
     transfer.Transfer(m_BaseMapResolution, "m_BaseMapResolution");
     if constexpr (TransferFunction::kIsReading)
+    {
         PadAlphaTextures();
+        RefuseStoredResolution(m_AlphamapResolution, "an alphamap");
+        RefuseStoredResolution(m_BaseMapResolution, "a base map");
+    }
 }
 
 QUARN_INSTANTIATE_TEMPLATE_TRANSFER(SplatDatabase)
@@ -81,6 +85,12 @@ struct LayerSampler
 };
 
 const ColorRGBA32 kOpaqueWhite(255, 255, 255, 255);
+
+// Stored resolutions are outside data: each map is that many texels squared, made on every load.
+// 2048 is the largest texture every device of the target draws (a 2048 base map is 21 MB with its
+// mipmaps); anything larger would only make a map of hundreds of megabytes.
+constexpr int kMaxStoredResolution = 2048;
+constexpr int kDefaultResolution = 512;
 } // namespace
 
 SplatDatabase::~SplatDatabase()
@@ -97,6 +107,16 @@ Texture2D* SplatDatabase::GetBasemap() const
 int SplatDatabase::OwnerID() const
 {
     return m_Owner != nullptr ? m_Owner->GetInstanceID() : 0;
+}
+
+void SplatDatabase::RefuseStoredResolution(int& resolution, const char* map)
+{
+    if (resolution >= 1 && resolution <= kMaxStoredResolution)
+        return;
+    ErrorStringObject(Format("Terrain data '%s' stores %s resolution of %d, outside 1 to %d; the default %d is used.",
+                             m_Owner != nullptr ? m_Owner->GetName() : "", map, resolution, kMaxStoredResolution, kDefaultResolution),
+                      OwnerID());
+    resolution = kDefaultResolution;
 }
 
 Texture2D* SplatDatabase::GetAlphaTexture(int index)
@@ -118,7 +138,8 @@ void SplatDatabase::GetAlphamaps(dynamic_array<uint8_t>& out)
             if (i > 0)
                 ErrorStringObject(Format("splatdatabase alphamap %d texture size doesn't match to other alphamap textures.", i),
                                   OwnerID());
-            else
+            // An empty first alphamap gives no size to read the weights at: it is invalid below.
+            else if (alphamap->GetDataWidth() > 0)
             {
                 WarningStringObject(Format("splatdatabase alphamap %d texture size doesn't match alphamap resolution setting: please resave the terrain asset.", i),
                                     OwnerID());
@@ -214,6 +235,13 @@ void SplatDatabase::RecalculateBasemap(bool upload)
     else if (basemap->GetDataWidth() != r || basemap->GetDataHeight() != r ||
              basemap->GetTextureFormat() != kTexFormatRGBA32 || !basemap->HasMipMap())
         basemap->ResizeWithFormat(r, r, kTexFormatRGBA32, true);
+    // The pass below fills r x r texels: a texture that did not take that size is left alone.
+    if (basemap->GetDataWidth() != r || basemap->GetDataHeight() != r || basemap->GetRawImageData() == nullptr || r < 1)
+    {
+        ErrorStringObject(Format("The base map of %d x %d texels could not be made.", r, r), OwnerID());
+        m_BasemapDirty = false;
+        return;
+    }
 
     const int n = int(m_Splats.size());
     uint8_t* target = basemap->GetRawImageData();

@@ -66,6 +66,8 @@ public:
 
 private:
     int OwnerID() const;
+    // A stored resolution of 0, below it or past the limit is reported and replaced by the default.
+    void RefuseStoredResolution(int& resolution, const char* map);
 
     std::vector<SplatPrototype> m_Splats;
     std::vector<PPtr<Texture2D> > m_AlphaTextures;

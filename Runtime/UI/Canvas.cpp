@@ -27,6 +27,8 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/Internal/CanvasGroupAlpha.h"
 #include "Runtime/UI/RectTransform.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 using Quarn::GameObject;
 using Quarn::Material;
@@ -319,6 +321,15 @@ void Canvas::TransformChanged(int flags)
 
 void Canvas::AwakeFromLoad(AwakeFromLoadMode mode)
 {
+    // Every mode but the two screen spaces would be taken for one with a camera, which it may lack.
+    if ((mode & kDidLoadFromDisk) != 0 && (m_RenderMode < kScreenSpaceOverlay || m_RenderMode > kWorldSpace))
+    {
+        ErrorStringObject(Format("Canvas (%s) has render mode %d, which is none of screen space overlay (0), screen space camera (1) and "
+                                 "world space (2); world space is used.",
+                                 DescribeStoredObject(GetInstanceID()).c_str(), int(m_RenderMode)),
+                          GetInstanceID());
+        m_RenderMode = kWorldSpace;
+    }
     Super::AwakeFromLoad(mode);
     SetBothDirtyFlags();
     if (IsAddedToManager() && mode == kDefaultAwakeFromLoad)

@@ -52,13 +52,15 @@ void RectTransform::DirtyRectRecurse(RectTransform& parent)
 {
     // Just brought up to date by the caller, and the same for all the children.
     const Rectf parentRect = parent.m_CachedRect;
-    const int count = parent.GetChildrenCount();
-    for (int i = 0; i < count; ++i)
+    // Receivers may change the list. A rectangle awakened from a file walks children that were not
+    // checked yet: an entry that did not load, or names another parent, is not followed (its own
+    // check removes it).
+    for (int i = 0; i < parent.GetChildrenCount(); ++i)
     {
-        Transform& child = parent.GetChild(i);
-        if (!IsRectTransform(&child))
+        Transform* child = parent.GetChildrenInternal()[size_t(i)];
+        if (!IsRectTransform(child) || !child->NamesAsParent(parent))
             continue;
-        RectTransform& rect = static_cast<RectTransform&>(child);
+        RectTransform& rect = static_cast<RectTransform&>(*child);
         if ((rect.UpdateCachedRectIn(parentRect) & kRectChanged) == 0)
             continue;
         DirtyRectRecurse(rect);

@@ -31,7 +31,7 @@ public:
     virtual int GetBufferTextureFormat() const;
     virtual bool CanSetReadable(bool readable) const { return readable; }
 
-    int GetRuntimeMemorySize() const { return m_TextureWidth * m_TextureHeight * 4; }
+    int GetRuntimeMemorySize() const override { return m_TextureWidth * m_TextureHeight * 4; }
     TextureDimension GetDimension() const override { return kTexDim2D; }
     bool ExtractImage(ImageReference* image, int imageIndex) const override;
     int GetDataWidth() const override { return m_VideoWidth; }

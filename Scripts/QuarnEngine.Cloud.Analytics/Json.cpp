@@ -92,6 +92,22 @@ namespace
     ThrowNew<System::FormatException>("The JSON text ends where a character must be read.");
 }
 
+// Plain decimal digits of an unsigned 64-bit value, as the writer writes one.
+bool ParseUnsigned(const Ref<String>& word, uint64_t& result)
+{
+    result = 0;
+    const std::u16string_view digits = word->View();
+    if (digits.empty())
+        return false;
+    for (char16_t c : digits)
+    {
+        if (!System::Char::IsDigit(c) || result > (UINT64_MAX - uint64_t(c - u'0')) / 10)
+            return false;
+        result = result * 10 + uint64_t(c - u'0');
+    }
+    return true;
+}
+
 int32_t HexDigit(char16_t c)
 {
     if (c >= u'0' && c <= u'9')
@@ -338,13 +354,24 @@ Ref<String> Json::Parser::ParseString()
     return s->ToString();
 }
 
+// The writer gives a double its shortest text, often without "." ("1", "1E+20"), and an integer
+// of any width its plain digits. A word without "." is therefore a 64-bit integer when it reads as
+// one, else the unsigned integer or the double it was written from, and 0 only when it is none of
+// these: what the client writes, it reads back.
 Ref<Object> Json::Parser::ParseNumber()
 {
     Ref<String> number = get_NextWord();
     if (number->IndexOf(u'.') == -1)
     {
         int64_t parsedInt = 0;
-        System::Int64::TryParse(number, parsedInt);
+        if (System::Int64::TryParse(number, parsedInt))
+            return Box(parsedInt);
+        uint64_t parsedUnsigned = 0;
+        if (ParseUnsigned(number, parsedUnsigned))
+            return Box(parsedUnsigned);
+        double parsed = 0.0;
+        if (System::Double::TryParse(number, parsed))
+            return Box(parsed);
         return Box(parsedInt);
     }
     double parsedDouble = 0.0;

@@ -9,6 +9,7 @@
 #include "Scripts/QuarnEngine/Attributes.h"
 #include "Scripts/QuarnEngine/Debug.h"
 #include "Scripts/QuarnEngine/Font.h"
+#include "Scripts/QuarnEngine/GUISkin.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/Markers.h"
 #include "Scripts/QuarnEngine/QuarnString.h"
@@ -335,6 +336,18 @@ Ref<String> GUIStyle::ToString()
 {
     return QuarnString::Format(String::New("GUIStyle '{0}'"), Oxbind::Array<System::Object>::New({get_name()}));
 }
+
+Ref<GUIStyle> GUIStyle::op_Implicit(Ref<String> str)
+{
+    // Skins are current only while OnGUI runs; a style named in a field initialiser has none.
+    if (!QuarnEngine::Object::op_Implicit(Ref<QuarnEngine::Object>(GUISkin::current)))
+    {
+        Debug::LogError(String::New("Unable to use a named GUIStyle without a current skin. Most likely you need to move your "
+                                    "GUIStyle initialization code to OnGUI"));
+        return GUISkin::get_error();
+    }
+    return GUISkin::current->GetStyle(str);
+}
 } // namespace QuarnEngine
 
 // ---- Records --------------------------------------------------------------------------------------
@@ -463,4 +476,5 @@ void QuarnEngine::GUIStyle::Bind(ClassBuilder<GUIStyle>& c)
     c.Method("CreateObjectReferences", &GUIStyle::CreateObjectReferences, Access::Internal);
     c.Property("none", &GUIStyle::get_none);
     c.Override("ToString", &GUIStyle::ToString);
+    c.Method("op_Implicit", &GUIStyle::op_Implicit);
 }

@@ -172,6 +172,8 @@ public:
     void CreateObjectReferences();
     static Ref<GUIStyle> get_none();
     Ref<System::String> ToString() override;
+    // The style of the name in the current skin; without one, the skin's error style (logged).
+    static Ref<GUIStyle> op_Implicit(Ref<System::String> str);
     void Finalize() override;
 
 private:

@@ -14,6 +14,7 @@
 #include "Platform/UIKit/MainQueue.h"
 #include "Platform/UIKit/NotificationCenter.h"
 #include "Tests/Classes/ShellFixture.h"
+#include "Tests/Support/MetalFrameworkStandIn.h"
 #include "Tests/Support/RecordingEngine.h"
 
 namespace
@@ -199,6 +200,48 @@ TEST_F(AppLaunch, TheAPIChoiceFollowsWhatThePlayerSettingsAllow)
     EXPECT_TRUE(QuarnTest::Assertions().empty());
     app.SelectRenderingAPI();
     EXPECT_EQ(QuarnTest::Assertions(), std::vector<std::string>{"[QuarnAppController selectRenderingApi] called twice"});
+}
+
+// The Metal check loads the framework's bundle and asks it for the system's default device. This
+// platform has no such framework, so OpenGL ES is chosen; the stand-in found as the framework gives
+// a device, and Metal is chosen where the settings allow it.
+TEST_F(AppLaunch, MetalIsChosenOnlyWhereItsCheckFindsTheFrameworksDevice)
+{
+    const int baseline = MTLStandInLiveObjects();
+    EXPECT_FALSE(MetalCheck()) << "no Metal framework here";
+    EXPECT_EQ(QuarnGetMetalBundle(), nullptr);
+    EXPECT_EQ(QuarnGetMetalDevice(), nullptr);
+    // A bundle without the device's function: the bundle is let go again.
+    const MetalFrameworkLoader noDevice = {&QuarnTest::StandInMetalBundle, [](const char*) -> void* { return nullptr; }};
+    SetMetalFrameworkLoader(&noDevice);
+    EXPECT_FALSE(MetalCheck());
+    EXPECT_EQ(QuarnGetMetalBundle(), nullptr);
+    EXPECT_EQ(MTLStandInLiveObjects(), baseline);
+
+    SetMetalFrameworkLoader(&QuarnTest::kStandInMetalFramework);
+    SetDeviceProfile(profile);
+    QuarnInitSystemVersionFlags();
+    ASSERT_TRUE(_ios80orNewer);
+    const struct
+    {
+        int targetGraphics;
+        int api;
+    } cases[] = {{-1, apiMetal}, {3, apiOpenGLES3}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.targetGraphics);
+        SetSelectedRenderingAPI(0, nullptr);
+        Engine().targetIOSGraphics = c.targetGraphics;
+        app.SelectRenderingAPI();
+        EXPECT_EQ(app.RenderingAPI(), c.api);
+        EXPECT_EQ(QuarnGetMetalDevice() != nullptr, c.api == apiMetal);
+        EXPECT_EQ(QuarnGetMetalBundle() != nullptr, c.api == apiMetal);
+        ReleaseMetalObjects();
+    }
+    SetSelectedRenderingAPI(0, nullptr);
+    SetMetalFrameworkLoader(nullptr);
+    EXPECT_EQ(MTLStandInLiveObjects(), baseline);
+    EXPECT_TRUE(QuarnTest::Assertions().empty());
 }
 
 using AppLaunchDeathTest = AppLaunch;

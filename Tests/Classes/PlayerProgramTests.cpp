@@ -22,8 +22,10 @@
 #include <vector>
 #include <png.h>
 
+#include "Tests/Classes/ClipSearch.h"
 #include "Tests/Support/LoopbackHTTPServer.h"
 #include "Tests/Support/XvfbServer.h"
+#include "Tools/DataBuilder/GameScene.h"
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xlib.h>
@@ -55,8 +57,15 @@ public:
         m_Home = m_OwnsHome ? fs::temp_directory_path() / ("player-home-" + std::to_string(getpid()) + "-" + std::to_string(s_Count++)) : home;
         fs::create_directories(m_Home);
         std::vector<std::string> env;
+        // A variable the caller gives replaces the inherited one (the test main's audio driver among them).
+        const auto given = [&extraEnv](const char* entry) {
+            const size_t name = std::strcspn(entry, "=");
+            return std::any_of(extraEnv.begin(), extraEnv.end(),
+                               [&](const std::string& e) { return e.compare(0, name + 1, entry, name + 1) == 0; });
+        };
         for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "DISPLAY=", 8) && std::strncmp(*e, "HOME=", 5) && std::strncmp(*e, "XDG_", 4) && !IsProxyVariable(*e))
+            if (std::strncmp(*e, "DISPLAY=", 8) && std::strncmp(*e, "HOME=", 5) && std::strncmp(*e, "XDG_", 4) && !IsProxyVariable(*e) &&
+                !given(*e))
                 env.push_back(*e);
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         env.push_back("HOME=" + m_Home.string());
@@ -164,6 +173,8 @@ TEST(PlayerProgram, HeadlessRunOf300FramesStartsLoadsAndTerminatesCleanly)
                                        "-> applicationWillTerminate()"});
     EXPECT_EQ(player.Text().find("Loading manager failed"), std::string::npos);
     EXPECT_EQ(player.Text().find("PlayerLoop called recursively!"), std::string::npos);
+    // Every shader a shipped shader names (fallback, dependency, used pass) is found.
+    EXPECT_EQ(player.Text().find("' not found"), std::string::npos) << player.Text();
 }
 
 // The classes of "QuarnEngine.dll" that the engine looked up and did not find, from the start-up log.
@@ -227,6 +238,64 @@ TEST(PlayerProgram, StartUpFailuresAndBadHostOptionsEndTheProcessWithTheirCodes)
     PlayerProcess bad({"--frames", "many"}, "");
     EXPECT_EQ(bad.Wait(), 255) << bad.Text();
     EXPECT_NE(bad.Text().find("--frames: not a count: many"), std::string::npos) << bad.Text();
+}
+
+// The class names of the views one level below the first view of the class in a view tree the
+// player described ("Views at launch:", two blanks a level), in order.
+std::vector<std::string> SubviewsOf(const std::string& text, const std::string& className)
+{
+    std::vector<std::string> found;
+    const size_t start = text.find("Views at launch:\n");
+    if (start == std::string::npos)
+        return found;
+    std::istringstream lines(text.substr(start));
+    std::string line;
+    std::getline(lines, line);
+    size_t depth = std::string::npos;
+    while (std::getline(lines, line))
+    {
+        const size_t indent = line.find_first_not_of(' ');
+        if (indent == std::string::npos || line.find(" (", indent) == std::string::npos)
+            break;
+        const std::string name = line.substr(indent, line.find(" (", indent) - indent);
+        if (depth == std::string::npos)
+        {
+            if (name == className)
+                depth = indent;
+            continue;
+        }
+        if (indent <= depth)
+            break;
+        if (indent == depth + 2)
+            found.push_back(name);
+    }
+    return found;
+}
+
+TEST(PlayerProgram, ABundleNamingTheLaunchScreenShowsItsInterfaceFileInTheSplash)
+{
+    // The built data in bundles of the test's own, with the interface file "LaunchScreen" beside it:
+    // named by the information list, the splash shows the file's view; otherwise the launch image's.
+    const fs::path data = fs::path(QUARN_PLAYER_PATH).parent_path().parent_path() / "Data";
+    for (bool named : {true, false})
+    {
+        SCOPED_TRACE(named ? "named" : "not named");
+        const fs::path bundle = fs::temp_directory_path() / ("player-launch-" + std::to_string(getpid()) + (named ? "-named" : "-plain"));
+        fs::create_directories(bundle);
+        fs::create_directory_symlink(data, bundle / "Data");
+        std::ofstream(bundle / "Info.plist") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                             << (named ? "<key>UILaunchStoryboardName</key><string>LaunchScreen</string>" : "")
+                                             << "</dict></plist>\n";
+        std::ofstream(bundle / "LaunchScreen.nib") << "nib";
+        {
+            PlayerProcess player({"--bundle", bundle.string(), "--frames", "1", "--headless", "--describe-views-at-launch"}, "");
+            ASSERT_TRUE(player.Started());
+            EXPECT_EQ(player.Wait(), 0) << player.Text();
+            EXPECT_EQ(SubviewsOf(player.Text(), "SplashScreen"), std::vector<std::string>{named ? "UIView" : "UIImageView"})
+                << player.Text();
+        }
+        fs::remove_all(bundle);
+    }
 }
 
 std::string FileBytes(const fs::path& path)
@@ -344,6 +413,22 @@ bool DarkIn(const Capture& capture, int x0, int y0, int x1, int y1)
     return false;
 }
 
+// Whether the game-over screen is drawn on the capture: the round's score, the best and every
+// button's text (dark in their rectangles).
+bool GameOverScreenShown(const Capture& capture)
+{
+    if (!DarkIn(capture, 220, 380, 420, 480) || !DarkIn(capture, 220, 560, 420, 700))
+        return false;
+    for (const GameOverButton& button : kGameOverButtons)
+    {
+        const int x = int(kCanvasReferenceWidth * 0.5F + button.x), y = int(kCanvasReferenceHeight * 0.5F - button.y);
+        const int w = int(kGameOverButtonWidth * 0.5F) - 20, h = int(kGameOverButtonHeight * 0.5F) - 10;
+        if (!DarkIn(capture, x - w, y - h, x + w, y + h))
+            return false;
+    }
+    return true;
+}
+
 // The first round's background colour for a seed, as the game picks it: the script generator seeded
 // (x = seed, each next word 1812433253 * previous + 1), a hue and then a saturation in [0.9, 1] drawn
 // (f = the low 23 bits of a xorshift128 step / 8388607, f * min + (1 - f) * max), converted at full
@@ -416,8 +501,7 @@ TEST(PlayerProgram, AScriptedRoundPlaysTheTutorialScoresTwoAndRestarts)
         EXPECT_TRUE(Dark(frames[219].At(320, barY))) << "the bar raised";
         for (int c = 0; c < 3; ++c)
             EXPECT_GE(corner(390)[c], 254) << "white after the game over";
-        EXPECT_TRUE(DarkIn(frames[390], 220, 380, 420, 480)) << "the round's score";
-        EXPECT_TRUE(DarkIn(frames[390], 220, 700, 420, 800)) << "the best";
+        EXPECT_TRUE(GameOverScreenShown(frames[390])) << "the round's score, the best and the buttons";
         EXPECT_TRUE(Saturated(corner(480))) << "the next round's colour";
         EXPECT_NE(std::vector<int>(corner(480), corner(480) + 3), std::vector<int>(corner(40), corner(40) + 3));
         if (run == 0)
@@ -426,6 +510,299 @@ TEST(PlayerProgram, AScriptedRoundPlaysTheTutorialScoresTwoAndRestarts)
             for (const auto& [name, bytes] : first)
                 EXPECT_TRUE(bytes == files[name]) << name << " differs between the two runs";
     }
+}
+
+// How often the text holds the piece.
+int Count(const std::string& text, const std::string& piece)
+{
+    int count = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++count;
+    return count;
+}
+
+// The lines of the player's output that report a failure of its own. What the system's sound
+// library prints by itself (SDL's notice of its file driver, ALSA's configuration) is not the player's.
+std::vector<std::string> FailureLines(const std::string& text)
+{
+    std::vector<std::string> failures;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (line.rfind("ALSA lib ", 0) == 0 || line.rfind("CRITICAL: ", 0) == 0)
+            continue;
+        std::string lower = line;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        // "error" as a word of its own: the renderer's extension list names GL_KHR_no_error.
+        bool error = false;
+        for (size_t at = lower.find("error"); at != std::string::npos && !error; at = lower.find("error", at + 1))
+            error = at == 0 || !(std::isalnum(static_cast<unsigned char>(lower[at - 1])) || lower[at - 1] == '_');
+        if (error || lower.find("failed") != std::string::npos || line.find("Exception") != std::string::npos ||
+            line.find("FMOD") != std::string::npos)
+            failures.push_back(line);
+    }
+    return failures;
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string joined;
+    for (const std::string& line : lines)
+        joined += line + "\n";
+    return joined;
+}
+
+// What the audio kit asks SDL for: 32-bit floats in two channels at the mixer's rate; SDL's file
+// driver writes them as they come. The game's sounds are 2D and centred: the mean of the channels.
+constexpr int kMixerRate = 48000;
+std::vector<float> RecordedMono(const std::string& bytes)
+{
+    std::vector<float> mono(bytes.size() / (2 * sizeof(float)));
+    for (size_t i = 0; i < mono.size(); ++i)
+    {
+        float frame[2];
+        std::memcpy(frame, bytes.data() + i * sizeof(frame), sizeof(frame));
+        mono[i] = 0.5F * (frame[0] + frame[1]);
+    }
+    return mono;
+}
+
+std::vector<std::string> RoundArgs()
+{
+    return {"--headless", "--frames", "480", "--seed", "7", "--frame-time", "0.0166667", "--touches", QUARN_ROUND_TOUCHES};
+}
+
+// The scripted round through SDL's file driver, which takes the place of a sound card and drains the
+// mixer at the pace of the wall clock: the clips the data builder made are found in what it wrote,
+// in the order the round plays them, over the music loop. The round is paced, so frames never come
+// faster than the driver's clock and its sounds never crowd together; a busy machine may still run
+// them slower, so only presence and order are checked, never places against frames.
+TEST(PlayerProgram, ThroughASoundDeviceTheRoundIsHeardClipByClipOverTheMusic)
+{
+    const fs::path recording = fs::temp_directory_path() / ("player-audio-" + std::to_string(getpid()) + ".raw");
+    std::vector<std::string> args = RoundArgs();
+    args.push_back("--paced");
+    PlayerProcess player(args, "", QUARN_PLAYER_PATH, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording.string()});
+    ASSERT_EQ(player.Wait(), 0) << player.Text();
+    EXPECT_EQ(Joined(FailureLines(player.Text())), "");
+    EXPECT_EQ(Count(player.Text(), "AudioKit: no audio device"), 0) << "the file driver is a device";
+    std::vector<float> mixed = RecordedMono(FileBytes(recording));
+    fs::remove(recording);
+    ASSERT_GT(mixed.size(), size_t(kMixerRate)) << "less than a second recorded";
+
+    const std::string assets = FileBytes(fs::path(QUARN_DATA_FOLDER) / "sharedassets0.assets");
+    int rate = 0;
+    const std::vector<float> loop = ClipSearch::StoredClip(assets, "Music", &rate);
+    ASSERT_FALSE(loop.empty());
+    ASSERT_GT(rate, 0);
+    const double step = double(rate) / double(kMixerRate);
+    // The ball's source plays its rebound at half pitch from a level's start, a ninetieth of 3.5 higher
+    // after each bar rebound of the level: the round scores two.
+    const struct
+    {
+        const char* name;
+        double pitch;
+    } kinds[] = {{"Start", 1.0},       {"Launch", 1.0}, {"Bounce", 0.5}, {"Bounce", 0.5 + 3.5 / 90.0}, {"Bounce", 0.5 + 7.0 / 90.0},
+                 {"Bar", 1.0},         {"Game Over", 1.0}};
+    std::vector<ClipSearch::Atom> atoms;
+    for (const auto& kind : kinds)
+    {
+        const std::vector<float> clip = ClipSearch::StoredClip(assets, kind.name);
+        ASSERT_FALSE(clip.empty()) << kind.name;
+        atoms.push_back({kind.name, ClipSearch::AsMixed(clip, step * kind.pitch)});
+    }
+    const ClipSearch::Music music = ClipSearch::TakeOutLoop(mixed, loop, step);
+    std::vector<ClipSearch::Found> heard;
+    std::string listing;
+    for (const ClipSearch::Found& found : ClipSearch::Decompose(mixed, atoms))
+    {
+        listing += found.name + " at " + std::to_string(found.at) + " gain " + std::to_string(found.gain) + " likeness " +
+                   std::to_string(found.likeness) + "\n";
+        // A clip of the round: its own shape once the others are out, at the volume it is played with.
+        if (found.likeness < 0.9 || found.gain < 0.2)
+            continue;
+        // Pieces of one sound found within its own length of each other (a clip the recording cuts
+        // off, a start between two frames) are that one sound.
+        const auto same = std::find_if(heard.rbegin(), heard.rend(), [&found](const ClipSearch::Found& h) { return h.name == found.name; });
+        const auto atom = std::find_if(atoms.begin(), atoms.end(), [&found](const ClipSearch::Atom& a) { return a.name == found.name; });
+        if (same != heard.rend() && found.at - same->at < atom->samples.size())
+            continue;
+        heard.push_back(found);
+    }
+    ASSERT_FALSE(heard.empty()) << listing;
+    // The level's start, the launch, a rebound from a wall, the bar the frozen game's press raises,
+    // the game over and the restart's level start; nothing sounds before the first start.
+    const std::vector<std::string> order = {"Start", "Launch", "Bounce", "Bar", "Game Over", "Start"};
+    std::vector<size_t> at;
+    for (const ClipSearch::Found& found : heard)
+        if (at.size() < order.size() && found.name == order[at.size()])
+            at.push_back(found.at);
+    EXPECT_EQ(at.size(), order.size()) << listing;
+    EXPECT_EQ(heard.front().name, "Start") << listing;
+    const auto times = [&heard](const char* name) {
+        return std::count_if(heard.begin(), heard.end(), [name](const ClipSearch::Found& found) { return found.name == name; });
+    };
+    EXPECT_EQ(times("Start"), 2) << listing;
+    EXPECT_EQ(times("Launch"), 1) << listing;
+    EXPECT_EQ(times("Game Over"), 1) << listing;
+    // The music plays from the scene's start under all of them, at its play volume until the game over.
+    ASSERT_EQ(at.size(), order.size());
+    EXPECT_LE(music.start, at.front());
+    std::vector<double> under;
+    std::string gains;
+    for (size_t block = 0; block < music.gains.size(); ++block)
+    {
+        const size_t from = music.start + block * music.block;
+        if (from >= at.front() && from + music.block <= at[4])
+            under.push_back(music.gains[block]);
+        gains += std::to_string(from) + ": " + std::to_string(music.gains[block]) + "\n";
+    }
+    ASSERT_GE(under.size(), 10u) << gains;
+    std::sort(under.begin(), under.end());
+    // Where a clip sounds with it a block's fit is off; the loop's own volume is what most blocks show.
+    EXPECT_NEAR(under[under.size() / 2], 0.6, 0.02) << gains;
+    EXPECT_NEAR(under[under.size() / 10], 0.6, 0.15) << gains;
+    EXPECT_NEAR(under[under.size() - 1 - under.size() / 10], 0.6, 0.15) << gains;
+}
+
+// The same round on SDL's silent driver, on none (a machine without a sound card), and on a device
+// that does not open: it plays and ends as usual, and the player prints no failure; without a
+// device the audio kit says once that it mixes to the null output.
+TEST(PlayerProgram, WithoutASoundDeviceTheRoundPlaysSilentlyAndCleanly)
+{
+    const struct
+    {
+        std::vector<std::string> env;
+        int nullOutputLines;
+    } cases[] = {{{"SDL_AUDIODRIVER=dummy"}, 0},
+                 {{"SDL_AUDIODRIVER=none"}, 1},
+                 {{"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/nonexistent-folder/audio.raw"}, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.env.front());
+        PlayerProcess player(RoundArgs(), "", QUARN_PLAYER_PATH, c.env);
+        ASSERT_EQ(player.Wait(), 0) << player.Text();
+        EXPECT_EQ(Joined(FailureLines(player.Text())), "");
+        EXPECT_EQ(Count(player.Text(), "AudioKit: no audio device ("), c.nullOutputLines) << player.Text();
+        EXPECT_EQ(Count(player.Text(), "; mixing to the null output\n"), c.nullOutputLines);
+        ExpectLinesInOrder(player.Text(), {"OnTutorialStateChange : None", "Report Score : 2 on com.tandrel.game.highscore",
+                                           "-> applicationWillTerminate()"});
+    }
+}
+
+// The scripted round's game over shows its screen in this frame (with RoundArgs' options); a finger
+// down within 0.2 s of it reaches the screen's buttons, a later one restarts.
+constexpr int kRoundGameOverFrame = 283;
+
+// The centre of a button in points of the window (half the 640 x 1136 pixels of the screen, on which
+// the canvas keeps its own scale).
+std::pair<int, int> ButtonPoint(const GameOverButton& button)
+{
+    return {int(std::lround((kCanvasReferenceWidth * 0.5F + button.x) * 0.5F)), int(std::lround((kCanvasReferenceHeight * 0.5F - button.y) * 0.5F))};
+}
+
+const GameOverButton& Button(const char* name)
+{
+    for (const GameOverButton& button : kGameOverButtons)
+        if (std::string(button.name) == name)
+            return button;
+    ADD_FAILURE() << "no button " << name;
+    return kGameOverButtons[0];
+}
+
+// The scripted round's touches up to its game over, then a tap on the button in the frame.
+fs::path RoundThenTap(const fs::path& file, const GameOverButton& button, int frame)
+{
+    std::ifstream round(QUARN_ROUND_TOUCHES);
+    std::ofstream out(file);
+    std::string line;
+    while (std::getline(round, line))
+        if (std::atoi(line.c_str()) < kRoundGameOverFrame)
+            out << line << "\n";
+    const auto [x, y] = ButtonPoint(button);
+    out << frame << " began " << x << " " << y << "\n" << frame + 1 << " ended " << x << " " << y << "\n";
+    return file;
+}
+
+// Whether each piece is in the text, each after the one before; the missing one otherwise.
+std::string MissingInOrder(const std::string& text, const std::vector<std::string>& pieces)
+{
+    size_t from = 0;
+    for (const std::string& piece : pieces)
+    {
+        const size_t at = text.find(piece, from);
+        if (at == std::string::npos)
+            return piece;
+        from = at + piece.size();
+    }
+    return "";
+}
+
+// What the platform shows for each action, on the device console of its stand-in.
+const char* const kActionShows[] = {"GameKit: the leaderboard view shows", "GameKit: the achievements view shows", "UIKit: opens the URL ",
+                                    "UIKit: the share sheet shows "};
+
+// A finger on each button of the game-over screen, a run of the player each: within 0.2 s of the game
+// over the release does what the button's action does, once the start-up's sign-in has authenticated
+// the player for the two views of the game service; Restart starts the next round. A finger on a
+// button once the restart may come restarts and does nothing else. Captures show the screen with
+// every button before the tap, and after it the screen kept or the next round.
+TEST(PlayerProgram, AFingerOnEachGameOverButtonDoesWhatItsActionDoes)
+{
+    const int tap = kRoundGameOverFrame + 2, late = kRoundGameOverFrame + 40;
+    const struct
+    {
+        const char* button;
+        int frame;
+        std::vector<std::string> shows; // in order; empty: the action shows nothing
+        bool restarts;
+    } cases[] = {
+        {"Share Button", tap,
+         {"Share [title :Ramsel, message :I scored 2 on Ramsel! Can you beat me?",
+          "UIKit: the share sheet shows \"I scored 2 on Ramsel! Can you beat me?\\nhttps://apps.apple.com/app/id1000000001?mt=8\", the image "},
+         false},
+        {"Restart Button", tap, {}, true},
+        {"Leaderboard Button", tap, {"Authentication : True", "Authenticated ? : True", "GameKit: the leaderboard view shows\n"}, false},
+        {"Achievements Button", tap, {"Authentication : True", "GameKit: the achievements view shows\n"}, false},
+        {"Social Page Button", tap,
+         {"OpenFacebook : [id: 100000000000001, name: tandrelgame]", "UIKit: opens the URL https://www.facebook.com/tandrelgame\n"}, false},
+        {"Review Button", tap, {"UIKit: opens the URL https://apps.apple.com/app/id1000000001?mt=8\n"}, false},
+        {"Leaderboard Button", late, {}, true},
+    };
+    const fs::path touches = fs::temp_directory_path() / ("player-buttons-" + std::to_string(getpid()) + ".touches");
+    const int after = kRoundGameOverFrame + 90;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.button) + " in frame " + std::to_string(c.frame));
+        std::vector<std::string> args = {"--headless", "--frames", std::to_string(after + 2), "--seed", "7", "--frame-time", "0.0166667",
+                                         "--touches", RoundThenTap(touches, Button(c.button), c.frame).string(), "--capture",
+                                         std::to_string(kRoundGameOverFrame + 1) + "," + std::to_string(after)};
+        PlayerProcess player(args, "");
+        ASSERT_EQ(player.Wait(), 0) << player.Text();
+        const std::string& text = player.Text();
+        EXPECT_EQ(MissingInOrder(text, c.shows), "") << text;
+        // Nothing of the other actions.
+        for (const char* shows : kActionShows)
+            if (std::none_of(c.shows.begin(), c.shows.end(), [shows](const std::string& line) { return line.rfind(shows, 0) == 0; }))
+            {
+                EXPECT_EQ(Count(text, shows), 0) << shows;
+            }
+        EXPECT_EQ(Count(text, "Exception"), 0) << text;
+        std::map<std::string, std::string> files = FilesByName(player.Home(), false);
+        const Capture before = DecodePng(files["frame-" + std::to_string(kRoundGameOverFrame + 1) + ".png"]);
+        const Capture later = DecodePng(files["frame-" + std::to_string(after) + ".png"]);
+        ASSERT_EQ(before.width, 640);
+        ASSERT_EQ(later.width, 640);
+        EXPECT_TRUE(GameOverScreenShown(before)) << "every button on the game-over screen";
+        EXPECT_EQ(GameOverScreenShown(later), !c.restarts);
+        if (c.restarts)
+        {
+            EXPECT_TRUE(Dark(later.At(320, 795))) << "the next round's ball at its start";
+            EXPECT_TRUE(Saturated(later.At(0, 0))) << "the next round's colour";
+        }
+    }
+    fs::remove(touches);
 }
 
 // A socket listening on 127.0.0.1 that never accepts: the kernel completes every connection made to
@@ -470,15 +847,6 @@ std::vector<std::string> AnalyticsRunArgs()
 {
     return {"--headless", "--frames", "700", "--seed", "7", "--frame-time", "0.0166667", "--touches", QUARN_ROUND_TOUCHES,
             "--resign-at", "600", "--become-active-at", "630"};
-}
-
-// How often the text holds the piece.
-int Count(const std::string& text, const std::string& piece)
-{
-    int count = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-        ++count;
-    return count;
 }
 
 // Everything the analytics client stored under the home, one file after another.
@@ -573,8 +941,7 @@ TEST(PlayerProgram, TwoRunsOfFiveGameOversShowOneInterstitialEachAndConnectNowhe
         EXPECT_EQ(StoredInt(files["UserDefaults.dat"], "BestScore"), 2);
         const Capture screen = DecodePng(files["frame-" + last + ".png"]);
         ASSERT_EQ(screen.width, 640);
-        EXPECT_TRUE(DarkIn(screen, 220, 380, 420, 480)) << "the round's score";
-        EXPECT_TRUE(DarkIn(screen, 200, 940, 440, 1040)) << "the share button's text";
+        EXPECT_TRUE(GameOverScreenShown(screen)) << "the round's score, the best and the buttons";
     }
     EXPECT_FALSE(proxy.WasConnectedTo());
     fs::remove_all(home);

@@ -13,105 +13,7 @@
 #include "Classes/Quarn/EngineEntryPoints.h"
 #include "Classes/Quarn/RenderingMTL.h"
 #include "Platform/Metal/Metal.h"
-
-namespace
-{
-// The engine's Metal surfaces as the shell's calls leave them.
-struct FakeSurface
-{
-    std::string kind;
-    MTLTexture* texture = nullptr;
-    MTLTexture* second = nullptr;
-    QuarnSurfaceDescMTL desc = {};
-};
-
-struct MetalEngine
-{
-    std::vector<std::unique_ptr<FakeSurface>> surfaces;
-    std::vector<std::string> calls;
-    MTLCommandBuffer* frameBuffer = nullptr;
-    std::mutex finishedLock;
-    std::vector<uint32_t> finishedFrames;
-    std::vector<std::thread::id> finishedThreads;
-
-    RenderSurfaceBase* Update(RenderSurfaceBase* existing, const std::string& kind, MTLTexture* texture, MTLTexture* second,
-                              const QuarnSurfaceDescMTL* desc)
-    {
-        FakeSurface* surface = reinterpret_cast<FakeSurface*>(existing);
-        if (surface == nullptr)
-        {
-            surfaces.push_back(std::make_unique<FakeSurface>());
-            surface = surfaces.back().get();
-        }
-        surface->kind = kind;
-        surface->texture = texture;
-        surface->second = second;
-        surface->desc = *desc;
-        calls.push_back(kind + " " + std::to_string(desc->width) + "x" + std::to_string(desc->height) + "x" +
-                        std::to_string(desc->samples));
-        return reinterpret_cast<RenderSurfaceBase*>(surface);
-    }
-};
-MetalEngine* gEngine = nullptr;
-
-FakeSurface* Fake(RenderSurfaceBase* surface)
-{
-    return reinterpret_cast<FakeSurface*>(surface);
-}
-} // namespace
-
-extern "C" {
-RenderSurfaceBase* QuarnCreateExternalColorSurfaceMTL(RenderSurfaceBase* surface, MTLTexture* texture, MTLTexture* secondTexture,
-                                                      const QuarnSurfaceDescMTL* desc)
-{
-    return gEngine->Update(surface, "color", texture, secondTexture, desc);
-}
-RenderSurfaceBase* QuarnCreateExternalDepthSurfaceMTL(RenderSurfaceBase* surface, MTLTexture* texture, MTLTexture* secondTexture,
-                                                      const QuarnSurfaceDescMTL* desc)
-{
-    return gEngine->Update(surface, "depth", texture, secondTexture, desc);
-}
-RenderSurfaceBase* QuarnCreateDummySurfaceMTL(RenderSurfaceBase* surface, int isColor, const QuarnSurfaceDescMTL* desc)
-{
-    return gEngine->Update(surface, isColor ? "dummy color" : "dummy depth", nullptr, nullptr, desc);
-}
-void QuarnDestroyExternalSurfaceMTL(RenderSurfaceBase* surface)
-{
-    gEngine->calls.push_back("destroy " + Fake(surface)->kind);
-}
-void QuarnStartMetalFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t frameNumber)
-{
-    gEngine->calls.push_back("start frame " + std::to_string(frameNumber) + " " + Fake(color)->kind + " " + Fake(depth)->kind);
-}
-MTLCommandBuffer* QuarnPrepareEndMetalFrame()
-{
-    gEngine->calls.push_back("prepare end frame");
-    return gEngine->frameBuffer;
-}
-MTLCommandBuffer* QuarnGetCommandBufferMetal()
-{
-    return gEngine->frameBuffer;
-}
-void QuarnFinishedMetalFrame(uint32_t frameNumber)
-{
-    std::lock_guard<std::mutex> lock(gEngine->finishedLock);
-    gEngine->finishedFrames.push_back(frameNumber);
-    gEngine->finishedThreads.push_back(std::this_thread::get_id());
-}
-void QuarnSetAsDefaultFBOMetal(RenderSurfaceBase* color, RenderSurfaceBase* depth)
-{
-    gEngine->calls.push_back("default " + (color ? Fake(color)->kind : "null") + " " + (depth ? Fake(depth)->kind : "null"));
-}
-void QuarnSetFBOMetal(RenderSurfaceBase* color, RenderSurfaceBase* depth)
-{
-    gEngine->calls.push_back("bind " + (color ? Fake(color)->kind : "null") + " " + (depth ? Fake(depth)->kind : "null"));
-}
-void QuarnBlitToSystemFBOMetal(MTLTexture* texture, int srcWidth, int srcHeight, unsigned dstWidth, unsigned dstHeight)
-{
-    gEngine->calls.push_back("blit " + texture->label + " " + std::to_string(srcWidth) + "x" + std::to_string(srcHeight) + " to " +
-                             std::to_string(dstWidth) + "x" + std::to_string(dstHeight));
-}
-}
+#include "Tests/Support/RecordingEngine.h"
 
 namespace
 {
@@ -120,7 +22,7 @@ class MetalSurfaces : public ::testing::Test
 protected:
     void SetUp() override
     {
-        gEngine = &engine;
+        QuarnTest::SetRecordingMetalEngine(&engine);
         baseline = MTLStandInLiveObjects();
         device = new MTLDevice;
         layer = new CAMetalLayer;
@@ -144,7 +46,7 @@ protected:
         MTLRelease(layer);
         MTLRelease(device);
         EXPECT_EQ(MTLStandInLiveObjects(), baseline) << "every texture and drawable released";
-        gEngine = nullptr;
+        QuarnTest::SetRecordingMetalEngine(nullptr);
     }
     void Build(uint32_t targetWidth, uint32_t targetHeight, int samples)
     {
@@ -163,7 +65,7 @@ protected:
         return calls;
     }
 
-    MetalEngine engine;
+    QuarnTest::RecordingMetalEngine engine;
     int baseline = 0;
     MTLDevice* device = nullptr;
     CAMetalLayer* layer = nullptr;
@@ -184,11 +86,11 @@ TEST_F(MetalSurfaces, ATargetWithMultisamplingMakesItsTexturesAndBlitsIntoTheDra
     EXPECT_THAT(std::vector<float>(layer->backgroundColor, layer->backgroundColor + 4), ::testing::ElementsAre(0, 0, 0, 1));
     EXPECT_THAT(TakeCalls(), ::testing::ElementsAre("color 320x480x4", "depth 320x480x4", "dummy color 640x1136x1",
                                                     "dummy depth 640x1136x1"));
-    EXPECT_EQ(Fake(s.engineColorBuffer)->texture, s.targetAAColorTexture);
-    EXPECT_EQ(Fake(s.engineColorBuffer)->second, s.targetColorTexture) << "resolves into the target";
+    EXPECT_EQ(QuarnTest::RecordedMetal(s.engineColorBuffer)->texture, s.targetAAColorTexture);
+    EXPECT_EQ(QuarnTest::RecordedMetal(s.engineColorBuffer)->second, s.targetColorTexture) << "resolves into the target";
 
     PrepareRenderingMTL(&s);
-    EXPECT_EQ(Fake(s.systemColorBuffer)->texture, s.systemColorTexture) << "the system surface shows the drawable";
+    EXPECT_EQ(QuarnTest::RecordedMetal(s.systemColorBuffer)->texture, s.systemColorTexture) << "the system surface shows the drawable";
     EXPECT_EQ(s.systemColorTexture, s.drawable->texture);
     PreparePresentMTL(&s);
     EXPECT_THAT(TakeCalls(), ::testing::ElementsAre("color 640x1136x1", "default color depth", "default color dummy depth",
@@ -211,7 +113,7 @@ TEST_F(MetalSurfaces, WithoutATargetTheEngineDrawsIntoEachFramesDrawable)
         for (int frame = 0; frame < 2; ++frame)
         {
             PrepareRenderingMTL(&s);
-            const FakeSurface* engineColor = Fake(s.engineColorBuffer);
+            const QuarnTest::RecordedMetalSurface* engineColor = QuarnTest::RecordedMetal(s.engineColorBuffer);
             if (c.samples > 1)
             {
                 EXPECT_EQ(engineColor->texture, s.targetAAColorTexture);

@@ -10,6 +10,7 @@
 #include "Classes/Quarn/EngineEntryPoints.h"
 #include "Classes/QuarnAppController.h"
 #include "Platform/EAGL/EAGL.h"
+#include "Platform/Metal/Metal.h"
 #include "Platform/UIKit/Screen.h"
 
 namespace QuarnTest
@@ -530,5 +531,117 @@ __attribute__((weak)) void QuarnSendRemoteNotificationError(const NSError* error
 {
     Engine().calls.push_back("SendRemoteNotificationError(" +
                              (error && error->localizedDescription ? *error->localizedDescription : std::string()) + ")");
+}
+}
+
+// ---- Metal ----
+
+namespace QuarnTest
+{
+namespace
+{
+RecordingMetalEngine* s_Metal = nullptr;
+} // namespace
+
+RenderSurfaceBase* RecordingMetalEngine::Update(RenderSurfaceBase* existing, const std::string& kind, MTLTexture* texture,
+                                                MTLTexture* second, const QuarnSurfaceDescMTL* desc)
+{
+    RecordedMetalSurface* surface = reinterpret_cast<RecordedMetalSurface*>(existing);
+    if (surface == nullptr)
+    {
+        surfaces.push_back(std::make_unique<RecordedMetalSurface>());
+        surface = surfaces.back().get();
+    }
+    surface->kind = kind;
+    surface->texture = texture;
+    surface->second = second;
+    surface->desc = *desc;
+    calls.push_back(kind + " " + std::to_string(desc->width) + "x" + std::to_string(desc->height) + "x" + std::to_string(desc->samples));
+    return reinterpret_cast<RenderSurfaceBase*>(surface);
+}
+
+void SetRecordingMetalEngine(RecordingMetalEngine* engine)
+{
+    s_Metal = engine;
+}
+
+RecordedMetalSurface* RecordedMetal(RenderSurfaceBase* surface)
+{
+    return reinterpret_cast<RecordedMetalSurface*>(surface);
+}
+} // namespace QuarnTest
+
+namespace
+{
+using QuarnTest::RecordedMetal;
+using QuarnTest::s_Metal;
+
+std::string KindOf(RenderSurfaceBase* surface)
+{
+    return surface != nullptr ? RecordedMetal(surface)->kind : std::string("null");
+}
+} // namespace
+
+extern "C" {
+RenderSurfaceBase* QuarnCreateExternalColorSurfaceMTL(RenderSurfaceBase* surface, MTLTexture* texture, MTLTexture* secondTexture,
+                                                      const QuarnSurfaceDescMTL* desc)
+{
+    return s_Metal != nullptr ? s_Metal->Update(surface, "color", texture, secondTexture, desc) : nullptr;
+}
+RenderSurfaceBase* QuarnCreateExternalDepthSurfaceMTL(RenderSurfaceBase* surface, MTLTexture* texture, MTLTexture* secondTexture,
+                                                      const QuarnSurfaceDescMTL* desc)
+{
+    return s_Metal != nullptr ? s_Metal->Update(surface, "depth", texture, secondTexture, desc) : nullptr;
+}
+RenderSurfaceBase* QuarnCreateDummySurfaceMTL(RenderSurfaceBase* surface, int isColor, const QuarnSurfaceDescMTL* desc)
+{
+    return s_Metal != nullptr ? s_Metal->Update(surface, isColor ? "dummy color" : "dummy depth", nullptr, nullptr, desc) : nullptr;
+}
+void QuarnDestroyExternalSurfaceMTL(RenderSurfaceBase* surface)
+{
+    if (s_Metal != nullptr)
+        s_Metal->calls.push_back("destroy " + KindOf(surface));
+}
+void QuarnStartMetalFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t frameNumber)
+{
+    if (s_Metal != nullptr)
+        s_Metal->calls.push_back("start frame " + std::to_string(frameNumber) + " " + KindOf(color) + " " + KindOf(depth));
+}
+MTLCommandBuffer* QuarnPrepareEndMetalFrame()
+{
+    if (s_Metal == nullptr)
+        return nullptr;
+    s_Metal->calls.push_back("prepare end frame");
+    // Handed over as the engine hands it: a reference for the shell.
+    MTLRetain(s_Metal->frameBuffer);
+    return s_Metal->frameBuffer;
+}
+MTLCommandBuffer* QuarnGetCommandBufferMetal()
+{
+    return s_Metal != nullptr ? s_Metal->frameBuffer : nullptr;
+}
+void QuarnFinishedMetalFrame(uint32_t frameNumber)
+{
+    if (s_Metal == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(s_Metal->finishedLock);
+    s_Metal->finishedFrames.push_back(frameNumber);
+    s_Metal->finishedThreads.push_back(std::this_thread::get_id());
+}
+void QuarnSetAsDefaultFBOMetal(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (s_Metal != nullptr)
+        s_Metal->calls.push_back("default " + KindOf(color) + " " + KindOf(depth));
+}
+void QuarnSetFBOMetal(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (s_Metal != nullptr)
+        s_Metal->calls.push_back("bind " + KindOf(color) + " " + KindOf(depth));
+}
+void QuarnBlitToSystemFBOMetal(MTLTexture* texture, int srcWidth, int srcHeight, unsigned dstWidth, unsigned dstHeight)
+{
+    if (s_Metal != nullptr)
+        s_Metal->calls.push_back("blit " + texture->label + " " + std::to_string(srcWidth) + "x" + std::to_string(srcHeight) + " to " +
+                                 std::to_string(dstWidth) + "x" + std::to_string(dstHeight));
 }
 }

@@ -5,13 +5,20 @@
 // relies on: a player-loop frame clears the default framebuffer to `clearColor` and presents,
 // and the blit to the system framebuffer draws the texture with plain GL.
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Classes/Quarn/EngineEntryPoints.h"
+
 class UIScreen;
+class MTLTexture;
+class MTLCommandBuffer;
+struct RenderSurfaceBase;
 
 namespace QuarnTest
 {
@@ -89,6 +96,35 @@ struct RecordingEngine
     int Count(const std::string& callPrefix) const;
     RecordedSurface* Surface(const void* handle) const;
 };
+
+// The engine's Metal surfaces as the shell's calls leave them.
+struct RecordedMetalSurface
+{
+    std::string kind; // "color", "depth", "dummy color", "dummy depth"
+    MTLTexture* texture = nullptr;
+    MTLTexture* second = nullptr;
+    QuarnSurfaceDescMTL desc = {};
+};
+
+// The engine's Metal entry points as the shell calls them: every call as text ("color 320x480x4",
+// "start frame 3 color depth", "blit targetColorRT 320x480 to 640x1136"), the surfaces made, the
+// frame's command buffer to hand out, and the finished frames with the threads that reported them.
+struct RecordingMetalEngine
+{
+    std::vector<std::unique_ptr<RecordedMetalSurface>> surfaces;
+    std::vector<std::string> calls;
+    MTLCommandBuffer* frameBuffer = nullptr;
+    std::mutex finishedLock;
+    std::vector<uint32_t> finishedFrames;
+    std::vector<std::thread::id> finishedThreads;
+
+    RenderSurfaceBase* Update(RenderSurfaceBase* existing, const std::string& kind, MTLTexture* texture, MTLTexture* second,
+                              const QuarnSurfaceDescMTL* desc);
+};
+// The recorder the Metal entry points write to; without one (the default) they make nothing, record
+// nothing and answer null.
+void SetRecordingMetalEngine(RecordingMetalEngine* engine);
+RecordedMetalSurface* RecordedMetal(RenderSurfaceBase* surface);
 
 RecordingEngine& Engine();
 // Accelerometer samples (recorded from any thread), taken out in arrival order.

@@ -162,8 +162,13 @@ std::vector<Object*> LoadWholeSerializedFile(const std::string& path, bool isSce
         if (object != nullptr)
             sorted.push_back(object);
     std::sort(sorted.begin(), sorted.end(), CompareInstanceID);
+    std::vector<int> sortedIDs;
     for (Object* object : sorted)
-        object->CheckConsistency();
+        sortedIDs.push_back(object->GetInstanceID());
+    // A check may destroy another object (a second transform of a game object): each is looked up again.
+    for (int instanceID : sortedIDs)
+        if (Object* object = Object::IDToPointerNoThreadCheck(instanceID))
+            object->CheckConsistency();
     queue.PersistentManagerAwakeFromLoad(AwakeFromLoadMode(kDidLoadFromDisk | kDidLoadThreaded), nullptr);
     return objects;
 }

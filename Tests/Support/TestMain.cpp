@@ -58,6 +58,10 @@ int main(int argc, char** argv)
 {
     // Static, so that it is also removed when a test ends the program with exit().
     static ProcessTemporaryFolder temporaryFolder(argc > 0 ? argv[0] : "tests");
+    // The audio kit's autodetect opens the machine's audio device through SDL: in test programs (and
+    // the players they start) SDL is given a driver that does not exist, so autodetect finds no
+    // device on any machine and mixes to the null output. A test that wants a device names a driver.
+    setenv("SDL_AUDIODRIVER", "no-device-in-tests", 1);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,9 @@
 #include "Tools/DataBuilder/DataBuilder.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
@@ -20,6 +23,7 @@
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Renderer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/IMGUI/TextMeshGenerator2.h"
@@ -51,6 +55,8 @@
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderParser/PreParseShader.h"
+#include "Runtime/Shaders/ShaderParser/ShaderErrors.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tools/DataBuilder/BuiltinShaders.h"
@@ -223,6 +229,59 @@ void AddGlobalManagers(SerializedFileWriter& writer, const DataFolderFiles& file
     }
 }
 
+namespace
+{
+// The shaders a shader's text names by name: its fallback, its dependencies and the shaders of the
+// passes it uses ("UsePass" names end with the pass's name after the last slash). Empty for a text
+// that does not parse.
+std::vector<std::string> ShadersNamedBy(const std::string& text)
+{
+    std::vector<std::string> names;
+    ShaderErrors errors;
+    const std::string lastParsed = g_LastParsedShaderName;
+    Lumaform::ParserShader* tree = PreParseShader(text.data(), text.size(), kGfxRendererNull, errors);
+    g_LastParsedShaderName = lastParsed;
+    if (tree == nullptr)
+        return names;
+    if (!tree->m_FallbackOff && !tree->m_FallbackName.empty())
+        names.push_back(tree->m_FallbackName);
+    for (const auto& dependency : tree->m_Dependencies)
+        names.push_back(dependency.second);
+    for (const Lumaform::ParserSubShader* subShader : tree->m_SubShaders)
+        for (const Lumaform::ParserBasePass* pass : subShader->m_Passes)
+            if (pass->m_Kind == Lumaform::ParserBasePass::kUsePass)
+            {
+                const std::string name(static_cast<const Lumaform::ParserUsePass*>(pass)->m_Name.c_str());
+                const size_t slash = name.rfind('/');
+                if (slash != std::string::npos && slash > 0)
+                    names.push_back(name.substr(0, slash));
+            }
+    DestroyParserShader(tree);
+    return names;
+}
+} // namespace
+
+void LinkShaderDependencies(ScriptMapper& mapper)
+{
+    // The player reads every shader as baked: it finds the shaders a text names only in the
+    // shader's own dependency list, so that list holds them, found here by name in the registry.
+    std::vector<Object*> shaders;
+    Object::FindObjectsOfType(ClassID_Shader, &shaders, true);
+    for (Object* object : shaders)
+    {
+        Shader& shader = *static_cast<Shader*>(object);
+        std::vector<PPtr<Shader> >& dependencies = shader.GetDependencies();
+        dependencies.clear();
+        for (const std::string& name : ShadersNamedBy(shader.GetScript()))
+        {
+            Shader* found = mapper.FindShader(name);
+            if (found != nullptr && found != &shader &&
+                std::find(dependencies.begin(), dependencies.end(), PPtr<Shader>(found)) == dependencies.end())
+                dependencies.push_back(PPtr<Shader>(found));
+        }
+    }
+}
+
 void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles& files)
 {
     const struct
@@ -267,6 +326,7 @@ void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles&
         writer.AddObject(files.sharedAssets, *shader);
         mapper.AddShader(shader, entry.shaderName);
     }
+    LinkShaderDependencies(mapper);
 }
 
 void AddSceneRenderSettings(SerializedFileWriter& writer, const DataFolderFiles& files)

@@ -12,6 +12,7 @@
 
 class MonoManager;
 class MonoScript;
+class ScriptMapper;
 class SerializedFileWriter;
 class Transform;
 namespace Quarn { class Component; class GameObject; }
@@ -58,10 +59,14 @@ void AddSceneRenderSettings(SerializedFileWriter& writer, const DataFolderFiles&
 void AddGameScene(SerializedFileWriter& writer, const DataFolderFiles& files);
 inline constexpr const char kGameCameraName[] = "Main Camera";
 // "Hidden/Camera-DepthTexture", "Hidden/Camera-DepthNormalTexture", "Hidden/BlitCopy",
-// "Hidden/Internal-Halo", "Hidden/Internal-Flare", "Hidden/Shadow-ScreenBlur" and
-// "Hidden/Shadow-ScreenBlurRotated" in the shared assets, registered by name in the shader name
-// registry of "mainData".
+// "Hidden/Internal-Halo", "Hidden/Internal-Flare", "Hidden/Shadow-ScreenBlur",
+// "Hidden/Shadow-ScreenBlurRotated" and the other built-in shaders (pre-pass, UI, "Diffuse", terrain)
+// in the shared assets, registered by name in the shader name registry of "mainData", each with
+// the shaders it names in its dependency list (LinkShaderDependencies).
 void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles& files);
+// Fills the dependency list of every shader made so far with the shaders its text names (fallback,
+// dependencies, used passes) that the registry holds; a name it lacks stays unresolved.
+void LinkShaderDependencies(ScriptMapper& mapper);
 // The script manager in "mainData": the script assemblies, the engine's own first.
 MonoManager& AddScriptManager(SerializedFileWriter& writer, const DataFolderFiles& files);
 // An object of the class made from code and reset, as the builder writes it.

@@ -6,6 +6,7 @@
 
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
@@ -34,6 +35,7 @@
 #include "Scripts/QuarnEngine.UI/UI/GraphicRaycaster.h"
 #include "Scripts/QuarnEngine.UI/UI/FontData.h"
 #include "Scripts/QuarnEngine.UI/UI/Button.h"
+#include "Scripts/QuarnEngine.UI/UI/Layout/CanvasScaler.h"
 #include "Scripts/QuarnEngine.UI/UI/Text.h"
 #include "Scripts/QuarnEngine/Events/PersistentCall.h"
 #include "Platform/Oxbind/List.h"
@@ -338,6 +340,15 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
     SceneWriter scene(writer, files);
     scene.UseScript(assets.backgroundColorScript);
 
+    // The scene hears through the game camera, as a game's scene does (the game's clips are 2D: where
+    // it stands changes nothing).
+    if (Camera* camera = GameCamera())
+    {
+        AudioListener& listener = NewBuilderObject<AudioListener>(ClassID_AudioListener);
+        GameObject::AddComponentInternal(camera->GetGameObject(), listener);
+        writer.AddObject(files.mainData, listener);
+    }
+
     // The ad calls' owner survives scene loads (a root) and is awake before the policy starts the SDK.
     GameObject& adsCallsObject = scene.Make("AdsCallManager", nullptr, {});
     scene.Add<AdsCallManager>(adsCallsObject, "AdsCallManager")->adPublisherID = System::String::New(kAdPublisherID);
@@ -505,13 +516,18 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
 
     // The canvas: the counter during play (its pop animator on a parent: the counter scales its
     // own object by its digits), the game-over screen (hidden until the first game over) with the
-    // round's score and the best. Each text's rectangle is taller than its line: a line that does
-    // not fit is cut.
+    // round's score, the best and the menu buttons. Each text's rectangle is taller than its line (a
+    // line that does not fit is cut) and no two rectangles of the screen overlap.
     UI::Canvas& canvas = NewBuilderObject<UI::Canvas>(ClassID_Canvas);
     canvas.SetRenderMode(UI::kScreenSpaceOverlay);
     GameObject& canvasObject = scene.Make("Canvas", nullptr, {&canvas}, true, ClassID_RectTransform);
     Ref<GameOverScreenController> gameOverController = scene.Add<GameOverScreenController>(canvasObject, "GameOverScreenController");
     scene.Add<QuarnEngine::UI::GraphicRaycaster>(canvasObject, "GraphicRaycaster", "QuarnEngine.UI", kQuarnEngineUIAssemblyName);
+    Ref<QuarnEngine::UI::CanvasScaler> scaler =
+        scene.Add<QuarnEngine::UI::CanvasScaler>(canvasObject, "CanvasScaler", "QuarnEngine.UI", kQuarnEngineUIAssemblyName);
+    scaler->set_uiScaleMode(QuarnEngine::UI::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->set_referenceResolution(QuarnEngine::Vector2(kCanvasReferenceWidth, kCanvasReferenceHeight));
+    scaler->set_screenMatchMode(QuarnEngine::UI::CanvasScaler::ScreenMatchMode::Expand);
     Behaviour& popAnimator = NewSceneAnimator(assets.scorePop.controller);
     GameObject& popObject = scene.MakeRect("Score Pop", &canvasObject, {&popAnimator}, Vector2f(0.5F, 1.0F), Vector2f(0, -200), Vector2f(600, 300));
     UI::CanvasRenderer& counterRenderer = NewBuilderObject<UI::CanvasRenderer>(ClassID_CanvasRenderer);
@@ -521,44 +537,51 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
     counter->uiText = counterText;
     counter->animator = ScriptFace<QuarnEngine::Animator>(popAnimator);
     counter->canvasRenderer = ScriptFace<QuarnEngine::CanvasRenderer>(counterRenderer);
-    GameObject& screenObject =
-        scene.MakeRect(kGameOverScreenName, &canvasObject, {}, Vector2f(0.5F, 0.5F), Vector2f(0, 0), Vector2f(640, 1136), false);
+    GameObject& screenObject = scene.MakeRect(kGameOverScreenName, &canvasObject, {}, Vector2f(0.5F, 0.5F), Vector2f(0, 0),
+                                              Vector2f(kCanvasReferenceWidth, kCanvasReferenceHeight), false);
     gameOverController->gameOverScreenRoot = ScriptFace<QuarnEngine::GameObject>(screenObject);
-    // Dark: the screen shows over the game-over colour, white by default.
+    // Dark: the screen shows over the game-over colour, white by default. From the top: the labels
+    // and the two numbers below the counter's place (it fades out at the game over), then the buttons.
     const QuarnEngine::Color kScreenTextColor(0.16F, 0.16F, 0.16F, 1.0F);
+    const Vector2f kLabelSize(560, 64), kNumberSize(560, 144);
     const struct
     {
         const char* name;
         const char* text;
         const char* id;
         float y;
-        int size;
-    } labels[] = {{"Score Label", "SCORE", "Score", 260, 60}, {"Best Label", "BEST", "Best", -60, 60}};
+    } labels[] = {{"Score Label", "SCORE", "Score", 256}, {"Best Label", "BEST", "Best", 40}};
     for (const auto& label : labels)
     {
         GameObject& labelObject = scene.MakeRect(label.name, &screenObject, {&NewBuilderObject<UI::CanvasRenderer>(ClassID_CanvasRenderer)},
-                                                 Vector2f(0.5F, 0.5F), Vector2f(0, label.y), Vector2f(600, 100));
-        scene.AddText(labelObject, assets, label.text, label.size, kScreenTextColor);
+                                                 Vector2f(0.5F, 0.5F), Vector2f(0, label.y), kLabelSize);
+        scene.AddText(labelObject, assets, label.text, 50, kScreenTextColor);
         Ref<LocalisedUIText> localised = scene.Add<LocalisedUIText>(labelObject, "LocalisedUIText");
         Localise(localised, label.id);
         localised->caseMode = LocalisedUIText::ECaseMode::ForceUpperCase;
     }
     GameObject& scoreObject = scene.MakeRect("Score", &screenObject, {&NewBuilderObject<UI::CanvasRenderer>(ClassID_CanvasRenderer)},
-                                             Vector2f(0.5F, 0.5F), Vector2f(0, 140), Vector2f(600, 240));
-    Ref<QuarnEngine::UI::Text> scoreText = scene.AddText(scoreObject, assets, "0", 140, kScreenTextColor);
+                                             Vector2f(0.5F, 0.5F), Vector2f(0, 150), kNumberSize);
+    Ref<QuarnEngine::UI::Text> scoreText = scene.AddText(scoreObject, assets, "0", 120, kScreenTextColor);
     scene.Add<GameOverScreenScoreCounterDisplay>(scoreObject, "GameOverScreenScoreCounterDisplay")->uiText = scoreText;
     GameObject& bestObject = scene.MakeRect("Best", &screenObject, {&NewBuilderObject<UI::CanvasRenderer>(ClassID_CanvasRenderer)},
-                                            Vector2f(0.5F, 0.5F), Vector2f(0, -180), Vector2f(600, 240));
-    Ref<QuarnEngine::UI::Text> bestText = scene.AddText(bestObject, assets, "0", 140, kScreenTextColor);
+                                            Vector2f(0.5F, 0.5F), Vector2f(0, -66), kNumberSize);
+    Ref<QuarnEngine::UI::Text> bestText = scene.AddText(bestObject, assets, "0", 120, kScreenTextColor);
     scene.Add<GameOverScreenBestScoreCounterDisplay>(bestObject, "GameOverScreenBestScoreCounterDisplay")->uiText = bestText;
 
-    // The share button under the best: its click calls the share action, stored as the scene stores it.
-    GameObject& shareObject = scene.MakeRect("Share Button", &screenObject, {&NewBuilderObject<UI::CanvasRenderer>(ClassID_CanvasRenderer)},
-                                             Vector2f(0.5F, 0.5F), Vector2f(0, -420), Vector2f(400, 120));
-    Ref<QuarnEngine::UI::Text> shareText = scene.AddText(shareObject, assets, "SHARE", 70, kScreenTextColor);
-    Ref<QuarnEngine::UI::Button> shareButton = scene.Add<QuarnEngine::UI::Button>(shareObject, "Button", "QuarnEngine.UI", kQuarnEngineUIAssemblyName);
-    shareButton->set_targetGraphic(shareText);
-    StoreClick(shareButton, scene.Add<ShareButtonAction>(shareObject, "ShareButtonAction"), "ExecuteButtonAction");
+    // The menu buttons: each click calls its action, stored as the scene stores it. A press that
+    // restarts the round hides the screen before its release, so it clicks nothing.
+    for (const GameOverButton& button : kGameOverButtons)
+    {
+        GameObject& buttonObject =
+            scene.MakeRect(button.name, &screenObject, {&NewBuilderObject<UI::CanvasRenderer>(ClassID_CanvasRenderer)}, Vector2f(0.5F, 0.5F),
+                           Vector2f(button.x, button.y), Vector2f(kGameOverButtonWidth, kGameOverButtonHeight));
+        Ref<QuarnEngine::UI::Text> buttonText = scene.AddText(buttonObject, assets, button.label, kGameOverButtonFontSize, kScreenTextColor);
+        Ref<QuarnEngine::UI::Button> uiButton =
+            scene.Add<QuarnEngine::UI::Button>(buttonObject, "Button", "QuarnEngine.UI", kQuarnEngineUIAssemblyName);
+        uiButton->set_targetGraphic(buttonText);
+        StoreClick(uiButton, scene.Add<UIButtonAction>(buttonObject, button.action), "ExecuteButtonAction");
+    }
 
     // The colour controller: its animator drives its own blend value.
     Behaviour& blendAnimator = NewSceneAnimator(assets.backgroundBlend.controller);

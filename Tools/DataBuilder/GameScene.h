@@ -17,9 +17,11 @@ struct GameAssets;
 // the language and the font localisation with its scheme "FontScheme_en" (before every text), the play
 // zone with its walls and bar (the bar controller before the ball and the tutorial), the ball, the
 // launcher, the tutorial with its text and the tap hint, the backdrop and its colour controller,
-// the canvas (with its graphic raycaster) with the counter and the game-over screen, the sounds and the music; the English
+// the canvas (with its graphic raycaster and scaler) with the counter and the game-over screen (the
+// round's score, the best and the menu buttons), the sounds and the music; the English
 // translations as the resource "en". Needs the script
-// manager awake and the game camera made (AddGameScene); a null asset leaves its reference empty.
+// manager awake and the game camera made (AddGameScene), which gains the scene's audio listener; a
+// null asset leaves its reference empty.
 void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, const GameAssets& assets);
 
 // An animator playing the controller, on scaled or unscaled time; not yet on a game object.
@@ -27,6 +29,33 @@ Behaviour& NewSceneAnimator(AnimatorController* controller, bool unscaledTime = 
 
 inline constexpr const char kSceneManagersName[] = "SceneManagers";
 inline constexpr const char kGameOverScreenName[] = "Game Over Screen";
+
+// The canvas is laid out for the phone it is made for and scaled to keep all of that area in view
+// on any other screen (its scaler's "Expand" match), so what does not overlap here overlaps nowhere.
+inline constexpr float kCanvasReferenceWidth = 640.0F;
+inline constexpr float kCanvasReferenceHeight = 1136.0F;
+
+// The game-over screen's menu buttons: a canvas text each, whose click calls ExecuteButtonAction of
+// the action beside it. Centres in canvas units from the screen's middle (y up), two columns of
+// three rows under the best score, clear of the banner's strip at the bottom.
+struct GameOverButton
+{
+    const char* name;   // the game object
+    const char* label;  // the text
+    const char* action; // the Tandrel class of the action
+    float x, y;
+};
+inline constexpr float kGameOverButtonWidth = 260.0F;
+inline constexpr float kGameOverButtonHeight = 84.0F;
+inline constexpr int kGameOverButtonFontSize = 44;
+inline constexpr GameOverButton kGameOverButtons[] = {
+    {"Share Button", "SHARE", "ShareButtonAction", -140.0F, -192.0F},
+    {"Restart Button", "RESTART", "RestartButtonAction", 140.0F, -192.0F},
+    {"Leaderboard Button", "RANKING", "LeaderboardButtonAction", -140.0F, -292.0F},
+    {"Achievements Button", "AWARDS", "AchievementsButtonAction", 140.0F, -292.0F},
+    {"Social Page Button", "LIKE", "FacebookButtonAction", -140.0F, -392.0F},
+    {"Review Button", "RATE", "ReviewButtonAction", 140.0F, -392.0F},
+};
 
 // The scene's script components that have a switch meant for tests set, each as
 // "<game object>.<class>.<field>"; empty when there is none.

@@ -306,6 +306,8 @@ public:
     void ApplyKinematicTarget();
     // Moves the body by the offset, velocities kept (joint projection).
     void ShiftBy(const btVector3& offset);
+    // Turns the body by the rotation about a world point.
+    void TurnAbout(const btQuaternion& rotation, const btVector3& pivot);
     // After a step: the angular velocity limit.
     void AfterStep();
     void AddToWorld();
@@ -589,6 +591,8 @@ private:
     // After a step (dt) or a refresh (0): trigger and contact events, kept until fetchResults.
     void DetectTriggers();
     void DetectContacts(float dt);
+    // Appends a report for the pair (to fetchResults); answers its index.
+    size_t AddContactReport(ActorImpl* actor0, ActorImpl* actor1, uint32_t events);
     // Shapes whose world bounds overlap the box, filtered; visit returns false to stop.
     template<class Visit>
     void ShapesInBox(const btVector3& minimum, const btVector3& maximum, int shapesType, uint32_t activeGroups, Visit visit) const;

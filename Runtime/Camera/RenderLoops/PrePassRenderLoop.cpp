@@ -67,20 +67,6 @@ void AddWorldBox(MinMaxAABB& bounds, const AABB& box)
     bounds.Encapsulate(box.GetCenter() + box.GetExtent());
 }
 
-// The scene's probes when they have at least one cell.
-LightProbes* SceneLightProbes()
-{
-    LightmapSettings* lightmaps = GetLightmapSettingsPtr();
-    LightProbes* probes = lightmaps != nullptr ? lightmaps->GetLightProbes() : nullptr;
-    return probes != nullptr && probes->GetTetrahedraCount() > 0 ? probes : nullptr;
-}
-
-bool RendererUsesLightProbes(BaseRenderer* renderer)
-{
-    return int(renderer->GetRendererType()) != kRendererIntermediate &&
-           static_cast<Renderer*>(renderer)->GetUseLightProbes();
-}
-
 int VectorParam(const char* name)
 {
     Lumaform::FastPropertyName property;
@@ -275,7 +261,7 @@ RenderTexture* PrePassRenderLoop::RenderBasePass(RenderTexture* target, const Li
 
     const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
     const bool dualLightmaps = lightmaps != nullptr && lightmaps->GetLightmapsMode() == 1;
-    const bool probeMarking = SceneLightProbes() != nullptr && !dualLightmaps;
+    const bool probeMarking = GetSceneLightProbes() != nullptr && !dualLightmaps;
     const ShadowCullData* shadowData = context.m_ShadowCullData;
     const float shadowDistance = shadowData != nullptr ? shadowData->shadowDistance : 0.0f;
     const Vector3f viewDir = shadowData != nullptr ? shadowData->viewDir : Vector3f(0.0f, 0.0f, 0.0f);
@@ -379,7 +365,7 @@ void PrePassRenderLoop::RenderFinalPass(RenderTexture* target, RenderTexture* li
     else
         g_ShaderKeywords.Disable(statics.hdrKeyword);
 
-    LightProbes* probes = SceneLightProbes();
+    LightProbes* probes = GetSceneLightProbes();
     const ColorRGBAf ambient = AmbientForLights(linearColorSpace);
     const float kAmbientScale = 3.5449078f;
     const LightmapSettings* lightmaps = GetLightmapSettingsPtr();

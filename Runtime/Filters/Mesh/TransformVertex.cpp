@@ -32,10 +32,6 @@ inline void TransformDirection(const float* m, const float* d, float* out)
 }
 
 #if defined(__SSE2__)
-// The templates below that take 256-bit values (Splats, TransformBlock) have no target of their
-// own: they are always inlined into the AVX kernels, so no such value crosses a call.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 // A result's fourth lane is never stored.
 using MatrixSSE::Columns;
 using MatrixSSE::Direction;
@@ -137,28 +133,6 @@ struct Block4
     static __m128 Half(Vector v, int) { return v; }
 };
 
-// Every matrix element in all lanes, for a block's vertices at once (one vertex per lane).
-template<class L>
-struct Splats
-{
-    using Vector = typename L::Vector;
-    __attribute__((always_inline)) explicit Splats(const float* matrix)
-    {
-        for (int i = 0; i < 16; ++i)
-            e[i] = L::Broadcast(matrix[i]);
-    }
-    // Row i of the point and of the direction, term by term in the single-vertex order.
-    __attribute__((always_inline)) Vector Point(int i, const Vector& x, const Vector& y, const Vector& z) const
-    {
-        return L::Add(L::Add(L::Add(e[12 + i], L::Mul(x, e[i])), L::Mul(y, e[4 + i])), L::Mul(z, e[8 + i]));
-    }
-    __attribute__((always_inline)) Vector Direction(int i, const Vector& x, const Vector& y, const Vector& z) const
-    {
-        return L::Add(L::Add(L::Mul(x, e[i]), L::Mul(y, e[4 + i])), L::Mul(z, e[8 + i]));
-    }
-    Vector e[16];
-};
-
 // One vertex of a block: position and normal x (o), the normal's (y, z) in the low or high half
 // of nyz, the copied words, the tangent. Only the block's last vertex stores exactly; the others
 // write wide where the next bytes are written afterwards.
@@ -199,77 +173,7 @@ __attribute__((always_inline)) inline void StoreBlockVertex(uint8_t*& out, __m12
     }
 }
 
-// Four vertices a block: the inputs are transposed so that each lane holds one vertex and every
-// multiply uses all four lanes, then transposed back. Fewer shuffles and arithmetic per vertex than
-// one at a time, with the same operations per component (so the same bits). Block8 takes two
-// blocks at once.
-template<class L, bool kNormal, bool kTangent, int K>
-__attribute__((always_inline)) inline void TransformBlock(const Splats<L>& s, const uint8_t* in, const uint8_t* words,
-                                                          const uint8_t* tangentIn, uint8_t*& out, ptrdiff_t stride)
-{
-    using Vector = typename L::Vector;
-    Vector x = L::Row(in, stride, 0);
-    Vector y = L::Row(in, stride, 1);
-    Vector z = L::Row(in, stride, 2);
-    Vector nx = L::Row(in, stride, 3);
-    L::Transpose(x, y, z, nx);
-    Vector o[4] = {s.Point(0, x, y, z), s.Point(1, x, y, z), s.Point(2, x, y, z), x};
-    Vector nyz01 = x, nyz23 = x;
-    if constexpr (kNormal)
-    {
-        // (ny, nz) of vertices 0 and 1, of 2 and 3.
-        const Vector b01 = L::Pairs(in, stride, 0), b23 = L::Pairs(in, stride, 2);
-        Vector ny, nz;
-        L::Split(b01, b23, ny, nz);
-        o[3] = s.Direction(0, nx, ny, nz);
-        const Vector ry = s.Direction(1, nx, ny, nz), rz = s.Direction(2, nx, ny, nz);
-        L::Interleave(ry, rz, nyz01, nyz23);
-    }
-    L::Transpose(o[0], o[1], o[2], o[3]);
-    Vector t[4] = {x, x, x, x}; // unused without a tangent
-    if constexpr (kTangent)
-    {
-#pragma GCC unroll 4
-        for (int v = 0; v < 4; ++v)
-            t[v] = L::Row(tangentIn, stride, v);
-        L::Transpose(t[0], t[1], t[2], t[3]);
-        const Vector tx = s.Direction(0, t[0], t[1], t[2]), ty = s.Direction(1, t[0], t[1], t[2]), tz = s.Direction(2, t[0], t[1], t[2]);
-        t[0] = tx, t[1] = ty, t[2] = tz;
-        L::Transpose(t[0], t[1], t[2], t[3]);
-    }
-    // Unrolled so that the per-vertex choices fold away and nothing goes through the stack.
-#pragma GCC unroll 8
-    for (int v = 0; v < L::kVertices; ++v)
-    {
-        const int half = v / 4, i = v % 4;
-        StoreBlockVertex<kNormal, kTangent, K>(out, L::Half(o[i], half), L::Half(i < 2 ? nyz01 : nyz23, half), i % 2 == 1,
-                                               v == L::kVertices - 1, words + v * stride, L::Half(t[i], half));
-    }
-}
-
-// Whole blocks while they fit, moving the pointers past them; answers whether vertices are left.
-template<class L, bool kNormal, bool kTangent, int K>
-__attribute__((always_inline)) inline bool TransformBlocks(const float* matrix, const uint8_t*& in, const uint8_t* last,
-                                                           const uint8_t*& words, const uint8_t*& tangentIn, uint8_t*& out, ptrdiff_t step)
-{
-    constexpr int kBlock = L::kVertices;
-    if (last - in < kBlock * step)
-        return true;
-    const Splats<L> s(matrix);
-    do
-    {
-#pragma GCC unroll 4
-        for (int v = 0; v < kBlock; v += 2)
-            __builtin_prefetch(in + 512 + v * step);
-        TransformBlock<L, kNormal, kTangent, K>(s, in, words, tangentIn, out, step);
-        in += kBlock * step;
-        if constexpr (K > 0)
-            words += kBlock * step;
-        if constexpr (kTangent)
-            tangentIn += kBlock * step;
-    } while (last - in >= kBlock * step);
-    return in < last;
-}
+#include "Runtime/Filters/Mesh/Internal/TransformVertexBlocks.h"
 
 template<bool kNormal, bool kTangent, int K>
 __attribute__((always_inline)) inline void TransformStridedBody(const void* position, const void* end, const void* copied,
@@ -358,12 +262,29 @@ struct Block8
     QUARN_AVX_FLATTENED static __m128 Half(Vector v, int half) { return ::Half(v, half); }
 };
 
+// The block routines again, compiled for AVX, for Block8.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx")
+#endif
+namespace avx
+{
+#include "Runtime/Filters/Mesh/Internal/TransformVertexBlocks.h"
+} // namespace avx
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
 // Eight vertices with a normal whose copied words follow it (K >= 2). The 16 bytes after the
 // position hold (ny, nz) and the first two words, so one load per vertex serves both, and
 // (ry, rz, w0, w1) goes out as one 16-byte store: fewer loads and shuffles than Block8,
 // and every store exact. The same arithmetic (so the same bits).
 template<int K>
-QUARN_AVX_INLINE void TransformEightWithWords(const Splats<Block8>& s, const uint8_t* in, uint8_t*& out, ptrdiff_t stride)
+QUARN_AVX_INLINE void TransformEightWithWords(const avx::Splats<Block8>& s, const uint8_t* in, uint8_t*& out, ptrdiff_t stride)
 {
     __m256 x = LoadPair(in, in + 4 * stride);
     __m256 y = LoadPair(in + stride, in + 5 * stride);
@@ -411,7 +332,7 @@ __attribute__((target("avx"), flatten)) void TransformStridedAVX(const void* pos
     if constexpr (kNormal && !kTangent && K >= 2)
         if (words == in + 24 && last - in >= 8 * step)
         {
-            const Splats<Block8> s(matrix);
+            const avx::Splats<Block8> s(matrix);
             do
             {
                 TransformEightWithWords<K>(s, in, out, step);
@@ -421,7 +342,7 @@ __attribute__((target("avx"), flatten)) void TransformStridedAVX(const void* pos
             if (in >= last)
                 return;
         }
-    if (!TransformBlocks<Block8, kNormal, kTangent, K>(matrix, in, last, words, tangentIn, out, step))
+    if (!avx::TransformBlocks<Block8, kNormal, kTangent, K>(matrix, in, last, words, tangentIn, out, step))
         return;
     TransformStridedBody<kNormal, kTangent, K>(in, last, words, matrix, out, stride, tangentIn);
 }

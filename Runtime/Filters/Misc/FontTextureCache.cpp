@@ -96,6 +96,9 @@ bool Font::ResetCachedTexture()
             return false;
         texture->UpdateImageData();
     }
+    // Glyph texels live only on the device: without one (tools, headless checks) the cache still lays
+    // glyphs out, and uploads nothing.
+    if (IsGfxDevice())
     {
         const size_t size = size_t(width) * size_t(height);
         TempImage zeros(size);
@@ -235,7 +238,7 @@ bool Font::AddCharacterToTexture(unsigned ch, int size, unsigned style)
         // Stored spacing and padding come from the asset: nothing is written outside the texture.
         const bool inside = X + p >= 0 && Y + p >= 0 && int64_t(X) + p + pitch <= int64_t(m_TexWidth) &&
                             int64_t(Y) + p + h <= int64_t(m_TexHeight);
-        if (texture != nullptr && inside)
+        if (texture != nullptr && inside && IsGfxDevice())
             GetGfxDevice().UploadTextureSubData2D(texture->GetTextureID(), image, 0, X + p, Y + p, int(pitch), int(h),
                                                   kTexFormatAlpha8, UploadColorSpace(*texture));
     }

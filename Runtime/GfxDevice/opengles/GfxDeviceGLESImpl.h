@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/opengles/TextureUtilsGLES.h"
 #include "Runtime/GfxDevice/opengles20/ContextHooksGLES20.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/VBO.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <GLES2/gl2ext.h>

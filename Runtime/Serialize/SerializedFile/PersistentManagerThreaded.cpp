@@ -8,9 +8,6 @@
 // stored it and sees it complete only after its threaded awake.
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <vector>
 
 #include <sparsehash/dense_hash_map>
@@ -23,6 +20,7 @@
 #include "Runtime/Serialize/LoadProgress.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Threads/EventCount.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/SystemInfo.h"
 #include "Runtime/Utilities/Word.h"
@@ -134,25 +132,8 @@ struct PersistentManager::ThreadActivation
     }
 
     // The loading thread waits for the queue to empty in steps: each step ends early when the main
-    // thread empties it. The count of emptyings tells a step whether that happened since it looked.
-    uint64_t EmptiedCount()
-    {
-        std::lock_guard<std::mutex> lock(emptiedMutex);
-        return emptiedCount;
-    }
-    void WaitForEmptied(uint64_t seenCount, double seconds)
-    {
-        std::unique_lock<std::mutex> lock(emptiedMutex);
-        emptied.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return emptiedCount != seenCount; });
-    }
-    void NoteEmptied()
-    {
-        {
-            std::lock_guard<std::mutex> lock(emptiedMutex);
-            ++emptiedCount;
-        }
-        emptied.notify_all();
-    }
+    // thread empties it.
+    void NoteEmptied() { emptied.Signal(); }
 
     Entry* Find(int instanceID) const
     {
@@ -167,9 +148,7 @@ struct PersistentManager::ThreadActivation
     Index index;
     IDSet onDemand;
     bool allowIntegrationWithTimeout = false;
-    std::mutex emptiedMutex;
-    std::condition_variable emptied;
-    uint64_t emptiedCount = 0;
+    EventCount emptied;
 };
 
 PersistentManager::ThreadActivation* PersistentManager::CreateThreadActivation()
@@ -439,16 +418,18 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
     return 0;
 }
 
-void PersistentManager::AllowIntegrationWithTimeoutAndWait()
+void PersistentManager::AllowIntegrationWithTimeoutAndWait(EventCount* integrationAllowed)
 {
     {
         Mutex::AutoLock lock(m_IntegrationMutex);
         m_ThreadActivation->allowIntegrationWithTimeout = true;
     }
+    if (integrationAllowed != nullptr)
+        integrationAllowed->Signal();
     for (;;)
     {
         // Read before looking at the queue: an emptying in between ends the step at once.
-        const uint64_t emptiedCount = m_ThreadActivation->EmptiedCount();
+        const uint64_t emptiedCount = m_ThreadActivation->emptied.Count();
         {
             Mutex::AutoLock lock(m_IntegrationMutex);
             if (m_ThreadActivation->first == nullptr)
@@ -457,7 +438,7 @@ void PersistentManager::AllowIntegrationWithTimeoutAndWait()
         if (gIntegrationSleep != nullptr)
             gIntegrationSleep(kIntegrationWaitStep);
         else
-            m_ThreadActivation->WaitForEmptied(emptiedCount, kIntegrationWaitStep);
+            m_ThreadActivation->emptied.WaitForSignalAfter(emptiedCount, kIntegrationWaitStep);
     }
     Mutex::AutoLock lock(m_IntegrationMutex);
     m_ThreadActivation->allowIntegrationWithTimeout = false;

@@ -74,7 +74,7 @@ void CreateStreamedClipMemory(const StreamedClip& clip, StreamedClipMemory& memo
 {
     // Value-initialised: cleared.
     memory.caches = clip.curveCount > 0 ? allocator.ConstructArray<CurveTimeCache>(clip.curveCount, 4) : nullptr;
-    memory.cacheCount = clip.curveCount;
+    memory.cacheCount = memory.caches != nullptr ? clip.curveCount : 0;
     memory.time = kNegativeInfinity;
     memory.readByteOffset = 0;
 }
@@ -92,6 +92,12 @@ ClipMemory* CreateClipMemory(const Clip* clip, int32_t curveCount, memory::Alloc
         return nullptr;
     memory->m_ConstantClipValueCount = curveCount - int32_t(clip->m_StreamedClip.curveCount) - int32_t(clip->m_DenseClip.m_CurveCount);
     CreateStreamedClipMemory(clip->m_StreamedClip, memory->m_StreamedClipCache, allocator);
+    // Sampling writes every streamed curve's cache: a memory without them is no memory.
+    if (clip->m_StreamedClip.curveCount > 0 && memory->m_StreamedClipCache.caches == nullptr)
+    {
+        allocator.Deallocate(memory);
+        return nullptr;
+    }
     return memory;
 }
 
@@ -239,6 +245,7 @@ bool CheckClip(const Clip& clip, const char** reason)
     const uint8_t* stream = reinterpret_cast<const uint8_t*>(streamed.data.Get());
     const size_t end = size_t(streamed.dataSize) * sizeof(uint32_t);
     size_t offset = 0;
+    uint64_t keys = 0;
     float previous = kNegativeInfinity;
     while (offset < end)
     {
@@ -252,10 +259,15 @@ bool CheckClip(const Clip& clip, const char** reason)
         offset += kFrameHeaderBytes;
         if (keyCount * kKeyBytes > end - offset)
             return *reason = "the key stream ends inside a frame's keys", false;
+        keys += keyCount;
         for (uint64_t k = 0; k < keyCount; ++k, offset += kKeyBytes)
             if (ReadWord(stream + offset) >= streamed.curveCount)
                 return *reason = "a key names a curve beyond the streamed curves", false;
     }
+    // Every streamed curve is keyed before it is sampled, and the memory holds a cache per curve: a
+    // count beyond the stream's keys would be allocated and cleared for curves that do not exist.
+    if (streamed.curveCount > keys)
+        return *reason = "the streamed curve count exceeds the keys of its stream", false;
     const DenseClip& dense = clip.m_DenseClip;
     if (dense.m_FrameCount < 0)
         return *reason = "the dense frame count is negative", false;

@@ -48,7 +48,7 @@ struct ClipInput
 };
 
 // curveCount lies between the streamed plus dense count and the clip's full count: fewer copies only
-// the leading constants.
+// the leading constants. Null when the allocator refuses the record or the streamed caches.
 ClipMemory* CreateClipMemory(const Clip* clip, int32_t curveCount, memory::Allocator& allocator);
 void DestroyClipMemory(ClipMemory* memory, memory::Allocator& allocator);
 // The cache entries start cleared, so a curve the stream has not keyed yet reads 0.
@@ -72,8 +72,9 @@ void SampleClip(const ConstantClip& clip, uint32_t count, float* output);
 float SampleClipAtIndex(const ConstantClip& clip, int32_t index);
 
 // The clip's layout, checked once where it is read: the key stream splits exactly into frame records
-// in ascending time whose keys name streamed curves, the dense array holds its frames, and the dense
-// curves have at least one frame. False with the reason (a static text) otherwise.
+// in ascending time whose keys name streamed curves and number at least the streamed curves, the
+// dense array holds its frames, and the dense curves have at least one frame. False with the reason
+// (a static text) otherwise.
 bool CheckClip(const Clip& clip, const char** reason);
 } // namespace animation
 } // namespace kinetra

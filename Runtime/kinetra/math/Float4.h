@@ -41,6 +41,27 @@ struct alignas(16) float1
 
 constexpr float4::float4(const float1& s) : v(s.v) {}
 
+// The lanes I0, I1, I2, I3 of v, in that order, as one shuffle instruction. g++ and clang both
+// have the built-in; shufflePlain is the same selection lane by lane, the form any other compiler
+// takes, and the tests hold the two together.
+template<int I0, int I1, int I2, int I3>
+inline v4f shufflePlain(const v4f& v)
+{
+    static_assert(I0 >= 0 && I0 < 4 && I1 >= 0 && I1 < 4 && I2 >= 0 && I2 < 4 && I3 >= 0 && I3 < 4);
+    return v4f{v[I0], v[I1], v[I2], v[I3]};
+}
+
+template<int I0, int I1, int I2, int I3>
+inline v4f shuffle(const v4f& v)
+{
+#if defined(__has_builtin) && __has_builtin(__builtin_shufflevector)
+    static_assert(I0 >= 0 && I0 < 4 && I1 >= 0 && I1 < 4 && I2 >= 0 && I2 < 4 && I3 >= 0 && I3 < 4);
+    return __builtin_shufflevector(v, v, I0, I1, I2, I3);
+#else
+    return shufflePlain<I0, I1, I2, I3>(v);
+#endif
+}
+
 inline float4 operator+(const float4& a, const float4& b) { return float4(a.v + b.v); }
 inline float4 operator-(const float4& a, const float4& b) { return float4(a.v - b.v); }
 inline float4 operator*(const float4& a, const float4& b) { return float4(a.v * b.v); }
@@ -59,21 +80,17 @@ inline float1 operator-(const float1& a) { return float1(-float(a)); }
 // registers (addition commutes exactly, so the lanes agree).
 inline float1 dot(const float4& a, const float4& b)
 {
-    const v4i swapPairs = {1, 0, 3, 2};
-    const v4i swapHalves = {2, 3, 0, 1};
     const v4f p = a.v * b.v;
-    const v4f pairs = p + __builtin_shuffle(p, swapPairs);
+    const v4f pairs = p + shuffle<1, 0, 3, 2>(p);
     float1 result;
-    result.v = pairs + __builtin_shuffle(pairs, swapHalves);
+    result.v = pairs + shuffle<2, 3, 0, 1>(pairs);
     return result;
 }
 
 // The cross product of the x, y, z lanes; the w lane is a.w·b.w − a.w·b.w, so 0 for finite input.
 inline float4 cross(const float4& a, const float4& b)
 {
-    const v4i yzx = {1, 2, 0, 3};
-    const v4i zxy = {2, 0, 1, 3};
-    return float4(__builtin_shuffle(a.v, yzx) * __builtin_shuffle(b.v, zxy) - __builtin_shuffle(a.v, zxy) * __builtin_shuffle(b.v, yzx));
+    return float4(shuffle<1, 2, 0, 3>(a.v) * shuffle<2, 0, 1, 3>(b.v) - shuffle<2, 0, 1, 3>(a.v) * shuffle<1, 2, 0, 3>(b.v));
 }
 
 // v with its sign flipped in every lane whose sign bit is set in s (negative zero included).

@@ -19,14 +19,12 @@ inline float4 quatConj(const float4& q) { return float4(-q.x(), -q.y(), -q.z(), 
 inline float4 quatMul(const float4& a, const float4& b)
 {
     const int32_t n = int32_t(0x80000000u);
-    const v4i wzyx = {3, 2, 1, 0}, zwxy = {2, 3, 0, 1}, yxwz = {1, 0, 3, 2};
     const v4i signX = {0, n, 0, n}, signY = {0, 0, n, n}, signZ = {n, 0, 0, n};
-    const v4f bx = reinterpret_cast<v4f>(reinterpret_cast<v4i>(__builtin_shuffle(b.v, wzyx)) ^ signX);
-    const v4f by = reinterpret_cast<v4f>(reinterpret_cast<v4i>(__builtin_shuffle(b.v, zwxy)) ^ signY);
-    const v4f bz = reinterpret_cast<v4f>(reinterpret_cast<v4i>(__builtin_shuffle(b.v, yxwz)) ^ signZ);
-    const v4i xxxx = {0, 0, 0, 0}, yyyy = {1, 1, 1, 1}, zzzz = {2, 2, 2, 2}, wwww = {3, 3, 3, 3};
-    return float4(__builtin_shuffle(a.v, wwww) * b.v + __builtin_shuffle(a.v, xxxx) * bx + __builtin_shuffle(a.v, yyyy) * by +
-                  __builtin_shuffle(a.v, zzzz) * bz);
+    const v4f bx = reinterpret_cast<v4f>(reinterpret_cast<v4i>(shuffle<3, 2, 1, 0>(b.v)) ^ signX);
+    const v4f by = reinterpret_cast<v4f>(reinterpret_cast<v4i>(shuffle<2, 3, 0, 1>(b.v)) ^ signY);
+    const v4f bz = reinterpret_cast<v4f>(reinterpret_cast<v4i>(shuffle<1, 0, 3, 2>(b.v)) ^ signZ);
+    return float4(shuffle<3, 3, 3, 3>(a.v) * b.v + shuffle<0, 0, 0, 0>(a.v) * bx + shuffle<1, 1, 1, 1>(a.v) * by +
+                  shuffle<2, 2, 2, 2>(a.v) * bz);
 }
 
 // v rotated by the unit quaternion q: v + w·t + u × t with t = 2·(u × v), u the vector part. The

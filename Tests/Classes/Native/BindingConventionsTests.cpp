@@ -123,7 +123,7 @@ TEST_F(BindingConventions, AnyNonZeroBoolByteArrivesAsTrue)
     MonoBehaviour& script = *static_cast<MonoBehaviour*>(AddComponent(go, ClassID_MonoBehaviour, MonoTests::Life::StaticClass()));
     // The binding as the script side's slot calls it, with a raw byte.
     auto setEnabled =
-        reinterpret_cast<void (*)(ScriptingObject*, unsigned char)>(oxbind_lookup_internal_call("QuarnEngine.Behaviour::set_enabled"));
+        reinterpret_cast<void (*)(ScriptingObject*, unsigned char)>(const_cast<void*>(oxbind_lookup_internal_call("QuarnEngine.Behaviour::set_enabled")));
     for (unsigned char byte : {0, 2, 0, 255, 1})
     {
         setEnabled(script.GetInstance(), byte);

@@ -759,8 +759,12 @@ TEST_F(GameCenterTest, ViewsOpenOnTheRootControllerAndCloseWhenThePlayerFinishes
     s_Root = &root;
     SetRootViewControllerProvider(TestRoot);
 
-    // Nobody is signed in: the views open all the same.
+    // Nobody is signed in: the views open all the same. Each appears on the device's console and in
+    // the service's record, as nothing draws it.
+    testing::internal::CaptureStdout();
     Social::ShowAchievementsUI();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "GameKit: the achievements view shows\n");
+    EXPECT_EQ(GameKitService::RequestCount("achievementsView"), 1);
     auto* achievements = dynamic_cast<GKAchievementViewController*>(root.ModalViewController());
     ASSERT_NE(achievements, nullptr);
     achievements->Finish();
@@ -772,13 +776,17 @@ TEST_F(GameCenterTest, ViewsOpenOnTheRootControllerAndCloseWhenThePlayerFinishes
         const char* category;
         int timeScope;
         bool timeScopeSet;
-    } cases[] = {{false, "", 2, false}, {true, "best", 1, true}};
+        const char* shows;
+    } cases[] = {{false, "", 2, false, "GameKit: the leaderboard view shows\n"},
+                 {true, "best", 1, true, "GameKit: the leaderboard view shows the board best\n"}};
     for (const auto& c : cases)
     {
+        testing::internal::CaptureStdout();
         if (c.withCategory)
             GameCenterPlatform::ShowLeaderboardUI(String::New(c.category), TimeScope(c.timeScope));
         else
             Social::ShowLeaderboardUI();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.shows);
         auto* view = dynamic_cast<GKLeaderboardViewController*>(root.ModalViewController());
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->category, c.category);
@@ -787,6 +795,7 @@ TEST_F(GameCenterTest, ViewsOpenOnTheRootControllerAndCloseWhenThePlayerFinishes
         view->Finish();
         EXPECT_EQ(root.ModalViewController(), nullptr);
     }
+    EXPECT_EQ(GameKitService::RequestCount("leaderboardView"), 2);
     SetRootViewControllerProvider(nullptr);
     s_Root = nullptr;
 }
@@ -800,6 +809,7 @@ TEST_F(GameCenterTest, WithoutTheServiceNoViewOpens)
     Social::ShowAchievementsUI();
     Social::ShowLeaderboardUI();
     EXPECT_EQ(root.ModalViewController(), nullptr);
+    EXPECT_EQ(GameKitService::RequestCount("achievementsView") + GameKitService::RequestCount("leaderboardView"), 0);
     SetRootViewControllerProvider(nullptr);
     s_Root = nullptr;
 }

@@ -151,6 +151,30 @@ TEST_F(DetourPath, CostOverrideOfTheConnection)
     EXPECT_TRUE(usesConnection());
 }
 
+TEST_F(DetourPath, EachStepCostsItsLengthTimesItsAreasCost)
+{
+    // The connection across the wall in an area of its own: 2 units, against some 17 round by the gap.
+    NavMeshTiles::Grid scenario = NavMeshTiles::PathScenario();
+    scenario.connections[0].area = 5;
+    LoadedGrid jump(scenario);
+    const float start[3] = {17.5f, 0, 15.5f};
+    const float end[3] = {21.5f, 0, 15.5f};
+    const dtPolyRef con = jump.Connection(18, 15, 0);
+    auto usesConnection = [&] {
+        const std::vector<dtPolyRef> path = jump.FindPath(start, end);
+        return std::find(path.begin(), path.end(), con) != path.end();
+    };
+    ASSERT_TRUE(usesConnection());
+    jump.filter.setAreaCost(5, 10.0f);
+    EXPECT_FALSE(usesConnection()) << "2 units at 10 cost more than the way round";
+    jump.filter.setAreaCost(5, 4.0f);
+    EXPECT_TRUE(usesConnection()) << "2 units at 4 cost less";
+    // The cells dearer too: the short way is the cheaper again.
+    jump.filter.setAreaCost(0, 10.0f);
+    jump.filter.setAreaCost(5, 10.0f);
+    EXPECT_TRUE(usesConnection());
+}
+
 TEST_F(DetourPath, RemovingTheGoalTileMidSearchFailsTheNextUpdate)
 {
     const float start[3] = {0.5f, 0, 0.5f};

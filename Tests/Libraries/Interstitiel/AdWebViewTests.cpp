@@ -86,7 +86,10 @@ TEST_F(Browser, AFollowedLinkEnablesBackAndGoingBackEnablesNext)
 TEST_F(Browser, AStoreItemLinkNeverLoadsAndOpensTheProductSheet)
 {
     Open(server.URL("/a"));
+    testing::internal::CaptureStdout();
     Follow(1);
+    // Nothing draws the sheet: the device's console says it shows.
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("StoreKit: the product sheet shows item 77\n"), std::string::npos);
     EXPECT_EQ(browser->theWebView->PageURL(), server.URL("/a"));
     EXPECT_EQ(SKStoreProductViewController::Record(), (std::vector<std::string>{"load 77", "present 77"}));
     auto* sheet = dynamic_cast<SKStoreProductViewController*>(controller.ModalViewController());

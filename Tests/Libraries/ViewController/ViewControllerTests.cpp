@@ -100,7 +100,11 @@ TEST_F(ShareSheet, TheTextComesFirstThenTheImageInAPopoverOnlyOnPadsBelowSeven)
     {
         SCOPED_TRACE(c.profile.systemVersion + (c.profile.idiom == UIUserInterfaceIdiomPad ? " pad" : " phone"));
         SetDeviceProfile(c.profile);
+        // Nothing draws the sheet: it shows on the device's console, one line whatever the text holds.
+        testing::internal::CaptureStdout();
         sampleMethod(m_Image.c_str(), "I scored 3\nhttps://store.example/app");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "UIKit: the share sheet shows \"I scored 3\\nhttps://store.example/app\", the image " + m_Image + "\n");
         UIActivityViewController* sheet = Shown();
         ASSERT_NE(sheet, nullptr);
         ASSERT_EQ(sheet->ActivityItems().size(), 2U);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 using namespace AudioKit;
@@ -303,11 +307,103 @@ TEST(AudioKitSystem, NullOutputMixesOnItsOwnThread)
 {
     System* system = nullptr;
     ASSERT_EQ(OK, System_Create(&system));
+    ASSERT_EQ(OK, system->setOutput(OUTPUT_NOSOUND));
     ASSERT_EQ(OK, system->init(8, 0, nullptr));
     float out[4];
     EXPECT_EQ(ERR_UNSUPPORTED, system->mix(out, 2)) << "only the buffer outputs are pulled";
     EXPECT_EQ(OK, system->close());
     EXPECT_EQ(OK, system->release());
+}
+
+namespace
+{
+// SDL's driver choice for the scope, the test main's restored after it.
+class AudioDriverScope
+{
+public:
+    AudioDriverScope(const char* driver, const std::string& diskFile)
+    {
+        Keep("SDL_AUDIODRIVER", m_Driver);
+        Keep("SDL_DISKAUDIOFILE", m_File);
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        setenv("SDL_DISKAUDIOFILE", diskFile.c_str(), 1);
+    }
+    ~AudioDriverScope()
+    {
+        Restore("SDL_AUDIODRIVER", m_Driver);
+        Restore("SDL_DISKAUDIOFILE", m_File);
+    }
+
+private:
+    struct Saved
+    {
+        bool set = false;
+        std::string value;
+    };
+    static void Keep(const char* name, Saved& saved)
+    {
+        const char* value = getenv(name);
+        saved.set = value != nullptr;
+        saved.value = value != nullptr ? value : "";
+    }
+    static void Restore(const char* name, const Saved& saved)
+    {
+        if (saved.set)
+            setenv(name, saved.value.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    Saved m_Driver, m_File;
+};
+} // namespace
+
+// Autodetect takes the device SDL opens (its file driver and its silent one open on any machine);
+// when none opens, the null output with one line that says why. The output asked for comes back
+// after a close, so the next start detects again.
+TEST(AudioKitSystem, AutodetectTakesTheDeviceThatOpensElseTheNullOutput)
+{
+    const std::string file = TempPath("device.raw");
+    const struct
+    {
+        const char* driver;
+        std::string diskFile;
+        OutputType expected;
+        const char* line; // the start of what init prints, or null for nothing
+    } cases[] = {
+        {"disk", file, OUTPUT_SDL2, nullptr},
+        {"dummy", file, OUTPUT_SDL2, nullptr},
+        {"no-such-driver", file, OUTPUT_NOSOUND, "AudioKit: no audio device (Audio target 'no-such-driver' not available); mixing to the null output\n"},
+        {"disk", "/nonexistent-folder/device.raw", OUTPUT_NOSOUND, "AudioKit: no audio device ("},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.driver) + " " + c.diskFile);
+        AudioDriverScope scope(c.driver, c.diskFile);
+        std::remove(file.c_str());
+        System* system = nullptr;
+        ASSERT_EQ(OK, System_Create(&system));
+        testing::internal::CaptureStdout();
+        const Result started = system->init(8, 0, nullptr);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(OK, started);
+        OutputType output = OUTPUT_AUTODETECT;
+        system->getOutput(&output);
+        EXPECT_EQ(c.expected, output);
+        if (c.line == nullptr)
+            EXPECT_EQ("", printed);
+        else
+        {
+            EXPECT_EQ(0u, printed.rfind(c.line, 0)) << printed;
+            EXPECT_EQ(1, std::count(printed.begin(), printed.end(), '\n')) << printed;
+        }
+        float out[4];
+        EXPECT_EQ(ERR_UNSUPPORTED, system->mix(out, 2)) << "a device pulls the mix itself";
+        EXPECT_EQ(OK, system->close());
+        system->getOutput(&output);
+        EXPECT_EQ(OUTPUT_AUTODETECT, output);
+        EXPECT_EQ(OK, system->release());
+    }
+    std::remove(file.c_str());
 }
 
 namespace

@@ -805,6 +805,43 @@ TEST_F(PhysicsKitTest, ContactReportsFollowTheActorGroupFlagsOnePerPairAndStep)
     EXPECT_EQ(reports.contactEvents, (std::vector<uint32_t>{kNotifyOnEndTouch}));
 }
 
+TEST_F(PhysicsKitTest, AReleasedActorEndsItsTouchOnceAtTheNextFetchWithItsSideEmpty)
+{
+    for (bool endsReported : {true, false})
+    {
+        SCOPED_TRACE(endsReported ? "ends reported" : "ends not asked for");
+        Reports reports;
+        scene->setUserContactReport(&reports);
+        scene->setActorGroupPairFlags(0, 1, uint32_t(kNotifyOnStartTouch) | (endsReported ? uint32_t(kNotifyOnEndTouch) : 0u));
+        Actor* ground = Ground();
+        Actor* box = Box(V(0, 0.5F - kRestDepth, 0), 0.5F);
+        box->setGroup(1);
+        scene->simulate(0.02F);
+        scene->fetchResults(true);
+        ASSERT_EQ(reports.contactEvents, std::vector<uint32_t>{kNotifyOnStartTouch});
+
+        reports.contacts.clear();
+        reports.contactEvents.clear();
+        scene->releaseActor(*box);
+        for (int i = 0; i < 3; ++i)
+        {
+            scene->simulate(0.02F);
+            scene->fetchResults(true);
+        }
+        if (endsReported)
+        {
+            ASSERT_EQ(reports.contactEvents, std::vector<uint32_t>{kNotifyOnEndTouch});
+            const ContactPair& end = reports.contacts[0];
+            EXPECT_TRUE((end.actors[0] == ground && end.actors[1] == nullptr) || (end.actors[0] == nullptr && end.actors[1] == ground));
+            EXPECT_TRUE(end.shapePairs.empty());
+        }
+        else
+            EXPECT_TRUE(reports.contacts.empty());
+        scene->releaseActor(*ground);
+        scene->setUserContactReport(nullptr);
+    }
+}
+
 TEST_F(PhysicsKitTest, ARefreshWithoutTimeStillFindsATriggerOverlap)
 {
     Reports reports;
@@ -1044,6 +1081,54 @@ TEST_F(PhysicsKitTest, AJointWhoseActorGoesBreaksAndStaysUntilReleased)
     // A joint left in the scene goes with it (TearDown checks the memory).
     desc.actor[1] = nullptr;
     ASSERT_NE(scene->createJoint(desc), nullptr);
+}
+
+TEST_F(PhysicsKitTest, ProjectionTurnsAJointTurnedPastItsAngularLimitBackWithinTheAngle)
+{
+    // A box jointed to the world at its centre, turning about z within 0.2 (the other motions held),
+    // turned to 0.8: one step of the solver takes part of the way back, projection the rest but the
+    // projection angle of 0.05.
+    for (bool revolute : {true, false})
+        for (int mode : {0, 1})
+        {
+            SCOPED_TRACE(std::string(revolute ? "revolute" : "six degrees of freedom") + (mode != 0 ? ", projected" : ""));
+            Actor* box = Box(V(0, 2, 0), 0.5F);
+            RevoluteJointDesc hinge;
+            D6JointDesc d6;
+            JointDesc& desc = revolute ? static_cast<JointDesc&>(hinge) : static_cast<JointDesc&>(d6);
+            desc.actor[1] = box;
+            desc.localAnchor[0] = V(0, 2, 0);
+            hinge.flags = kRevoluteLimitEnabled;
+            hinge.limit.low.value = -0.2F;
+            hinge.limit.high.value = 0.2F;
+            hinge.projectionMode = d6.projectionMode = mode;
+            hinge.projectionAngle = d6.projectionAngle = 0.05F;
+            d6.xMotion = d6.yMotion = d6.zMotion = d6.swing1Motion = d6.swing2Motion = kD6MotionLocked;
+            d6.twistMotion = kD6MotionLimited;
+            d6.twistLimit.low.value = -0.2F;
+            d6.twistLimit.high.value = 0.2F;
+            Joint* joint = scene->createJoint(desc);
+            ASSERT_NE(joint, nullptr);
+            box->setGlobalOrientation(Quat{0, 0, std::sin(0.4F), std::cos(0.4F)});
+            scene->simulate(0.02F);
+            scene->fetchResults(true);
+            const Quat turned = box->getGlobalOrientation();
+            const float angle = 2.0F * std::atan2(std::fabs(turned.z), std::fabs(turned.w));
+            EXPECT_NEAR(turned.x, 0.0F, 1e-3F);
+            EXPECT_NEAR(turned.y, 0.0F, 1e-3F);
+            if (mode == 0)
+                EXPECT_GT(angle, 0.28F) << "without projection the solver leaves it past the limit";
+            else
+                EXPECT_NEAR(angle, 0.25F, 2e-3F) << "back to the limit and the projection angle";
+            if (revolute)
+            {
+                EXPECT_NEAR(std::fabs(joint->isRevoluteJoint()->getAngle()), angle, 2e-3F);
+            }
+            const Vec3 at = box->getGlobalPosition();
+            EXPECT_LT(std::fabs(at.x) + std::fabs(at.y - 2.0F) + std::fabs(at.z), 1e-3F) << "turned about its joint point";
+            scene->releaseJoint(*joint);
+            scene->releaseActor(*box);
+        }
 }
 
 TEST_F(PhysicsKitTest, ADistanceJointHoldsItsMaximumAndSpringsPastIt)

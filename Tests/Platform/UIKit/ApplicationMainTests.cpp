@@ -102,7 +102,7 @@ TEST(UIHostOptions, ARelativeBundleIsTakenFromTheStartingFolder)
 TEST(UIHostOptions, TakesTheHostsOptionsAndLeavesTheRestInOrder)
 {
     const char* raw[] = {"player", "--frames", "300", "-batchmode", "--resign-at", "100", "--headless", "--become-active-at", "200",
-                         "--bundle", "/tmp/b", "x"};
+                         "--bundle", "/tmp/b", "--describe-views-at-launch", "x"};
     std::vector<char*> argv;
     for (const char* a : raw)
         argv.push_back(const_cast<char*>(a));
@@ -119,6 +119,7 @@ TEST(UIHostOptions, TakesTheHostsOptionsAndLeavesTheRestInOrder)
     EXPECT_EQ(options.resignAt, 100);
     EXPECT_EQ(options.becomeActiveAt, 200);
     EXPECT_TRUE(options.headless);
+    EXPECT_TRUE(options.describeViewsAtLaunch);
     EXPECT_EQ(options.bundle, "/tmp/b");
 
     struct Bad

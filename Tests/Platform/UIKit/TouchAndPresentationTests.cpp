@@ -47,8 +47,12 @@ TEST(UIViewController, PresentsOneModalControllerAtATimeWithItsAppearanceCallbac
     UIViewController root;
     auto first = std::make_shared<RecordingController>();
     auto second = std::make_shared<RecordingController>();
+    testing::internal::CaptureStdout();
     root.PresentModalViewController(first, false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    testing::internal::CaptureStdout();
     root.PresentModalViewController(second, false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "UIKit: a view controller is already presented here; the new one is not shown\n");
     EXPECT_EQ(root.ModalViewController(), first.get());
     EXPECT_EQ(first->PresentingViewController(), &root);
     EXPECT_TRUE(second->calls.empty());
@@ -66,8 +70,11 @@ TEST(UIApplication, RecordsOpenedURLsAndKeepsTheIdleTimerSwitch)
     EXPECT_FALSE(app.IsIdleTimerDisabled());
     app.SetIdleTimerDisabled(true);
     EXPECT_TRUE(app.IsIdleTimerDisabled());
+    // What the device shows next is another application: the console says which address.
+    testing::internal::CaptureStdout();
     EXPECT_FALSE(app.OpenURL(""));
     EXPECT_TRUE(app.OpenURL("https://example.invalid/"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "UIKit: opens the URL https://example.invalid/\n");
     EXPECT_EQ(app.OpenedURLs(), (std::vector<std::string>{"https://example.invalid/"}));
 }
 

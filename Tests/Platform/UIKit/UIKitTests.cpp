@@ -145,6 +145,19 @@ TEST(UIView, HierarchyKeepsOrderAndLayoutRunsOnlyWhenRequested)
     EXPECT_EQ(root->Frame(), CGRectMake(0, 0, 100, 200));
 }
 
+TEST(UIView, TheRecursiveDescriptionNamesEachViewsClassAndFrameByDepth)
+{
+    auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 320, 568));
+    auto child = std::make_shared<UIView>(CGRectMake(10, 20, 30.5F, 40));
+    window->AddSubview(child);
+    child->AddSubview(std::make_shared<UIWindow>(CGRectMake(1, 2, 3, 4)));
+    window->AddSubview(std::make_shared<UIView>());
+    EXPECT_EQ(window->RecursiveDescription(), "UIWindow (0 0; 320 568)\n"
+                                              "  UIView (10 20; 30.5 40)\n"
+                                              "    UIWindow (1 2; 3 4)\n"
+                                              "  UIView (0 0; 0 0)\n");
+}
+
 TEST(UIViewController, RotatesOnlyToSupportedOrientationsSwappingTheViewOnQuarterTurns)
 {
     struct Landscape : UIViewController

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Player.h"
@@ -101,7 +102,14 @@ TEST_F(EntryPoints, DisconnectedScreenSurfacesAreTakenFromTheCamerasThatTargetTh
 {
     ASSERT_TRUE(StartPlayer());
     ASSERT_NE(GetRenderManagerPtr(), nullptr) << "the player's classes make the render manager";
-    auto surface = [](uintptr_t address) { return reinterpret_cast<RenderSurfaceBase*>(address); };
+    // The displays' surfaces, back buffers of the shell's (the camera reads the colour one's size).
+    static RenderSurfaceBase records[6];
+    for (RenderSurfaceBase& record : records)
+    {
+        record.width = record.height = 64;
+        record.backBuffer = true;
+    }
+    auto surface = [](uintptr_t address) { return &records[address / 0x1000 - 1]; };
     auto newCamera = [](RenderSurfaceBase* color, RenderSurfaceBase* depth) {
         Camera* camera = static_cast<Camera*>(Object::Produce(ClassID_Camera, 0, kMemBaseObject, kObjectCreateLocked));
         camera->Reset();

@@ -18,22 +18,25 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
+#include "Tests/Support/MetalFrameworkStandIn.h"
 
 namespace
 {
 int s_FrameStarts = 0;
+MTLCommandQueue* s_Queue = nullptr;
 
-// The Metal device on the stand-in with the shell's surfaces for a 320 x 480 screen, as the player
-// installs them, minus the main display it has not got here.
+// The Metal device on the stand-in, found by the shell's Metal check, with the shell's surfaces for
+// a 320 x 480 screen made by hand (no main display here, so the queue is the test's).
 struct MetalShell
 {
     void Start(uint32_t targetWidth, uint32_t targetHeight)
     {
         baseline = MTLStandInLiveObjects();
-        device = new MTLDevice;
-        bundle = new MTLBundle;
-        queue = device->NewCommandQueue();
-        SetMetalObjectsForTests(bundle, device, queue);
+        SetMetalFrameworkLoader(&QuarnTest::kStandInMetalFramework);
+        ASSERT_TRUE(MetalCheck());
+        device = static_cast<MTLDevice*>(QuarnGetMetalDevice());
+        bundle = static_cast<MTLBundle*>(QuarnGetMetalBundle());
+        queue = s_Queue = device->NewCommandQueue();
         MetalShellHooks hooks;
         hooks.initMainScreenRendering = [](int* width, int* height) {
             *width = 320;
@@ -41,7 +44,7 @@ struct MetalShell
         };
         hooks.device = [] { return static_cast<MTLDevice*>(QuarnGetMetalDevice()); };
         hooks.bundle = [] { return static_cast<MTLBundle*>(QuarnGetMetalBundle()); };
-        hooks.commandQueue = [] { return static_cast<MTLCommandQueue*>(QuarnGetMetalCommandQueue()); };
+        hooks.commandQueue = [] { return s_Queue; };
         hooks.startFrameRendering = [] { ++s_FrameStarts; };
         SetMetalShellHooks(&hooks);
         gfx = CreateMetalGfxDevice();
@@ -77,11 +80,11 @@ struct MetalShell
         delete gfx;
         gfx = nullptr;
         SetMetalShellHooks(nullptr);
-        SetMetalObjectsForTests(nullptr, nullptr, nullptr);
         MTLRelease(layer);
         MTLRelease(queue);
-        MTLRelease(bundle);
-        MTLRelease(device);
+        s_Queue = nullptr;
+        ReleaseMetalObjects();
+        SetMetalFrameworkLoader(nullptr);
         EXPECT_EQ(MTLStandInLiveObjects(), baseline);
     }
 
@@ -140,8 +143,7 @@ TEST_F(MetalShellFrames, AFrameClearsTheDrawablePresentsItAndCompletesOnTheStand
     EXPECT_EQ(pixel, (std::vector<uint8_t>{0, 255, 0, 255}));
     EXPECT_TRUE(buffer->errors.empty());
     MTLRelease(drawable);
-    // The shell commits the buffer it took and lets it go to the platform, which the stand-in has not got.
-    MTLRelease(buffer);
+    // The shell committed the buffer the engine handed it and let it go: this reference is the test's.
     MTLRelease(buffer);
 }
 } // namespace
@@ -262,7 +264,6 @@ TEST_F(MetalShellBlit, AFrameAtAnotherSizeIsDrawnOverTheSystemSurfaceThroughTheB
     PresentMTL(&s);
     TeardownFrameRenderingMTL();
     buffer->WaitUntilCompleted();
-    MTLRelease(buffer);
     MTLRelease(buffer);
 }
 } // namespace

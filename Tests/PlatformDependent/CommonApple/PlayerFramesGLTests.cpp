@@ -25,6 +25,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Scripts/QuarnEngine/Display.h"
+#include "Tests/PlatformDependent/CommonApple/PlayerShellFixture.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 #include "Tests/Support/GLContextFixture.h"
 
@@ -49,47 +50,10 @@ struct FramesAPI
     GfxDeviceRenderer renderer;
 };
 
-class PlayerFramesGL : public PlayerFixture, public ::testing::WithParamInterface<FramesAPI>
+class PlayerFramesGL : public PlayerShellFixture, public ::testing::WithParamInterface<FramesAPI>
 {
 protected:
-    void SetUp() override
-    {
-        PlayerFixture::SetUp();
-        SetGfxDevice(nullptr); // the entry points make the real one
-        SetUIKitBackend(UIKitBackendKind::kHeadless);
-        QuarnInitSystemVersionFlags();
-        SetAppController(&app);
-    }
-    void TearDown() override
-    {
-        gPlayerLoopCallbacks[kCanvasManagerRenderOverlays] = nullptr;
-        ResetDisplayLinks();
-        while (RunMainQueueOnce() > 0)
-        {
-        }
-        app._displayLink.reset();
-        PlayerFixture::TearDown();
-    }
-
-    // The delegate's launch and start over the fixture's data folder.
-    void LaunchAndStart()
-    {
-        const std::string appFolder = m_Folder.Path();
-        QuarnInitApplicationNoGraphics(appFolder.c_str());
-        m_Started = true;
-        GetPlayerSettings().targetIOSGraphics = GetParam().targetGraphics;
-        // The test seams' screen manager leaves the view record alone: portrait, as requested.
-        g_ViewInfo.requestedOrientation = 1;
-        app.SelectRenderingAPI();
-        QuarnRenderingView::InitializeForAPI(app.RenderingAPI());
-        DisplayManager::Initialize();
-        main = DisplayManager::Instance().MainDisplay();
-        main->CreateView(true, false);
-        app._mainDisplay = main;
-        app._window = main->Window();
-        app.CreateViewHierarchy();
-        app.StartQuarn();
-    }
+    void LaunchAndStart() { PlayerShellFixture::LaunchAndStart(GetParam().targetGraphics); }
 
     // The centre pixel of what the layer last presented, as RGBA.
     uint32_t PresentedCentre()
@@ -121,9 +85,6 @@ protected:
         QuarnRepaint();
         return main->SurfaceGLES()->layer->PresentCount() - before;
     }
-
-    QuarnAppController app;
-    DisplayConnection* main = nullptr;
 
     // The context hooks of the device made.
     const ContextHooksGLES20& Hooks() const

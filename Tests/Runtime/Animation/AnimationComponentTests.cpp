@@ -17,6 +17,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/SceneBuilder.h"
+#include "Tests/Support/StoredBytes.h"
 
 namespace
 {
@@ -100,6 +101,7 @@ TEST_F(AnimationComponentTest, WeightsAndLayers)
     AnimationClip& p1 = PositionClip("P1", Vector3f(1, 0, 0));
     AnimationClip& p2 = PositionClip("P2", Vector3f(0, 1, 0));
     AnimationClip& add = MovingClip("Add", Vector3f(0, 0, 0), Vector3f(1, 0, 0));
+    AnimationClip& lift = MovingClip("Lift", Vector3f(0, 2, 0), Vector3f(0, 3, 0));
     struct Weighted
     {
         const char* name;
@@ -123,6 +125,10 @@ TEST_F(AnimationComponentTest, WeightsAndLayers)
          Vector3f(0.5f, 0.5f, 0), b0},
         {"0.0001 takes no part", {{"P1", 0.0001f, 0, 0}, {"P2", 1.0f, 0, 0}}, Vector3f(0, 1, 0), rest},
         {"additive weight 2 acts as 1", {{"P0", 1.0f, 0, 0}, {"Add", 2.0f, 0, 1}}, Vector3f(1, 0, 1), b0},
+        // Layer 2 takes 0.5 and leaves 0.5; layer 1 takes half of that and leaves 0.25 to layer 0.
+        {"three layers at 0.5, 0.5 and 1", {{"P1", 0.5f, 2, 0}, {"P2", 0.5f, 1, 0}, {"P0", 1.0f, 0, 0}}, Vector3f(0.5f, 0.25f, 0.25f), b0},
+        // An additive clip adds its change from its first key: (0, 3, 0) − (0, 2, 0) at half weight.
+        {"additive relative to its first key", {{"P0", 1.0f, 0, 0}, {"Lift", 0.5f, 0, 1}}, Vector3f(0, 0.5f, 1), b0},
     };
     for (const Case& c : cases)
     {
@@ -130,11 +136,12 @@ TEST_F(AnimationComponentTest, WeightsAndLayers)
         Transform& a = NewObject("A", &root.GetComponentTransform()).GetComponentTransform();
         Transform& b = NewObject("B", &root.GetComponentTransform()).GetComponentTransform();
         b.SetLocalPosition(rest);
-        Animation& animation = AddAnimation(root, {&p0, &p1, &p2, &add});
+        Animation& animation = AddAnimation(root, {&p0, &p1, &p2, &add, &lift});
         for (const Weighted& w : c.states)
             Set(animation, w.name, w.weight, w.layer, w.blendMode);
-        // The additive clip is read at its end.
+        // The additive clips are read at their end.
         animation.GetState("Add")->SetTime(1.0f);
+        animation.GetState("Lift")->SetTime(1.0f);
         animation.UpdateAnimation(Now());
         ExpectNear(a.GetLocalPosition(), c.a, c.what);
         ExpectNear(b.GetLocalPosition(), c.b, c.what);
@@ -154,6 +161,27 @@ TEST_F(AnimationComponentTest, OppositeRotationSamplesReinforce)
     const float sign = r.w < 0.0f ? -1.0f : 1.0f;
     EXPECT_NEAR(sign * r.y, q.y, 1e-6f);
     EXPECT_NEAR(sign * r.w, q.w, 1e-6f);
+}
+
+// An additive turn of 270 degrees about z (w below 0) counts as the shorter −90: at weight 0.5 it
+// turns A by −45 degrees, not by +135.
+TEST_F(AnimationComponentTest, AnAdditiveRotationTakesTheShorterWay)
+{
+    const float half = 0.70710678f;
+    AnimationClip& clip = NewClip("Turn", 1.0f);
+    clip.GetFloatCurves().clear();
+    clip.GetRotationCurves().resize(1);
+    clip.GetRotationCurves()[0].path = "A";
+    clip.GetRotationCurves()[0].curve = LinearRotation({{0.0f, Quaternionf(0, 0, 0, 1)}, {1.0f, Quaternionf(0, 0, half, -half)}});
+    clip.AwakeFromLoad(kDefaultAwakeFromLoad);
+    Animation& animation = AddAnimation(*m_Root, {&clip});
+    Set(animation, "Turn", 0.5f, 0, 1).SetTime(1.0f);
+    animation.UpdateAnimation(Now());
+    const Quaternionf& r = m_A->GetLocalRotation();
+    EXPECT_NEAR(r.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(r.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(r.z, -0.38268343f, 1e-6f); // −sin 22.5°
+    EXPECT_NEAR(r.w, 0.92387953f, 1e-6f);  // cos 22.5°
 }
 
 TEST_F(AnimationComponentTest, OptimizedAndGenericPathsAgree)
@@ -204,6 +232,52 @@ TEST_F(AnimationComponentTest, OptimizedAndGenericPathsAgree)
         ASSERT_FALSE(animation.GetBoundCurves().empty());
         EXPECT_EQ(animation.GetBoundCurves()[0].mask != 0, c.optimized) << c.what;
     }
+}
+
+// A stored clip whose float curve names a transform's position, rotation or scale (properties that
+// take vector and rotation curves) has that curve left unbound with one error naming the clip, on the
+// blending and the additive path alike; its other curve plays (read under ASan).
+TEST_F(AnimationComponentTest, CurvesOfAnotherKindThanTheirPropertyAreNotBound)
+{
+    const struct
+    {
+        const char* attribute;
+        const char* takes;
+    } cases[] = {{"m_LocalPosition", "vector"}, {"m_LocalRotation", "rotation"}, {"m_LocalScale", "vector"}};
+    for (const auto& c : cases)
+        for (int blendMode : {0, 1})
+        {
+            SCOPED_TRACE(testing::Message() << c.attribute << ", blend mode " << blendMode);
+            // A valid clip: A moves, and a float curve on a path nothing has.
+            AnimationClip& written = NewClip("Broken", 1.0f);
+            written.GetPositionCurves().resize(1);
+            written.GetPositionCurves()[0].path = "A";
+            written.GetPositionCurves()[0].curve = LinearVector({{0.0f, Vector3f(0, 0, 0)}, {1.0f, Vector3f(1, 0, 0)}});
+            AnimationClip::FloatCurve& damaged = written.GetFloatCurves()[0];
+            damaged.path = "B";
+            damaged.attribute = c.attribute;
+            const dynamic_array<uint8_t> bytes = WrittenBytes(written);
+            AnimationClip& read = NewClip("Read");
+            LogCapture log;
+            ReadObjectFromVector(&read, bytes);
+            read.AwakeFromLoad(kDidLoadFromDisk);
+
+            Quarn::GameObject& root = NewObject("Kinds");
+            Transform& a = NewObject("A", &root.GetComponentTransform()).GetComponentTransform();
+            Transform& b = NewObject("B", &root.GetComponentTransform()).GetComponentTransform();
+            b.SetLocalPosition(Vector3f(9, 9, 9));
+            Animation& animation = AddAnimation(root, {&read});
+            Set(animation, "Broken", 1.0f, 0, blendMode).SetTime(0.5f);
+            animation.UpdateAnimation(Now());
+            ExpectNear(a.GetLocalPosition(), Vector3f(0.5f, 0, 0), "the position curve plays");
+            ExpectNear(b.GetLocalPosition(), Vector3f(9, 9, 9), "the refused curve's transform");
+            ExpectNear(b.GetLocalScale(), Vector3f(1, 1, 1), "the refused curve's transform");
+            EXPECT_EQ(b.GetLocalRotation().w, 1.0f);
+            ASSERT_THAT(log.Messages(), ::testing::ElementsAre(std::string("Animation Clip Broken: its float curve '") + c.attribute +
+                                                               "' of 'B' is bound to a property that takes a " + c.takes +
+                                                               " curve; the curve is not bound."));
+            EXPECT_EQ(log.Entries()[0].objectInstanceID, read.GetInstanceID());
+        }
 }
 
 TEST_F(AnimationComponentTest, CrossFadeFadesItsLayerAndStopsWhenFaded)

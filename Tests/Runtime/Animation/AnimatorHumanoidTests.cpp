@@ -88,33 +88,6 @@ ClipBuilder::Curve Constant(float value, int32_t slot, float length = 1.0f)
     return {curve, slot};
 }
 
-// The body's motion along x, one unit per second, as a humanoid clip carries it (motion and root
-// slots; the root stays put).
-std::vector<ClipBuilder::Binding> WalkBindings()
-{
-    using kinetra::animation::kMotionSlot;
-    using kinetra::animation::kRootSlot;
-    std::vector<ClipBuilder::Binding> bindings;
-    for (int32_t slot = 0; slot < 14; ++slot)
-    {
-        ClipBuilder::Binding binding;
-        binding.binding.classID = kMuscleBindingClassID;
-        binding.binding.customType = kMuscleBindingCustomType;
-        binding.binding.attribute = uint32_t(slot);
-        if (slot == kMotionSlot)
-        {
-            AnimationCurve walk;
-            walk.AddKey(CurveScenarios::Key(0.0f, 0.0f, 1.0f, 1.0f));
-            walk.AddKey(CurveScenarios::Key(1.0f, 1.0f, 1.0f, 1.0f));
-            binding.curves = {{walk, slot}};
-        }
-        else
-            binding.curves = {Constant(slot == kMotionSlot + 6 || slot == kRootSlot + 6 ? 1.0f : 0.0f, slot)};
-        bindings.push_back(binding);
-    }
-    return bindings;
-}
-
 // A humanoid clip holding one pose: the body standing (identity motion and root), both feet's goals
 // placed, and the given body muscles (the others 0).
 struct MuscleValue
@@ -289,7 +262,7 @@ TEST_F(AnimatorHumanoidTest, OnAnimatorIKOncePerIKLayerBetweenTheWriteSteps)
 // instead (immediate destruction refused meanwhile), and the root stays.
 TEST_F(AnimatorHumanoidTest, OnAnimatorMoveTakesOverTheHumansRootMotion)
 {
-    AnimationClip& walk = NewAnimatorClip("Walk", WalkBindings());
+    AnimationClip& walk = NewAnimatorClip("Walk", TestWalkBindings());
     AnimatorController& controller = NewHumanController(walk, {false});
     Animator& walking = NewHuman(controller, false);
     Animator& held = NewHuman(controller, true);

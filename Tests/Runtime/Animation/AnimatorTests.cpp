@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -23,17 +24,25 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/kinetra/CRC32.h"
+#include "Runtime/kinetra/animation/Clip.h"
+#include "Runtime/kinetra/animation/ClipMuscle.h"
 #include "Runtime/kinetra/animation/EvaluationRecords.h"
 #include "Runtime/kinetra/memory/KinetraAllocator.h"
 #include "Runtime/kinetra/skeleton/Skeleton.h"
 #include "Tests/Runtime/Animation/AvatarTestSupport.h"
 #include "Tests/Runtime/Animation/AnimatorTestSupport.h"
 #include "Tests/Support/AnimationEventSeam.h"
+#include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/ProbeComponent.h"
+#include "Tests/Runtime/Animation/RaiseBinding.h"
 #include "Tests/Support/SceneBuilder.h"
+#include "Tests/Support/StoredBytes.h"
+#include "Tools/DataBuilder/ClipBuilder.h"
+#include "Tools/DataBuilder/ControllerBuilder.h"
 
 using ::testing::ElementsAre;
 
@@ -42,6 +51,57 @@ namespace
 const float kFrame = 1.0f / 60.0f;
 const float kNegativeInfinity = -std::numeric_limits<float>::infinity();
 } // namespace
+
+// The animator's class set-up, run by the engine's start alone: the muscle clip slots' names and
+// their id table sorted by id, and the renamed fields of stored controller, avatar and state
+// constants.
+TEST(AnimatorClass, EngineStartBuildsTheMuscleClipTablesAndTheConstantsRenames)
+{
+    using namespace kinetra::animation;
+    std::memset(s_ClipMuscleNameArray, 0, sizeof(s_ClipMuscleNameArray));
+    std::memset(ClipMuscleIndexIdArray, 0, sizeof(ClipMuscleIndexIdArray));
+    ScopedEngine engine;
+
+    const std::pair<uint32_t, const char*> names[] = {
+        {0, "MotionT.x"},       {6, "MotionQ.w"},          {7, "RootT.x"},
+        {13, "RootQ.w"},        {14, "LeftFootT.x"},       {20, "LeftFootQ.w"},
+        {21, "RightFootT.x"},   {35, "RightHandT.x"},      {41, "RightHandQ.w"},
+        {42, "Spine Front-Back"}, {93, "Right Hand In-Out"}, {94, "LeftHand.Thumb.1 Stretched"},
+        {95, "LeftHand.Thumb.Spread"}, {113, "LeftHand.Little.3 Stretched"}, {114, "RightHand.Thumb.1 Stretched"},
+        {133, "RightHand.Little.3 Stretched"},
+    };
+    for (const auto& [slot, name] : names)
+        EXPECT_STREQ(s_ClipMuscleNameArray[slot], name) << slot;
+    std::vector<bool> seen(kClipMuscleSlotCount, false);
+    for (uint32_t j = 0; j < kClipMuscleSlotCount; ++j)
+    {
+        const MuscleIndexId& entry = ClipMuscleIndexIdArray[j];
+        ASSERT_GE(entry.index, 0);
+        ASSERT_LT(uint32_t(entry.index), kClipMuscleSlotCount);
+        EXPECT_FALSE(seen[size_t(entry.index)]) << entry.index;
+        seen[size_t(entry.index)] = true;
+        EXPECT_EQ(entry.id, kinetra::CRC32(s_ClipMuscleNameArray[entry.index])) << entry.index;
+        if (j > 0)
+        {
+            EXPECT_LT(ClipMuscleIndexIdArray[j - 1].id, entry.id) << j;
+        }
+    }
+
+    const struct
+    {
+        const char* type;
+        const char* oldName;
+        const char* newName;
+    } renames[] = {
+        {"ControllerConstant", "m_HumanLayerCount", "m_LayerCount"},
+        {"ControllerConstant", "m_HumanLayerArray", "m_LayerArray"},
+        {"AvatarConstant", "m_Skeleton", "m_AvatarSkeleton"},
+        {"AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose"},
+        {"StateConstant", "m_ID", "m_PathID"},
+    };
+    for (const auto& r : renames)
+        EXPECT_TRUE(GetAllowNameConversions()->IsAllowed(r.type, r.oldName, r.newName)) << r.type << " " << r.oldName;
+}
 
 // The game's use: Play(0, 0, t) with the speed the game sets, one Update per 60 fps frame.
 TEST_F(AnimatorTest, PlayAtATimeWithSpeedHoldsRisesHoldsAndRunsBack)
@@ -624,3 +684,90 @@ TEST_F(AnimatorSkinTest, CleanupDeletesTheRegisteredProvider)
     SetAnimationInterface(module);
 }
 
+
+namespace
+{
+// A stored clip read back the way a loaded clip is, after `damage` changed its muscle clip.
+AnimationClip& StoredRaise(const char* name, void (*damage)(kinetra::animation::ClipMuscleConstant&))
+{
+    AnimationClip* built = static_cast<AnimationClip*>(Object::Produce(ClassID_AnimationClip, 0, kMemBaseObject, kObjectCreateLocked));
+    built->SetName(name);
+    EXPECT_TRUE(ClipBuilder::BuildInto(*built, {RaiseY("Bar")}, ClipBuilder::Settings()));
+    if (damage != nullptr)
+        damage(*built->GetMuscleClip());
+    const dynamic_array<uint8_t> bytes = WrittenBytes(*built);
+    AnimationClip* read = static_cast<AnimationClip*>(Object::Produce(ClassID_AnimationClip, 0, kMemBaseObject, kObjectCreateLocked));
+    ReadObjectFromVector(read, bytes);
+    read->AwakeFromLoad(kDidLoadFromDisk);
+    return *read;
+}
+
+// One state per clip, named after it, the first the default.
+AnimatorController& ControllerPlaying(const std::vector<AnimationClip*>& clips)
+{
+    using namespace ControllerBuilder;
+    Controller description;
+    StateMachine machine;
+    machine.name = "Base Layer";
+    for (size_t i = 0; i < clips.size(); ++i)
+    {
+        description.clips.push_back(PPtr<AnimationClip>(clips[i]));
+        State state;
+        state.name = clips[i]->GetName();
+        Node leaf;
+        leaf.clip = int(i);
+        state.motions = {{leaf}};
+        machine.states.push_back(state);
+    }
+    description.parameters = {{"Grounded", kinetra::kValueBool, 0.0f, 0, false}};
+    description.stateMachines = {machine};
+    description.layers = {Layer()};
+    AnimatorController* controller =
+        static_cast<AnimatorController*>(Object::Produce(ClassID_AnimatorController, 0, kMemBaseObject, kObjectCreateLocked));
+    controller->SetName("Stored");
+    EXPECT_TRUE(ControllerBuilder::BuildInto(*controller, description));
+    controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+    return *controller;
+}
+} // namespace
+
+// A stored clip whose streamed curve count neither its key stream (three curves keyed six times) nor
+// its bindings (three curves) back is refused with one error naming it, before anything is allocated
+// for its curves or sampled into the shared output; the controller's other clip still plays.
+TEST_F(AnimatorTest, StreamedCurveCountsTheClipCannotBackAreRefused)
+{
+    using kinetra::animation::ClipMuscleConstant;
+    const char* const kStreamError =
+        "Animation Clip Broken: the muscle clip is damaged (the streamed curve count exceeds the keys of its stream) and is not used.";
+    const struct
+    {
+        const char* name;
+        void (*damage)(ClipMuscleConstant&);
+        const char* error;
+    } cases[] = {
+        {"a count the allocator refuses", [](ClipMuscleConstant& c) { c.m_Clip->m_StreamedClip.curveCount = 0xFFFFFFFFu; }, kStreamError},
+        {"a count the allocator grants", [](ClipMuscleConstant& c) { c.m_Clip->m_StreamedClip.curveCount = 0x08000000u; }, kStreamError},
+        {"one curve more than the stream keys", [](ClipMuscleConstant& c) { c.m_Clip->m_StreamedClip.curveCount = 7; }, kStreamError},
+        {"more curves than the bindings reach", [](ClipMuscleConstant& c) { c.m_Clip->m_StreamedClip.curveCount = 6; },
+         "Animation Clip Broken: its bindings name 3 curves but it samples 6; the clip binds nothing."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        AnimationClip& broken = StoredRaise("Broken", c.damage);
+        AnimationClip& raise = StoredRaise("Raise", nullptr);
+        Animator& animator = NewAnimator(&ControllerPlaying({&raise, &broken}));
+        EXPECT_EQ(animator.SetBool(kinetra::CRC32("Grounded"), true), kGetSetValueResultOK);
+        animator.Update(0.15f);
+        EXPECT_NEAR(BarY(animator), 0.5f, 1e-5f) << "the intact clip plays";
+        animator.Play(kinetra::CRC32("Broken"), 0, 0.0f);
+        for (int frame = 0; frame < 3; ++frame)
+            animator.Update(0.1f);
+        EXPECT_EQ(uint32_t(animator.GetCurrentAnimatorStateInfo(0).m_Name), kinetra::CRC32("Broken"));
+        EXPECT_EQ(BarY(animator), 5.0f) << "the refused clip animates nothing: the bar is at rest";
+        EXPECT_EQ(broken.GetBindingConstant().genericBindings.size(), 1u) << "the rest of the clip is kept";
+        ASSERT_THAT(log.Messages(), ElementsAre(c.error));
+        EXPECT_EQ(log.Entries()[0].objectInstanceID, broken.GetInstanceID());
+    }
+}

@@ -3,8 +3,10 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/kinetra/CRC32.h"
 #include "Runtime/kinetra/animation/AvatarConstant.h"
+#include "Runtime/kinetra/animation/ClipMuscle.h"
 #include "Runtime/kinetra/human/Human.h"
 #include "Runtime/kinetra/skeleton/Skeleton.h"
+#include "Tests/Support/CurveScenarios.h"
 #include "Tests/Support/SceneBuilder.h"
 
 using kinetra::animation::AvatarConstant;
@@ -88,7 +90,7 @@ void BuildTestAvatar(Avatar& avatar)
     Skeleton* humanSkeleton = MakeSkeleton(kTestHumanNodeCount, 0, arena);
     human->m_Skeleton = humanSkeleton;
     human->m_SkeletonPose = MakePose(humanSkeleton, 50.0f, arena);
-    const std::pair<Bones, int32_t> bones[] = {
+    const std::pair<kinetra::human::Bones, int32_t> bones[] = {
         {kHips, 1}, {kLeftUpperLeg, 2}, {kLeftLowerLeg, 3}, {kLeftFoot, 4}, {kRightUpperLeg, 5}, {kRightLowerLeg, 6}, {kRightFoot, 7},
         {kSpine, 8}, {kHead, 9}, {kLeftUpperArm, 10}, {kLeftLowerArm, 11}, {kLeftHand, 12}, {kRightUpperArm, 13},
         {kRightLowerArm, 14}, {kRightHand, 15},
@@ -165,4 +167,34 @@ Transform& BuildTestHierarchy(Transform* parent, bool reversed)
     for (uint32_t node : order)
         transforms[node] = &NewGameObject(nodes[node].name, transforms[size_t(nodes[node].parent)], true).GetComponentTransform();
     return *transforms[0];
+}
+
+std::vector<ClipBuilder::Binding> TestWalkBindings()
+{
+    using kinetra::animation::kMotionSlot;
+    using kinetra::animation::kRootSlot;
+    std::vector<ClipBuilder::Binding> bindings;
+    for (int32_t slot = 0; slot < 14; ++slot)
+    {
+        ClipBuilder::Binding binding;
+        binding.binding.classID = kMuscleBindingClassID;
+        binding.binding.customType = kMuscleBindingCustomType;
+        binding.binding.attribute = uint32_t(slot);
+        AnimationCurve curve;
+        if (slot == kMotionSlot)
+        {
+            curve.AddKey(CurveScenarios::Key(0.0f, 0.0f, 1.0f, 1.0f));
+            curve.AddKey(CurveScenarios::Key(1.0f, 1.0f, 1.0f, 1.0f));
+        }
+        else
+        {
+            // The rotations' w is 1, every other channel 0.
+            const float value = slot == kMotionSlot + 6 || slot == kRootSlot + 6 ? 1.0f : 0.0f;
+            curve.AddKey(KeyframeTpl<float>(0.0f, value));
+            curve.AddKey(KeyframeTpl<float>(1.0f, value));
+        }
+        binding.curves = {{curve, slot}};
+        bindings.push_back(binding);
+    }
+    return bindings;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A small humanoid avatar made in code and the transform hierarchy it describes, for the avatar,
-// matching and binding tests.
+// matching and binding tests, and the curves of a clip that walks it.
 //
 // "Character" (node 0) holds "Hips" (1); the hips hold the legs (2 to 7: upper, lower, foot, left
 // then right, as two chains) and "Spine" (8); the spine holds "Head" (9), "Cape" (17) and the arms
@@ -12,6 +12,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Tools/DataBuilder/ClipBuilder.h"
 
 class Avatar;
 
@@ -34,3 +35,7 @@ void BuildTestAvatar(Avatar& avatar);
 // Game objects named after the nodes under a new "Character" (whose transform is returned), with
 // children attached in node order or, reversed, in the opposite order.
 Transform& BuildTestHierarchy(Transform* parent = nullptr, bool reversed = false);
+
+// The body's motion along x, one unit per second for a second, as a humanoid clip carries it
+// (motion and root slots; the root stays put).
+std::vector<ClipBuilder::Binding> TestWalkBindings();

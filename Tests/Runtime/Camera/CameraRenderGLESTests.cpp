@@ -1,9 +1,10 @@
 // A camera drawing a scene made in code on the real OpenGL ES 2.0 and 3.0 devices, checked by
 // read-back: the clear colour outside the objects and the material colour inside, culling by layer,
-// a viewport confining the drawing, transparent objects blended back to front, the clear colour in
-// linear space, the depth textures a later object samples, sprites queued for a frame, and image
-// filters, native and scripted.
+// a viewport confining the drawing, colour surfaces of the camera's own smaller than the window,
+// transparent objects blended back to front, the clear colour in linear space, the depth textures a
+// later object samples, sprites queued for a frame, and image filters, native and scripted.
 #include <gtest/gtest.h>
+#include <GLES2/gl2.h>
 
 #include <array>
 #include <cstring>
@@ -291,6 +292,53 @@ TEST_P(CameraRenderGLES, TheViewportConfinesClearAndDrawing)
     EXPECT_EQ(ReadPixel(23, 16), (RGBA8{255, 0, 0, 255}));
     EXPECT_EQ(ReadPixel(24, 16), (RGBA8{0, 0, 255, 255}));
     EXPECT_EQ(ReadPixel(31, 0), (RGBA8{0, 0, 255, 255}));
+}
+
+// The bound framebuffer's pixel.
+RGBA8 BoundPixel(int x, int y)
+{
+    RGBA8 pixel;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+    return pixel;
+}
+
+TEST_P(CameraRenderGLES, ColourSurfacesOfItsOwnSizeTheTargetRectangleAndAspect)
+{
+    m_BufferManager.Start();
+    // 16 x 8, smaller than the 32 x 32 window: the camera's target rectangle is the surface's.
+    RenderTexture* target = GetRenderBufferManager().GetTempBuffer(16, 8, kDepthFormat16, kRTFormatARGB32);
+    ASSERT_NE(target, nullptr);
+    // Binding it once makes its surfaces.
+    ASSERT_TRUE(RenderTexture::SetActive(target));
+    RenderTexture::SetActive(nullptr);
+    Camera& camera = NewCamera(ColorRGBAf(0, 0, 1, 1));
+    const RenderSurfaceHandle color = target->GetColorSurfaceHandle();
+    ASSERT_TRUE(camera.SetTargetTextureBuffers(nullptr, 1, &color, target->GetDepthSurfaceHandle(), nullptr));
+    EXPECT_EQ(camera.GetCameraRect(false), Rectf(0, 0, 16, 8));
+    EXPECT_FLOAT_EQ(camera.GetAspect(), 2.0f);
+    camera.SetNormalizedViewportRect(Rectf(0.5f, 0.5f, 1.0f, 1.0f));
+    EXPECT_EQ(camera.GetCameraRect(true), Rectf(8, 4, 8, 4)) << "clamped to the surface";
+    camera.SetNormalizedViewportRect(Rectf(0, 0, 1, 1));
+
+    // Aspect 2: the camera sees x from -2 to 2; the quad fills the right half.
+    AddQuad(NewMaterial(ColorRGBAf(1, 0, 0, 1)), 0, -1, 2, 1, 5.0f);
+    Render(camera);
+    // The camera leaves its surfaces bound; binding them again changes nothing.
+    RenderTexture::SetActive(target);
+    EXPECT_EQ(BoundPixel(0, 0), (RGBA8{0, 0, 255, 255}));
+    EXPECT_EQ(BoundPixel(7, 4), (RGBA8{0, 0, 255, 255}));
+    EXPECT_EQ(BoundPixel(8, 4), (RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(BoundPixel(15, 7), (RGBA8{255, 0, 0, 255}));
+    RenderTexture::SetActive(nullptr);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+
+    // The back buffer again: the window's rectangle.
+    camera.SetTargetTexture(nullptr);
+    EXPECT_EQ(camera.GetCameraRect(false), Rectf(0, 0, kSize, kSize));
+    EXPECT_FLOAT_EQ(camera.GetAspect(), 1.0f);
+    GetRenderBufferManager().ReleaseTempBuffer(target);
+    m_BufferManager.End();
 }
 
 TEST_P(CameraRenderGLES, TransparentQuadsBlendBackToFront)

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Math/Quaternion.h"
@@ -365,10 +366,17 @@ TEST_F(CameraMatrixTest, MovingTheTransformDirtiesOnlyWorldToCameraAndWorldToCli
 TEST_F(CameraTest, TargetBuffersKeepFourColourSurfacesAndRefuseMore)
 {
     Camera& camera = NewCamera("Main");
+    // The camera reads the first one's size.
+    RenderSurfaceBase records[6];
     RenderSurfaceHandle surfaces[5];
     for (int i = 0; i < 5; ++i)
-        surfaces[i] = RenderSurfaceHandle(reinterpret_cast<RenderSurfaceBase*>(uintptr_t(0x100 * (i + 1))));
-    const RenderSurfaceHandle depth(reinterpret_cast<RenderSurfaceBase*>(uintptr_t(0x900)));
+    {
+        records[i].width = 64;
+        records[i].height = 32;
+        records[i].colorSurface = true;
+        surfaces[i] = RenderSurfaceHandle(&records[i]);
+    }
+    const RenderSurfaceHandle depth(&records[5]);
 
     EXPECT_TRUE(camera.SetTargetTextureBuffers(nullptr, 4, surfaces, depth, nullptr));
     EXPECT_EQ(camera.GetTargetColorBufferCount(), 4);

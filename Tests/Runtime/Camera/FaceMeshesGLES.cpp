@@ -49,7 +49,7 @@ std::vector<Face> CubeFaces(const Vector3f& center)
     return faces;
 }
 
-void FaceMeshes::Add(GfxDevice& device, const std::vector<Face>& faces, const Matrix4x4f& world,
+IntermediateRenderer& FaceMeshes::Add(GfxDevice& device, const std::vector<Face>& faces, const Matrix4x4f& world,
                      Quarn::Material& material, int layer, bool receiveShadows, bool castShadows)
 {
     std::vector<float> vertices;
@@ -62,10 +62,10 @@ void FaceMeshes::Add(GfxDevice& device, const std::vector<Face>& faces, const Ma
         for (uint16_t i : {0, 1, 2, 0, 2, 3})
             indices.push_back(uint16_t(base + i));
     }
-    AddTriangles(device, vertices, indices, world, material, layer, receiveShadows, castShadows);
+    return AddTriangles(device, vertices, indices, world, material, layer, receiveShadows, castShadows);
 }
 
-void FaceMeshes::AddTriangles(GfxDevice& device, const std::vector<float>& vertices,
+IntermediateRenderer& FaceMeshes::AddTriangles(GfxDevice& device, const std::vector<float>& vertices,
                               const std::vector<uint16_t>& indices, const Matrix4x4f& world,
                               Quarn::Material& material, int layer, bool receiveShadows, bool castShadows)
 {
@@ -91,6 +91,7 @@ void FaceMeshes::AddTriangles(GfxDevice& device, const std::vector<float>& verti
     FaceRenderer* renderer = new FaceRenderer(vbo, index.count, data.vertexCount);
     renderer->Initialize(world, AABB(bounds), &material, layer, castShadows, receiveShadows);
     Quarn::GetScene().GetIntermediateRenderers().Add(renderer, layer);
+    return *renderer;
 }
 
 void FaceMeshes::Clear(GfxDevice& device)

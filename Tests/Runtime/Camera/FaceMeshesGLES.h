@@ -10,6 +10,7 @@
 #include "Runtime/Math/Vector3.h"
 
 class GfxDevice;
+class IntermediateRenderer;
 class VBO;
 namespace Quarn
 {
@@ -26,15 +27,15 @@ struct Face
 // The six faces of a cube of side 1 centred at `center`.
 std::vector<Face> CubeFaces(const Vector3f& center);
 
-// Vertex buffers of the faces added to the scene's intermediate renderers; Clear deletes them (the
-// caller clears the renderers first).
+// Vertex buffers of the faces added to the scene's intermediate renderers (each Add answers its
+// renderer); Clear deletes them (the caller clears the renderers first).
 class FaceMeshes
 {
 public:
-    void Add(GfxDevice& device, const std::vector<Face>& faces, const Matrix4x4f& world, Quarn::Material& material,
+    IntermediateRenderer& Add(GfxDevice& device, const std::vector<Face>& faces, const Matrix4x4f& world, Quarn::Material& material,
              int layer, bool receiveShadows, bool castShadows = false);
     // Indexed triangles of (position, normal) vertices, six floats each.
-    void AddTriangles(GfxDevice& device, const std::vector<float>& vertices, const std::vector<uint16_t>& indices,
+    IntermediateRenderer& AddTriangles(GfxDevice& device, const std::vector<float>& vertices, const std::vector<uint16_t>& indices,
                       const Matrix4x4f& world, Quarn::Material& material, int layer, bool receiveShadows,
                       bool castShadows = false);
     void Clear(GfxDevice& device);

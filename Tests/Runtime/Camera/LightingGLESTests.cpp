@@ -1,8 +1,9 @@
 // Lighting through a camera on the real OpenGL ES 2.0 and 3.0 devices, checked by read-back: a
 // directional main light in the base pass, a light mask that leaves ambient only, a point light's
 // additive pass confined to its screen rectangle, a point light reaching a vertex-lit pass, light
-// probes lighting mesh renderers by position, and the shadows a box casts on a wall under
-// directional, spot and point lights.
+// probes lighting mesh renderers by position (and a baked light leaving them to their probes), and
+// the shadows a box casts on a wall under directional, spot and point lights (and those lightmapped
+// casters leave to the lightmaps).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -24,6 +25,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
@@ -180,10 +182,10 @@ protected:
     {
         AddMesh(faces, world, layer, LitMaterial(), false, false);
     }
-    void AddMesh(const std::vector<Face>& faces, const Matrix4x4f& world, int layer, Quarn::Material& material,
-                 bool castShadows, bool receiveShadows)
+    IntermediateRenderer& AddMesh(const std::vector<Face>& faces, const Matrix4x4f& world, int layer,
+                                  Quarn::Material& material, bool castShadows, bool receiveShadows)
     {
-        m_Meshes.Add(Device(), faces, world, material, layer, receiveShadows, castShadows);
+        return m_Meshes.Add(Device(), faces, world, material, layer, receiveShadows, castShadows);
     }
     // Draws indexed triangles of (position, normal) vertices with the material.
     void AddTriangles(const std::vector<float>& vertices, const std::vector<uint16_t>& indices, const Matrix4x4f& world,
@@ -434,6 +436,46 @@ TEST_P(LightingGLES, ProbesLightAMeshRendererByItsPositionAndWithoutASetTheAmbie
     quads.Destroy();
 }
 
+// A light whose light is baked (lightmapping 1) leaves probe-lit renderers to their probes in
+// single-lightmap mode: culling keeps it out of their lights. A real-time light lights them, and so
+// does the baked one with dual lightmaps.
+TEST_P(LightingGLES, ABakedLightLeavesProbeLitRenderersToTheirProbesWithSingleLightmaps)
+{
+    Camera& camera = NewCamera();
+    ProbeLitQuads quads;
+    ASSERT_TRUE(quads.Build(LitMaterial(), 0.5f, 0.4f, 5.0f, 2.0f));
+    // Shining along +z onto the quads' faces, adding 0.5 where it lights them.
+    Light& sun = NewLight(kLightDirectional, Vector3f(0, 0, 0), 0.0f);
+    sun.SetColor(ColorRGBAf(0.5f, 0.5f, 0.5f, 1));
+    sun.SetIntensity(1.0f);
+    sun.SetActuallyLightmapped(true);
+    const float level = 2.0f * 0.8f / 2.6f;
+    const uint8_t litGrey = uint8_t(std::lround(255.0f * (0.2f + level * 0.28209479f + 0.5f)));
+    const struct
+    {
+        const char* name;
+        int lightmapping;
+        int lightmapsMode;
+        bool lit;
+    } cases[] = {
+        {"real-time light, single lightmaps", 0, LightmapSettings::kSingleLightmapsMode, true},
+        {"baked light, single lightmaps", 1, LightmapSettings::kSingleLightmapsMode, false},
+        {"baked light, dual lightmaps", 1, LightmapSettings::kDualLightmapsMode, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sun.SetLightmapping(c.lightmapping);
+        quads.settings->SetLightmapsMode(c.lightmapsMode);
+        ClearTo(0, 0, 0, 1);
+        Render(camera);
+        const RGBA8 expected = c.lit ? RGBA8{litGrey, litGrey, litGrey, 255} : AmbientPlusProbe(level);
+        EXPECT_PRED2(NearPixel, ReadPixel(8, 16), expected);
+    }
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+    quads.Destroy();
+}
+
 // The halo shader's stand-in: the vertex colour fading out from the middle of the texture coordinates.
 const char kHaloGLSL[] = "#ifdef VERTEX\n"
                          "attribute vec4 _glesVertex;\n"
@@ -665,13 +707,14 @@ protected:
         LightingGLES::TearDown();
     }
 
-    // A wall at z = 5 filling the view, receiving; a box in front of it, casting.
-    void BuildScene(const ShadowScene& scene)
+    // A wall at z = 5 filling the view, receiving; a box in front of it, casting (answered).
+    IntermediateRenderer& BuildScene(const ShadowScene& scene)
     {
         Quarn::Material& material = m_Scene.NewMaterial(ShadowedLitShaderText());
         AddMesh({Face{{Vector3f(-1, -1, 0), Vector3f(1, -1, 0), Vector3f(1, 1, 0), Vector3f(-1, 1, 0)}, Vector3f(0, 0, -1)}},
                 Matrix4x4f().SetTranslate(Vector3f(0, 0, 5)), 0, material, false, true);
-        AddMesh(BoxFaces(Vector3f(0.2f, 0.2f, 0.2f)), Matrix4x4f().SetTranslate(scene.boxCentre), 0, material, true, false);
+        IntermediateRenderer& box = AddMesh(BoxFaces(Vector3f(0.2f, 0.2f, 0.2f)), Matrix4x4f().SetTranslate(scene.boxCentre),
+                                            0, material, true, false);
         Light& light = NewLight(scene.lightType, scene.lightPosition, scene.lightYaw);
         light.SetShadows(kShadowHard);
         light.GetShadowSettingsForEdit().m_Resolution = 3;
@@ -683,6 +726,7 @@ protected:
         quality.shadowProjection = scene.projection;
         quality.shadowDistance = 15.0f;
         quality.pixelLightCount = 4;
+        return box;
     }
     bool HasShadowMaps(int lightType) const
     {
@@ -735,6 +779,60 @@ TEST_P(ShadowsGLES, ABoxDarkensTheWallBehindItUnderEachShadowedLight)
             light->SetEnabled(false);
         Quarn::GetScene().GetIntermediateRenderers().Clear(0);
     }
+}
+
+// With single lightmaps the forward path leaves lightmapped casters out of the real-time shadows
+// (their shadows are in the lightmaps); dual lightmaps in forward keep them in.
+TEST_P(ShadowsGLES, ALightmappedBoxCastsARealTimeShadowOnlyWithDualLightmapsInForward)
+{
+    const struct
+    {
+        const char* name;
+        int lightmapIndex;
+        int lightmapsMode; // -1: no lightmap settings
+        bool dualInForward;
+        bool shadowed;
+    } cases[] = {
+        {"not lightmapped, single lightmaps", -1, LightmapSettings::kSingleLightmapsMode, false, true},
+        {"lightmapped, no lightmap settings", 0, -1, false, false},
+        {"lightmapped, single lightmaps", 0, LightmapSettings::kSingleLightmapsMode, true, false},
+        {"lightmapped, dual lightmaps not used in forward", 0, LightmapSettings::kDualLightmapsMode, false, false},
+        {"lightmapped, dual lightmaps in forward", 0, LightmapSettings::kDualLightmapsMode, true, true},
+    };
+    const ShadowScene& scene = kShadowScenes[0];
+    ASSERT_TRUE(HasShadowMaps(scene.lightType));
+    IntermediateRenderer& box = BuildScene(scene);
+    Camera& camera = NewCamera();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        box.SetLightmapIndexIntNoDirty(c.lightmapIndex);
+        LightmapSettings* settings = nullptr;
+        if (c.lightmapsMode >= 0)
+        {
+            settings = static_cast<LightmapSettings*>(
+                Object::Produce(ClassID_LightmapSettings, 0, kMemBaseObject, kObjectCreateLocked));
+            settings->Reset();
+            settings->SetLightmapsMode(c.lightmapsMode);
+            settings->SetUseDualLightmapsInForwardFlag(c.dualInForward);
+            settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+            SetManagerPtrInContext(kLightmapSettings, settings);
+        }
+        ClearTo(0, 0, 0, 1);
+        Render(camera);
+        const RGBA8 shadowed = ReadPixel(scene.shadowedX, 16), lit = ReadPixel(scene.litX, 16);
+        if (c.shadowed)
+            EXPECT_PRED2(NearPixel, shadowed, (RGBA8{51, 51, 51, 255})) << "in the box's shadow: the ambient only";
+        else
+            EXPECT_PRED2(NearPixel, shadowed, lit) << "no real-time shadow";
+        EXPECT_GT(int(lit.r), 51 + 60);
+        if (settings != nullptr)
+        {
+            SetManagerPtrInContext(kLightmapSettings, nullptr);
+            DestroySingleObject(settings);
+        }
+    }
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(GLES, ShadowsGLES, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);

@@ -99,6 +99,16 @@ protected:
         return joint;
     }
 
+    // The angular x motion's limits at -degrees and +degrees.
+    static void LimitTwist(Quarn::ConfigurableJoint& joint, float degrees)
+    {
+        SoftJointLimit low, high;
+        low.limit = -degrees;
+        high.limit = degrees;
+        joint.SetLowAngularXLimit(low);
+        joint.SetHighAngularXLimit(high);
+    }
+
     LogCapture m_Log;
 };
 } // namespace
@@ -489,11 +499,7 @@ TEST_F(JointTest, ConfigurableMotionsLockLimitOrFreeTheBodyOnBullet)
         joint.SetAnchor(Vector3f(0, 1, 0));
         joint.SetAxis(Vector3f(0, 1, 0));
         joint.SetSecondaryAxis(Vector3f(1, 0, 0));
-        SoftJointLimit low, high;
-        low.limit = -10.0F;
-        high.limit = 10.0F;
-        joint.SetLowAngularXLimit(low);
-        joint.SetHighAngularXLimit(high);
+        LimitTwist(joint, 10.0F);
         joint.SetMotions(0, 0, 0, limitedTwist ? 1 : 2, limitedTwist ? 0 : 2, limitedTwist ? 0 : 2);
         owner->Activate();
         Rigidbody& body = *owner->QueryComponent<Rigidbody>();
@@ -652,11 +658,38 @@ TEST_F(JointTest, ProjectionTakesAJointPulledPastItsLimitBackWithinTheDistance)
         DestroyObjectHighLevel(heavy);
         DestroyObjectHighLevel(light);
     }
-    // The angle part of projection is the one thing the kit does not do: said once.
-    EXPECT_EQ(m_Log.Messages(), std::vector<std::string>{kProjectionAngleNotHonoured});
-    EXPECT_TRUE(m_Log.HasEntry(kProjectionAngleNotHonoured, kWarning));
-    GameObject* again = nullptr;
-    NewLimitedBody(again, 0.5F, 0.0F).SetProjectionMode(1);
-    again->Activate();
-    EXPECT_EQ(m_Log.EntryCount(), 1u) << "once";
+    EXPECT_TRUE(m_Log.Messages().empty());
+}
+
+TEST_F(JointTest, ProjectionTurnsAJointTurnedPastItsAngularLimitBackWithinTheAngle)
+{
+    // A body on a configurable joint at its centre, moving not at all and turning about x only,
+    // within 10 degrees, turned to 40 degrees: one step of the solver takes most of the way back,
+    // projection the rest but the projection angle of 2 degrees.
+    for (int mode : {0, 1})
+    {
+        GameObject* owner = nullptr;
+        Quarn::ConfigurableJoint& joint = NewJoint<Quarn::ConfigurableJoint>(Vector3f(0, 0, 0), ClassID_ConfigurableJoint, &owner);
+        joint.SetAnchor(Vector3f(0, 0, 0));
+        LimitTwist(joint, 10.0F);
+        joint.SetMotions(0, 0, 0, 1, 0, 0);
+        joint.SetProjectionMode(mode);
+        joint.SetProjectionAngle(2.0F);
+        Rigidbody& body = *owner->QueryComponent<Rigidbody>();
+        body.SetUseGravity(false);
+        owner->Activate();
+        const float half = 20.0F * float(M_PI) / 180.0F;
+        body.SetRotation(Quaternionf(std::sin(half), 0, 0, std::cos(half)));
+        RunSteps(1);
+        const Quaternionf turned = owner->GetComponentTransform().GetRotation();
+        const float degrees = 2.0F * std::atan2(std::fabs(turned.x), std::fabs(turned.w)) * 180.0F / float(M_PI);
+        EXPECT_NEAR(turned.y, 0.0F, 1e-3F);
+        EXPECT_NEAR(turned.z, 0.0F, 1e-3F);
+        if (mode == 0)
+            EXPECT_GT(degrees, 14.0F) << "without projection the solver leaves it past the limit";
+        else
+            EXPECT_NEAR(degrees, 12.0F, 0.2F) << "projected back to the limit and the projection angle";
+        DestroyObjectHighLevel(owner);
+    }
+    EXPECT_TRUE(m_Log.Messages().empty());
 }

@@ -206,6 +206,32 @@ TEST_F(PhysicsReportsTest, EnterExitAndStayOfOneStepArriveInThatOrder)
     EXPECT_EQ(m_Manager->GetRecordedContactCount(), 0u);
 }
 
+TEST_F(PhysicsReportsTest, DestroyingTheOtherSideEndsTheTouchWithOneExit)
+{
+    // The resting ball destroyed, or the ground under it: the side that stays hears one exit, whose
+    // record names nothing on the other side.
+    for (bool ballGoes : {true, false})
+    {
+        SCOPED_TRACE(ballGoes ? "the ball goes" : "the ground goes");
+        HeardLog().clear();
+        BoxCollider& ground = NewGround();
+        Listen(ground.GetGameObject(), Quarn::kSupportsCollisionEnterExit);
+        Rigidbody& ball = NewBall(Vector3f(0, 0.6F, 0), Quarn::kSupportsCollisionEnterExit);
+        RunSteps(20);
+        ASSERT_EQ(HeardBy(ball.GetGameObject(), "OnCollisionEnter").size(), 1u);
+        GameObject& stays = ballGoes ? ground.GetGameObject() : ball.GetGameObject();
+        GameObject& goes = ballGoes ? ball.GetGameObject() : ground.GetGameObject();
+        DestroyObjectHighLevel(&goes);
+        RunSteps(20);
+        const std::vector<Heard> exits = HeardBy(stays, "OnCollisionExit");
+        ASSERT_EQ(exits.size(), 1u);
+        EXPECT_EQ(exits[0].view.collider, nullptr);
+        EXPECT_EQ(exits[0].view.rigidbody, nullptr);
+        EXPECT_TRUE(exits[0].view.contacts.empty());
+        DestroyObjectHighLevel(&stays);
+    }
+}
+
 TEST_F(PhysicsReportsTest, ABallPassesThroughATriggerWithEnterStaysAndExit)
 {
     GameObject& triggerObject = NewInactive("Trigger", Vector3f(0, 0, 0));

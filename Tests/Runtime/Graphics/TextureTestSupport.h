@@ -106,8 +106,9 @@ private:
     }
 };
 
-// The engine with the texture classes, the recording device as the real one and chosen caps
-// (full non-power-of-two support, 3D textures and every format by default).
+// The engine with the texture classes, the recording device as the real one (unless a case runs
+// without a device) and chosen caps (full non-power-of-two support, 3D textures and every format by
+// default).
 class TextureFixture : public EngineFixture
 {
 protected:
@@ -125,10 +126,17 @@ protected:
         gGraphicsCaps.maxTextureSize = 4096;
         for (bool& supported : gGraphicsCaps.supportsTextureFormat)
             supported = true;
-        SetGfxDevice(&m_Device);
-        SetRealGfxDevice(&m_Device);
+        if (WithDevice())
+            InstallDevice();
         Texture::ResetSamplingPolicy();
         EngineFixture::SetUp();
+    }
+    // False: the engine runs as a process without a graphics device does (tools, headless checks).
+    virtual bool WithDevice() const { return true; }
+    void InstallDevice()
+    {
+        SetGfxDevice(&m_Device);
+        SetRealGfxDevice(&m_Device);
     }
     void TearDown() override
     {

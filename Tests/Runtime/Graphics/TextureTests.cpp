@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 
 #include "External/lumaform/Library/TexEnv.h"
 #include "Runtime/Graphics/CubemapTexture.h"
@@ -636,4 +637,42 @@ TEST_F(TextureTest, RestrictedNonPowerOfTwoSupport)
         ASSERT_EQ(m_Device.uploads.size(), c.uploads);
         EXPECT_EQ(m_Device.UploadsTo(texture->GetTextureID()).at(0).width, c.uploadedWidth);
     }
+}
+
+namespace
+{
+class HeadlessTextureTest : public TextureTest
+{
+protected:
+    bool WithDevice() const override { return false; }
+};
+} // namespace
+
+// A process without a graphics device (a tool, a headless check) reads a texture from its stored form
+// and changes its sampling settings: they are kept and nothing asks for a device; once there is one,
+// the upload applies them.
+TEST_F(HeadlessTextureTest, SamplingSettingsWaitForADevice)
+{
+    ASSERT_FALSE(IsGfxDevice());
+    const dynamic_array<uint8_t> bytes = WrittenBytes(*Coordinates(4, 4));
+    Texture2D* loaded = New<Texture2D>();
+    ReadObjectFromVector(loaded, bytes);
+    loaded->AwakeFromLoad(kDidLoadFromDisk);
+    loaded->SetFilterMode(kTexFilterTrilinear);
+    loaded->SetWrapMode(kTexWrapClamp);
+    loaded->SetAnisoLevel(4);
+    loaded->SetMipMapBias(0.5f);
+    loaded->ApplySettings();
+    EXPECT_EQ(loaded->GetSettings().m_FilterMode, kTexFilterTrilinear);
+    EXPECT_EQ(loaded->GetSettings().m_WrapMode, kTexWrapClamp);
+    EXPECT_EQ(loaded->GetSettings().m_Aniso, 4);
+    EXPECT_EQ(loaded->GetSettings().m_MipBias, 0.5f);
+    EXPECT_TRUE(m_Device.params.empty());
+
+    InstallDevice();
+    loaded->UpdateImageData();
+    ASSERT_EQ(m_Device.uploads.size(), 1u);
+    ASSERT_FALSE(m_Device.params.empty());
+    const TextureParamsRecord& applied = m_Device.params.back();
+    EXPECT_EQ(std::make_tuple(applied.filter, applied.wrap, applied.aniso), std::make_tuple(int(kTexFilterTrilinear), int(kTexWrapClamp), 4));
 }

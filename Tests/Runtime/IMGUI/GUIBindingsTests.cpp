@@ -215,8 +215,8 @@ TEST_F(GUIBindingsTest, FlagsStoreZeroOrOneAndColoursAndTheHotControlRoundTrip)
 {
     GUIState& state = GetGUIState();
     // The bindings as the slots call them, with raw bytes.
-    auto setChanged = reinterpret_cast<void (*)(unsigned char)>(oxbind_lookup_internal_call("QuarnEngine.GUI::set_changed"));
-    auto setMouseUsed = reinterpret_cast<void (*)(unsigned char)>(oxbind_lookup_internal_call("QuarnEngine.GUIUtility::set_mouseUsed"));
+    auto setChanged = reinterpret_cast<void (*)(unsigned char)>(const_cast<void*>(oxbind_lookup_internal_call("QuarnEngine.GUI::set_changed")));
+    auto setMouseUsed = reinterpret_cast<void (*)(unsigned char)>(const_cast<void*>(oxbind_lookup_internal_call("QuarnEngine.GUIUtility::set_mouseUsed")));
     for (unsigned char byte : {2, 0, 255})
     {
         setChanged(byte);

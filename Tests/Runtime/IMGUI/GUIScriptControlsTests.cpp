@@ -314,10 +314,11 @@ TEST_F(GUISliderTest, ScrollbarArrowsStepByTenWithinTheRangeEitherWayRound)
 TEST_F(GUISliderTest, AReversedSliderPagesTowardItsEndWithinTheRange)
 {
     // 10 to 0, size 2, 106 wide: pixels per value -10, the thumb of 5 spans 30..56, that of 7.5 5..31.
+    // A press exactly on the thumb's right end (outside it) still pages toward the start.
     const struct
     {
         float value, x, expected;
-    } cases[] = {{5, 100, 3.2f}, {1, 100, 0}, {5, 10, 6.8f}, {7.5f, 2, 8}};
+    } cases[] = {{5, 100, 3.2f}, {1, 100, 0}, {5, 10, 6.8f}, {7.5f, 2, 8}, {5, 56, 6.8f}};
     for (const auto& c : cases)
     {
         float value = c.value;

@@ -112,6 +112,35 @@ TEST_F(GUISkinTest, AMissingStyleWarnsWithTheEventTypeAndGivesTheRedErrorStyle)
     EXPECT_EQ(static_cast<::GUIStyle*>(error->m_Ptr)->m_Normal.m_TextColor, ColorRGBAf(1, 0, 0, 1));
 }
 
+// A string names a style of the current skin; with no current skin (none made current, or the
+// current one destroyed) the conversion reports it and gives the error style.
+TEST_F(GUISkinTest, AStringNamesAStyleOfTheCurrentSkinOrGivesTheErrorStyle)
+{
+    const char* const kNoSkin = "Unable to use a named GUIStyle without a current skin. Most likely you need to move your GUIStyle "
+                                "initialization code to OnGUI";
+    QE::GUISkin::current = nullptr;
+    {
+        LogCapture log;
+        EXPECT_EQ(QE::GUIStyle::op_Implicit(String::New("button")).Get(), QE::GUISkin::get_error().Get());
+        EXPECT_THAT(log.Messages(), ::testing::ElementsAre(kNoSkin));
+        EXPECT_EQ(log.Entries()[0].type, LogType_Error);
+    }
+
+    Ref<QE::GUISkin> skin = NewSkin("S");
+    {
+        LogCapture quiet; // a skin without a font reaches for the built-in font file
+        skin->MakeCurrent();
+    }
+    LogCapture log;
+    EXPECT_EQ(QE::GUIStyle::op_Implicit(String::New("Button")).Get(), skin->get_button().Get());
+    EXPECT_EQ(log.EntryCount(), 0u);
+
+    QE::Object::DestroyImmediate(skin);
+    EXPECT_EQ(QE::GUIStyle::op_Implicit(String::New("button")).Get(), QE::GUISkin::get_error().Get());
+    EXPECT_THAT(log.Messages(), ::testing::ElementsAre(kNoSkin));
+    QE::GUISkin::current = nullptr;
+}
+
 TEST_F(GUISkinTest, ANullCustomStyleArrayIsReportedAndTheBuiltinStylesStillWork)
 {
     Ref<QE::GUISkin> skin = NewSkin("S");

@@ -106,7 +106,7 @@ protected:
         QE::GUIStyle::SetDefaultFont(Ref<QE::Font>::FromObject(Scripting::ScriptingWrapperFor(&QuarnTest::BitmapFont())));
         const char* const calcSize = "QuarnEngine.GUIStyle::Internal_CalcSize";
         if (s_RealCalcSize == nullptr)
-            s_RealCalcSize = reinterpret_cast<CalcSize>(oxbind_lookup_internal_call(calcSize));
+            s_RealCalcSize = reinterpret_cast<CalcSize>(const_cast<void*>(oxbind_lookup_internal_call(calcSize)));
         ASSERT_NE(s_RealCalcSize, nullptr);
         oxbind_add_internal_call(calcSize, reinterpret_cast<const void*>(&RecordCalcSize));
         oxbind_add_internal_call("QuarnEngine.Application::GetUserAuthorizationRequestMode_Internal",

@@ -352,6 +352,111 @@ TEST_F(PreloadManagerFixture, WaitingForEverythingBlocksWhileTheThreadReadsAhead
     operation->Release();
 }
 
+// ---- The level-loading loop's wait -------------------------------------------------------------------
+
+// The clock of the loop's wait, in microseconds. It stands still until the level is loadable; after
+// that each reading finds a millisecond gone, so a wait that missed the hand-over runs out its 20 ms
+// on this clock.
+std::atomic<int64_t> gWaitClockMicroseconds{0};
+std::atomic<int> gWaitClockReadings{0};
+std::atomic<bool> gLevelLoadable{false};
+double SteppingWaitClock()
+{
+    gWaitClockReadings++;
+    const int64_t now = gLevelLoadable.load() ? gWaitClockMicroseconds.fetch_add(1000) : gWaitClockMicroseconds.load();
+    return double(now) / 1e6;
+}
+
+std::atomic<int> gLoopPauses{0};
+void NotingLoopPause(double seconds)
+{
+    if (seconds == 0.02)
+        gLoopPauses++;
+    std::this_thread::yield();
+}
+
+// Becomes loadable half a millisecond after the main thread started waiting for it.
+class LoadableWhileWaitedForOperation : public PreloadManagerOperation
+{
+public:
+    explicit LoadableWhileWaitedForOperation(bool (*mainThreadWaits)()) : m_MainThreadWaits(mainThreadWaits) {}
+
+    void Perform() override
+    {
+        for (int i = 0; i < 10000000 && !m_MainThreadWaits(); i++)
+            std::this_thread::yield();
+        m_WaitedFor.store(m_MainThreadWaits());
+        m_LoadableAt.store(gWaitClockMicroseconds.fetch_add(500) + 500);
+        gLevelLoadable = true;
+        m_Progress.store(0.9f);
+    }
+    void IntegrateMainThread() override
+    {
+        m_IntegratedAt.store(gWaitClockMicroseconds.load());
+        m_Progress.store(1.0f);
+        m_Done.store(true);
+    }
+    bool HasIntegrateMainThread() override { return true; }
+    bool GetAllowSceneActivation() override { return true; }
+    void SetAllowSceneActivation(bool) override {}
+
+    bool WaitedFor() const { return m_WaitedFor.load(); }
+    int64_t LoadableAt() const { return m_LoadableAt.load(); }
+    int64_t IntegratedAt() const { return m_IntegratedAt.load(); }
+
+private:
+    bool (*m_MainThreadWaits)();
+    std::atomic<bool> m_WaitedFor{false};
+    std::atomic<int64_t> m_LoadableAt{-1};
+    std::atomic<int64_t> m_IntegratedAt{-1};
+};
+
+// Without an injected sleep the loop waits on the loading thread: a level handed over 0.5 ms into
+// the wait is integrated then, not after the 20 ms pause. An injected sleep is still taken instead.
+TEST_F(PreloadManagerFixture, TheLoopsWaitEndsWhenTheLoadingThreadHandsOver)
+{
+    const struct
+    {
+        const char* name;
+        PreloadManager::SleepFunction* sleep;
+        bool (*mainThreadWaits)();
+    } cases[] = {
+        {"timed wait", nullptr, [] { return gWaitClockReadings.load() > 0; }},
+        {"injected sleep", &NotingLoopPause, [] { return gLoopPauses.load() > 0; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gWaitClockMicroseconds = 0;
+        gWaitClockReadings = 0;
+        gLevelLoadable = false;
+        gLoopPauses = 0;
+        PreloadManager::SetSleepFunction(c.sleep);
+        PreloadManager::SetWaitClock(&SteppingWaitClock);
+        LoadableWhileWaitedForOperation* operation = new LoadableWhileWaitedForOperation(c.mainThreadWaits);
+        Manager().AddToQueue(operation);
+
+        Manager().WaitForAllAsyncOperationsToComplete();
+
+        PreloadManager::SetWaitClock(nullptr);
+        PreloadManager::SetSleepFunction(&YieldingSleep);
+        EXPECT_TRUE(operation->IsDone());
+        EXPECT_FALSE(Manager().IsLoadingOrQueued());
+        ASSERT_TRUE(operation->WaitedFor()) << "the main thread never waited";
+        if (c.sleep == nullptr)
+        {
+            EXPECT_LE(operation->LoadableAt(), 1000);
+            EXPECT_LT(operation->IntegratedAt(), 20000) << "integrated after the whole pause";
+            EXPECT_EQ(0, gLoopPauses.load());
+        }
+        else
+        {
+            EXPECT_EQ(0, gWaitClockReadings.load()) << "the injected sleep stands for the whole wait";
+        }
+        operation->Release();
+    }
+}
+
 TEST_F(PreloadManagerFixture, StopIntegratesAnOperationWaitingForIt)
 {
     NotingOperation* operation = new NotingOperation("scene", 0, true);

@@ -157,6 +157,10 @@ public:
     void UpdateVideoTextures() override {}
     void PauseVideoTextures() override {}
     void StopVideoTextures() override {}
+    AudioClip* CreateAudioClipFromWWW(WWW&, bool, bool, bool, AudioKit::SoundType) override { return nullptr; }
+    AudioClip* CreateAudioClipOGGFromWWW(WWW&) override { return nullptr; }
+    bool IsFormatSupportedByPlatform(const char*) override { return false; }
+    void AudioManagerAwakeFromLoad(AwakeFromLoadMode) override {}
     std::vector<std::string> log;
 };
 

@@ -126,6 +126,45 @@ TEST_F(NavMeshAgentTest, SetDestinationMovesTheTransformThereTurningAtTheAngular
     EXPECT_NEAR(largestTurn, cap, cap * 0.01F);
 }
 
+TEST_F(NavMeshAgentTest, TheHeadingTurnsTheShortWayAndSlowsNearTheTarget)
+{
+    NavMeshAgent& agent = AddAgent(Vector3f(2.5F, 0, 2.5F));
+    const float turnRate = 2.0F * 3.14159265358979F / 3.0F; // the default 120 degrees a second
+    const float dt = 0.1F;
+    struct Case
+    {
+        const char* name;
+        float start;      // the heading before, radians about y
+        float vx, vz;     // the crowd agent's velocity
+        float expected;   // the heading after one update of dt
+    };
+    const Case cases[] = {
+        // Facing 0, moving toward -135 degrees: the short way is negative, by the full rate.
+        {"short way round", 0.0F, -std::sqrt(0.5F), -std::sqrt(0.5F), -turnRate * dt},
+        // From 170 toward -170 degrees: 20 degrees the positive way, through 180; at speed 1 the
+        // step is dt x 20 degrees x (1 + 1), 4 degrees.
+        {"across the half turn", 170.0F * 3.14159265358979F / 180.0F, -std::sin(10.0F * 3.14159265358979F / 180.0F),
+         -std::cos(10.0F * 3.14159265358979F / 180.0F), 174.0F * 3.14159265358979F / 180.0F},
+        // 0.05 rad off at speed 1: the step is dt x 0.05 x (1 + 1), below the rate.
+        {"near the target", 0.0F, std::sin(0.05F), std::cos(0.05F), 0.1F * 0.05F * 2.0F},
+        // Too slow to steer (0.0008 < 0.001): the heading stays.
+        {"barely moving", 0.3F, 0.02F, 0.02F, 0.3F},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A turn from elsewhere: the agent reads its heading back from the transform.
+        TransformOf(agent).SetRotation(EulerToQuaternion(Vector3f(0, c.start, 0)));
+        ASSERT_TRUE(std::isinf(agent.GetAngle()));
+        float* v = Crowd()->getAgent(agent.GetAgentHandle())->vel;
+        v[0] = c.vx;
+        v[1] = 0.0F;
+        v[2] = c.vz;
+        agent.UpdateTransform(dt);
+        EXPECT_NEAR(agent.GetAngle(), c.expected, 1e-4F);
+    }
+}
+
 TEST_F(NavMeshAgentTest, TheWriteBackMovesNoCrowdAgent)
 {
     NavMeshAgent& leader = AddAgent(Vector3f(2.5F, 0, 2.5F), "Leader");

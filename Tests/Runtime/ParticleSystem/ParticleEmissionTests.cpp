@@ -49,6 +49,10 @@ TEST(EmissionModule, WindowsCountParticlesAndCarryTheFraction)
     const Case cases[] = {
         {"rate 4 over a quarter second", TimeRate(ConstantCurve(4.0f)), rest, 0.25f, 0.5f, 0.25f, 1.0f, 0.0f, 1, 1, 1.0f, 0.0f},
         {"wrapped window of a looping cycle", TimeRate(ConstantCurve(2.0f)), rest, 0.75f, 0.25f, 0.5f, 1.0f, 0.0f, 1, 1, 1.0f, 0.0f},
+        // A rate of 8 t over the cycle: read at the window's end; a wrapped window's tail at the cycle's end.
+        {"rising rate, read at the window's end", TimeRate(Line(0.0f, 8.0f, false)), rest, 0.25f, 0.5f, 0.25f, 1.0f, 0.0f, 1, 1, 1.0f, 0.0f},
+        {"rising rate, wrapped: 0.25 x 2 + 0.25 x 8", TimeRate(Line(0.0f, 8.0f, false)), rest, 0.75f, 0.25f, 0.5f, 1.0f, 0.0f, 2, 2, 0.4f,
+         0.5f},
         {"random constants use the upper one", TimeRate(RandomConstants(5.0f, 20.0f)), rest, 0.0f, 0.5f, 0.5f, 1.0f, 0.0f, 10, 10, 0.1f, 0.0f},
         {"negative rate counts 0", TimeRate(ConstantCurve(-3.0f)), rest, 0.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0, 0, 1.0f, 0.5f},
         {"burst inside the window", Burst(0.5f, 7), rest, 0.5f, 0.6f, 0.1f, 1.0f, 0.0f, 7, 0, 1.0f, 0.0f},

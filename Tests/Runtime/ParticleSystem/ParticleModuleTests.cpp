@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/SizeModule.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemState.h"
+#include "Tests/Runtime/ParticleSystem/ParticleTestSettings.h"
 #include "Tests/Support/CurveScenarios.h"
 
 namespace
@@ -49,23 +50,6 @@ GradientNEW Constant(ColorRGBA32 c)
     GradientNEW g;
     g.m_KeyColors[0] = g.m_KeyColors[1] = c;
     return g;
-}
-
-// A curve of one linear segment from `from` at 0 to `to` at 1, in both its forms.
-MinMaxCurve Linear(float from, float to, bool polynomial)
-{
-    MinMaxCurve c;
-    c.m_Mode = kCurveModeCurve;
-    const Keyframe keys[] = {Key(0.0f, from, 0.0f, to - from), Key(1.0f, to, to - from, 0.0f)};
-    c.m_Curves.max.Assign(keys, keys + 2);
-    c.m_Curves.max.InvalidateCache();
-    c.m_UsePolynomial = polynomial;
-    if (polynomial)
-    {
-        c.m_PolyCurves.max.BuildOptimizedCurve(c.m_Curves.max, 1.0f);
-        c.m_PolyCurves.min = c.m_PolyCurves.max;
-    }
-    return c;
 }
 
 std::vector<ColorRGBA32> Colors(const ParticleSystemParticles& ps)
@@ -203,7 +187,7 @@ TEST(SizeModules, ScaleTheDrawnSizesOnly)
     for (bool polynomial : {false, true})
     {
         SizeModule size;
-        size.m_Curve = Linear(0.0f, 1.0f, polynomial);
+        size.m_Curve = Line(0.0f, 1.0f, polynomial);
         SizeBySpeedModule bySpeed;
         bySpeed.m_Curve = size.m_Curve;
         bySpeed.m_Range = Vector2f(2.0f, 10.0f);
@@ -224,7 +208,7 @@ TEST(SizeModules, RandomCurvesDrawTheParticlesOwnValue)
 {
     const ParticleSystemParticles ps = MakeParticles({0.0f, 0.0f}, {0.5f, 0.5f});
     SizeModule size;
-    size.m_Curve = Linear(2.0f, 2.0f, false);
+    size.m_Curve = Line(2.0f, 2.0f, false);
     size.m_Curve.m_Mode = kCurveModeRandomCurves;
     const Keyframe low[] = {Key(0.0f, 1.0f, 0.0f, 0.0f), Key(1.0f, 1.0f, 0.0f, 0.0f)};
     size.m_Curve.m_Curves.min.Assign(low, low + 2);
@@ -246,7 +230,7 @@ TEST(RotationModules, AddAngularSpeedWithinTheStep)
     RotationModule rotation;
     rotation.m_Curve.m_Scalar = 3.14159f;
     RotationBySpeedModule bySpeed;
-    bySpeed.m_Curve = Linear(0.0f, 1.0f, true);
+    bySpeed.m_Curve = Line(0.0f, 1.0f, true);
     bySpeed.m_Range = Vector2f(0.0f, 8.0f);
 
     rotation.Update(ro, state, ps, 0, 2);
@@ -270,7 +254,7 @@ TEST(RotationModules, ClosedFormAddsTheIntegralOverTheAge)
     {
         ParticleSystemParticles ps = MakeParticles({0.0f, 0.0f, 0.0f}, {0.0f, 0.5f, 1.0f});
         RotationModule rotation;
-        rotation.m_Curve = Linear(3.14159f, 3.14159f, polynomial);
+        rotation.m_Curve = Line(3.14159f, 3.14159f, polynomial);
         ASSERT_TRUE(rotation.UpdateProcedural(state, ps));
         EXPECT_EQ(ps.rotation[0], 0.0f) << "nothing at age 0";
         EXPECT_NEAR(ps.rotation[1], 3.14159f, 1e-5f) << "half a turn after one second";

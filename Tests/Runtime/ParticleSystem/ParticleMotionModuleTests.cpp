@@ -35,28 +35,6 @@ ParticleSystemParticles AtAges(const std::vector<float>& ages, float L = 2.0f)
     return ps;
 }
 
-// A line from `from` at 0 to `to` at 1 in the chosen form; random: min is the line scaled by 0.5,
-// else min is the line too.
-MinMaxCurve Line(float from, float to, bool polynomial, bool random = false)
-{
-    MinMaxCurve c;
-    c.m_Mode = random ? kCurveModeRandomCurves : kCurveModeCurve;
-    const Keyframe keys[] = {Key(0.0f, from, 0.0f, to - from), Key(1.0f, to, to - from, 0.0f)};
-    c.m_Curves.max.Assign(keys, keys + 2);
-    c.m_Curves.max.InvalidateCache();
-    const float k = random ? 0.5f : 1.0f;
-    const Keyframe low[] = {Key(0.0f, from * k, 0.0f, (to - from) * k), Key(1.0f, to * k, (to - from) * k, 0.0f)};
-    c.m_Curves.min.Assign(low, low + 2);
-    c.m_Curves.min.InvalidateCache();
-    c.m_UsePolynomial = polynomial;
-    if (polynomial)
-    {
-        c.m_PolyCurves.max.BuildOptimizedCurve(c.m_Curves.max, 1.0f);
-        c.m_PolyCurves.min.BuildOptimizedCurve(c.m_Curves.min, 1.0f);
-    }
-    return c;
-}
-
 // A local-space system turned a quarter about z and moved away from the origin.
 ParticleSystemState TurnedState()
 {

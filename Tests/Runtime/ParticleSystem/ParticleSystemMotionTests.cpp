@@ -50,6 +50,52 @@ TEST_F(ParticleSystemTest, EmittedParticlesStartOnTheShapeAndTheLimitRunsAfterTh
     }
 }
 
+TEST_F(ParticleSystemTest, AMovingEmitterLeavesAnEvenTrailBehindItself)
+{
+    // 1 in x over a frame of 1/32 s: two sub-steps of 1/64 s at 32 units per second. 256 per second
+    // is 4 particles a step, a quarter of the step apart.
+    struct Case
+    {
+        float inherit;
+        float x[8];
+        float vx;
+    };
+    const Case cases[] = {
+        // Each where the emitter was when it was born: the first step's, one step back, from the
+        // newest at 0.5 back to 0.125; the second's from the emitter at 1 back to 0.625.
+        {0.0f, {0.5f, 0.375f, 0.25f, 0.125f, 1.0f, 0.875f, 0.75f, 0.625f}, 0.0f},
+        // Half the emitter's velocity, 16, flown for the part of the step each has lived (and the
+        // first step's for all of the second step): the trail closes up to a sixteenth apart.
+        {0.5f, {0.75f, 0.6875f, 0.625f, 0.5625f, 1.0f, 0.9375f, 0.875f, 0.8125f}, 16.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.inherit);
+        ParticleSystem& system = NewSystem(c.inherit == 0.0f ? "Still" : "Inheriting");
+        system.GetInitialModule().m_StartSpeed = ConstantCurve(0.0f);
+        system.GetInitialModule().m_StartLifetime = ConstantCurve(10.0f);
+        system.GetInitialModule().m_InheritVelocity = c.inherit;
+        system.Play();
+        Frame(0.02); // at rest at the origin, nothing due
+
+        system.GetEmissionModule().m_EmissionData.rate = ConstantCurve(256.0f);
+        system.GetGameObject().GetComponentTransform().SetPosition(Vector3f(1.0f, 0.0f, 0.0f));
+        ASSERT_EQ(Frame(1.0 / 32.0), 1.0f / 32.0f);
+        ParticleSystem::SyncJobs();
+        const ParticleSystemParticles& ps = system.GetParticles();
+        ASSERT_EQ(ps.array_size(), 8u);
+        for (size_t i = 0; i < 8; ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(ps.position[i].x, c.x[i], 1e-5f);
+            EXPECT_EQ(ps.position[i].y, 0.0f);
+            EXPECT_EQ(ps.position[i].z, 0.0f);
+            EXPECT_NEAR(ps.velocity[i].x, c.vx, 1e-4f);
+        }
+        system.Stop();
+    }
+}
+
 TEST_F(ParticleSystemTest, ClosedFormSupportFollowsTheMotionModules)
 {
     struct Case

@@ -3,6 +3,7 @@
 
 #include "Tests/Runtime/Physics2D/Physics2DTestFixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Misc/BatchDelete.h"
@@ -25,6 +26,24 @@ protected:
         m_Settings->CheckConsistency();
         m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
     }
+
+    // Where tuning float i (0 the velocity threshold, 5 the minimum penetration, in stored order)
+    // lies: from the end, the matrix (count and 32 rows), three bools aligned, the eleven floats.
+    static size_t TuningOffset(const dynamic_array<uint8_t>& bytes, int index)
+    {
+        return bytes.size() - (4 + 32 * 4) - 4 - 11 * 4 + size_t(index) * 4;
+    }
+
+    // Loads the settings with tuning float i stored as the value: read, check, awake.
+    void LoadTuning(int index, float value)
+    {
+        dynamic_array<uint8_t> bytes;
+        WriteObjectToVector(*m_Settings, &bytes);
+        std::memcpy(bytes.data() + TuningOffset(bytes, index), &value, 4);
+        ReadObjectFromVector(m_Settings, bytes);
+        m_Settings->CheckConsistency();
+        m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+    }
 };
 } // namespace
 
@@ -32,9 +51,9 @@ TEST_F(Physics2DSettingsTest, OutOfRangeValuesLoadClamped)
 {
     dynamic_array<uint8_t> bytes;
     WriteObjectToVector(*m_Settings, &bytes);
-    // From the end: the matrix (count and 32 rows), three bools aligned, eleven floats, two counts.
-    const size_t counts = bytes.size() - (4 + 32 * 4) - 4 - 11 * 4 - 2 * 4;
-    const size_t floats = counts + 8;
+    // The two iteration counts stand before the tuning floats.
+    const size_t floats = TuningOffset(bytes, 0);
+    const size_t counts = floats - 8;
     auto put = [&](size_t offset, const void* value) { std::memcpy(bytes.data() + offset, value, 4); };
     const int zero = 0;
     const float penetration = 5.0F, sleep = -3.0F, huge = 5e6F;
@@ -74,6 +93,79 @@ TEST_F(Physics2DSettingsTest, TheTuningRecordHoldsRadiansAndSquaredCaps)
     EXPECT_EQ(box.GetFixtures()[0]->GetShape()->m_radius, 0.01F);
     EXPECT_EQ(box.GetFixtures()[0]->GetRestitutionThreshold(), 1.0F);
     EXPECT_TRUE(GetAllowNameConversions()->IsAllowed("Physics2DSettings", "m_DeleteStopsCallbacks", "m_ChangeStopsCallbacks"));
+}
+
+// The two tuning values that reach the world, each loaded between making the ground and the body
+// dropped onto it. The velocity threshold: a ball of bounciness 1 falling 1 m meets the ground at
+// about 4.4 m/s; below the threshold the contact loses its bounce, also the ground's, which existed
+// before the load. The polygon radius: each shape takes the skin it is made with, so a box resting
+// on the ground (made with the default skin, 0.01) stands off by both skins less Box2D's linear slop.
+TEST_F(Physics2DSettingsTest, TheVelocityThresholdAndThePolygonRadiusChangeTheSimulation)
+{
+    enum Drop
+    {
+        kBouncyBall, // measured: the highest the ball's bottom rises above the ground after the impact
+        kBox,        // measured: the gap between the resting box's core and the ground's
+    };
+    const struct Row
+    {
+        const char* effect;
+        int tuning; // the stored float's index
+        float value;
+        Drop drop;
+        float expected;
+        float tolerance;
+    } rows[] = {
+        // With 0.02 s steps a restitution of 1 gives back a little more than the fall took.
+        {"threshold 1 (default): the ball bounces back about as high", 0, 1.0F, kBouncyBall, 1.0F, 0.25F},
+        // On the ground's skin less the slop, give or take what the impact's correction leaves.
+        {"threshold 10: the ball stays down", 0, 10.0F, kBouncyBall, 0.01F - 0.005F, 0.004F},
+        {"radius 0.01 (default): skins 0.01 + 0.01", 5, 0.01F, kBox, 0.02F - 0.005F, 0.002F},
+        {"radius 0.2: skins 0.01 + 0.2", 5, 0.2F, kBox, 0.21F - 0.005F, 0.002F},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.effect);
+        LoadTuning(0, 1.0F);
+        LoadTuning(5, 0.01F);
+        Quarn::GameObject& groundObject = NewObject(Vector3f(0, 0, 0));
+        AddBox(groundObject, Vector2f(10, 1)); // top at 0.5
+        LoadTuning(row.tuning, row.value);
+
+        const float halfHeight = row.drop == kBouncyBall ? 0.25F : 0.5F;
+        Quarn::GameObject& dropped = NewObject(Vector3f(0, 0.5F + halfHeight + (row.drop == kBouncyBall ? 1.0F : 0.3F), 0));
+        Rigidbody2D& body = AddBody(dropped);
+        if (row.drop == kBouncyBall)
+        {
+            CircleCollider2D& ball = AddCircle(dropped, halfHeight);
+            PhysicsMaterial2D& bouncy = *static_cast<PhysicsMaterial2D*>(Object::Produce(ClassID_PhysicsMaterial2D, 0, kMemBaseObject, kObjectCreateLocked));
+            bouncy.Reset();
+            bouncy.SetBounciness(1.0F);
+            ball.SetMaterial(&bouncy);
+            ball.RecreateCollider(false, nullptr);
+        }
+        else
+            AddBox(dropped);
+
+        // The ball's rise counts from the first step after the impact that no longer moves it down.
+        float measured = 0.0F;
+        bool touched = false, rising = false;
+        for (int step = 0; step < 100; ++step)
+        {
+            RunSteps(1);
+            const float gap = body.GetBody()->GetPosition().y - halfHeight - 0.5F;
+            touched = touched || gap < 0.05F;
+            rising = rising || (touched && body.GetBody()->GetLinearVelocity().y >= 0.0F);
+            if (row.drop == kBox)
+                measured = gap;
+            else if (rising)
+                measured = std::max(measured, gap);
+        }
+        EXPECT_TRUE(rising || row.drop == kBox);
+        EXPECT_NEAR(measured, row.expected, row.tolerance);
+        DestroyObjectHighLevel(&groundObject);
+        DestroyObjectHighLevel(&dropped);
+    }
 }
 
 TEST_F(Physics2DSettingsTest, GravityOtherThanZeroWakesDynamicBodiesWithGravityScale)

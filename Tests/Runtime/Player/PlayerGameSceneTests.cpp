@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 
 #include "Platform/Oxbind/OxbindApi.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -187,6 +189,10 @@ TEST_P(GameScene, EveryReferenceOfTheGamesComponentsResolves)
     EXPECT_STREQ(colors->backgroundOpaqueShadow->get_gameObject()->get_name()->ToUTF8().c_str(), "Backdrop");
     EXPECT_EQ(ScriptOn<Tandrel::BounceZoneBarController>("Bar", "BounceZoneBarController")->closedBorder->get_gameObject()->get_name()->ToUTF8(),
               "Bar");
+    // The scene hears through the game camera.
+    AudioListener* listener = GetAudioManager().GetAudioListener();
+    ASSERT_NE(listener, nullptr);
+    EXPECT_EQ(listener->GetGameObject().GetName(), std::string(kGameCameraName));
     // The level started: the game-over screen is hidden until the game over.
     Ref<QuarnEngine::GameObject> screen = ScriptOn<Tandrel::GameOverScreenController>("Canvas", "GameOverScreenController")->gameOverScreenRoot;
     EXPECT_EQ(screen->get_name()->ToUTF8(), kGameOverScreenName);

@@ -72,13 +72,15 @@ bool PlayerTestDevice::HandleInvalidState()
     return restorable;
 }
 
-bool WriteDataFolderInChild(const std::function<bool()>& write)
+bool WriteDataFolderInChild(const std::function<bool()>& write, const std::function<void()>& beforeEngine)
 {
     const pid_t child = fork();
     if (child < 0)
         return false;
     if (child == 0)
     {
+        if (beforeEngine)
+            beforeEngine();
         bool written;
         {
             DataBuilderEngine engine;
@@ -91,7 +93,7 @@ bool WriteDataFolderInChild(const std::function<bool()>& write)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool WriteDataFolderContent(const std::string& folder, const DataFolderContent& content)
+bool WriteDataFolderContent(const std::string& folder, const DataFolderContent& content, const std::function<void()>& beforeEngine)
 {
     return WriteDataFolderInChild([&folder, &content] {
         SerializedFileWriter writer;
@@ -100,7 +102,7 @@ bool WriteDataFolderContent(const std::string& folder, const DataFolderContent& 
         files.sharedAssets = writer.AddFile("sharedassets0.assets");
         content(writer, files);
         return writer.WriteFiles(folder);
-    });
+    }, beforeEngine);
 }
 
 bool PlayerFolderFixture::WriteFolder()

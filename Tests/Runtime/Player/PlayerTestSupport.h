@@ -54,8 +54,11 @@ typedef std::function<void(SerializedFileWriter&, const DataFolderFiles&)> DataF
 bool WriteDataFolder(const std::string& folder, const DataFolderContent& content = DataFolderContent());
 // The same for a content of the test's own only (QuarnPlayerTestFolder), and the child process it
 // runs in: the builder's engine around the function, true when the function returned true.
-bool WriteDataFolderContent(const std::string& folder, const DataFolderContent& content);
-bool WriteDataFolderInChild(const std::function<bool()>& write);
+// `beforeEngine` runs in the child before the builder's engine starts (class lists only the
+// builder takes).
+bool WriteDataFolderContent(const std::string& folder, const DataFolderContent& content,
+                            const std::function<void()>& beforeEngine = std::function<void()>());
+bool WriteDataFolderInChild(const std::function<bool()>& write, const std::function<void()>& beforeEngine = std::function<void()>());
 
 // The test script run time with the game's assemblies and the internal calls of every area the
 // player binds: what the game's folder needs in the player's process.

@@ -14,6 +14,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/RecordingGfxDevice.h"
+#include "Tests/Support/StoredBytes.h"
 
 namespace
 {
@@ -74,9 +75,10 @@ protected:
         for (const Bytes& w : weights)
             Splats().GetAlphaTextures().push_back(PPtr<Texture2D>(Solid(side, w)));
     }
-    std::set<Bytes> Pixels()
+    std::set<Bytes> Pixels() { return Pixels(*m_Data); }
+    static std::set<Bytes> Pixels(TerrainData& data)
     {
-        Texture2D* basemap = Splats().GetBasemap();
+        Texture2D* basemap = data.GetSplatDatabase().GetBasemap();
         std::set<Bytes> pixels;
         for (int i = 0; i < basemap->GetDataWidth() * basemap->GetDataHeight(); ++i)
         {
@@ -208,6 +210,26 @@ TEST_F(Basemap, LayerTexturesWrapAlsoWhenTheirSidesAreNotPowersOfTwo)
     EXPECT_EQ((std::set<Bytes>{{254, 0, 0, 0}, {0, 254, 0, 0}, {0, 0, 254, 0}}), Pixels());
 }
 
+TEST_F(Basemap, EachPixelReadsTheLayerTexelAtItsCentre)
+{
+    // A 16 x 16 texture over the whole 8 x 8 base map: two texels a pixel, read at the second of
+    // them, so pixel (c, r) shows texel (2c + 1, 2r + 1), red 16 x its column and green 16 x its row.
+    Layers({Texture(16, 16, [](int x, int y) { return Bytes{uint8_t(16 * x), uint8_t(16 * y), 0, 255}; })});
+    Alphamaps({{255, 0, 0, 0}});
+    Splats().RecalculateBasemap(false);
+    const Texture2D* basemap = Splats().GetBasemap();
+    ASSERT_EQ(8, basemap->GetDataWidth());
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+        {
+            SCOPED_TRACE(testing::Message() << c << ", " << r);
+            const uint8_t* p = basemap->GetRawImageData() + 4 * (r * 8 + c);
+            EXPECT_EQ((255 * 16 * (2 * c + 1)) >> 8, p[0]);
+            EXPECT_EQ((255 * 16 * (2 * r + 1)) >> 8, p[1]);
+            EXPECT_EQ(0, p[2]);
+        }
+}
+
 TEST_F(Basemap, WakeUpReplacesMissingAlphamapsAndMarksTheBaseMapDirty)
 {
     Layers({Solid(4, {255, 0, 0, 255}), Solid(4, {0, 255, 0, 255}), Solid(4, {0, 0, 255, 255}), Solid(4, {0, 0, 0, 255}),
@@ -262,4 +284,71 @@ TEST_F(Basemap, ABaseMapDestroyedElsewhereIsMadeAgainAndNotFreedTwice)
     DestroySingleObject(m_Data);
     m_Data = nullptr;
     EXPECT_EQ(nullptr, Object::IDToPointerThreadSafe(secondID));
+}
+
+// A stored alphamap or base-map resolution of 0, below it or past 2048 is refused when the terrain data
+// is read, with one error naming the asset, and the default 512 is used; the rest of the asset (its
+// heights, its layers) loads and makes its base map. An empty first alphamap gives no size to read the
+// weights at: it is invalid, not the size (read under ASan and UBSan).
+TEST_F(Basemap, StoredResolutionsOutOfRangeAreRefusedWhenRead)
+{
+    m_Data->SetName("Field");
+    std::vector<int16_t> heights(33 * 33, 0);
+    heights[40] = 16383;
+    m_Data->GetHeightmap().SetData(1, Vector3f(1, 600, 1), heights);
+    Layers({Solid(4, {255, 0, 0, 255})});
+    Alphamaps({{255, 0, 0, 0}});
+    const struct
+    {
+        int alphamap, basemap;
+        const char* error; // null: read as stored
+        int readAlphamap, readBasemap;
+    } cases[] = {
+        {8, 8, nullptr, 8, 8},
+        {8, 2048, nullptr, 8, 2048},
+        {8, 0, "Terrain data 'Field' stores a base map resolution of 0, outside 1 to 2048; the default 512 is used.", 8, 512},
+        {8, -1, "Terrain data 'Field' stores a base map resolution of -1, outside 1 to 2048; the default 512 is used.", 8, 512},
+        {8, 2049, "Terrain data 'Field' stores a base map resolution of 2049, outside 1 to 2048; the default 512 is used.", 8, 512},
+        {8, 20000, "Terrain data 'Field' stores a base map resolution of 20000, outside 1 to 2048; the default 512 is used.", 8, 512},
+        {8, 0x7FFFFFFF,
+         "Terrain data 'Field' stores a base map resolution of 2147483647, outside 1 to 2048; the default 512 is used.", 8, 512},
+        {0, 8, "Terrain data 'Field' stores an alphamap resolution of 0, outside 1 to 2048; the default 512 is used.", 512, 8},
+        {-0x7FFFFFFF - 1, 8,
+         "Terrain data 'Field' stores an alphamap resolution of -2147483648, outside 1 to 2048; the default 512 is used.", 512, 8},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.alphamap << " " << c.basemap);
+        Splats().SetResolutions(c.alphamap, c.basemap);
+        const dynamic_array<uint8_t> bytes = WrittenBytes(*m_Data);
+        TerrainData& read = *static_cast<TerrainData*>(Object::Produce(ClassID_TerrainData, 0, kMemBaseObject, kObjectCreateLocked));
+        LogCapture log;
+        ReadObjectFromVector(&read, bytes);
+        EXPECT_EQ(c.readAlphamap, read.GetSplatDatabase().GetAlphamapResolution());
+        EXPECT_EQ(c.readBasemap, read.GetSplatDatabase().GetBaseMapResolution());
+        EXPECT_EQ(c.error != nullptr ? std::vector<std::string>{c.error} : std::vector<std::string>(), log.Messages());
+        if (c.error != nullptr && !log.Entries().empty())
+        {
+            EXPECT_EQ(read.GetInstanceID(), log.Entries()[0].objectInstanceID);
+        }
+        log.Clear();
+        read.AwakeFromLoad(kDefaultAwakeFromLoad);
+        // A stored alphamap size the alphamap does not have is the usual warning, and the weights
+        // are read at the alphamap's own size.
+        EXPECT_EQ(c.readAlphamap == 8 ? 0u : 1u, log.Messages().size());
+        EXPECT_EQ(8, read.GetSplatDatabase().GetAlphamapResolution());
+        ASSERT_NE(nullptr, read.GetSplatDatabase().GetBasemap());
+        EXPECT_EQ(c.readBasemap, read.GetSplatDatabase().GetBasemap()->GetDataWidth());
+        EXPECT_EQ((std::set<Bytes>{{254, 0, 0, 0}}), Pixels(read));
+        EXPECT_FLOAT_EQ(300.0f, read.GetHeightmap().GetHeight(1, 7));
+        DestroySingleObject(&read);
+    }
+
+    Splats().SetResolutions(8, 8);
+    Splats().GetAlphaTextures()[0] = PPtr<Texture2D>(Solid(0, {255, 0, 0, 0}));
+    LogCapture log;
+    Splats().RecalculateBasemap(false);
+    EXPECT_EQ(std::vector<std::string>{"splatdatabase alphamap 0 is invalid"}, log.Messages());
+    EXPECT_EQ(8, Splats().GetAlphamapResolution());
+    EXPECT_EQ((std::set<Bytes>{{0, 0, 0, 0}}), Pixels());
 }

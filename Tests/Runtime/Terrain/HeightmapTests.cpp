@@ -253,6 +253,35 @@ TEST(HeightmapQueries, NormalsOfAPlaneAndOfAFlatMap)
     EXPECT_EQ(Vector3f(0, 1, 0), flat.GetInterpolatedNormal(1, 0));
 }
 
+// Queries far outside the map (a script's world position, a stored tree) give the height and normal
+// at the nearest edge sample of a map read from its stored form: nothing converts a float past the
+// int range or steps below the lowest int (under UBSan). NaN reads as the near edge.
+TEST(HeightmapQueries, QueriesOutsideTheMapAreClampedToItsEdges)
+{
+    Ramp ramp;
+    const std::vector<uint8_t> written = Write(ramp.map);
+    dynamic_array<uint8_t> bytes;
+    bytes.assign(written.data(), written.data() + written.size());
+    Heightmap map(nullptr);
+    Read(bytes, map);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        float u, v;
+        int x, z; // the edge sample answered
+    } cases[] = {
+        {1e30f, 0.5f, 32, 16},       {-1e30f, 0.5f, 0, 16},       {0.5f, 1e30f, 16, 32},   {3e9f, -3e9f, 32, 0},
+        {kInf, -kInf, 32, 0},        {-0.5f / 32, 0.25f, 0, 8},   {1 + 0.5f / 32, 0.75f, 32, 24},
+        {nan, nan, 0, 0},            {0.5f, nan, 16, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.u << ", " << c.v);
+        EXPECT_FLOAT_EQ(Ramp::H(c.x, c.z), map.GetInterpolatedHeight(c.u, c.v));
+        ExpectVectorNear(map.CalculateNormalSobel(c.x, c.z), map.GetInterpolatedNormal(c.u, c.v), 1e-6f);
+    }
+}
+
 TEST(HeightmapPyramid, PatchIndicesRunFinestFirstWithTheRootLast)
 {
     for (int levels : {0, 1, 2, 3})

@@ -107,6 +107,13 @@ std::set<NodeKey> PathTo(float x, float z, int limit)
 }
 } // namespace
 
+TEST_F(QuadTree, TheDistanceFactorIsTheScreenHeightOverTwicePixelErrorTimesTheHalfAngleTangent)
+{
+    // 600 / (2 x 5 x tan 30 degrees); 480 / (2 x 2 x tan 45 degrees). The near plane cancels out.
+    EXPECT_NEAR(TerrainRenderer::CalculateDistanceFactor(60, 0.3f, 600, 5), 600.0 / (10.0 * std::tan(M_PI / 6.0)), 1e-3);
+    EXPECT_NEAR(TerrainRenderer::CalculateDistanceFactor(90, 7.0f, 480, 2), 120.0, 1e-3);
+}
+
 TEST_F(QuadTree, FixedViewpointsDrawTheExpectedPatches)
 {
     TerrainRenderer* flat = Terrain(0, Flat);

@@ -38,6 +38,7 @@
 #include "Tests/Runtime/Shaders/MaterialGLESFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ProbeComponent.h"
+#include "Tests/Runtime/Terrain/TerrainTextureSupport.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tools/DataBuilder/BuiltinShaders.h"
 
@@ -111,15 +112,7 @@ protected:
         MaterialGLESFixtureOn<LargeFrameGLESFixture>::TearDown();
     }
 
-    static Texture2D* Texture(int side, const std::vector<RGBA8>& texels)
-    {
-        Texture2D* texture = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad, kMemBaseObject);
-        texture->ResizeWithFormat(side, side, kTexFormatRGBA32, false);
-        for (int i = 0; i < side * side; ++i)
-            std::memcpy(texture->GetRawImageData() + 4 * i, &texels[size_t(i)], 4);
-        texture->UpdateImageData();
-        return texture;
-    }
+    static Texture2D* Texture(int side, const std::vector<RGBA8>& texels) { return NewRGBA32Texture(side, texels); }
 
     // 129 x 129 samples one unit apart from `height`, at the position.
     TerrainInstance& NewTerrain(const Vector3f& position, int16_t (*height)(int, int), int originX = 0)

@@ -284,6 +284,11 @@ TEST_F(TreeRendererTest, MeshTreesFadeIntoTheirBillboards)
         EXPECT_EQ(254, tree.GetLightmapIndexInt());
         EXPECT_EQ(7u, renderer.GetTreeSceneNodes()[size_t(k)].layer);
     }
+
+    // A tree distance of 53 leaves a band of only 3: at 52.5, u = 0.5 / 3, fade 2/27, squash 1/9.
+    renderer.Render(Viewer(), {}, 50, 53, 5, 50, 7);
+    ASSERT_EQ((std::vector<int>{0, 1}), renderer.GetMeshTreeIndices());
+    EXPECT_NEAR(1.0f / 9.0f, FloatOf(MeshRenderer(renderer, 1), "_SquashAmount"), 1e-5f);
 }
 
 TEST_F(TreeRendererTest, MeshTreeBlockCarriesColourScaleSquashAndWind)

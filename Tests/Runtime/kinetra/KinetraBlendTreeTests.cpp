@@ -324,6 +324,44 @@ TEST_F(BlendTreeTest, FreeformWeights)
     EXPECT_TRUE(WeightsNear({0.5f, 0.5f}, Weights(directional, 2, 0)));
 }
 
+TEST_F(BlendTreeTest, FreeformDirectionalWeightsFollowTheSignedAngle)
+{
+    // Children along +x, +y and −y, each of length 1; the pair vectors are (signed angle from p[i] to
+    // p[j], |p[j]| − |p[i]|), so only the angular term bounds. Child 0 is bounded by both others,
+    // they by child 0. With the blend point at angle θ from +x and |P| = 1 the sample angles are θ,
+    // θ − π/2 and θ + π/2 (wrapped into [−π, π]); a child starts from 1 − |angle|/π and the bound
+    // against j is 1 − angle_i / v_ij.x.
+    const float halfPi = 1.57079633f;
+    const std::vector<Vector2f> pairVectors = {Vector2f(0, 0),       Vector2f(-halfPi, 0), Vector2f(halfPi, 0),
+                                               Vector2f(halfPi, 0),  Vector2f(0, 0),       Vector2f(2 * halfPi, 0),
+                                               Vector2f(-halfPi, 0), Vector2f(2 * halfPi, 0), Vector2f(0, 0)};
+    struct Row
+    {
+        const char* name;
+        Vector2f blend;
+        std::vector<float> weights;
+    };
+    const Row rows[] = {
+        // θ = π/8: child 0 min(7/8, 1 − 1/4) = 3/4; child 1 at −3π/8: min(5/8, 1 − 3/4) = 1/4; child 2
+        // at 5π/8: 1 − 5/4 < 0. Without the sign child 1's bound would be 1 + 3/4 and leave it 5/8.
+        {"pi/8", Vector2f(0.92387953f, 0.38268343f), {0.75f, 0.25f, 0}},
+        // The mirror image below the x axis.
+        {"-pi/8", Vector2f(0.92387953f, -0.38268343f), {0.75f, 0, 0.25f}},
+        // θ = 3π/8: child 0 min(5/8, 1 − 3/4) = 1/4; child 1 at −π/8: min(7/8, 1 − 1/4) = 3/4.
+        {"3pi/8", Vector2f(0.38268343f, 0.92387953f), {0.25f, 0.75f, 0}},
+        // At the origin every angle is 0 and each bound 1 − v.x/v.x = 0: equal shares.
+        {"origin", Vector2f(0, 0), {1 / 3.0f, 1 / 3.0f, 1 / 3.0f}},
+    };
+    for (const Row& row : rows)
+    {
+        TreeFixture fixture(4);
+        fixture.Interior(0, kBlendFreeformDirectional2D, {1, 2, 3});
+        fixture.PairData(fixture.Positions(0, {Vector2f(1, 0), Vector2f(0, 1), Vector2f(0, -1)}), {1, 1, 1}, pairVectors,
+                         std::vector<float>(9, 1.0f), {{1, 2}, {0}, {0}});
+        EXPECT_TRUE(WeightsNear(row.weights, Weights(fixture, row.blend.x, row.blend.y))) << row.name;
+    }
+}
+
 TEST_F(BlendTreeTest, LeavesListedWithFlagsAndDuration)
 {
     TreeFixture fixture(3);

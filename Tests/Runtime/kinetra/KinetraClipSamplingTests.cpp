@@ -161,6 +161,19 @@ TEST(ClipSampling, WithoutStreamedCurvesThereIsNoCacheAndDenseValuesComeFirst)
     EXPECT_EQ((std::vector<float>{0.5f, 105.0f, 7.0f}), sampled.At(fixture, 0.25f));
 }
 
+// Sampling writes every streamed curve's cache: when the allocator refuses the caches there is no
+// memory, and nothing is kept.
+TEST(ClipSampling, RefusedCachesGiveNoMemory)
+{
+    ClipFixture fixture;
+    MakeSamplingClip(fixture);
+    CountingAllocator allocator;
+    allocator.RefuseRequest(1);
+    EXPECT_EQ(nullptr, CreateClipMemory(&fixture.clip, int32_t(fixture.CurveCount()), allocator));
+    EXPECT_EQ(0u, allocator.LiveCount());
+    EXPECT_EQ(2u, allocator.RequestCount()) << "the record, then the caches";
+}
+
 TEST(ClipSampling, ABoundCountBelowTheCurvesCopiesOnlyLeadingConstants)
 {
     ClipFixture fixture;
@@ -204,6 +217,11 @@ TEST(ClipSampling, TheLayoutCheckRefusesDamagedClips)
          },
          "dense curves without a frame"},
         {"negative frame count", [](ClipFixture& f) { f.clip.m_DenseClip.m_FrameCount = -1; }, "the dense frame count is negative"},
+        {"as many streamed curves as keys", [](ClipFixture& f) { f.clip.m_StreamedClip.curveCount = 4; }, nullptr},
+        {"more streamed curves than keys",
+         [](ClipFixture& f) { f.clip.m_StreamedClip.curveCount = 5; }, "the streamed curve count exceeds the keys of its stream"},
+        {"a streamed count no stream backs",
+         [](ClipFixture& f) { f.clip.m_StreamedClip.curveCount = 0xFFFFFFFFu; }, "the streamed curve count exceeds the keys of its stream"},
     };
     for (const Row& row : rows)
     {

@@ -41,6 +41,29 @@ TEST(Float4, LaneOperations)
     EXPECT_TRUE(Float4Same(float4(-1.0f, 2.0f, 3.0f, 4.0f), math::chgsign(v, float4(-0.0f, 0.0f, -1.0f, 5.0f))));
 }
 
+// Every lane selection the kernels use, through the compiler's shuffle and lane by lane; the lanes
+// hold distinct bit patterns (a negative zero and a not-a-number among them).
+template<int I0, int I1, int I2, int I3>
+static ::testing::AssertionResult ShuffleMatchesPlain(const float4& v)
+{
+    return Float4Same(float4(math::shufflePlain<I0, I1, I2, I3>(v.v)), float4(math::shuffle<I0, I1, I2, I3>(v.v)));
+}
+
+TEST(Float4, ShuffleMatchesThePlainLaneSelection)
+{
+    const float4 v(1.5f, -0.0f, NAN, -7.25f);
+    EXPECT_TRUE(Float4Same(float4(-0.0f, 1.5f, -7.25f, NAN), float4(math::shuffle<1, 0, 3, 2>(v.v))));
+    EXPECT_TRUE((ShuffleMatchesPlain<1, 0, 3, 2>(v)));
+    EXPECT_TRUE((ShuffleMatchesPlain<2, 3, 0, 1>(v)));
+    EXPECT_TRUE((ShuffleMatchesPlain<1, 2, 0, 3>(v)));
+    EXPECT_TRUE((ShuffleMatchesPlain<2, 0, 1, 3>(v)));
+    EXPECT_TRUE((ShuffleMatchesPlain<3, 2, 1, 0>(v)));
+    EXPECT_TRUE((ShuffleMatchesPlain<0, 0, 0, 0>(v)));
+    EXPECT_TRUE((ShuffleMatchesPlain<1, 1, 1, 1>(v)));
+    EXPECT_TRUE((ShuffleMatchesPlain<2, 2, 2, 2>(v)));
+    EXPECT_TRUE((ShuffleMatchesPlain<3, 3, 3, 3>(v)));
+}
+
 TEST(Quaternion, NormaliseGivesUnitLengthAndTheIdentityForNoLength)
 {
     EXPECT_TRUE(Float4Near(Normalized(float4(1.0f, 2.0f, 3.0f, 4.0f)), math::quatNormalize(float4(1.0f, 2.0f, 3.0f, 4.0f)), 1e-6f));

@@ -86,8 +86,8 @@ TEST(HalfTan, FollowsTheWrittenStepsBitForBit)
         const float4 result = math::halfTan(float4(lanes[0], lanes[1], lanes[2], lanes[3]));
         for (size_t k = 0; k < 4; ++k)
         {
-            const float expected = ReferenceHalfTan(lanes[k]);
-            EXPECT_EQ(0, std::memcmp(&expected, &result.v[k], sizeof(float))) << lanes[k] << ": " << expected << " against " << result.v[k];
+            const float expected = ReferenceHalfTan(lanes[k]), actual = result.v[k];
+            EXPECT_EQ(0, std::memcmp(&expected, &actual, sizeof(float))) << lanes[k] << ": " << expected << " against " << actual;
         }
     }
     // The rounding through π/2 drops an angle below its precision entirely; beyond the clamp the

@@ -109,6 +109,11 @@ TEST_F(StateMachineTest, ParameterConditionsByModeAndType)
         {Condition(kConditionModeLess, "I", 2.5f), false},
         {Condition(kConditionModeGreater, "F", 1.5f), true},
         {Condition(kConditionModeLess, "F", 2.5f), true},
+        // Both comparisons are strict: a parameter equal to the threshold passes neither.
+        {Condition(kConditionModeGreater, "F", 2.0f), false},
+        {Condition(kConditionModeLess, "F", 2.0f), false},
+        {Condition(kConditionModeGreater, "I", 3.0f), false},
+        {Condition(kConditionModeLess, "I", 3.0f), false},
         {Condition(kConditionModeGreater, "t1", -1.0f), false}, // a bool is neither int nor float
         {Condition(kConditionModeEquals, "I", 3.0f), true},
         {Condition(kConditionModeNotEqual, "I", 3.0f), false},

@@ -56,6 +56,22 @@ TEST_F(MoveTweens, MoveToEndsWhereItsKeysSayAndExactlyThereAtOne)
     Ref<daRuzuv> fast = daRuzuv::MoveTo(MakePosed("Fast", Vector3(0, 0, 0), Vector3(0, 0, 0)), daRuzuv::Hash("position", Vector3(0, 10, 0), "speed", 2, "time", 9));
     fast->Initialize();
     EXPECT_EQ(fast->time, 5.0F);
+    // Move-by and move-add too: (0, 6, 8) is ten units, at speed 4 two and a half seconds.
+    for (const TweenLauncher launch : {TweenLauncher([](Ref<QuarnEngine::GameObject> t, Ref<Hashtable> a) { daRuzuv::MoveBy(t, a); }),
+                                       TweenLauncher(&daRuzuv::MoveAdd)})
+    {
+        Ref<daRuzuv> offset = Started(launch, MakePosed("Offset", Vector3(1, 1, 1), Vector3(0, 0, 0)),
+                                      daRuzuv::Hash("amount", Vector3(0, 6, 8), "speed", 4, "time", 9));
+        EXPECT_EQ(offset->time, 2.5F);
+    }
+
+    // From 0.7 to 0.1 even the linear curve misses the end in float32 at 1; the tween still lands on it.
+    Ref<QuarnEngine::GameObject> near = MakePosed("Near", Vector3(0.7F, 0, 0), Vector3(0, 0, 0));
+    Ref<daRuzuv> exact = daRuzuv::MoveTo(near, daRuzuv::Hash("x", 0.1F, "easetype", "linear"));
+    exact->Initialize();
+    ASSERT_NE(exact->linear(0.7F, 0.1F, 1.0F), 0.1F);
+    exact->SetTweenPercent(1.0F);
+    EXPECT_EQ(PositionOf(near).x, 0.1F);
 }
 
 TEST_F(MoveTweens, MoveFromJumpsAndGoesBack)

@@ -114,6 +114,35 @@ TEST_F(RotateTweens, ByTurnsAndAddDegreesAboutTheAxesOfTheirSpace)
     }
 }
 
+TEST_F(RotateTweens, SpeedInDegreesPerSecondSetsTheTimeForEveryMethod)
+{
+    struct Case
+    {
+        const char* name;
+        TweenLauncher launch;
+        Ref<Hashtable> args;
+        float time;
+    };
+    // From (0, 0, 0) in every case.
+    const Case cases[] = {
+        // 270 is -90 the short way: 90 degrees at 30.
+        {"to", &daRuzuv::RotateTo, daRuzuv::Hash("rotation", Vector3(0, 270, 0), "speed", 30, "time", 7), 3.0F},
+        // (30, 0, 40) degrees: 50 at 10.
+        {"add", &daRuzuv::RotateAdd, daRuzuv::Hash("amount", Vector3(30, 0, 40), "speed", 10, "time", 7), 5.0F},
+        // A quarter turn is 90 degrees: at 45, two seconds.
+        {"by", &daRuzuv::RotateBy, daRuzuv::Hash("amount", Vector3(0, 0.25F, 0), "speed", 45, "time", 7), 2.0F},
+        {"by axis", &daRuzuv::RotateBy, daRuzuv::Hash("z", 0.5F, "speed", 90), 2.0F},
+        {"by, no speed", &daRuzuv::RotateBy, daRuzuv::Hash("z", 0.5F, "time", 7), 7.0F},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<QuarnEngine::GameObject> object = MakePosed(("Speed" + std::to_string(index++)).c_str(), Vector3(0, 0, 0), Vector3(0, 0, 0));
+        EXPECT_NEAR(Started(c.launch, object, c.args)->time, c.time, 1e-4F);
+    }
+}
+
 TEST_F(RotateTweens, LocalTweensReadAndWriteLocalAnglesUnderATurnedParent)
 {
     Ref<QuarnEngine::GameObject> parent = MakePosed("Parent", Vector3(0, 0, 0), Vector3(0, 90, 0));

@@ -1,6 +1,8 @@
 // The scale family: ends from "scale", "amount" and per-axis keys, transforms read at launch, the
 // speed rule, ScaleFrom's immediate start, the exact end at percentage 1, and ScaleUpdate's step.
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "Scripts/QuarnEngine/Time.h"
@@ -74,6 +76,47 @@ TEST_F(ScaleTweens, ATransformIsReadAtLaunchAndSpeedSetsTheTime)
     Ref<daRuzuv> fast = daRuzuv::ScaleTo(MakeObject("Fast", Vector3(1, 1, 1)), daRuzuv::Hash("scale", Vector3(1, 1, 5), "speed", 2, "time", 7));
     fast->Initialize();
     EXPECT_EQ(fast->time, 2.0F);
+}
+
+TEST_F(ScaleTweens, SpeedSetsTheTimeFromTheDistanceForEveryMethod)
+{
+    struct Case
+    {
+        const char* name;
+        void (*launch)(Ref<QuarnEngine::GameObject>, Ref<Hashtable>);
+        Ref<Hashtable> args;
+        float time;
+    };
+    // From (1, 2, 2) in every case.
+    const Case cases[] = {
+        // To (1, 5, 6): distance 5 at speed 2.
+        {"to", [](Ref<QuarnEngine::GameObject> t, Ref<Hashtable> a) { daRuzuv::ScaleTo(t, a); },
+         daRuzuv::Hash("scale", Vector3(1, 5, 6), "speed", 2, "time", 7), 2.5F},
+        // Times (1, 4, 0.5) gives (1, 8, 1): distance sqrt(36 + 1) at speed 0.5.
+        {"by amount", [](Ref<QuarnEngine::GameObject> t, Ref<Hashtable> a) { daRuzuv::ScaleBy(t, a); },
+         daRuzuv::Hash("amount", Vector3(1, 4, 0.5F), "speed", 0.5F, "time", 7), 2.0F * std::sqrt(37.0F)},
+        // z times 3 gives (1, 2, 6): distance 4 at speed 8.
+        {"by axis", [](Ref<QuarnEngine::GameObject> t, Ref<Hashtable> a) { daRuzuv::ScaleBy(t, a); },
+         daRuzuv::Hash("z", 3, "speed", 8), 0.5F},
+        // Plus (0, 6, 8): distance 10 at speed 4.
+        {"add amount", &daRuzuv::ScaleAdd, daRuzuv::Hash("amount", Vector3(0, 6, 8), "speed", 4, "time", 7), 2.5F},
+        // y plus 3: distance 3 at speed 1.5.
+        {"add axis", &daRuzuv::ScaleAdd, daRuzuv::Hash("y", 3, "speed", 1.5F), 2.0F},
+        // Without speed, time is what "time" said.
+        {"by, no speed", [](Ref<QuarnEngine::GameObject> t, Ref<Hashtable> a) { daRuzuv::ScaleBy(t, a); },
+         daRuzuv::Hash("amount", Vector3(1, 4, 0.5F), "time", 7), 7.0F},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<QuarnEngine::GameObject> object = MakeObject(("Speed" + std::to_string(index++)).c_str(), Vector3(1, 2, 2));
+        c.launch(object, c.args);
+        Ref<daRuzuv> tween = object->GetComponent<daRuzuv>();
+        ASSERT_NE(tween, nullptr);
+        tween->Initialize();
+        EXPECT_FLOAT_EQ(tween->time, c.time);
+    }
 }
 
 TEST_F(ScaleTweens, ScaleFromStartsAtOnceAndPercentageOneLandsExactlyOnTheEnd)

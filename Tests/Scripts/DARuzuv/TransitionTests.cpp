@@ -50,6 +50,36 @@ TEST_F(TweenTransitions, TimeOverTheFirstTweensDurationDrivesItsTweens)
     ExpectNear(PositionOf(instant->get_gameObject()), Vector3(0, 0, 0));
 }
 
+TEST_F(TweenTransitions, TheScaleShortcutsFillTheAxesTheyName)
+{
+    using Shortcut = void (*)(daRuzuvTransition&);
+    struct Case
+    {
+        const char* name;
+        Shortcut initialize;
+        std::array<float, 3> end; // from (2, 3, 4)
+    };
+    const Case cases[] = {
+        {"by vector", [](daRuzuvTransition& t) { t.InitializeTransition_ScaleBy(1, Vector3(0.5F, 2, 3), 1); }, {1, 6, 12}},
+        {"by number", [](daRuzuvTransition& t) { t.InitializeTransition_ScaleBy(1, 0.5F, 1); }, {1, 1.5F, 2}},
+        {"by 2D number", [](daRuzuvTransition& t) { t.InitializeTransition_ScaleBy2D(1, 0.5F, 1); }, {1, 1.5F, 4}},
+        {"by 2D vector", [](daRuzuvTransition& t) { t.InitializeTransition_ScaleBy2D(1, QuarnEngine::Vector2(2, 0.5F), 1); }, {4, 1.5F, 4}},
+        {"to vector", [](daRuzuvTransition& t) { t.InitializeTransition_ScaleTo(1, Vector3(5, 6, 7), 1); }, {5, 6, 7}},
+        {"to number", [](daRuzuvTransition& t) { t.InitializeTransition_ScaleTo(1, 3, 1); }, {3, 3, 3}},
+        {"to 2D number", [](daRuzuvTransition& t) { t.InitializeTransition_ScaleTo2D(1, 3, 1); }, {3, 3, 1}},
+        {"to 2D vector", [](daRuzuvTransition& t) { t.InitializeTransition_ScaleTo2D(1, QuarnEngine::Vector2(5, 6), 1); }, {5, 6, 1}},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<QuarnEngine::GameObject> object = MakeObject(("Shortcut" + std::to_string(index++)).c_str(), Vector3(2, 3, 4));
+        Ref<daRuzuvTransition> transition = daRuzuvTransition::CreateTransition(object);
+        c.initialize(*transition);
+        EXPECT_EQ(ScaleOf(object), c.end);
+    }
+}
+
 TEST_F(TweenTransitions, APlayOvershootsInItsLastFrameThenLandsOnTheTarget)
 {
     Ref<QuarnEngine::GameObject> object = MakePosed("Mover", Vector3(0, 0, 0), Vector3(0, 0, 0));

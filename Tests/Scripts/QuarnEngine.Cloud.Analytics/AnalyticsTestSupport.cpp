@@ -72,6 +72,8 @@ std::string Describe(const Ref<Object>& value)
         return Unbox<bool>(value) ? "true" : "false";
     if (Is<int64_t>(value))
         return "i:" + std::to_string(Unbox<int64_t>(value));
+    if (Is<uint64_t>(value))
+        return "u:" + std::to_string(Unbox<uint64_t>(value));
     if (Is<double>(value))
         return "d:" + String::Format("{0:R}", value)->ToUTF8();
     if (Ref<List<Object>> list = As<List<Object>>(value))

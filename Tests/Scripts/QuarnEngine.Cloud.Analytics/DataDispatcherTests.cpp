@@ -129,6 +129,25 @@ TEST_F(DataDispatcherTest, FewRunningEventsWaitForCompanyButThePauseSendsThemFro
     EXPECT_EQ("|dispatcher_state=paused", r.Headers(1));
 }
 
+TEST_F(DataDispatcherTest, HeldBackEventsGoAloneOnceTheDeferralsReachTheLimit)
+{
+    Rig r;
+    r.s.config->requestNumbOfEvents = 10;
+    r.s.config->maxTimeoutForGrouping = 4;
+    r.Queue(4);
+    r.MakeDispatcher(true);
+    r.coroutines->AddSecondsAndMoveNext(1);
+    r.dispatcher->DispatchNow();
+    r.coroutines->AddSecondsAndMoveNext(1);
+    EXPECT_EQ(0, r.rest->Count());
+    EXPECT_EQ(4, r.dispatcher->get_TimeoutForGrouping()) << "two asked wake-ups of two deferrals each";
+    r.dispatcher->DispatchNow();
+    r.coroutines->AddSecondsAndMoveNext(1);
+    ASSERT_EQ(1, r.rest->Count());
+    EXPECT_EQ(4, r.EventsIn(0));
+    EXPECT_EQ(0, r.dispatcher->get_TimeoutForGrouping());
+}
+
 TEST_F(DataDispatcherTest, FailuresWalkTheRetryTableThenStopUntilAskedAgain)
 {
     Rig r;
@@ -174,6 +193,10 @@ TEST_F(DataDispatcherTest, FailuresWalkTheRetryTableThenStopUntilAskedAgain)
     EXPECT_EQ(5, r.rest->Count());
     r.s.config->dispatcherWaitTimeInSeconds = nullptr;
     EXPECT_EQ(2, r.dispatcher->CalculateDispacherWaitTimeout());
+    // An accepted request after a failure starts the table again.
+    r.rest->Reply(4, nullptr);
+    EXPECT_EQ(0, r.dispatcher->get_NetworkFailureRetryCount());
+    EXPECT_EQ(1, r.dispatcher->CalculateDispacherWaitTimeout());
 }
 
 TEST_F(DataDispatcherTest, NothingIsSentBeforeDispatchIsAllowedOrWithoutAnEventsLocation)

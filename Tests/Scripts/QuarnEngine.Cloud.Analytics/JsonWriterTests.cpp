@@ -165,12 +165,34 @@ TEST_F(JsonWriterTest, AFailingWriteGivesNullInsteadOfPartialText)
     EXPECT_EQ(nullptr, Json::Serialize(ListOf({Box(int64_t{1}), New<Labelled>(nullptr)})));
 }
 
-TEST_F(JsonWriterTest, NumbersReadBackAsTheReaderTypesThem)
+// What the writer writes reads back as the value written: a whole double written without "." (zero
+// of either sign too) as the equal integer, the other doubles (an exponent) and unsigned integers
+// past the signed range as themselves.
+TEST_F(JsonWriterTest, NumbersReadBackAsTheValuesWritten)
 {
-    // A written double without "." reads back as an integer; 1E+20 has no point and overflows nothing: 0.
-    EXPECT_EQ("d:0.1", Describe(Json::Deserialize(Json::Serialize(Box(0.1)))));
-    EXPECT_EQ("i:1", Describe(Json::Deserialize(Json::Serialize(Box(1.0)))));
-    EXPECT_EQ("i:0", Describe(Json::Deserialize(Json::Serialize(Box(1e20)))));
+    const struct
+    {
+        Ref<Object> value;
+        const char* text;
+        const char* read;
+    } cases[] = {
+        {Box(0.1), "0.1", "d:0.1"},
+        {Box(1.0), "1", "i:1"},
+        {Box(1e20), "1E+20", "d:1E+20"},
+        {Box(-1e-7), "-1E-07", "d:-1E-07"},
+        {Box(-0.0), "0", "i:0"},
+        {Box(3e38f), "3E+38", "d:3E+38"},
+        {Box(std::numeric_limits<double>::max()), "1.7976931348623157E+308", "d:1.7976931348623157E+308"},
+        {Box(std::numeric_limits<int64_t>::min()), "-9223372036854775808", "i:-9223372036854775808"},
+        {Box(std::numeric_limits<uint64_t>::max()), "18446744073709551615", "u:18446744073709551615"},
+        {ListOf({Box(100000000000000000000.0), Box(-0.0)}), "[1E+20,0]", "[d:1E+20,i:0]"},
+    };
+    for (const auto& c : cases)
+    {
+        const Ref<String> text = Json::Serialize(c.value);
+        EXPECT_EQ(c.text, Utf8(text));
+        EXPECT_EQ(c.read, Describe(Json::Deserialize(text))) << c.text;
+    }
 }
 
 // A random tree of the values the reader produces; doubles only with a point in their text.

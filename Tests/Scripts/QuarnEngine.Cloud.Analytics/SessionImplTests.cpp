@@ -164,6 +164,7 @@ TEST_F(SessionImplTest, AppRunningCountsWholeSecondsSinceTheLastReportAndLevelLo
     session->OnLevelWasLoaded(2); // under a second: scene load only
     Advance(599);
     session->OnAppPause(); // 999 ms since the last app running: nothing
+    Advance(5000);         // paused: not time of use
     session->OnAppResume();
     Advance(1000);
     session->OnAppPause(); // 1000 ms since the resume: 1 s more

@@ -1,3 +1,4 @@
+#include <limits>
 #include <random>
 
 #include "Platform/Oxbind/File.h"
@@ -154,6 +155,38 @@ TEST_F(SessionValuesTest, ANestedStoreSharesItsParentsDictionary)
                       values->PutItem("t"_s, "text"_s, false);
                       values->GetItemValue("t"_s, nested);
                   }).rfind("System.InvalidCastException", 0));
+}
+
+// The stored file holds the numbers as the service receives them (a double's shortest text, often
+// without "."), and a store opened on it gives back the values that were put, not 0 (a whole double
+// as the equal integer).
+TEST_F(SessionValuesTest, StoredNumbersComeBackAsTheValuesPut)
+{
+    Ref<SessionValues> values = Open();
+    values->PutItem("big"_s, Box(1e20), false);
+    values->PutItem("negativeZero"_s, Box(-0.0), false);
+    values->PutItem("tenth"_s, Box(0.1), false);
+    values->PutItem("count"_s, Box(int64_t{-42}), false);
+    values->PutItem("unsigned"_s, Box(std::numeric_limits<uint64_t>::max()), false);
+    values->PutItem("list"_s, ListOf({Box(100000000000000000000.0), Box(-0.0)}), true);
+    EXPECT_EQ("{\"big\":1E+20,\"negativeZero\":0,\"tenth\":0.1,\"count\":-42,\"unsigned\":18446744073709551615,\"list\":[1E+20,0]}",
+              Stored());
+
+    Ref<SessionValues> reopened = Open();
+    const struct
+    {
+        const char* key;
+        const char* value;
+    } expected[] = {{"big", "d:1E+20"}, {"negativeZero", "i:0"}, {"tenth", "d:0.1"}, {"count", "i:-42"},
+                    {"unsigned", "u:18446744073709551615"}, {"list", "[d:1E+20,i:0]"}};
+    for (const auto& e : expected)
+        EXPECT_EQ(e.value, Describe(reopened->GetItem(String::New(e.key)))) << e.key;
+    int64_t count = 0;
+    EXPECT_TRUE(reopened->GetItemValue("count"_s, count));
+    EXPECT_EQ(-42, count);
+    Files().writes = 0;
+    reopened->Save();
+    EXPECT_EQ(0, Files().writes) << "read back as written: nothing changed";
 }
 
 TEST_F(SessionValuesTest, DamagedItemsRestoreEmptyWithOneWarningAndAreReplacedAtTheNextSave)

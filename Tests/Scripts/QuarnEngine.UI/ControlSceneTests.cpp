@@ -416,6 +416,33 @@ TEST_F(Toggles, OnlyOneOnInAGroup)
     EXPECT_THAT(ScriptNotes(), ElementsAre("1 B false", "1 A true", "1 A false"));
 }
 
+// Under the transition Fade the graphic's alpha follows over 0.1 s: the tween takes its first step
+// at once with the last frame's 1/60 s, then one per frame, so after n frames it is (n + 1) / 6 of
+// the way, there after five; turned off it is 4/6 of the way back after three.
+TEST_F(Toggles, TheFadeTakesATenthOfASecond)
+{
+    Begin();
+    Bind();
+    // The player's first frames settle its frame length at 1/60 s.
+    Frames(3);
+    Ref<Toggle> d = Control<Toggle>("D");
+    // Under None, on then off leaves the graphic clear at once.
+    d->set_isOn(true);
+    d->set_isOn(false);
+    d->toggleTransition = Toggle::ToggleTransition::Fade;
+    d->set_isOn(true);
+    std::vector<std::string> alphas = {ColourOf("D").substr(18)};
+    for (int i = 0; i < 6; ++i)
+    {
+        Frame();
+        alphas.push_back(ColourOf("D").substr(18));
+    }
+    d->set_isOn(false);
+    Frames(3);
+    alphas.push_back(ColourOf("D").substr(18));
+    EXPECT_THAT(alphas, ElementsAre("0.167", "0.333", "0.500", "0.667", "0.833", "1.000", "1.000", "0.333"));
+}
+
 // A toggle that is on written into another group turns that group's others off and leaves its old
 // group's list, so the old group refuses it; a non-interactable toggle ignores clicks, not code.
 TEST_F(Toggles, MovingBetweenGroupsTheMembershipCheckAndNonInteractable)
@@ -567,8 +594,9 @@ protected:
     }
 };
 
-// The three fields carry their former names, and the values the builder wrote load with the scene.
-TEST_F(StoredControls, FieldsWithFormerNamesLoadTheirValues)
+// The three fields carry the attribute of their former names, and the values the builder wrote
+// under their present names load with the scene (the fields are read by position).
+TEST_F(StoredControls, FormerlyNamedFieldsCarryTheAttributeAndLoadTheirStoredValues)
 {
     const struct
     {

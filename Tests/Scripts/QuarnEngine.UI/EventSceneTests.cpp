@@ -133,6 +133,48 @@ TEST_F(TouchRoad, TwoFingersStayIndependent)
                             "4 B click 1 count 1", "4 B exit 1 (enter B)", "4 Canvas exit 1 (enter B)", "4 after up: enter null"));
 }
 
+// Three overlay canvases, each with its raycaster and one image: Top (sorting order 1) enabled first,
+// then Back and Front (both 0), so the manager draws Back, Front, Top and Front lies over Back
+// although their hits tie on everything else.
+class OverlayOrder : public EventScene
+{
+protected:
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        auto overlay = [](int16_t order) {
+            return [order](Quarn::GameObject& gameObject) {
+                AddOverlayCanvas(gameObject);
+                gameObject.QueryComponent<UI::Canvas>()->SetSortingOrder(order);
+            };
+        };
+        return {{"Events", "", true, {kEventSystem, kTouchModule}},
+                {"Top", "", true, {kRaycaster}, {}, overlay(1)},
+                {"T", "Top", true, {kImage, S("Recorder")}, {}, Drawn(Vector2f(60, 60), Vector2f(100, 0))},
+                {"Back", "", true, {kRaycaster}, {}, overlay(0)},
+                {"K", "Back", true, {kImage, S("Recorder")}, {}, Drawn(Vector2f(200, 200), Vector2f(0, 0))},
+                {"Front", "", true, {kRaycaster}, {}, overlay(0)},
+                {"F", "Front", true, {kImage, S("Recorder")}, {}, Drawn(Vector2f(200, 200), Vector2f(50, 0))}};
+    }
+};
+
+// Where Back and Front overlap the one drawn later takes the press; where Top covers both, the higher
+// sorting order wins although Top was enabled (and its raycaster registered) first.
+TEST_F(OverlayOrder, TheCanvasDrawnOnTopTakesTheTouch)
+{
+    Begin();
+    Frames(2);
+    Touch(0, UITouchPhaseBegan, Vector2f(0, 0));
+    Frame();
+    Touch(0, UITouchPhaseEnded, Vector2f(0, 0));
+    Frame();
+    Touch(0, UITouchPhaseBegan, Vector2f(90, 0));
+    Frame();
+    Touch(0, UITouchPhaseEnded, Vector2f(90, 0));
+    Frame();
+    EXPECT_THAT(ScriptNotes(), ElementsAre("3 F enter 0", "3 F down 0", "4 F up 0", "4 F click 0 count 1", "4 F exit 0 (enter F)",
+                                           "5 T enter 0", "5 T down 0", "6 T up 0", "6 T click 0 count 1", "6 T exit 0 (enter T)"));
+}
+
 // Of two event systems only the first is current; with a touch down from the start its module asks
 // at once and becomes current in frame 1, which delivers nothing: the press arrives in frame 2.
 class TwoSystems : public TouchRoad

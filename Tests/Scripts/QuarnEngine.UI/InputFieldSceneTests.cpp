@@ -212,6 +212,9 @@ TEST_F(InputFields, TheValidationTables)
     f->Type("mary  ann o'ne'il");
     EXPECT_EQ("Mary Ann O'neil", Utf8(f->get_text())) << "one space, one apostrophe, capitals after spaces";
     f->set_text(Str(""));
+    f->Type("d' Arcy");
+    EXPECT_EQ("D'Arcy", Utf8(f->get_text())) << "no space after the apostrophe; a capital after it stays";
+    f->set_text(Str(""));
     f->set_contentType(ContentType::EmailAddress);
     f->Type("a.b@c..d@");
     EXPECT_EQ("a.b@c.d", Utf8(f->get_text()));

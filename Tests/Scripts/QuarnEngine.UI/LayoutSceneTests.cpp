@@ -99,6 +99,8 @@ TEST_F(GroupScene, HorizontalGroupSharesOutPreferredAndFlexibleSpace)
     };
     const Case cases[] = {
         {"flexible share", true, TextAnchor::UpperLeft, 300, 90, 10, 105, 200},
+        // Flexible children fill the row: the alignment does not move them off the padding.
+        {"flexible share, centred", true, TextAnchor::UpperCenter, 300, 90, 10, 105, 200},
         {"preferred, centred", false, TextAnchor::UpperCenter, 300, 50, 70, 125, 180},
         {"between minimum and preferred", true, TextAnchor::UpperLeft, 120, 30, 10, 45, 80},
     };

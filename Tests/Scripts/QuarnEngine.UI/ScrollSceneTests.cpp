@@ -409,6 +409,25 @@ TEST_F(Sliders, WholeNumbersStepsAndLimits)
     EXPECT_THAT(ScriptNotes(), ElementsAre("1 Slider 4", "1 Slider 3", "1 Slider 4", "1 Slider 6"));
 }
 
+// RightToLeft over 0 to 20 without whole numbers: pressed at 25 (beside the handle, which sits at
+// the right end) the value is 20 × (1 − 0.25) = 15, dragged to 55 it is 20 × 0.45 = 9; a move to
+// the right takes off a tenth of the range, 2, and a move to the left adds it.
+TEST_F(Sliders, AReversedSliderReadsThePointerFromItsRightEndAndStepsATenthOfItsRange)
+{
+    Begin();
+    Ref<Slider> slider = Control<Slider>("Slider");
+    slider->set_wholeNumbers(false);
+    slider->set_maxValue(20.0f);
+    slider->set_direction(Slider::Direction::RightToLeft);
+    PressAndMove(Vector2f(25, 0), {Vector2f(55, 0)});
+    Touch(0, UITouchPhaseEnded, Vector2f(55, 0));
+    Frame();
+    Move(slider, MoveDirection::Right);
+    Move(slider, MoveDirection::Left);
+    Move(slider, MoveDirection::Left);
+    EXPECT_THAT(ScriptNotes(), ElementsAre("2 Slider 15", "3 Slider 9", "4 Slider 7", "4 Slider 9", "4 Slider 11"));
+}
+
 // RightToLeft at a quarter: the handle at 0.75 and the fill grown from the right. A filled image
 // takes the normalized value as its amount and keeps full anchors.
 TEST_F(Sliders, FillAndHandleAnchors)
@@ -530,6 +549,28 @@ TEST_F(Views, InertiaDecaysWithTheRateAndStops)
     const float x = ContentAt().x;
     Frames(3);
     EXPECT_EQ(x, ContentAt().x);
+}
+
+// While dragged at 6 units per 1/60 s frame (360 units/s) the velocity closes a sixth (10 × the frame
+// time) of its gap to that speed each frame: 60, 110, 151.67, 186.39.
+TEST_F(Views, TheDragVelocityIsARunningAverageOverATenthOfASecond)
+{
+    Begin();
+    Ref<ScrollRect> view = Control<ScrollRect>("View");
+    view->set_movementType(ScrollRect::MovementType::Unrestricted);
+    view->set_horizontalScrollbar(nullptr);
+    PressAndMove(Vector2f(0, 0), {Vector2f(10, 0)});
+    EXPECT_EQ(0.0f, view->get_velocity().x) << "the drag starts where the finger is";
+    const float expected[] = {60.0f, 110.0f, 151.6667f, 186.3889f};
+    float x = 10;
+    for (float velocity : expected)
+    {
+        x += 6;
+        Touch(0, UITouchPhaseMoved, Vector2f(x, 0));
+        Frame();
+        EXPECT_NEAR(velocity, view->get_velocity().x, 1e-3f) << "at " << x;
+    }
+    EXPECT_EQ(24.0f, ContentAt().x);
 }
 
 // Wheel deltas on a view open on one axis: the larger part is taken over onto it, y negated.

@@ -53,6 +53,23 @@ TEST_F(EventScripts, PersistentCallsThenListenersWithTheirArguments)
         "security transparency is not compatible with that of the delegate type."};
     EXPECT_THAT(ScriptNotes(), ElementsAreArray(expected));
 }
+
+// The build asks whether the target lives; a built record only whether it is there at all.
+class DestroyedTargetScripts : public ScriptSceneFixture
+{
+protected:
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        return {{"A", "", true, {"Listener"}}, {"C", "", true, {"Listener"}}, {"Host", "", true, {"DestroyedTargetHost"}}};
+    }
+};
+
+TEST_F(DestroyedTargetScripts, ATargetDestroyedBeforeTheBuildIsSkippedOneDestroyedAfterItStillRuns)
+{
+    RunFrames(1);
+    EXPECT_THAT(ScriptNotes(), ElementsAreArray({"built while C lives:", "C.Ping", "A.Ping", "built after C was destroyed:", "A.Ping",
+                                                 "built before, raised after:", "null.Ping", "A.Ping"}));
+}
 } // namespace
 
 namespace

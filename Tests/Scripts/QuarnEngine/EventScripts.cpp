@@ -296,6 +296,23 @@ void EventHost::Start()
     Note("method of another signature: " + Outcome([&] { New<InvokableCall<float>>(a, flagMethod); }));
 }
 
+void DestroyedTargetHost::Start()
+{
+    Ref<Listener> a = GameObject::Find(String::New("A"))->GetComponent<Listener>();
+    Ref<Listener> c = GameObject::Find(String::New("C"))->GetComponent<Listener>();
+    Ref<QuarnEvent<>> early = New<QuarnEvent<>>();
+    Load(early, {{c, "Ping", Mode::Void}, {a, "Ping", Mode::Void}});
+    Note("built while C lives:");
+    early->Invoke();
+    QuarnEngine::Object::DestroyImmediate(c->get_gameObject());
+    Ref<QuarnEvent<>> late = New<QuarnEvent<>>();
+    Load(late, {{c, "Ping", Mode::Void}, {a, "Ping", Mode::Void}});
+    Note("built after C was destroyed:");
+    late->Invoke();
+    Note("built before, raised after:");
+    early->Invoke();
+}
+
 StoredEventHost::StoredEventHost() : m_OnValue(New<FloatEvent>())
 {
 }
@@ -361,6 +378,12 @@ OXBIND_DEFINE_CLASS(QuarnEngineTests, EventHost)
 void QuarnEngineTests::EventHost::Bind(Oxbind::ClassBuilder<EventHost>& c)
 {
     c.Method("Start", &EventHost::Start);
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngineTests, DestroyedTargetHost)
+void QuarnEngineTests::DestroyedTargetHost::Bind(Oxbind::ClassBuilder<DestroyedTargetHost>& c)
+{
+    c.Method("Start", &DestroyedTargetHost::Start);
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngineTests, StoredEventHost)

@@ -57,6 +57,14 @@ public:
     void Start();
 };
 
+// Raises events whose stored calls name a listener that is destroyed between two builds.
+class DestroyedTargetHost : public MonoBehaviour
+{
+    OXBIND_CLASS(DestroyedTargetHost, MonoBehaviour)
+public:
+    void Start();
+};
+
 // An event whose persistent calls the scene data carries: the builder sets them (StoreSceneCalls),
 // the player reads them with the component and Start raises it.
 class StoredEventHost : public MonoBehaviour

@@ -53,6 +53,9 @@ TEST_F(MathScripts, ExactResultsOfTheValueTypesMathfAndColours)
         "LerpAngle(350, 10, 0.5): 360",
         "InverseLerp(5, 5, 7), InverseLerp(10, 0, 2): 0 0.800000012",
         "SmoothDamp 0 -> 10: 0.0559 velocity 6.6294",
+        // The change is held to maxSpeed × smoothTime = 1: omega 4, x 0.4, exp 1 / 1.49184; the
+        // output 1 − 1.4 × exp, the velocity 1.6 × exp.
+        "SmoothDamp 0 -> 10 at most 2 per second: 0.0616 velocity 1.0725",
         "SmoothDamp 9.99 -> 10 at 5: 41200000 velocity 00000000",
         // A zero step: the velocity is 0, not 0/0, and the next step stays finite.
         "SmoothDamp paused: 5 velocity then 00000000, next step finite true",

@@ -86,6 +86,9 @@ void MathTable::Start()
         float velocity = 0;
         const float at = Mathf::SmoothDamp(0, 10, velocity, 0.3f, std::numeric_limits<float>::infinity(), 1.0f / 60.0f);
         Note("SmoothDamp 0 -> 10: " + F4(at) + " velocity " + F4(velocity));
+        velocity = 0;
+        const float slow = Mathf::SmoothDamp(0, 10, velocity, 0.5f, 2.0f, 0.1f);
+        Note("SmoothDamp 0 -> 10 at most 2 per second: " + F4(slow) + " velocity " + F4(velocity));
         velocity = 5;
         const float past = Mathf::SmoothDamp(9.99f, 10, velocity, 0.3f, std::numeric_limits<float>::infinity(), 1.0f / 60.0f);
         Note("SmoothDamp 9.99 -> 10 at 5: " + B(past) + " velocity " + B(velocity));

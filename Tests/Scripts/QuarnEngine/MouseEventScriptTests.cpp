@@ -50,7 +50,7 @@ constexpr float kMiddle = 160;
 constexpr float kRowA = 71;       // world y 7.5: "A"
 constexpr float kRowB = 213;      // 2.5: "B"
 constexpr float kRowEmpty = 284;  // 0: nothing the main camera sees
-constexpr float kRowGhost = 355;  // -2.5: "Ghost", on layer 2
+constexpr float kRowGhost = 355;  // -2.5: "Ghost" and the 2D box "Ghost2D", on layer 2
 constexpr float kRowBottom = 497; // -7.5: the 2D box "Flat" under the GUI element "Button"
 
 constexpr unsigned Layer(int layer)
@@ -129,6 +129,12 @@ protected:
                 {"A", "", true, {"MouseNotes"}, {}, Box(7.5f, 10, 0)},
                 {"B", "", true, {"MouseNotes"}, {}, Box(2.5f, 10, 0)},
                 {"Ghost", "", true, {"MouseNotes"}, {}, Box(-2.5f, 10, 2)},
+                {"Ghost2D", "", true, {"MouseNotes"}, {},
+                 [](Quarn::GameObject& gameObject) {
+                     gameObject.SetLayer(2);
+                     gameObject.GetComponentTransform().SetPosition(Vector3f(0, -2.5f, 10));
+                     AddComponentOfClass<BoxCollider2D>(gameObject, ClassID_BoxCollider2D).SetSize(Vector2f(1000, 2));
+                 }},
                 {"Flat", "", true, {"MouseNotes"}, {},
                  [](Quarn::GameObject& gameObject) {
                      gameObject.GetComponentTransform().SetPosition(Vector3f(0, -7.5f, 10));
@@ -256,7 +262,7 @@ TEST_F(MouseEventScripts, ScenariosMessageByMessagePerFrame)
              over.SetClearFlags(kCameraClearSolidColor);
          },
          {{kBegan, kMiddle, kRowA, ""}, {kEnded, kMiddle, kRowA, ""}}},
-        {"layer 2 is never hit, though the camera sees and listens to it", nothing, {{kBegan, kMiddle, kRowGhost, ""}, {kEnded, kMiddle, kRowGhost, ""}}},
+        {"layer 2 is never hit, by the 3D or the 2D query, though the camera sees and listens to it", nothing, {{kBegan, kMiddle, kRowGhost, ""}, {kEnded, kMiddle, kRowGhost, ""}}},
         {"a GUI element and a 2D box under one point: slot 0 before slot 2",
          nothing,
          {{kBegan, kMiddle, kRowBottom, "Button Down, Button Enter, Button Over, Flat Down, Flat Enter, Flat Over"},

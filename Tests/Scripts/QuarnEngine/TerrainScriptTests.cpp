@@ -3,6 +3,7 @@
 // follows, the engine's lightmap messages, neighbours, the terrain game object, and the instance's
 // life (freed once, unlinked from its neighbours).
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,10 @@
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/Terrain.h"
+#include "Scripts/QuarnEngine/Transform.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/ScriptSceneFixture.h"
+#include "Tests/Support/StoredBytes.h"
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -56,7 +59,7 @@ struct Recorder<Slot, R(A...)>
     static R Call(A... arguments)
     {
         TerrainCalls().push_back(s_Name);
-        return reinterpret_cast<R (*)(A...)>(s_Binding)(arguments...);
+        return reinterpret_cast<R (*)(A...)>(const_cast<void*>(s_Binding))(arguments...);
     }
     static void Install(const char* fullName, const char* slotName)
     {
@@ -243,6 +246,43 @@ TEST_F(TerrainScripts, LightmapMessagesNeighboursAndTheTerrainGameObject)
     EXPECT_TRUE(dataProxy->HasUser(made));
     Oxbind::As<QuarnEngine::TerrainCollider>(made->GetComponent(Oxbind::TypeOf<QuarnEngine::TerrainCollider>()))->set_terrainData(nullptr);
     EXPECT_EQ(static_cast<TerrainCollider&>(native.GetComponentAtIndex(2)).GetTerrainData(), PPtr<TerrainData>()) << "null clears it";
+}
+
+// A script's height query of any world position, far outside the terrain and not a number included,
+// gives the height at the nearest edge of a terrain read from its stored form.
+TEST_F(TerrainScripts, SampleHeightOfAnyPositionIsClampedToTheTerrain)
+{
+    RunFrames(1);
+    // 33 x 33 samples 2 units apart, 600 high: sample (x, z) holds 100 x + 7 z.
+    TerrainData* written = CreateObjectFromCode<TerrainData>(kDefaultAwakeFromLoad, kMemBaseObject);
+    std::vector<int16_t> heights(33 * 33);
+    for (int x = 0; x < 33; ++x)
+        for (int z = 0; z < 33; ++z)
+            heights[size_t(x * 33 + z)] = int16_t(100 * x + 7 * z);
+    written->GetHeightmap().SetData(1, Vector3f(2, 600, 2), heights);
+    const dynamic_array<uint8_t> bytes = WrittenBytes(*written);
+    TerrainData* data = static_cast<TerrainData*>(Object::Produce(ClassID_TerrainData, 0, kMemBaseObject, kObjectCreateLocked));
+    ReadObjectFromVector(data, bytes);
+    data->AwakeFromLoad(kDidLoadFromDisk);
+    Ref<QuarnEngine::Terrain> land = TerrainOf("Land");
+    land->set_terrainData(Ref<QuarnEngine::TerrainData>::FromObject(Scripting::ScriptingWrapperFor(data)));
+    land->get_transform()->set_position(QuarnEngine::Vector3(100, 5, -50));
+
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        float x, z; // world
+        int sx, sz; // the sample answered
+    } cases[] = {
+        {110, -30, 5, 10}, {1e30f, 1e30f, 32, 32}, {-1e30f, -30, 0, 10}, {130, -3e38f, 15, 0},
+        {inf, -10, 32, 20}, {-inf, -inf, 0, 0}, {nan, 14, 0, 32},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
+        EXPECT_FLOAT_EQ((600.0f / 32766.0f) * float(100 * c.sx + 7 * c.sz), land->SampleHeight(QuarnEngine::Vector3(c.x, 0, c.z)));
+    }
 }
 
 TEST_F(TerrainScripts, DestroyingFreesTheInstanceOnceAndUnlinksItFromItsNeighbours)

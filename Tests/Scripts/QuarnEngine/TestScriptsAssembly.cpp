@@ -36,7 +36,7 @@ void RegisterQuarnEngineTestScripts(Oxbind::AssemblyBuilder& assembly)
     assembly.Class<MathTable>().Class<LayersAndGradients>().Class<RandomTable>().Class<EngineGrid>().Class<TransformTable>().Class<Deactivator>().Class<Detacher>();
     assembly.Class<PhysicsQueries>().Class<BodyPusher>().Class<Physics2DQueries>().Class<HitChurn>().Class<PhysicsReceivers>();
     assembly.Class<CollisionNotes2D>().Class<ControllerHitNotes>();
-    assembly.Class<FloatEvent>().Class<ListenerBase>().Class<Listener>().Class<EventHost>().Class<StoredEventHost>();
+    assembly.Class<FloatEvent>().Class<ListenerBase>().Class<Listener>().Class<EventHost>().Class<DestroyedTargetHost>().Class<StoredEventHost>();
     assembly.Class<InputReader>().Class<KeyboardUser>().Class<AppReader>().Class<PrefsUser>().Class<LogListener>().Class<DebugUser>().Class<AuthorizationWaiter>();
     assembly.Class<NeedsOne>().Class<NeedsTwo>().Class<NeedsMore>().Class<Single>().Class<SingleDerived>().Class<EditMode>().Class<EditModeDerived>().Class<AttributeProbe>();
     assembly.Class<ResourceProbe>();

@@ -98,7 +98,9 @@ void TransformTable::Start()
     std::string seen;
     while (e->MoveNext())
         seen += Oxbind::Cast<Transform>(e->get_Current())->get_name()->ToUTF8();
-    Note("enumerated " + seen + ", then MoveNext " + Yes(e->MoveNext()) + " at index " + std::to_string(e->currentIndex));
+    // The index the fourth MoveNext left, read before the next call moves it on.
+    const std::string index = std::to_string(e->currentIndex);
+    Note("enumerated " + seen + ", then MoveNext " + Yes(e->MoveNext()) + " at index " + index);
     Note("a transform without children: MoveNext " + Yes(Made("Lonely")->GetEnumerator()->MoveNext()));
     Note("GetChild(-1): " + Outcome([&] { holder->GetChild(-1); }) + "; GetChild(3): " + Outcome([&] { holder->GetChild(3); }));
 

@@ -78,6 +78,18 @@ protected:
         return Vector2(p.x, p.y);
     }
 
+    // Launched at 6 units per second from the zone's centre (world (1, -0.5)) along (0.6, 0.8), one
+    // frame moves the ball `distance` along that direction.
+    void ExpectFlight(GameScene& scene, float distance)
+    {
+        scene.ball->get_transform()->set_position(Vector3(1.0F, -0.5F, 0.5F));
+        scene.ball->Launch(6.0F, Vector2(0.6F, 0.8F));
+        Frame();
+        const Vector3 p = scene.ball->get_transform()->get_position();
+        EXPECT_NEAR(p.x - 1.0F, 0.6F * distance, 1e-5F);
+        EXPECT_NEAR(p.y + 0.5F, 0.8F * distance, 1e-5F);
+    }
+
 };
 
 const ZoneSetup kZones[] = {{"identity", 0.0F, Vector3(1.0F, 1.0F, 1.0F), 1.0F},
@@ -112,6 +124,8 @@ TEST_F(BallScripts, ReboundsInTheZoneFrameAndTheExitOnlyInFramesWithoutOne)
             {"side at exit height", false, {-l.ex - 0.05F, l.exit - 0.05F}, {-0.6F, -0.8F}, {-l.ex, l.exit - 0.05F}, {0.6F, -0.8F},
              "ball bounce 1 0 wall", 2},
             {"wholly below", false, {0.0F, l.exit - 0.05F}, {0.6F, -0.8F}, {0.0F, l.exit - 0.05F}, {0.6F, -0.8F}, nullptr, 1},
+            // Below the bar line and the bottom edge but not wholly out: it goes on falling.
+            {"partly below", false, {0.0F, l.exit + 0.05F}, {0.6F, -0.8F}, {0.0F, l.exit + 0.05F}, {0.6F, -0.8F}, nullptr, 0},
         };
         for (const Row& row : rows)
         {
@@ -229,9 +243,13 @@ TEST_F(BallScripts, OnlyBarReboundsGrowTheSpeedFactorAndTheScore)
         EXPECT_NEAR(factor, step.factor, 5e-5F) << step.barRebounds;
         EXPECT_EQ(ScriptField<int32_t>(scene.ball, "bounceBackCount"), step.barRebounds);
         EXPECT_EQ(scene.score->get_Score(), step.barRebounds);
+        // The ball flies that much faster: a frame at 6 units per second goes 6 x factor / 60.
+        ExpectFlight(scene, 6.0F * step.factor / 60.0F);
+        scene.ball->Launch(0.0F, Vector2(0.0F, -1.0F));
     }
     scene.game->StartLevel();
     EXPECT_EQ(ScriptField<float>(scene.ball, "currentSpeedIncrease"), 1.0F);
     EXPECT_EQ(scene.score->get_Score(), 0);
+    ExpectFlight(scene, 6.0F / 60.0F);
 }
 } // namespace

@@ -190,6 +190,13 @@ TEST_F(BarScripts, ARaiseHoldsLowersAndWaitsAndTheGameOverAndALevelStartStopIt)
     Frame();
     EXPECT_FALSE(scene.zone->barActive);
     EXPECT_FALSE(scene.barSprite->get_enabled());
+
+    // The bar ready to rise when the level ends: no press raises it after the game over.
+    scene.ballManager->NotifyBallExit();
+    GameNotes().clear();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_FALSE(Step(scene, i % 4 == 0).raised) << i;
+    EXPECT_EQ(Count("probe bar"), 0);
 }
 
 // Mended: a level start lowers a raised bar, as the idle state before a launch has it; the level's

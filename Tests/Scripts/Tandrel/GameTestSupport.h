@@ -97,7 +97,7 @@ template <class F>
 void RouteInternalCall(const char* name, F replacement, F& engine)
 {
     if (engine == nullptr)
-        engine = reinterpret_cast<F>(oxbind_lookup_internal_call(name));
+        engine = reinterpret_cast<F>(const_cast<void*>(oxbind_lookup_internal_call(name)));
     oxbind_add_internal_call(name, reinterpret_cast<const void*>(replacement));
 }
 

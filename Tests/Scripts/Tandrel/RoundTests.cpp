@@ -16,12 +16,15 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Graphics/Transform.h"
+#include "External/GameKit/GameCenter.h"
 #include "Libraries/Interstitiel/Interstitiel.h"
+#include "Libraries/OpenFacebookPage/OpenFacebookPage.h"
 #include "Libraries/SaveToGallery/SaveToGallery.h"
 #include "Libraries/ViewController/ViewController.h"
 #include "Platform/AdMediation/AdMediation.h"
 #include "Platform/GameKit/GameKit.h"
 #include "Platform/UIKit/ActivityViewController.h"
+#include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/Image.h"
 #include "Platform/UIKit/Window.h"
@@ -42,6 +45,7 @@
 #include "Scripts/Tandrel/game/FontLocalisation.h"
 #include "Scripts/Tandrel/game/Localisation.h"
 #include "Scripts/Tandrel/game/UIButtonAction.h"
+#include "Scripts/QuarnEngine/RectTransform.h"
 #include "Scripts/QuarnEngine/Texture.h"
 #include "Tests/Runtime/Misc/PNGReadBack.h"
 #include "Tests/Runtime/Player/PlayerGLESFixture.h"
@@ -51,6 +55,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Tests/Scripts/Tandrel/AnalyticsLoopback.h"
 #include "Tests/Scripts/Tandrel/GameTestSupport.h"
+#include "Tools/DataBuilder/GameScene.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -531,46 +536,199 @@ TEST_P(GameRoundGLES, AShareAfterAGameOverSavesThePicturesAndOpensTheSheetWithTh
     EXPECT_EQ(ModalSheet()->ActivityItems()[0].text.substr(0, 12), "I scored 0 o");
 }
 
-// The centre of the game-over screen's Share button in points of the game view: 420 pixels below
-// the middle of the 1136-pixel screen, twice the view's 568 points.
-constexpr CGPoint kShareButtonPoint{160.0f, 284.0f + 210.0f};
+// The centre of a game-over button in points of the game view: on the game's own screen the canvas
+// keeps its reference scale, twice the view's points.
+CGPoint ButtonPoint(const GameOverButton& button)
+{
+    return CGPoint{(kCanvasReferenceWidth * 0.5F + button.x) * 0.5F, (kCanvasReferenceHeight * 0.5F - button.y) * 0.5F};
+}
 
-// A finger on the Share button, through the scene's event system, which clicks on the release. Once
-// the restart may come (0.2 s after the game over) the press restarts at once and hides the screen, so
-// the release finds no button and nothing is shared; before that the release shares the round's score.
-TEST_P(GameRoundGLES, AFingerOnShareRestartsOnceTheRestartMayComeAndSharesBefore)
+// What the menu actions have done so far, as the game and the platform's stand-ins saw it.
+struct ActionsSeen
+{
+    int levelStarts = 0;
+    int shares = 0; // numbered captures
+    size_t galleryPaths = 0;
+    int leaderboardViews = 0;
+    int achievementsViews = 0;
+    std::vector<std::string> urls;
+    bool operator==(const ActionsSeen&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const ActionsSeen& seen)
+{
+    out << "starts " << seen.levelStarts << ", shares " << seen.shares << ", gallery " << seen.galleryPaths << ", board views "
+        << seen.leaderboardViews << ", achievement views " << seen.achievementsViews << ", URLs";
+    for (const std::string& url : seen.urls)
+        out << " " << url;
+    return out;
+}
+
+UIViewController* KeyRoot()
+{
+    UIWindow* window = UIWindow::KeyWindow();
+    return window != nullptr ? window->RootViewController() : nullptr;
+}
+
+// A finger on each button of the game-over screen, through the scene's event system, which clicks on
+// the release. Once the restart may come (0.2 s after the game over) the press restarts at once and
+// hides the screen, so the release finds no button and nothing else happens; before that the release
+// does the button's action: the share, a new level, the game service's two views (the player signed
+// in at start), the social page and the store page.
+TEST_P(GameRoundGLES, AFingerOnEachButtonRestartsOnceTheRestartMayComeAndDoesItsActionBefore)
 {
     PlayerPrefs::SetInt("TutorialCompleted", 1);
     ShowKeyWindow();
+    GameCenter::SetRootViewControllerProvider(&KeyRoot);
+    OpenFacebookPage::RegisterNativeFunctions();
+    UIApplication::SharedApplication().ClearOpenedURLs();
+    UIApplication::SharedApplication().SetInstalledURLSchemes({});
+    const auto seen = [] {
+        return ActionsSeen{Plays("Start"),
+                           PlayerPrefs::GetInt("screenShotNumber", 0),
+                           gGalleryPaths.size(),
+                           GameKitService::RequestCount("leaderboardView"),
+                           GameKitService::RequestCount("achievementsView"),
+                           UIApplication::SharedApplication().OpenedURLs()};
+    };
+    const auto settle = [this](int frames) {
+        for (int i = 0; i < frames; ++i)
+        {
+            GameKitService::WaitForCompletions();
+            ShellFrame();
+        }
+    };
+    const auto launchToGameOver = [this] {
+        ShellFrames(3);
+        ShellFrame(true);
+        PlayToGameOver(0);
+    };
     Start();
     Frames(3);
     ShellFrame(true);
     PlayToGameOver(0);
     ASSERT_TRUE(ScreenShown());
-    ShellFrames(20);
-    ShellFrame(true, kShareButtonPoint);
-    EXPECT_FALSE(ScreenShown()) << "the press restarts";
-    EXPECT_EQ(Plays("Start"), 2);
-    ShellFrame();
-    ShellFrames(40);
-    EXPECT_EQ(PlayerPrefs::GetInt("screenShotNumber", 0), 0);
-    EXPECT_THAT(gGalleryPaths, IsEmpty());
-    EXPECT_EQ(ModalSheet(), nullptr);
+    for (const GameOverButton& button : kGameOverButtons)
+    {
+        SCOPED_TRACE(button.name);
+        const std::string action = button.action;
+        const CGPoint at = ButtonPoint(button);
+        settle(20);
+        ActionsSeen expected = seen();
+        ShellFrame(true, at);
+        EXPECT_FALSE(ScreenShown()) << "the press restarts";
+        settle(32);
+        ++expected.levelStarts;
+        EXPECT_EQ(seen(), expected) << "the restart, and nothing of the button";
 
+        launchToGameOver();
+        ASSERT_TRUE(ScreenShown());
+        expected = seen();
+        ShellFrame(true, at);
+        EXPECT_EQ(seen(), expected) << "a click comes with the release";
+        ShellFrame();
+        EXPECT_EQ(ScreenShown(), action != "RestartButtonAction") << "too early to restart";
+        settle(31);
+        if (action == "ShareButtonAction")
+        {
+            ++expected.shares;
+            ++expected.galleryPaths;
+            ASSERT_NE(ModalSheet(), nullptr);
+            ASSERT_FALSE(ModalSheet()->ActivityItems().empty());
+            EXPECT_EQ(ModalSheet()->ActivityItems()[0].text.substr(0, 12), "I scored 0 o");
+        }
+        else if (action == "RestartButtonAction")
+            ++expected.levelStarts;
+        else if (action == "LeaderboardButtonAction")
+            ++expected.leaderboardViews;
+        else if (action == "AchievementsButtonAction")
+            ++expected.achievementsViews;
+        else if (action == "FacebookButtonAction")
+            expected.urls.push_back("https://www.facebook.com/tandrelgame");
+        else if (action == "ReviewButtonAction")
+            expected.urls.push_back("https://apps.apple.com/app/id1000000001?mt=8");
+        else
+            ADD_FAILURE() << "no expectation for " << action;
+        EXPECT_EQ(seen(), expected);
+        // The player closes what the action opened.
+        if (KeyRoot()->ModalViewController() != nullptr)
+            KeyRoot()->DismissModalViewController(false);
+        if (action == "RestartButtonAction")
+        {
+            launchToGameOver();
+            ASSERT_TRUE(ScreenShown());
+        }
+    }
+    EXPECT_THAT(Errors(), IsEmpty());
+    GameCenter::SetRootViewControllerProvider(nullptr);
+}
+
+// A rectangle of the canvas on the screen, in pixels (x right, y up), from its world corners.
+struct ScreenRect
+{
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+ScreenRect ScreenRectOf(Ref<QuarnEngine::GameObject> object)
+{
+    Ref<QuarnEngine::RectTransform> rect = object->GetComponent<QuarnEngine::RectTransform>();
+    Ref<Oxbind::Array<QuarnEngine::Vector3>> corners = Oxbind::Array<QuarnEngine::Vector3>::New(4);
+    rect->GetWorldCorners(corners);
+    return ScreenRect{corners->Data()[0].x, corners->Data()[0].y, corners->Data()[2].x, corners->Data()[2].y};
+}
+
+// The game-over screen on the phones of the game's era, upright and turned: the canvas scaler keeps
+// the whole 640 x 1136 layout in view, so the numbers, their labels and the buttons stay on the
+// screen, each text inside its own rectangle and no two rectangles overlapping.
+TEST_P(GameRoundGLES, TheGameOverScreenFitsWithoutOverlapsOnEveryScreen)
+{
+    PlayerPrefs::SetInt("TutorialCompleted", 1);
+    Start();
+    Frames(3);
     ShellFrame(true);
     PlayToGameOver(0);
     ASSERT_TRUE(ScreenShown());
-    ShellFrame(true, kShareButtonPoint);
-    EXPECT_EQ(PlayerPrefs::GetInt("screenShotNumber", 0), 0) << "a click comes with the release";
-    ShellFrame();
-    EXPECT_TRUE(ScreenShown()) << "too early to restart";
-    EXPECT_EQ(Plays("Start"), 2);
-    EXPECT_EQ(PlayerPrefs::GetInt("screenShotNumber", 0), 1);
-    EXPECT_EQ(gGalleryPaths.size(), 1U);
-    ShellFrames(31);
-    ASSERT_NE(ModalSheet(), nullptr);
-    ASSERT_FALSE(ModalSheet()->ActivityItems().empty());
-    EXPECT_EQ(ModalSheet()->ActivityItems()[0].text.substr(0, 12), "I scored 0 o");
+    std::vector<std::string> names = {"Score Label", "Score", "Best Label", "Best"};
+    for (const GameOverButton& button : kGameOverButtons)
+        names.push_back(button.name);
+    const struct
+    {
+        int width, height;
+    } screens[] = {{640, 1136}, {320, 480}, {640, 960}, {750, 1334}, {1080, 1920}, {1242, 2208}, {768, 1024}, {1536, 2048}, {1136, 640}, {2048, 1536}};
+    for (const auto& screen : screens)
+    {
+        SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height));
+        GetRecordingScreenManager()->SetScreen(screen.width, screen.height, false);
+        GetRenderManager().SetWindowRect(Rectf(0, 0, float(screen.width), float(screen.height)));
+        ShellFrames(2);
+        ASSERT_TRUE(ScreenShown());
+        std::vector<ScreenRect> rects;
+        for (const std::string& name : names)
+        {
+            Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::Find(System::String::New(name.c_str()));
+            ASSERT_NE(object, nullptr) << name;
+            const ScreenRect r = ScreenRectOf(object);
+            EXPECT_GE(r.x0, 0.0F) << name;
+            EXPECT_GE(r.y0, 0.0F) << name;
+            EXPECT_LE(r.x1, float(screen.width)) << name;
+            EXPECT_LE(r.y1, float(screen.height)) << name;
+            // The text's own extent, in the rectangle's units: a line that did not fit would be cut.
+            Ref<QuarnEngine::UI::Text> text = object->GetComponent<QuarnEngine::UI::Text>();
+            ASSERT_NE(text, nullptr) << name;
+            const QuarnEngine::Rect local = object->GetComponent<QuarnEngine::RectTransform>()->get_rect();
+            EXPECT_GT(text->get_preferredWidth(), 0.0F) << name;
+            EXPECT_LE(text->get_preferredWidth(), local.get_width()) << name;
+            EXPECT_LE(text->get_preferredHeight(), local.get_height()) << name;
+            for (size_t other = 0; other < rects.size(); ++other)
+            {
+                const ScreenRect& o = rects[other];
+                const bool apart = r.x1 <= o.x0 || o.x1 <= r.x0 || r.y1 <= o.y0 || o.y1 <= r.y0;
+                EXPECT_TRUE(apart) << name << " overlaps " << names[other];
+            }
+            rects.push_back(r);
+        }
+        // The layout keeps its shape: the screen's height holds all of it (or its width, turned).
+        const float scale = std::min(float(screen.width) / kCanvasReferenceWidth, float(screen.height) / kCanvasReferenceHeight);
+        EXPECT_NEAR(rects.back().x1 - rects.back().x0, kGameOverButtonWidth * scale, 0.5F);
+    }
     EXPECT_THAT(Errors(), IsEmpty());
 }
 

@@ -264,6 +264,15 @@ TEST_F(ButtonScene, TheHoldFiresOnceInTheFrameReachingTheDelayAndALaterReleaseSt
     EXPECT_THAT(Frames(40, 1.0 / 64.0), ElementsAre(At(32, {"onUp", "onStateChange(true)", "onHold"})));
     button->Release();
     EXPECT_THAT(ButtonEvents(), ElementsAre());
+
+    // A down again while down starts the hold time over: 0.25 s in, Toggle(true) moves the hold
+    // from frame 32 to 32 frames after it.
+    Retire(button);
+    button = NewButton();
+    button->Press();
+    EXPECT_THAT(Frames(16, 1.0 / 64.0), ElementsAre());
+    button->Toggle(true);
+    EXPECT_THAT(Frames(40, 1.0 / 64.0), ElementsAre(At(32, {"onHold"})));
 }
 
 TEST_F(ButtonScene, RepeatsComeAfterTheFirstDelayThenEveryPeriodAtMostOncePerFrame)

@@ -98,11 +98,13 @@ TEST_F(SnapScene, TheCoreValueSnapSortsTheListAndPicksANeighbourByMode)
         {2.5F, {1, 2, 3}, vxESnapMode::BiDirectionnal, true, 2.0F, 1}, // halfway takes the lower neighbour
         {0.5F, {1, 2, 3}, vxESnapMode::BiDirectionnal, true, 1.0F, 0},
         {9.0F, {1, 2, 3}, vxESnapMode::BiDirectionnal, false, 9.0F, 2}, // the neighbour kept, the value too
+        {4.0F, {1, 2, 3}, vxESnapMode::BiDirectionnal, true, 3.0F, 2},  // exactly the distance away still snaps
         {2.6F, {1, 2, 3}, vxESnapMode::IfAbsInferior, true, 2.0F, 1},   // towards zero
         {2.0F, {1, 2, 3}, vxESnapMode::IfAbsInferior, true, 2.0F, 1},
         {-1.5F, {-3, -1, 1}, vxESnapMode::IfAbsInferior, true, -1.0F, 1},
         {-0.5F, {-1, 0, 1}, vxESnapMode::IfAbsInferior, false, -0.5F, 1}, // 0 counts as positive
         {0.5F, {-1, 1}, vxESnapMode::IfAbsInferior, false, 0.5F, 0},     // the other sign
+        {1.995F, {1, 2}, vxESnapMode::IfAbsInferior, false, 1.995F, 1},  // 2, within the precision, is farther from zero
         {5.5F, {5}, vxESnapMode::IfAbsInferior, true, 5.0F, 0},          // one element: either side, no mode
         {4.5F, {5}, vxESnapMode::IfAbsInferior, true, 5.0F, 0},
         {1.0F, {}, vxESnapMode::BiDirectionnal, false, 1.0F, -1},

@@ -130,6 +130,13 @@ TEST_F(TimeScripts, NamedPausesHoldTheTimeScaleAndCallTheListOnEveryAppliedState
         {"A", true, true, "A", {true}},
         {"A", false, false, "A", {true}},
         {"A", false, false, nullptr, {false}},
+        // A resume releases the most recent hold of its name: A, B, A leaves A, B.
+        {"A", true, true, "A", {true}},
+        {"B", true, true, "B", {true}},
+        {"A", true, true, "A", {true}},
+        {"A", false, false, "B", {true}},
+        {"B", false, false, "A", {true}},
+        {"A", false, false, nullptr, {false}},
         // A name not held changes nothing and calls nothing.
         {"C", false, false, nullptr, {}},
         // Names are case-sensitive.
@@ -217,6 +224,11 @@ TEST_F(TimeProbe, DeltaTimeIsTheEngineStepOutsideAPauseAndTheClampedRealStepInsi
     RunFrameOf(2.0);
     EXPECT_EQ(ProbeSteps().back().engine, 0.0F);
     EXPECT_FLOAT_EQ(ProbeSteps().back().framework, 0.1F);
+    // Any real step above maxDeltaTime gives maxDeltaTime, one just above it too.
+    RunFrameOf(0.15);
+    EXPECT_FLOAT_EQ(ProbeSteps().back().framework, 0.1F);
+    RunFrameOf(0.08);
+    EXPECT_NEAR(ProbeSteps().back().framework, 0.08, 1e-4);
 }
 
 TEST_F(TimeScripts, NothingIsBuiltInEditModeOrAfterTheApplicationQuit)

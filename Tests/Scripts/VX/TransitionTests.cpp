@@ -372,9 +372,8 @@ TEST_F(Transitions, WithDurationZeroATimeOfZeroKeepsThePercentAndAZeroStepFollow
 }
 
 // The curves of the table, in double.
-double Reference(EaseType type, double e, double d)
+double Reference(EaseType type, double b, double c, double e, double d)
 {
-    const double b = 0.0, c = 10.0;
     e = std::min(e, d);
     const double t = e / d, u = e / (d / 2.0);
     switch (type)
@@ -415,7 +414,11 @@ TEST_F(Transitions, TheEasingCurvesFollowTheirFormulas)
         SCOPED_TRACE(i);
         Ref<vxInterpolate::EaseFunction> ease = vxInterpolate::Ease(type);
         for (float elapsed : {0.0F, 0.25F, 0.5F, 1.0F, 2.0F})
-            EXPECT_NEAR(ease->Invoke(0.0F, 10.0F, elapsed, 1.0F), Reference(type, elapsed, 1.0), 1e-5) << elapsed;
+        {
+            EXPECT_NEAR(ease->Invoke(0.0F, 10.0F, elapsed, 1.0F), Reference(type, 0.0, 10.0, elapsed, 1.0), 1e-5) << elapsed;
+            // Away from the origin and downward.
+            EXPECT_NEAR(ease->Invoke(3.0F, -8.0F, elapsed * 2.0F, 2.0F), Reference(type, 3.0, -8.0, elapsed * 2.0, 2.0), 1e-5) << elapsed;
+        }
         const double end = type == EaseType::EaseOutExpo     ? 10.0 * (1.0 - std::pow(2.0, -10))
                            : type == EaseType::EaseInOutExpo ? 10.0 * (1.0 - std::pow(2.0, -11))
                                                              : 10.0;
@@ -427,6 +430,9 @@ TEST_F(Transitions, TheEasingCurvesFollowTheirFormulas)
     EXPECT_EQ(vxInterpolate::Ease(static_cast<EaseType>(25))->Invoke(0.0F, 10.0F, 0.25F, 1.0F), 2.5F);
     EXPECT_EQ(vxInterpolate::EaseInOutQuad(0.0F, 10.0F, 0.5F, 1.0F), 5.0F);
     EXPECT_EQ(vxInterpolate::EaseOutQuad(0.0F, 10.0F, 0.5F, 1.0F), 7.5F);
+    // The elapsed time is clamped at the end only: before the start the formula goes on.
+    EXPECT_EQ(vxInterpolate::Linear(3.0F, -8.0F, -0.5F, 1.0F), 7.0F);
+    EXPECT_EQ(vxInterpolate::EaseInQuad(3.0F, -8.0F, -0.5F, 1.0F), 1.0F);
 }
 
 std::vector<Vector3> Points(Ref<System::Collections::IEnumerator> sequence, int limit = 100)
@@ -501,6 +507,36 @@ TEST_F(Transitions, SequencesAndCurves)
     (*bezier)[1] = Vector3(1, 2, 0);
     (*bezier)[2] = Vector3(2, 0, 0);
     ExpectNear(vxInterpolate::Bezier(linear, bezier, 0.5F, 1.0F), Vector3(1, 1, 0));
+}
+
+TEST_F(Transitions, AnEasedSequenceAwayFromTheOriginEndsOnItsEnd)
+{
+    // 3 slices from (2, -1, 5) to (6, 1, 5): the five points a quarter of the way apart.
+    Ref<vxInterpolate::EaseFunction> linear = vxInterpolate::Ease(EaseType::Linear);
+    const std::vector<Vector3> sliced = Points(vxInterpolate::NewEase(linear, Vector3(2, -1, 5), Vector3(6, 1, 5), 3));
+    const Vector3 slicedExpected[] = {{2, -1, 5}, {3, -0.5F, 5}, {4, 0, 5}, {5, 0.5F, 5}, {6, 1, 5}};
+    ASSERT_EQ(sliced.size(), 5U);
+    for (size_t i = 0; i < sliced.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        ExpectNear(sliced[i], slicedExpected[i]);
+    }
+
+    // Over 1 s at 0.25 s frames, quadratic in, from (10, 20, -4) to (14, 12, -4): start + (end - start) t².
+    Ref<System::Collections::IEnumerator> timed =
+        vxInterpolate::NewEase(vxInterpolate::Ease(EaseType::EaseInQuad), Vector3(10, 20, -4), Vector3(14, 12, -4), 1.0F);
+    const Vector3 timedExpected[] = {{10, 20, -4}, {10.25F, 19.5F, -4}, {11, 18, -4}, {12.25F, 15.5F, -4}, {14, 12, -4}};
+    for (size_t i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(timed->MoveNext());
+        const Vector3 p = Oxbind::Unbox<Vector3>(timed->get_Current());
+        EXPECT_NEAR(p.x, timedExpected[i].x, 1e-4);
+        EXPECT_NEAR(p.y, timedExpected[i].y, 1e-4);
+        EXPECT_NEAR(p.z, timedExpected[i].z, 1e-4);
+        RunFrameOf(0.25);
+    }
+    EXPECT_FALSE(timed->MoveNext());
 }
 
 TEST_F(Transitions, TheVolumeKindSetsBaseTimesValueEveryFrameAndSwitchesSourcesOffOnlyAtZero)

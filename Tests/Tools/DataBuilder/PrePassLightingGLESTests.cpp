@@ -262,16 +262,18 @@ protected:
         m_Lights.push_back(&light);
         return light;
     }
-    void AddMesh(const std::vector<Face>& faces, Quarn::Material& material, int layer, bool castShadows = false)
+    IntermediateRenderer& AddMesh(const std::vector<Face>& faces, Quarn::Material& material, int layer,
+                                  bool castShadows = false)
     {
-        m_Meshes.Add(Device(), faces, Matrix4x4f::identity, material, layer, true, castShadows);
+        return m_Meshes.Add(Device(), faces, Matrix4x4f::identity, material, layer, true, castShadows);
     }
     // A square facing the camera at depth z (clockwise on screen: a front face).
-    void AddSquare(Quarn::Material& material, float x0, float y0, float x1, float y1, float z, int layer = 0)
+    IntermediateRenderer& AddSquare(Quarn::Material& material, float x0, float y0, float x1, float y1, float z,
+                                    int layer = 0)
     {
-        AddMesh({Face{{Vector3f(x0, y0, z), Vector3f(x0, y1, z), Vector3f(x1, y1, z), Vector3f(x1, y0, z)},
-                      Vector3f(0, 0, -1)}},
-                material, layer);
+        return AddMesh({Face{{Vector3f(x0, y0, z), Vector3f(x0, y1, z), Vector3f(x1, y1, z), Vector3f(x1, y0, z)},
+                             Vector3f(0, 0, -1)}},
+                       material, layer);
     }
     // The wall at z = 10 filling the view and a cube of side 1 centred at z = 5 (pixels 13 to 18).
     void AddWallAndCube(int cubeLayer)
@@ -436,6 +438,45 @@ TEST_F(PrePassLightingGLES, WithoutLightsTheFinalPassReadsANeutralBufferAndForwa
         EXPECT_EQ(ReadPixel(25, 25), (RGBA8{255, 0, 0, 255})) << "drawn by the forward leftovers";
         EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
     }
+}
+
+// The pre-pass lights what it draws from the lights themselves: culling makes per-object light lists
+// only for the renderers whose shaders send them to the forward pass, and none when no renderer
+// goes there.
+TEST_F(PrePassLightingGLES, OnlyRenderersLeftToTheForwardPassGetLightLists)
+{
+    IntermediateRenderer& wall = AddSquare(m_Scene.NewMaterial(PrePassShaderText()), -10, -10, 10, 10, 10.0f);
+    // Shining along +z onto the wall.
+    NewLight(kLightDirectional, Vector3f(0, 0, 0), ColorRGBAf(1, 1, 1, 1), 0.25f);
+    Camera& camera = NewCamera(false);
+    {
+        CullResults results;
+        camera.Cull(results);
+        EXPECT_FALSE(wall.GetNeedsForwardInDeferred());
+        EXPECT_TRUE(results.forwardLightOffsets.empty()) << "no renderer is left to the forward pass";
+        EXPECT_TRUE(results.forwardLightIndices.empty());
+    }
+
+    IntermediateRenderer& red =
+        AddSquare(m_Scene.NewMaterial("Shader \"Test/ForwardRed\" { SubShader { Pass { Tags { \"LightMode\" = "
+                                      "\"ForwardBase\" } Cull Off Program \"vp\" { " +
+                                      SubPrograms(kRedGLSL) + "} } } }"),
+                  0.5f, 0.5f, 1.5f, 1.5f, 3.0f);
+    CullResults results;
+    camera.Cull(results);
+    EXPECT_TRUE(red.GetNeedsForwardInDeferred());
+    EXPECT_FALSE(wall.GetNeedsForwardInDeferred());
+    ASSERT_EQ(results.visibleNodes.size(), 2u);
+    ASSERT_EQ(results.forwardLightOffsets.size(), 3u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const uint32_t lights = results.forwardLightOffsets[i + 1] - results.forwardLightOffsets[i];
+        EXPECT_EQ(lights, results.visibleNodes[i].renderer == &red ? 1u : 0u) << "node " << i;
+    }
+    camera.Render(results, kCameraRenderActivateTarget);
+    EXPECT_PRED2(Near, ReadPixel(4, 16), (RGBA8{178, 178, 178, 255})) << "the pre-pass lights the wall: 0.2 plus 0.5";
+    EXPECT_EQ(ReadPixel(25, 25), (RGBA8{255, 0, 0, 255})) << "drawn by the forward leftovers";
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
 }
 
 // A probe set built in code reaches the final pass by each mesh renderer's position; without a set

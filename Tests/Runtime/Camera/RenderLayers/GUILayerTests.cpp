@@ -131,6 +131,8 @@ TEST_F(GUILayerTest, HitTestTakesLeftAndBottomEdgesAndTheTopmostElement)
     GUITexture& low = NewBox(Rectf(100, 100, 50, 50), 1.0F, 0, "Low");
     GUITexture& high = NewBox(Rectf(140, 140, 50, 50), 2.0F, 0, "High");
     NewBox(Rectf(0, 0, 800, 600), 9.0F, 2, "IgnoreRaycast");
+    // Reaches past the window's right and top edges: only the viewport test keeps them out.
+    GUITexture& wide = NewBox(Rectf(700, -100, 200, 800), 0.0F, 0, "Wide");
     layer.RenderGUILayer();
 
     const struct
@@ -143,7 +145,9 @@ TEST_F(GUILayerTest, HitTestTakesLeftAndBottomEdgesAndTheTopmostElement)
         {150.0F, 120.0F, nullptr}, // right edge outside
         {120.0F, 150.0F, nullptr}, // top edge outside
         {145.0F, 145.0F, &high}, // overlap: larger z
+        {799.0F, 599.0F, &wide},   //
         {800.0F, 120.0F, nullptr}, // viewport x 1.0
+        {750.0F, 600.0F, nullptr}, // viewport y 1.0
         {10.0F, 10.0F, nullptr},   // only the layer-2 element, never hit
     };
     for (const auto& c : cases)

@@ -304,6 +304,7 @@ protected:
         GUIText& guiText = AddComponentOfClass<GUIText>(text, ClassID_GUIText);
         guiText.SetFont(&font);
         guiText.SetText("H");
+        guiText.SetPixelOffset(Vector2f(40.0F, 40.0F));
         AddGameObject(writer, files.mainData, text);
     }
 };
@@ -328,17 +329,23 @@ TEST_P(GUILayerGLES, ElementsDrawInDepthOrderOverTheCameraImage)
         }
     EXPECT_EQ(wrong, 0) << "the layer-5 element is culled, larger z on top";
 
-    // The text's upper-left corner sits at pixel (80, 360): all of it right of and below that point.
+    // The text's upper-left corner sits at pixel (80, 360) moved by the pixel offset (40, 40): all of
+    // it right of and below (120, 400), the glyph within one line's height of that corner.
     int textPixels = 0, misplaced = 0;
-    for (int y = 300; y < kHeight; ++y)
+    int left = kWidth, top = 0;
+    for (int y = 331; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
             if (at(x, y) != kClear)
             {
                 ++textPixels;
-                misplaced += x < 80 || y >= 360 ? 1 : 0;
+                misplaced += x < 120 || y >= 400 ? 1 : 0;
+                left = std::min(left, x);
+                top = std::max(top, y);
             }
     EXPECT_GT(textPixels, 0);
     EXPECT_EQ(misplaced, 0);
+    EXPECT_LT(left, 120 + 8) << "top " << top;
+    EXPECT_GE(top, 400 - 20) << "left " << left;
     EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
     ExpectOnlyScriptingComplaints();
 }

@@ -107,8 +107,8 @@ protected:
         gGraphicsCaps.npotTextureLevel = 2;
         for (bool& supported : gGraphicsCaps.supportsTextureFormat)
             supported = true;
-        SetGfxDevice(&m_Device);
-        SetRealGfxDevice(&m_Device);
+        if (WithDevice())
+            InstallDevice();
         EngineBootstrapOptions options;
         options.classIDs = ClassIDs();
         m_Engine = std::make_unique<ScopedEngine>(options);
@@ -126,6 +126,13 @@ protected:
         gGraphicsCaps = m_SavedCaps;
     }
 
+    // False: the engine runs as a process without a graphics device does (tools, headless checks).
+    virtual bool WithDevice() const { return true; }
+    void InstallDevice()
+    {
+        SetGfxDevice(&m_Device);
+        SetRealGfxDevice(&m_Device);
+    }
     // The classes the engine registers.
     virtual std::vector<int> ClassIDs() const { return {ClassID_Texture, ClassID_Texture2D, ClassID_Material, ClassID_Font}; }
 

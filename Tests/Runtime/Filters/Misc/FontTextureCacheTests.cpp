@@ -15,6 +15,7 @@
 #include "Platform/Oxbind/NewDelegate.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Scripts/QuarnEngine/Font.h"
+#include "Tests/Support/StoredBytes.h"
 #include "Tests/Support/TestScripting.h"
 
 namespace
@@ -373,3 +374,51 @@ TEST_F(FontRebuildCallbackTest, ScriptCallbackRunsOnceAcrossANestedRebuild)
     EXPECT_THAT(gTextureRebuiltCalls, ::testing::ElementsAre("outer"));
 }
 } // namespace
+
+namespace
+{
+class HeadlessFontTextureCacheTest : public FontTextureCacheTest
+{
+protected:
+    bool WithDevice() const override { return false; }
+};
+} // namespace
+
+// A process without a graphics device (a tool, a headless check) reads a dynamic font and its glyph
+// texture from their stored form, wakes them and lays text out: the glyphs get their places and their
+// texture coordinates, and nothing asks for a device.
+TEST_F(HeadlessFontTextureCacheTest, GlyphsAreLaidOutWithoutADevice)
+{
+    ASSERT_FALSE(IsGfxDevice());
+    Glyph('a', 10, 10);
+    Glyph('b', 12, 6);
+    Texture2D& stored = New<Texture2D>();
+    ASSERT_TRUE(stored.InitTexture(16, 16, kTexFormatAlpha8, 0, 1));
+    const dynamic_array<uint8_t> textureBytes = WrittenBytes(stored);
+    Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID_Texture2D, 0, kMemBaseObject, kObjectCreateLocked));
+    ReadObjectFromVector(texture, textureBytes);
+    texture->AwakeFromLoad(kDidLoadFromDisk);
+
+    Font& written = NewFont();
+    written.SetConvertCase(Font::kDynamicConvertCase);
+    written.SetFontSize(16);
+    written.SetTexture(texture);
+    written.GetFontNames().push_back(QuarnStr("Test Font"));
+    const dynamic_array<uint8_t> fontBytes = WrittenBytes(written);
+    Font& font = NewFont();
+    ReadObjectFromVector(&font, fontBytes);
+    font.AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_EQ(font.GetTexWidth(), 256u);
+    EXPECT_EQ(texture->GetDataWidth(), 256);
+
+    EXPECT_TRUE(Cache(font, "ab"));
+    const Font::CharacterInfo* a = Find(font, 'a');
+    const Font::CharacterInfo* b = Find(font, 'b');
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->uv, Rectf(0, 10 / 256.0F, 10 / 256.0F, -10 / 256.0F));
+    EXPECT_TRUE(b->flipped) << "wider than tall: turned";
+    EXPECT_TRUE(m_Device.subUploads.empty());
+    EXPECT_TRUE(m_Device.fullUploads.empty());
+    EXPECT_THAT(m_Log->Messages(), ::testing::ElementsAre());
+}

@@ -2,8 +2,9 @@
 // loaded through the on-demand path (every object read through a reference, the way assets load)
 // and through the threaded scene path (one block of ids, read on a loading thread, integrated as a
 // whole). Broken links read as null or the object is refused, with an error naming the file and the
-// path id; the rest of the scene loads and keeps working, and what was loaded forms a sound
-// hierarchy. The program runs under ASan+UBSan.
+// path id; the rest of the scene loads and keeps working, what was loaded forms a sound hierarchy,
+// and unloading it as a level change does frees it whole. A second scene, with meshes, goes through
+// the consistency check that tests and tools call. The program runs under ASan+UBSan.
 
 #include <cstring>
 #include <functional>
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Graphics/Transform.h"
+#include "Tests/Support/SerializedFileScenarios.h"
+#include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/Internal/Remapper.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
@@ -25,6 +28,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/SceneBuilder.h"
+#include "Tests/Support/SerializedFileImage.h"
 
 using Quarn::Component;
 using Quarn::GameObject;
@@ -88,63 +92,6 @@ size_t TransformFatherPathID(int childCount)
 {
     return TransformFatherFileID(childCount) + 4;
 }
-
-// The scene's image and where its pieces lie in it.
-class SceneImage
-{
-public:
-    explicit SceneImage(const std::vector<uint8_t>& bytes) : m_Bytes(bytes) {}
-
-    // The word at offset inside the stored object of the path id; expected is its written value.
-    void Patch(int32_t pathID, size_t offset, int32_t expected, int32_t value)
-    {
-        const size_t at = ObjectStart(pathID) + offset;
-        ASSERT_EQ(expected, Word(at)) << "stored layout of path id " << pathID << " at " << offset;
-        SetWord(at, value);
-    }
-    // Renumbers the object table entry of the path id (the table stays in ascending order).
-    void RenumberTableEntry(int32_t pathID, int32_t newPathID)
-    {
-        const size_t at = TableEntry(pathID);
-        ASSERT_EQ(pathID, Word(at));
-        SetWord(at, newPathID);
-    }
-
-    int32_t Word(size_t at) const
-    {
-        int32_t value;
-        std::memcpy(&value, m_Bytes.data() + at, sizeof(value));
-        return value;
-    }
-    void SetWord(size_t at, int32_t value) { std::memcpy(m_Bytes.data() + at, &value, sizeof(value)); }
-    size_t WordCount() const { return m_Bytes.size() / 4; }
-    // Object data starts at the big-endian offset in the header's fourth word.
-    size_t DataOffset() const
-    {
-        const uint8_t* b = m_Bytes.data() + 12;
-        return size_t(b[0]) << 24 | size_t(b[1]) << 16 | size_t(b[2]) << 8 | size_t(b[3]);
-    }
-    std::vector<uint8_t>& Bytes() { return m_Bytes; }
-
-private:
-    // Metadata of version 9: header, release, target platform, type-tree flag, long-id flag,
-    // object count, then 20-byte entries (path id, start, size, type id, class id, destroyed).
-    size_t TableEntry(int32_t pathID) const
-    {
-        size_t at = kSerializedFileHeaderSize + std::strlen(reinterpret_cast<const char*>(m_Bytes.data()) + kSerializedFileHeaderSize) + 1;
-        at += 4 * 3;
-        const int32_t count = Word(at);
-        at += 4;
-        for (int32_t i = 0; i < count; ++i, at += 20)
-            if (Word(at) == pathID)
-                return at;
-        ADD_FAILURE() << "no table entry for path id " << pathID;
-        return 0;
-    }
-    size_t ObjectStart(int32_t pathID) const { return DataOffset() + size_t(Word(TableEntry(pathID) + 4)); }
-
-    std::vector<uint8_t> m_Bytes;
-};
 
 // One load of the scene: the objects by path id (null where none was made).
 struct LoadedScene
@@ -261,12 +208,22 @@ protected:
         return scene;
     }
 
+    // The written scene damaged, then loaded; the image stays until the next load (the file reads
+    // from it).
+    LoadedScene LoadDamaged(const std::function<void(SerializedFileImage&)>& damage, LoadPath path, int highestIDBefore = 0)
+    {
+        m_Image = SerializedFileImage(m_Written);
+        damage(m_Image);
+        return Load(m_Image.Bytes(), path, highestIDBefore);
+    }
+
     // The errors of the load (every message the load logged).
     std::vector<std::string> Errors() const { return m_Log->Messages(); }
 
     std::unique_ptr<ScopedEngine> m_Engine;
     std::unique_ptr<LogCapture> m_Log;
     std::vector<uint8_t> m_Written;
+    SerializedFileImage m_Image{std::vector<uint8_t>()};
 };
 
 std::vector<Object*> AllObjects()
@@ -359,7 +316,7 @@ void Exercise()
 struct CraftedCase
 {
     const char* name;
-    std::function<void(SceneImage&)> damage;
+    std::function<void(SerializedFileImage&)> damage;
     // Path ids the errors must name (each in a message that also names the file).
     std::vector<int32_t> namedPathIDs;
     // Objects that are not loaded; every other object of the scene is.
@@ -395,52 +352,52 @@ std::string Joined(const std::vector<std::string>& errors)
 TEST_F(DamagedScene, CraftedFilesLoadWhatIsSoundAndReportTheRest)
 {
     const std::vector<CraftedCase> cases = {
-        {"undamaged", [](SceneImage&) {}, {}, {},
+        {"undamaged", [](SerializedFileImage&) {}, {}, {},
          [](const LoadedScene& s) {
              EXPECT_EQ(s.Get<Transform>(kRootT), s.Get<Transform>(kAT)->GetParent());
              EXPECT_EQ(s.Get<Transform>(kAT), s.Get<Transform>(kCT)->GetParent());
              EXPECT_EQ(2, s.Get<Transform>(kRootT)->GetChildrenCount());
          }},
-        {"self parent", [](SceneImage& i) { i.Patch(kAT, TransformFatherPathID(1), kRootT, kAT); }, {kAT}, {},
+        {"self parent", [](SerializedFileImage& i) { i.Patch(kAT, TransformFatherPathID(1), kRootT, kAT); }, {kAT}, {},
          [](const LoadedScene& s) {
              EXPECT_EQ(nullptr, s.Get<Transform>(kAT)->GetParent());
              EXPECT_EQ(s.Get<Transform>(kAT), s.Get<Transform>(kCT)->GetParent());
          }},
-        {"parent cycle of three", [](SceneImage& i) { i.Patch(kRootT, TransformFatherPathID(2), 0, kCT); }, {}, {},
+        {"parent cycle of three", [](SerializedFileImage& i) { i.Patch(kRootT, TransformFatherPathID(2), 0, kCT); }, {}, {},
          [](const LoadedScene& s) {
              const Transform* root = s.Get<Transform>(kRootT);
              EXPECT_TRUE(root->GetParent() == nullptr || s.Get<Transform>(kAT)->GetParent() == nullptr ||
                          s.Get<Transform>(kCT)->GetParent() == nullptr);
          }},
-        {"child listed under two parents", [](SceneImage& i) { i.Patch(kRootT, TransformChildPathID(1), kBT, kCT); }, {kRootT, kCT}, {},
+        {"child listed under two parents", [](SerializedFileImage& i) { i.Patch(kRootT, TransformChildPathID(1), kBT, kCT); }, {kRootT, kCT}, {},
          [](const LoadedScene& s) {
              EXPECT_EQ(s.Get<Transform>(kAT), s.Get<Transform>(kCT)->GetParent());
              EXPECT_EQ(nullptr, s.Get<Transform>(kBT)->GetParent());
          }},
-        {"child whose parent does not list it", [](SceneImage& i) { i.Patch(kCT, TransformFatherPathID(0), kAT, kRootT); }, {kCT}, {},
+        {"child whose parent does not list it", [](SerializedFileImage& i) { i.Patch(kCT, TransformFatherPathID(0), kAT, kRootT); }, {kCT}, {},
          [](const LoadedScene& s) {
              EXPECT_EQ(nullptr, s.Get<Transform>(kCT)->GetParent());
              EXPECT_EQ(0, s.Get<Transform>(kAT)->GetChildrenCount());
          }},
-        {"game object lists itself", [](SceneImage& i) { i.Patch(kAGO, GameObjectEntry(1, kGameObjectEntryPathID), kAProbe, kAGO); }, {kAGO}, {},
+        {"game object lists itself", [](SerializedFileImage& i) { i.Patch(kAGO, GameObjectEntry(1, kGameObjectEntryPathID), kAProbe, kAGO); }, {kAGO}, {},
          [](const LoadedScene& s) { EXPECT_EQ(1, s.Get<GameObject>(kAGO)->GetComponentCount()); }},
-        {"game object lists a non-component", [](SceneImage& i) { i.Patch(kAGO, GameObjectEntry(1, kGameObjectEntryPathID), kAProbe, kBGO); },
+        {"game object lists a non-component", [](SerializedFileImage& i) { i.Patch(kAGO, GameObjectEntry(1, kGameObjectEntryPathID), kAProbe, kBGO); },
          {kBGO}, {},
          [](const LoadedScene& s) { EXPECT_EQ(1, s.Get<GameObject>(kAGO)->GetComponentCount()); }},
-        {"game object lists another's component", [](SceneImage& i) { i.Patch(kAGO, GameObjectEntry(1, kGameObjectEntryPathID), kAProbe, kCProbe); },
+        {"game object lists another's component", [](SerializedFileImage& i) { i.Patch(kAGO, GameObjectEntry(1, kGameObjectEntryPathID), kAProbe, kCProbe); },
          {kAGO, kCProbe, kAProbe}, {},
          [](const LoadedScene& s) {
              EXPECT_EQ(1, s.Get<GameObject>(kAGO)->GetComponentCount());
              EXPECT_EQ(s.Get<GameObject>(kCGO), s.Get<Component>(kCProbe)->GetGameObjectPtr());
              EXPECT_EQ(nullptr, s.Get<Component>(kAProbe)->GetGameObjectPtr());
          }},
-        {"component names another game object", [](SceneImage& i) { i.Patch(kAProbe, kComponentGameObjectPathID, kAGO, kBGO); }, {kAGO, kAProbe}, {},
+        {"component names another game object", [](SerializedFileImage& i) { i.Patch(kAProbe, kComponentGameObjectPathID, kAGO, kBGO); }, {kAGO, kAProbe}, {},
          [](const LoadedScene& s) {
              EXPECT_EQ(nullptr, s.Get<Component>(kAProbe)->GetGameObjectPtr());
              EXPECT_EQ(1, s.Get<GameObject>(kAGO)->GetComponentCount());
              EXPECT_EQ(1, s.Get<GameObject>(kBGO)->GetComponentCount());
          }},
-        {"stored class id differs from the component's", [](SceneImage& i) {
+        {"stored class id differs from the component's", [](SerializedFileImage& i) {
              i.Patch(kAGO, GameObjectEntry(0, kGameObjectEntryClassID), ClassID_Transform, kProbeClassID);
              i.Patch(kAGO, GameObjectEntry(1, kGameObjectEntryClassID), kProbeClassID, ClassID_Transform);
          }, {kAGO}, {},
@@ -450,25 +407,25 @@ TEST_F(DamagedScene, CraftedFilesLoadWhatIsSoundAndReportTheRest)
              EXPECT_EQ(kProbeClassID, a->GetComponentClassIDAtIndex(1));
              EXPECT_EQ(s.Get<Transform>(kAT), a->QueryComponentTransform());
          }},
-        {"game object reference to a transform", [](SceneImage& i) { i.Patch(kAProbe, kComponentGameObjectPathID, kAGO, kAT); }, {kAT}, {},
+        {"game object reference to a transform", [](SerializedFileImage& i) { i.Patch(kAProbe, kComponentGameObjectPathID, kAGO, kAT); }, {kAT}, {},
          [](const LoadedScene& s) { EXPECT_EQ(nullptr, s.Get<Component>(kAProbe)->GetGameObjectPtr()); }},
-        {"child reference to a game object", [](SceneImage& i) { i.Patch(kRootT, TransformChildPathID(1), kBT, kBGO); }, {kBGO, kBT}, {},
+        {"child reference to a game object", [](SerializedFileImage& i) { i.Patch(kRootT, TransformChildPathID(1), kBT, kBGO); }, {kBGO, kBT}, {},
          [](const LoadedScene& s) {
              EXPECT_EQ(1, s.Get<Transform>(kRootT)->GetChildrenCount());
              EXPECT_EQ(nullptr, s.Get<Transform>(kBT)->GetParent());
          }},
-        {"parent reference to a component of another class", [](SceneImage& i) { i.Patch(kCT, TransformFatherPathID(0), kAT, kAProbe); },
+        {"parent reference to a component of another class", [](SerializedFileImage& i) { i.Patch(kCT, TransformFatherPathID(0), kAT, kAProbe); },
          {kAProbe}, {},
          [](const LoadedScene& s) {
              EXPECT_EQ(nullptr, s.Get<Transform>(kCT)->GetParent());
              EXPECT_EQ(0, s.Get<Transform>(kAT)->GetChildrenCount());
          }},
-        {"path id -1", [](SceneImage& i) { i.RenumberTableEntry(kRootGO, -1); }, {-1}, {kRootGO},
+        {"path id -1", [](SerializedFileImage& i) { i.RenumberTableEntry(kRootGO, -1); }, {-1}, {kRootGO},
          [](const LoadedScene& s) { EXPECT_EQ(nullptr, s.Get<Component>(kRootT)->GetGameObjectPtr()); }},
-        {"path id 0", [](SceneImage& i) { i.RenumberTableEntry(kRootGO, 0); }, {0}, {kRootGO}, nullptr},
-        {"reference to path id -1", [](SceneImage& i) { i.Patch(kRootProbe, kProbeSiblingPathID, kCGO, -1); }, {-1}, {},
+        {"path id 0", [](SerializedFileImage& i) { i.RenumberTableEntry(kRootGO, 0); }, {0}, {kRootGO}, nullptr},
+        {"reference to path id -1", [](SerializedFileImage& i) { i.Patch(kRootProbe, kProbeSiblingPathID, kCGO, -1); }, {-1}, {},
          [](const LoadedScene& s) { EXPECT_TRUE(s.Get<ProbeComponentBase>(kRootProbe)->m_Sibling.IsNull()); }},
-        {"external file index past the table", [](SceneImage& i) { i.Patch(kRootProbe, kProbeSiblingPathID - 4, 0, 3); }, {kCGO}, {},
+        {"external file index past the table", [](SerializedFileImage& i) { i.Patch(kRootProbe, kProbeSiblingPathID - 4, 0, 3); }, {kCGO}, {},
          [](const LoadedScene& s) { EXPECT_TRUE(s.Get<ProbeComponentBase>(kRootProbe)->m_Sibling.IsNull()); }},
     };
 
@@ -477,9 +434,7 @@ TEST_F(DamagedScene, CraftedFilesLoadWhatIsSoundAndReportTheRest)
         for (LoadPath path : kLoadPaths)
         {
             SCOPED_TRACE(std::string(c.name) + ", " + kLoadPathNames[path]);
-            SceneImage image(m_Written);
-            c.damage(image);
-            LoadedScene scene = Load(image.Bytes(), path);
+            LoadedScene scene = LoadDamaged(c.damage, path);
             ASSERT_TRUE(scene.opened);
             const std::vector<std::string> errors = Errors();
             if (c.namedPathIDs.empty() && std::string(c.name) == "undamaged")
@@ -519,9 +474,7 @@ TEST_F(DamagedScene, PathIDsBeyondTheSceneBlockAreRefused)
         for (LoadPath path : kLoadPaths)
         {
             SCOPED_TRACE(Format("path id %d, %s", c.pathID, kLoadPathNames[path]));
-            SceneImage image(m_Written);
-            image.RenumberTableEntry(kBT, c.pathID);
-            LoadedScene scene = Load(image.Bytes(), path, highestBefore);
+            LoadedScene scene = LoadDamaged([&](SerializedFileImage& i) { i.RenumberTableEntry(kBT, c.pathID); }, path, highestBefore);
             ASSERT_TRUE(scene.opened);
             const bool loaded = path == kOnDemand || c.fits;
             EXPECT_EQ(loaded, scene.objects[c.pathID] != nullptr);
@@ -570,12 +523,12 @@ TEST_P(RandomlyDamagedScene, LoadsSafely)
 {
     const int shard = GetParam();
     std::mt19937 random(70);
-    const SceneImage written(m_Written);
+    const SerializedFileImage written(m_Written);
     const size_t dataWord = (written.DataOffset() + 3) / 4;
     int failures = 0;
     for (int variant = 0; variant < 3000 && failures < 5; ++variant)
     {
-        SceneImage image(m_Written);
+        SerializedFileImage image(m_Written);
         const int words = 1 + int(random() % 4);
         for (int w = 0; w < words; ++w)
         {
@@ -586,7 +539,7 @@ TEST_P(RandomlyDamagedScene, LoadsSafely)
             continue;
         for (LoadPath path : kLoadPaths)
         {
-            SceneImage copy = image;
+            SerializedFileImage copy = image;
             Load(copy.Bytes(), path);
             const std::string fault = HierarchyFault();
             if (!fault.empty())
@@ -602,4 +555,205 @@ TEST_P(RandomlyDamagedScene, LoadsSafely)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, RandomlyDamagedScene, ::testing::Range(0, kDamageShards));
+
+// ---- Unloading --------------------------------------------------------------------------------------
+
+int GameObjectCount()
+{
+    int count = 0;
+    for (Object* object : AllObjects())
+        count += dynamic_pptr_cast<GameObject>(object) != nullptr ? 1 : 0;
+    return count;
+}
+
+// As a level change unloads a scene (this program has no level loading), whichever path loaded it:
+// each root game object with its hierarchy, found through its transform, then the game objects left.
+void UnloadLikeALevelChange()
+{
+    std::vector<int> gameObjects;
+    for (Object* object : AllObjects())
+        if (dynamic_pptr_cast<GameObject>(object) != nullptr)
+            gameObjects.push_back(object->GetInstanceID());
+    for (int instanceID : gameObjects)
+    {
+        GameObject* gameObject = dynamic_pptr_cast<GameObject>(Object::IDToPointerNoThreadCheck(instanceID));
+        Transform* transform = gameObject != nullptr ? gameObject->QueryComponentTransform() : nullptr;
+        if (transform != nullptr && transform->GetParent() == nullptr)
+            DestroyObjectHighLevel(gameObject, false);
+    }
+    for (int instanceID : gameObjects)
+        DestroyObjectHighLevel(Object::IDToPointerNoThreadCheck(instanceID), false);
+}
+
+struct UnloadCase
+{
+    const char* name;
+    std::function<void(SerializedFileImage&)> damage;
+    // Every message the load logs, in order, for each load path.
+    std::vector<std::string> errors[2];
+};
+
+// A level change unloads root by root, reaching every transform through its game object: what was
+// loaded must let it free the whole scene without reading a freed parent. A child whose parent is
+// read after it (on demand, the parent is not loaded yet when the child is checked) is checked
+// against that parent too.
+TEST_F(DamagedScene, ALevelChangeUnloadsWhatWasLoaded)
+{
+    const std::string notListed = "Transform (file 'level1', path id 8) is not listed by its parent; its parent link is removed.";
+    const std::string otherParent =
+        "Transform (file 'level1', path id 5) lists a child whose parent is another transform (file 'level1', path id 8); the entry is removed.";
+    const UnloadCase cases[] = {
+        {"undamaged", [](SerializedFileImage&) {}, {{}, {}}},
+        {"child names a parent read after it that does not list it", [](SerializedFileImage& i) { i.Patch(kCT, TransformFatherPathID(0), kAT, kBT); },
+         {{notListed, otherParent}, {otherParent, notListed}}},
+    };
+    for (const UnloadCase& c : cases)
+    {
+        for (LoadPath path : kLoadPaths)
+        {
+            SCOPED_TRACE(std::string(c.name) + ", " + kLoadPathNames[path]);
+            LoadedScene scene = LoadDamaged(c.damage, path);
+            ASSERT_TRUE(scene.opened);
+            EXPECT_EQ(c.errors[path], Errors());
+            EXPECT_EQ("", HierarchyFault());
+            Exercise();
+            EXPECT_EQ(4, GameObjectCount());
+
+            UnloadLikeALevelChange();
+            EXPECT_EQ(0, GameObjectCount());
+            for (Object* object : AllObjects())
+                EXPECT_EQ(nullptr, dynamic_pptr_cast<Transform>(object)) << "a transform outlived the level";
+            Unload();
+        }
+    }
+}
+
+// ---- The consistency check ----------------------------------------------------------------------
+
+// Two game objects with meshes: A (Transform, MeshFilter, MeshRenderer) and its child B (Transform,
+// MeshFilter), loaded the way tests and tools check a file: every object read, registered and
+// checked for consistency in id order, then awakened; then unloaded as a level change does.
+enum : int32_t
+{
+    kMeshAGO = 1, kMeshAT, kMeshAFilter, kMeshARenderer,
+    kMeshBGO, kMeshBT, kMeshBFilter,
+};
+
+class DamagedMeshScene : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Engine = std::make_unique<ScopedEngine>(ProbeEngineOptions({}));
+        GameObject& a = NewGameObject("A");
+        AddComponentOfClass(a, ClassID_MeshFilter);
+        AddComponentOfClass(a, ClassID_MeshRenderer);
+        GameObject& b = NewGameObject("B", &a.GetComponentTransform());
+        AddComponentOfClass(b, ClassID_MeshFilter);
+        SerializedFileWriter writer;
+        const int file = writer.AddFile(kScene);
+        for (GameObject* go : {&a, &b})
+        {
+            writer.AddObject(file, *go);
+            for (int i = 0; i < go->GetComponentCount(); ++i)
+                writer.AddObject(file, go->GetComponentAtIndex(i));
+        }
+        ASSERT_TRUE(writer.BuildImages());
+        m_Written.assign(writer.GetImage(file).begin(), writer.GetImage(file).end());
+        DeleteAllObjects();
+        CleanupPersistentManager();
+        InitPathNamePersistentManager();
+        m_Log = std::make_unique<LogCapture>();
+    }
+    void TearDown() override
+    {
+        m_Log.reset();
+        DeleteAllObjects();
+        m_Engine.reset();
+    }
+
+    void LoadChecked(std::vector<uint8_t>& image)
+    {
+        std::vector<uint8_t*> blocks;
+        for (size_t offset = 0; offset < image.size(); offset += kSerializedFileMemoryBlockSize)
+            blocks.push_back(image.data() + offset);
+        ASSERT_TRUE(GetPersistentManager().LoadMemoryBlockStream(kScene, blocks.data(), 0, int(image.size())));
+        LoadWholeSerializedFile(kScene, true);
+    }
+
+    std::unique_ptr<ScopedEngine> m_Engine;
+    std::unique_ptr<LogCapture> m_Log;
+    std::vector<uint8_t> m_Written;
+};
+
+// A game object that lists its transform under another class id is given a transform of its own by
+// its check; its transform, taken back by its own check, made a second one that unloading freed
+// with the game object while B still named it its parent (and, listed under the renderer's class,
+// received the renderer's transform message). A transform checked before its game object (whose
+// entries name no file) is taken back, and the message that announces it reached the mesh filter
+// entry that did not load.
+TEST_F(DamagedMeshScene, WhatTheConsistencyCheckKeepsUnloadsWhole)
+{
+    const size_t kEntryClassID = 0;
+    const size_t kEntryFileIndex = 4;
+    // Listed under another class id, the transform is not the game object's transform (the check
+    // gives it one) until the game object awakes.
+    auto listedUnder = [](int classID) {
+        return std::vector<std::string>{
+            "Transform component could not be found on game object. Adding one!",
+            Format("The game object 'A' (file 'level1', path id 1) lists a Transform under class id %d (file 'level1', path id 2); the entry's "
+                   "class id is corrected.",
+                   classID),
+            // The awake queue reads the merged transform from the file again.
+            "Transform (file 'level1', path id 2) names a game object that does not list it (file 'level1', path id 1); its game object link "
+            "is removed.",
+            "Transform (file 'level1', path id 2) belongs to no game object; it leaves the hierarchy."};
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(SerializedFileImage&)> damage;
+        std::vector<std::string> errors;
+    } cases[] = {
+        // Unloading freed it with A while B named it its parent.
+        {"transform listed under a class id of no component",
+         [](SerializedFileImage& i) {
+             i.Patch(kMeshAGO, SerializedFileImage::ComponentEntry(0) + kEntryClassID, ClassID_Transform, ClassID_TimeManager);
+         },
+         listedUnder(ClassID_TimeManager)},
+        // The renderer's transform message went to the transform.
+        {"transform listed under the renderer's class id",
+         [](SerializedFileImage& i) {
+             i.Patch(kMeshAGO, SerializedFileImage::ComponentEntry(0) + kEntryClassID, ClassID_Transform, ClassID_MeshRenderer);
+         },
+         listedUnder(ClassID_MeshRenderer)},
+        {"component checked before its game object, whose entries name no file",
+         [](SerializedFileImage& i) {
+             for (int entry : {0, 1})
+                 i.Patch(kMeshBGO, SerializedFileImage::ComponentEntry(entry) + kEntryFileIndex, 0, 8);
+         },
+         {"The file 'level1' is corrupted: a reference to path id 6 names external file 8, but the file lists 0. The reference reads as null.",
+          "The file 'level1' is corrupted: a reference to path id 7 names external file 8, but the file lists 0. The reference reads as null.",
+          "CheckConsistency: GameObject does not reference component Transform. Fixing.",
+          "Component Transform could not be loaded when loading game object. Cleaning up!",
+          "Component MeshFilter could not be loaded when loading game object. Cleaning up!",
+          "CheckConsistency: GameObject does not reference component MeshFilter. Fixing."}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SerializedFileImage image(m_Written);
+        c.damage(image);
+        LoadChecked(image.Bytes());
+        EXPECT_EQ(c.errors, m_Log->Messages()) << Joined(m_Log->Messages());
+        EXPECT_EQ("", HierarchyFault());
+        Exercise();
+        UnloadLikeALevelChange();
+        EXPECT_EQ(0, GameObjectCount());
+        DeleteAllObjects();
+        CleanupPersistentManager();
+        InitPathNamePersistentManager();
+        m_Log->Clear();
+    }
+}
 } // namespace
