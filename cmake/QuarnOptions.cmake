@@ -45,11 +45,16 @@ endif()
 # and __FILE__, so a clone in another folder (CI) reuses the work tree's cache. The launcher sets the
 # base directory itself: the user's ccache configuration does not need to know about the project.
 # It also sets the sloppiness ccache needs to cache compiles that use a precompiled header.
+# Every compile hashes the precompiled header it uses (69 and 126 MB) before it may hit: the inode
+# cache keeps each file's hash while the file is unchanged, so a folder hashes its headers once
+# (101 hits took 1.1 to 2.3 s of CPU instead of 19.7). The depend mode takes the headers a compile
+# read from the compiler's dependency file instead of running the preprocessor a second time on
+# each miss (docs/build-speed.md).
 find_program(QUARN_CCACHE ccache)
 if(QUARN_CCACHE)
   set(_launcher ${PROJECT_BINARY_DIR}/ccache-launcher)
   file(CONFIGURE OUTPUT ${_launcher}
-    CONTENT "#!/bin/sh\nCCACHE_BASEDIR='@PROJECT_SOURCE_DIR@' CCACHE_SLOPPINESS=pch_defines,time_macros exec '@QUARN_CCACHE@' \"$@\"\n" @ONLY)
+    CONTENT "#!/bin/sh\nCCACHE_BASEDIR='@PROJECT_SOURCE_DIR@' CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_INODECACHE=true CCACHE_DEPEND=true exec '@QUARN_CCACHE@' \"$@\"\n" @ONLY)
   file(CHMOD ${_launcher} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
     WORLD_READ WORLD_EXECUTE)
   set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
@@ -61,17 +66,28 @@ if(QUARN_CCACHE)
 endif()
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
 
-# gold links the test programs in half the time of the default linker (binutils ships both). Not
-# for clang's sanitizer run times, which gold warns about symbol by symbol.
+# The linker: lld (Debian's lld package), one thread per link since ninja runs the links side by
+# side, links a test program with half the CPU of gold (1.2 s instead of 2.5 for a data-folder
+# program, compressed line tables included); gold, which binutils ships, when lld is missing. gold
+# took half the time of the default linker; not for clang's sanitizer run times, which gold warns
+# about symbol by symbol.
+# lld takes an archive member for a symbol whatever the order of the libraries; the C++ run time
+# comes first, so that a later library's use of one of its instances (a string's destructor) is
+# not satisfied by an engine object that also holds one, which would bring that object's own
+# references into the program, as the traditional linkers never do.
 include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld QUARN_HAVE_LLD)
 check_linker_flag(CXX -fuse-ld=gold QUARN_HAVE_GOLD)
-if(QUARN_HAVE_GOLD AND NOT (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND QUARN_SANITIZE))
+if(QUARN_HAVE_LLD)
+  add_link_options(-fuse-ld=lld -Wl,--threads=1 -lstdc++)
+elseif(QUARN_HAVE_GOLD AND NOT (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND QUARN_SANITIZE))
   add_link_options(-fuse-ld=gold)
 endif()
 # clang compiles the standard library's string members into every object that uses them. With the
 # standard library first on the link line, the test framework's references to those members resolve
-# to it, instead of pulling unrelated engine objects (and all they call) out of the archives.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+# to it, instead of pulling unrelated engine objects (and all they call) out of the archives (lld's
+# line has it already).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT QUARN_HAVE_LLD)
   add_link_options(-lstdc++)
 endif()
 

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache lld pkg-config git
   # The second compiler and its sanitizer and fuzzing run times (CI builds with g++).
   clang libclang-rt-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -9,6 +9,9 @@
 // writable segments of the loaded modules first, and keeps, of the modules the call unloaded, the
 // words that point outside every module, in a block the program holds. Only words an unloaded
 // module held are kept, so a leak of the program's own is still reported.
+// A call may come often (the driver opens and closes modules of its own), so only what could hold a
+// heap pointer is read: not the modules loaded with the program, which are never unloaded, and not
+// a module's relocation-read-only part, which is sealed before any of its code runs.
 #ifdef __SANITIZE_ADDRESS__
 
 #include <dlfcn.h>
@@ -35,12 +38,15 @@ struct Module
     uintptr_t base = 0;
     std::vector<Range> loaded;   // every loadable segment
     std::vector<Range> writable; // and the writable ones, whose words may point into the heap
+    Range relro;                 // the part of them sealed read-only after relocation
     std::vector<uintptr_t> words;
 };
 
 pthread_mutex_t g_Lock = PTHREAD_MUTEX_INITIALIZER;
 // Never freed: the checker scans it for as long as the program runs.
 std::vector<uintptr_t>* g_KeptWords = nullptr;
+// The modules loaded with the program (before main): never unloaded.
+std::vector<Module>* g_StartModules = nullptr;
 
 // The program itself is left out: it is never unloaded, and its globals carry the address
 // sanitizer's poisoned red zones.
@@ -57,9 +63,11 @@ std::vector<Module> LoadedModules()
             for (int i = 0; i < info->dlpi_phnum; ++i)
             {
                 const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                const uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
+                if (segment.p_type == PT_GNU_RELRO)
+                    module.relro = {begin, begin + segment.p_memsz};
                 if (segment.p_type != PT_LOAD)
                     continue;
-                const uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
                 module.loaded.push_back({begin, begin + segment.p_memsz});
                 if (segment.p_flags & PF_W)
                     module.writable.push_back({begin, begin + segment.p_memsz});
@@ -71,19 +79,64 @@ std::vector<Module> LoadedModules()
     return modules;
 }
 
-__attribute__((no_sanitize("address"))) void CopyWords(const Range& range, std::vector<uintptr_t>& words)
+// The sorted segments of the loaded modules: a word that points into one, loaded or gone, is no
+// heap pointer.
+class ModuleSegments
+{
+public:
+    explicit ModuleSegments(const std::vector<Module>& modules)
+    {
+        for (const Module& module : modules)
+            m_Ranges.insert(m_Ranges.end(), module.loaded.begin(), module.loaded.end());
+        std::sort(m_Ranges.begin(), m_Ranges.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
+    }
+    bool Holds(uintptr_t word) const
+    {
+        auto it = std::upper_bound(m_Ranges.begin(), m_Ranges.end(), word, [](uintptr_t w, const Range& r) { return w < r.begin; });
+        return it != m_Ranges.begin() && word < std::prev(it)->end;
+    }
+
+private:
+    std::vector<Range> m_Ranges;
+};
+
+// The words of the range that may point into the heap: neither 0 nor into a module.
+__attribute__((no_sanitize("address"))) void CopyWords(const Range& range, const ModuleSegments& segments, std::vector<uintptr_t>& words)
 {
     const uintptr_t first = (range.begin + sizeof(uintptr_t) - 1) & ~(sizeof(uintptr_t) - 1);
     for (uintptr_t at = first; at + sizeof(uintptr_t) <= range.end; at += sizeof(uintptr_t))
     {
         const uintptr_t word = *reinterpret_cast<const volatile uintptr_t*>(at);
-        words.push_back(word);
+        if (word != 0 && !segments.Holds(word))
+            words.push_back(word);
     }
+}
+
+// A writable range without the module's relocation-read-only part (at its start or its end).
+Range Unsealed(const Range& range, const Range& relro)
+{
+    Range rest = range;
+    if (relro.begin < relro.end && relro.begin <= rest.begin && relro.end > rest.begin)
+        rest.begin = std::min(relro.end, rest.end);
+    if (relro.begin < relro.end && relro.begin > rest.begin && relro.begin < rest.end && relro.end >= rest.end)
+        rest.end = relro.begin;
+    return rest;
 }
 
 bool SameModule(const Module& a, const Module& b)
 {
     return a.base == b.base && a.name == b.name;
+}
+
+bool LoadedWithTheProgram(const Module& module)
+{
+    return g_StartModules != nullptr &&
+           std::any_of(g_StartModules->begin(), g_StartModules->end(), [&module](const Module& m) { return SameModule(m, module); });
+}
+
+__attribute__((constructor(101))) void NoteTheProgramsModules()
+{
+    g_StartModules = new std::vector<Module>(LoadedModules());
 }
 } // namespace
 
@@ -94,22 +147,14 @@ extern "C" int dlclose(void* handle) noexcept
 
     pthread_mutex_lock(&g_Lock);
     std::vector<Module> before = LoadedModules();
+    const ModuleSegments segments(before);
     for (Module& module : before)
-        for (const Range& range : module.writable)
-            CopyWords(range, module.words);
+        if (!LoadedWithTheProgram(module))
+            for (const Range& range : module.writable)
+                CopyWords(Unsealed(range, module.relro), segments, module.words);
     const int result = next(handle);
     const std::vector<Module> after = LoadedModules();
 
-    // A word that points into a module, loaded or gone, is no heap pointer.
-    std::vector<Range> modules;
-    for (const Module& module : before)
-        modules.insert(modules.end(), module.loaded.begin(), module.loaded.end());
-    std::sort(modules.begin(), modules.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
-    auto insideAModule = [&modules](uintptr_t word) {
-        auto it = std::upper_bound(modules.begin(), modules.end(), word,
-                                   [](uintptr_t w, const Range& r) { return w < r.begin; });
-        return it != modules.begin() && word < std::prev(it)->end;
-    };
     for (const Module& module : before)
     {
         const bool unloaded =
@@ -118,9 +163,7 @@ extern "C" int dlclose(void* handle) noexcept
             continue;
         if (g_KeptWords == nullptr)
             g_KeptWords = new std::vector<uintptr_t>;
-        for (uintptr_t word : module.words)
-            if (word != 0 && !insideAModule(word))
-                g_KeptWords->push_back(word);
+        g_KeptWords->insert(g_KeptWords->end(), module.words.begin(), module.words.end());
     }
     pthread_mutex_unlock(&g_Lock);
     return result;

@@ -387,12 +387,18 @@ TEST_F(InternalCallTable, RegistersExactlyTheManifestOnceEachWithAFunction)
     }
 }
 
+// A function per signature, not code per slot (see ProbeSlot below).
+template<class Slot>
+void CheckSlot(const char* name, Slot& slot)
+{
+    EXPECT_NE(std::string(name).find('('), std::string::npos) << name;
+    EXPECT_EQ(oxbind_lookup_internal_call(name), oxbind_lookup_internal_call(Registered(name).c_str())) << name;
+    EXPECT_EQ(reinterpret_cast<const void*>(slot.Get()), oxbind_lookup_internal_call(name)) << name;
+}
+
 TEST_F(InternalCallTable, EverySlotResolvesToItsRegisteredFunctionByThePartBeforeTheParenthesis)
 {
-#define QUARN_CHECK_SLOT(Slot, Name, Native, Result, Arguments)                                      \
-    EXPECT_NE(std::string(Name).find('('), std::string::npos) << Name;                                \
-    EXPECT_EQ(oxbind_lookup_internal_call(Name), oxbind_lookup_internal_call(Registered(Name).c_str())) << Name; \
-    EXPECT_EQ(reinterpret_cast<const void*>(QuarnEngine::ICalls::Slot.Get()), oxbind_lookup_internal_call(Name)) << Name;
+#define QUARN_CHECK_SLOT(Slot, Name, Native, Result, Arguments) CheckSlot(Name, QuarnEngine::ICalls::Slot);
 #define QUARN_CHECK_AREA(AreaName, Rows) Rows(QUARN_CHECK_SLOT)
     QUARN_ICALL_ENGINE_AREAS(QUARN_CHECK_AREA)
 #undef QUARN_CHECK_AREA
@@ -638,6 +644,20 @@ Expected ExpectedOf(const char* slot)
     return found != kProbes.end() ? found->second : kNull;
 }
 
+// One slot with a null receiver and with the destroyed one it takes. A function per signature, not
+// code per slot: the table has hundreds of slots, and one test body holding all their checks took
+// minutes to compile under the sanitizers.
+template<class Signature>
+void ProbeSlot(Oxbind::ICall<Signature>& slot, const char* name, ScriptingObject* goneObject, ScriptingObject* goneScript)
+{
+    const Expected expected = ExpectedOf(name);
+    if (std::string(expected.nullReceiver) == kSkip)
+        return;
+    EXPECT_EQ(Probe<Signature>::Call(slot, nullptr), expected.nullReceiver) << name;
+    EXPECT_EQ(Probe<Signature>::Call(slot, kTakesComponent<Signature> ? goneScript : goneObject), expected.destroyedReceiver)
+        << name;
+}
+
 TEST_F(InternalCallTable, EveryBindingRaisesTheSpecifiedExceptionForANullOrDestroyedReceiver)
 {
     // A destroyed game object's proxy and a destroyed script component's proxy.
@@ -650,17 +670,8 @@ TEST_F(InternalCallTable, EveryBindingRaisesTheSpecifiedExceptionForANullOrDestr
     DestroyObjectHighLevel(&gone);
 
     LogCapture capture;
-#define QUARN_PROBE_SLOT(Slot, Name, Native, Result, Arguments)                                                              \
-    {                                                                                                                         \
-        const Expected expected = ExpectedOf(#Slot);                                                                          \
-        if (std::string(expected.nullReceiver) != kSkip)                                                                      \
-        {                                                                                                                     \
-            EXPECT_EQ(Probe<Result Arguments>::Call(QuarnEngine::ICalls::Slot, nullptr), expected.nullReceiver) << #Slot;  \
-            EXPECT_EQ(Probe<Result Arguments>::Call(QuarnEngine::ICalls::Slot, kTakesComponent<Result Arguments> ? goneScript : goneObject), \
-                      expected.destroyedReceiver)                                                                             \
-                << #Slot;                                                                                                     \
-        }                                                                                                                     \
-    }
+#define QUARN_PROBE_SLOT(Slot, Name, Native, Result, Arguments) \
+    ProbeSlot<Result Arguments>(QuarnEngine::ICalls::Slot, #Slot, goneObject, goneScript);
 #define QUARN_PROBE_AREA(AreaName, Rows) Rows(QUARN_PROBE_SLOT)
     QUARN_ICALL_ENGINE_AREAS(QUARN_PROBE_AREA)
 #undef QUARN_PROBE_AREA

@@ -15,6 +15,8 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Tests/PlatformDependent/CommonApple/PlayerShellFixture.h"
 #include "Tests/Support/MetalFrameworkStandIn.h"
+#include "Tools/DataBuilder/BuiltinShaders.h"
+#include "Tools/DataBuilder/DataBuilder.h"
 
 namespace
 {
@@ -33,12 +35,23 @@ void NoteFrame()
     s_Frames.push_back(FrameSeen{static_cast<GfxDeviceMetal&>(GetGfxDevice()).GetCurrentFrame(), buffer});
 }
 
-class PlayerFramesMetal : public PlayerShellFixture
+class PlayerFramesMetal : public PlayerShellFixtureOver<PlayerFolderFixture>
 {
 protected:
+    // The managers, the built-in resources and a scene of the game camera alone: the frames need no more.
+    DataFolderContent Content() const override
+    {
+        const std::string folder = DataFolder();
+        return [folder](SerializedFileWriter& writer, const DataFolderFiles& files) {
+            AddGlobalManagers(writer, files);
+            AddScriptManager(writer, files);
+            AddGameScene(writer, files);
+            WriteBuiltinResources(folder);
+        };
+    }
     void SetUp() override
     {
-        PlayerShellFixture::SetUp();
+        PlayerShellFixtureOver::SetUp();
         SetMetalFrameworkLoader(&QuarnTest::kStandInMetalFramework);
         s_Frames.clear();
     }
@@ -47,7 +60,7 @@ protected:
         for (const FrameSeen& seen : s_Frames)
             MTLRelease(seen.buffer);
         s_Frames.clear();
-        PlayerShellFixture::TearDown();
+        PlayerShellFixtureOver::TearDown();
         ReleaseMetalObjects();
         SetMetalFrameworkLoader(nullptr);
     }

@@ -2,6 +2,8 @@
 // The player started by the real shell's launch steps over the fixture's data folder, headless:
 // the engine's start without graphics, the rendering-API choice the settings allow, the main
 // display's view and the view hierarchy, then the delegate's start (graphics and the first level).
+// Over the game's folder (PlayerShellFixture) or, for programs that need none of the game's
+// assemblies, a folder of the test's own (PlayerShellFixtureOver<PlayerFolderFixture>).
 
 #include <string>
 
@@ -19,12 +21,13 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 
-class PlayerShellFixture : public PlayerFixture
+template <class Base>
+class PlayerShellFixtureOver : public Base
 {
 protected:
     void SetUp() override
     {
-        PlayerFixture::SetUp();
+        Base::SetUp();
         SetGfxDevice(nullptr); // the entry points make the real one
         SetUIKitBackend(UIKitBackendKind::kHeadless);
         QuarnInitSystemVersionFlags();
@@ -40,16 +43,16 @@ protected:
         app._displayLink.reset();
         // The displays' surfaces go while the device that made their render surfaces lives.
         DisplayManager::Destroy();
-        PlayerFixture::TearDown();
+        Base::TearDown();
         SetSelectedRenderingAPI(0, nullptr);
     }
 
     // The delegate's launch and start; targetGraphics is the settings' highest API (-1: any).
     void LaunchAndStart(int targetGraphics)
     {
-        const std::string appFolder = m_Folder.Path();
+        const std::string appFolder = this->m_Folder.Path();
         QuarnInitApplicationNoGraphics(appFolder.c_str());
-        m_Started = true;
+        this->m_Started = true;
         GetPlayerSettings().targetIOSGraphics = targetGraphics;
         // The test seams' screen manager leaves the view record alone: portrait, as requested.
         g_ViewInfo.requestedOrientation = 1;
@@ -67,3 +70,5 @@ protected:
     QuarnAppController app;
     DisplayConnection* main = nullptr;
 };
+
+using PlayerShellFixture = PlayerShellFixtureOver<PlayerFixture>;
