@@ -1,12 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the player and the data builder (not the test programs and
-# benchmarks: ./test.sh builds everything), writes the data folder and runs the player: headless
-# by default, in a window when a display is there. Today a run shows the start-up lines, then the
-# script classes and methods the engine assembly does not have yet, reported missing ("Unable to
-# find type [QuarnEngine.dll]..."), and the game: the ball in its walls on the backdrop, the counter,
-# the tap hint, the first-run tutorial's freeze, the bar on each press, the game-over screen and the
-# restart. The options (README): --frames, --touches, --headless, and --seed, --frame-time,
-# --capture to replay a round.
+# benchmarks: ./test.sh builds everything), writes the data folder and runs the player with the
+# options given: in a window when a display is there, else headless. What a run shows and the
+# player's options: README, "What a run shows".
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh

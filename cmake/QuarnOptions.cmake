@@ -27,7 +27,7 @@ endif()
 
 # Assertions stay on in the optimised build the tests run; -g1 (line tables) keeps compiles and
 # links fast. The sanitizer builds compile the libraries at -O1, the level the sanitizers are meant
-# for: the ASan tests take a third less CPU than at -O0, about what the slower compile costs (README).
+# for: the ASan tests take a third less CPU than at -O0, about what the slower compile costs (docs/build-speed.md).
 if(QUARN_SANITIZE)
   set(_opt "-O1 -g1")
 else()
@@ -108,7 +108,7 @@ target_compile_options(quarn_options INTERFACE
 target_include_directories(quarn_options INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
 
 # ASan checks each access through a call instead of inline code: the same checks, less code to
-# generate (README "Build speed"). No vptr check: the run time's generic classes whose instances
+# generate (docs/build-speed.md). No vptr check: the run time's generic classes whose instances
 # share one C++ body (delegates, invokable calls) are called through typed facades that add no data,
 # so every such call would be reported although the object is exactly what the call expects.
 if(QUARN_SANITIZE STREQUAL "address")
