@@ -617,7 +617,7 @@ void Transform::RepairLoadedLinks()
             m_Children.erase(m_Children.begin() + i);
             continue;
         }
-        const char* fault = child->m_Father.GetInstanceID() != instanceID ? "whose parent is another transform" : nullptr;
+        const char* fault = !child->NamesAsParent(*this) ? "whose parent is another transform" : nullptr;
         for (size_t j = 0; j < i && fault == nullptr; ++j)
             if (m_Children[j].GetInstanceID() == child->GetInstanceID())
                 fault = "a second time";
@@ -647,13 +647,12 @@ void Transform::RemoveAllEntriesFrom(Transform& parent)
 // loaded yet drop the link when they are checked themselves.
 void Transform::LeaveLoadedHierarchy()
 {
-    const int instanceID = GetInstanceID();
     if (Transform* father = LoadedTransform(m_Father))
         RemoveAllEntriesFrom(*father);
     m_Father = nullptr;
     for (const ImmediatePtr<Transform>& entry : m_Children)
         if (Transform* child = LoadedTransform(entry))
-            if (child->m_Father.GetInstanceID() == instanceID)
+            if (child->NamesAsParent(*this))
             {
                 child->m_Father = nullptr;
                 child->SetCacheDirtyAlongParentLinks();
