@@ -6,11 +6,11 @@
 
 #include <cmath>
 
-#include "External/lumaform/Library/IntShader.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ShadowCulling.h"
@@ -54,10 +54,6 @@ void SetGUILayerRenderer(CameraGUILayerRenderer renderer)
 
 namespace
 {
-// The internal shader's render path that the pre-pass draws with (after vertex-lit, lightmapped
-// vertex-lit and forward).
-constexpr int kRenderPathPrePassSubShader = 3;
-
 // Whether one of the renderer's shaders has no sub-shader the pre-pass can draw (a missing material
 // draws with the default one).
 bool NeedsForwardInPrePass(const BaseRenderer& renderer)
@@ -69,9 +65,7 @@ bool NeedsForwardInPrePass(const BaseRenderer& renderer)
             material = Quarn::Material::GetDefault();
         if (material == nullptr)
             continue;
-        const Shader* shader = material->GetShader();
-        const Lumaform::IntShader* own = shader != nullptr ? shader->GetLumaformShader() : nullptr;
-        if (own == nullptr || own->GetRenderPathSubShader(kRenderPathPrePassSubShader) < 0)
+        if (PrePassSubShaderIndex(material->GetShader()) < 0)
             return true;
     }
     return false;

@@ -39,16 +39,17 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
-namespace
-{
-enum { kClearColor = 1, kClearDepth = 2, kClearStencil = 4, kClearAll = 7 };
-const int kBuiltinMaterialHideFlags = 13;
-
+// The internal shader's render path 3, after vertex-lit, lightmapped vertex-lit and forward.
 int PrePassSubShaderIndex(const Shader* shader)
 {
     const Lumaform::IntShader* own = shader != nullptr ? shader->GetLumaformShader() : nullptr;
     return own != nullptr ? own->GetRenderPathSubShader(3) : -1;
 }
+
+namespace
+{
+enum { kClearColor = 1, kClearDepth = 2, kClearStencil = 4, kClearAll = 7 };
+const int kBuiltinMaterialHideFlags = 13;
 
 int ForwardSubShaderIndex(const Shader* shader)
 {

@@ -20,6 +20,9 @@ class Camera;
 class Mesh;
 class RenderTexture;
 
+// The shader's sub-shader the pre-pass draws with; -1 when it has none (the object goes forward).
+int PrePassSubShaderIndex(const Shader* shader);
+
 // Stencil bits the base pass writes and the lighting pass tests.
 enum PrePassStencilBits
 {
