@@ -68,9 +68,21 @@ public:
         }
         return 0;
     }
-    // The path id of component entry i of the stored game object (entries: class id, file index,
-    // path id).
-    int32_t ComponentOf(int32_t gameObjectPathID, int entry) const { return ObjectWord(gameObjectPathID, ComponentEntry(entry) + 8); }
+    // Offsets inside stored objects: the fields of a game object's component entry (class id, then
+    // the component's file index and path id), and the path id of the game object every component
+    // starts with.
+    enum : size_t
+    {
+        kEntryClassID = 0,
+        kEntryFileIndex = 4,
+        kEntryPathID = 8,
+        kComponentGameObjectPathID = 4,
+    };
+    // The path id of component entry i of the stored game object.
+    int32_t ComponentOf(int32_t gameObjectPathID, int entry) const
+    {
+        return ObjectWord(gameObjectPathID, ComponentEntry(entry) + kEntryPathID);
+    }
     // Offset of component entry i inside a stored game object.
     static size_t ComponentEntry(int entry) { return 4 + 12 * size_t(entry); }
 

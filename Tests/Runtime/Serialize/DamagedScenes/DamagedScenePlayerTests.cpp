@@ -30,9 +30,6 @@ namespace
 // Offsets inside stored objects.
 enum : size_t
 {
-    kComponentGameObjectPathID = 4, // every component starts with its game object (file index, path id)
-    kEntryFileIndex = 4,            // within a game object's component entry: class id, file index, path id
-    kEntryPathID = 8,
     kTransformFirstChildPathID = 56, // after the game object, rotation, position, scale and child count
     kCanvasRenderMode = 12,         // after the behaviour's game object and enabled flag
 };
@@ -174,7 +171,7 @@ const SceneDamage kDamages[] = {
     {"undamaged", [](SerializedFileImage&) {}, {}},
     // Unloading the canvas left the panel's rect transform behind, naming the canvas's freed one.
     {"a game object's entry for a rect transform in the middle of a hierarchy names no file",
-     [](SerializedFileImage& i) { i.Patch(GameObjectOf(i, "Panel"), SerializedFileImage::ComponentEntry(0) + kEntryFileIndex, 0, kNoSuchFile); },
+     [](SerializedFileImage& i) { i.Patch(GameObjectOf(i, "Panel"), SerializedFileImage::ComponentEntry(0) + SerializedFileImage::kEntryFileIndex, 0, kNoSuchFile); },
      {"The file 'mainData' is corrupted: a reference to path id 32 names external file 1000, but the file lists 0. The reference reads as null.",
       "The game object 'Panel' (file 'mainData', path id 31) lists a RectTransform that cannot be loaded; the entry is removed.",
       "Transform component could not be found on game object. Adding one!",
@@ -183,7 +180,7 @@ const SceneDamage kDamages[] = {
     // The audio source read its world position through a transform that was not there.
     {"the root's transform names a game object the file does not have",
      [](SerializedFileImage& i) {
-         i.Patch(ComponentOf(i, "Root", 0), kComponentGameObjectPathID, GameObjectOf(i, "Root"), kNoSuchPathID);
+         i.Patch(ComponentOf(i, "Root", 0), SerializedFileImage::kComponentGameObjectPathID, GameObjectOf(i, "Root"), kNoSuchPathID);
      },
      {"The file 'mainData' is corrupted: a reference to path id 9999 of 'mainData' cannot stand for an object. The reference reads as null.",
       "The game object 'Root' (file 'mainData', path id 15) lists a Transform that belongs to another game object (file 'mainData', path id 16); the entry is removed.",
@@ -199,13 +196,13 @@ const SceneDamage kDamages[] = {
       "Transform component could not be found on game object. Adding one!"}},
     // The panel's rect change reached its script entry before the panel checked it.
     {"a game object's script entry names no file",
-     [](SerializedFileImage& i) { i.Patch(GameObjectOf(i, "Panel"), SerializedFileImage::ComponentEntry(1) + kEntryFileIndex, 0, kNoSuchFile); },
+     [](SerializedFileImage& i) { i.Patch(GameObjectOf(i, "Panel"), SerializedFileImage::ComponentEntry(1) + SerializedFileImage::kEntryFileIndex, 0, kNoSuchFile); },
      {"The file 'mainData' is corrupted: a reference to path id 33 names external file 1000, but the file lists 0. The reference reads as null.",
       "The game object 'Panel' (file 'mainData', path id 31) lists a MonoBehaviour that cannot be loaded; the entry is removed.",
       "MonoBehaviour (file 'mainData', path id 33) names a game object that does not list it (file 'mainData', path id 31); its game object link is removed."}},
     {"a game object's script entry names a rect transform",
      [](SerializedFileImage& i) {
-         i.Patch(GameObjectOf(i, "Panel"), SerializedFileImage::ComponentEntry(1) + kEntryPathID, ComponentOf(i, "Panel", 1),
+         i.Patch(GameObjectOf(i, "Panel"), SerializedFileImage::ComponentEntry(1) + SerializedFileImage::kEntryPathID, ComponentOf(i, "Panel", 1),
                  ComponentOf(i, "Canvas", 0));
      },
      {"The game object 'Panel' (file 'mainData', path id 31) lists a RectTransform that belongs to another game object (file 'mainData', path id 28); the entry is removed.",

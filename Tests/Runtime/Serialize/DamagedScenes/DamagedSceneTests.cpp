@@ -63,19 +63,11 @@ enum : int32_t
 // Byte offsets inside stored objects (references are file index, then path id).
 enum : size_t
 {
-    kComponentGameObjectPathID = 4,     // every component starts with its game object
-    kGameObjectEntryClassID = 4,        // entry i: class id at 4 + 12 i, path id at 12 + 12 i
-    kGameObjectEntryPathID = 12,
-    kGameObjectEntryStride = 12,
     kTransformChildCount = 48,          // after the game object and rotation, position, scale
     kTransformFirstChild = 52,          // child i: 52 + 8 i; the parent follows the children
     kProbeSiblingPathID = 12,
 };
 
-size_t GameObjectEntry(int entry, size_t field)
-{
-    return field + kGameObjectEntryStride * size_t(entry);
-}
 size_t TransformChildFileID(int child)
 {
     return kTransformFirstChild + 8 * size_t(child);
@@ -379,27 +371,27 @@ TEST_F(DamagedScene, CraftedFilesLoadWhatIsSoundAndReportTheRest)
              EXPECT_EQ(nullptr, s.Get<Transform>(kCT)->GetParent());
              EXPECT_EQ(0, s.Get<Transform>(kAT)->GetChildrenCount());
          }},
-        {"game object lists itself", [](SerializedFileImage& i) { i.Patch(kAGO, GameObjectEntry(1, kGameObjectEntryPathID), kAProbe, kAGO); }, {kAGO}, {},
+        {"game object lists itself", [](SerializedFileImage& i) { i.Patch(kAGO, SerializedFileImage::ComponentEntry(1) + SerializedFileImage::kEntryPathID, kAProbe, kAGO); }, {kAGO}, {},
          [](const LoadedScene& s) { EXPECT_EQ(1, s.Get<GameObject>(kAGO)->GetComponentCount()); }},
-        {"game object lists a non-component", [](SerializedFileImage& i) { i.Patch(kAGO, GameObjectEntry(1, kGameObjectEntryPathID), kAProbe, kBGO); },
+        {"game object lists a non-component", [](SerializedFileImage& i) { i.Patch(kAGO, SerializedFileImage::ComponentEntry(1) + SerializedFileImage::kEntryPathID, kAProbe, kBGO); },
          {kBGO}, {},
          [](const LoadedScene& s) { EXPECT_EQ(1, s.Get<GameObject>(kAGO)->GetComponentCount()); }},
-        {"game object lists another's component", [](SerializedFileImage& i) { i.Patch(kAGO, GameObjectEntry(1, kGameObjectEntryPathID), kAProbe, kCProbe); },
+        {"game object lists another's component", [](SerializedFileImage& i) { i.Patch(kAGO, SerializedFileImage::ComponentEntry(1) + SerializedFileImage::kEntryPathID, kAProbe, kCProbe); },
          {kAGO, kCProbe, kAProbe}, {},
          [](const LoadedScene& s) {
              EXPECT_EQ(1, s.Get<GameObject>(kAGO)->GetComponentCount());
              EXPECT_EQ(s.Get<GameObject>(kCGO), s.Get<Component>(kCProbe)->GetGameObjectPtr());
              EXPECT_EQ(nullptr, s.Get<Component>(kAProbe)->GetGameObjectPtr());
          }},
-        {"component names another game object", [](SerializedFileImage& i) { i.Patch(kAProbe, kComponentGameObjectPathID, kAGO, kBGO); }, {kAGO, kAProbe}, {},
+        {"component names another game object", [](SerializedFileImage& i) { i.Patch(kAProbe, SerializedFileImage::kComponentGameObjectPathID, kAGO, kBGO); }, {kAGO, kAProbe}, {},
          [](const LoadedScene& s) {
              EXPECT_EQ(nullptr, s.Get<Component>(kAProbe)->GetGameObjectPtr());
              EXPECT_EQ(1, s.Get<GameObject>(kAGO)->GetComponentCount());
              EXPECT_EQ(1, s.Get<GameObject>(kBGO)->GetComponentCount());
          }},
         {"stored class id differs from the component's", [](SerializedFileImage& i) {
-             i.Patch(kAGO, GameObjectEntry(0, kGameObjectEntryClassID), ClassID_Transform, kProbeClassID);
-             i.Patch(kAGO, GameObjectEntry(1, kGameObjectEntryClassID), kProbeClassID, ClassID_Transform);
+             i.Patch(kAGO, SerializedFileImage::ComponentEntry(0) + SerializedFileImage::kEntryClassID, ClassID_Transform, kProbeClassID);
+             i.Patch(kAGO, SerializedFileImage::ComponentEntry(1) + SerializedFileImage::kEntryClassID, kProbeClassID, ClassID_Transform);
          }, {kAGO}, {},
          [](const LoadedScene& s) {
              GameObject* a = s.Get<GameObject>(kAGO);
@@ -407,7 +399,7 @@ TEST_F(DamagedScene, CraftedFilesLoadWhatIsSoundAndReportTheRest)
              EXPECT_EQ(kProbeClassID, a->GetComponentClassIDAtIndex(1));
              EXPECT_EQ(s.Get<Transform>(kAT), a->QueryComponentTransform());
          }},
-        {"game object reference to a transform", [](SerializedFileImage& i) { i.Patch(kAProbe, kComponentGameObjectPathID, kAGO, kAT); }, {kAT}, {},
+        {"game object reference to a transform", [](SerializedFileImage& i) { i.Patch(kAProbe, SerializedFileImage::kComponentGameObjectPathID, kAGO, kAT); }, {kAT}, {},
          [](const LoadedScene& s) { EXPECT_EQ(nullptr, s.Get<Component>(kAProbe)->GetGameObjectPtr()); }},
         {"child reference to a game object", [](SerializedFileImage& i) { i.Patch(kRootT, TransformChildPathID(1), kBT, kBGO); }, {kBGO, kBT}, {},
          [](const LoadedScene& s) {
@@ -694,8 +686,6 @@ protected:
 // entry that did not load.
 TEST_F(DamagedMeshScene, WhatTheConsistencyCheckKeepsUnloadsWhole)
 {
-    const size_t kEntryClassID = 0;
-    const size_t kEntryFileIndex = 4;
     // Listed under another class id, the transform is not the game object's transform (the check
     // gives it one) until the game object awakes.
     auto listedUnder = [](int classID) {
@@ -718,19 +708,19 @@ TEST_F(DamagedMeshScene, WhatTheConsistencyCheckKeepsUnloadsWhole)
         // Unloading freed it with A while B named it its parent.
         {"transform listed under a class id of no component",
          [](SerializedFileImage& i) {
-             i.Patch(kMeshAGO, SerializedFileImage::ComponentEntry(0) + kEntryClassID, ClassID_Transform, ClassID_TimeManager);
+             i.Patch(kMeshAGO, SerializedFileImage::ComponentEntry(0) + SerializedFileImage::kEntryClassID, ClassID_Transform, ClassID_TimeManager);
          },
          listedUnder(ClassID_TimeManager)},
         // The renderer's transform message went to the transform.
         {"transform listed under the renderer's class id",
          [](SerializedFileImage& i) {
-             i.Patch(kMeshAGO, SerializedFileImage::ComponentEntry(0) + kEntryClassID, ClassID_Transform, ClassID_MeshRenderer);
+             i.Patch(kMeshAGO, SerializedFileImage::ComponentEntry(0) + SerializedFileImage::kEntryClassID, ClassID_Transform, ClassID_MeshRenderer);
          },
          listedUnder(ClassID_MeshRenderer)},
         {"component checked before its game object, whose entries name no file",
          [](SerializedFileImage& i) {
              for (int entry : {0, 1})
-                 i.Patch(kMeshBGO, SerializedFileImage::ComponentEntry(entry) + kEntryFileIndex, 0, 8);
+                 i.Patch(kMeshBGO, SerializedFileImage::ComponentEntry(entry) + SerializedFileImage::kEntryFileIndex, 0, 8);
          },
          {"The file 'level1' is corrupted: a reference to path id 6 names external file 8, but the file lists 0. The reference reads as null.",
           "The file 'level1' is corrupted: a reference to path id 7 names external file 8, but the file lists 0. The reference reads as null.",
