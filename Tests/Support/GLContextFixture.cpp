@@ -6,7 +6,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <optional>
+
+#include "Tests/Support/ScopedEnvironment.h"
 
 namespace QuarnTest
 {
@@ -30,30 +31,6 @@ std::string EGLErrorText(const char* call)
     return std::string(call) + buffer;
 }
 
-// Mesa reads its version override when a display initialises: that is how a real
-// OpenGL ES 2.0 context (GLSL ES 1.00 only) is had from a driver that supports 3.x.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const char* value)
-        : m_Name(name)
-    {
-        if (const char* old = getenv(name))
-            m_Old = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_Old)
-            setenv(m_Name, m_Old->c_str(), 1);
-        else
-            unsetenv(m_Name);
-    }
-
-private:
-    const char* m_Name;
-    std::optional<std::string> m_Old;
-};
 } // namespace
 
 void PrintTo(GLESVersion version, std::ostream* os)
@@ -116,6 +93,8 @@ bool HeadlessGLContext::Create()
     }
     if (!gDisplayInitialized)
     {
+        // Mesa reads its version override when a display initialises: that is how a real
+        // OpenGL ES 2.0 context (GLSL ES 1.00 only) is had from a driver that supports 3.x.
         ScopedEnvironment versionOverride("MESA_GLES_VERSION_OVERRIDE", gles3 ? "3.0" : "2.0");
         EGLint major = 0, minor = 0;
         if (!eglInitialize(display, &major, &minor))

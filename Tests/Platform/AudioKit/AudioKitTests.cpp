@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "Tests/Support/ScopedEnvironment.h"
+
 using namespace AudioKit;
 
 namespace
@@ -315,48 +317,6 @@ TEST(AudioKitSystem, NullOutputMixesOnItsOwnThread)
     EXPECT_EQ(OK, system->release());
 }
 
-namespace
-{
-// SDL's driver choice for the scope, the test main's restored after it.
-class AudioDriverScope
-{
-public:
-    AudioDriverScope(const char* driver, const std::string& diskFile)
-    {
-        Keep("SDL_AUDIODRIVER", m_Driver);
-        Keep("SDL_DISKAUDIOFILE", m_File);
-        setenv("SDL_AUDIODRIVER", driver, 1);
-        setenv("SDL_DISKAUDIOFILE", diskFile.c_str(), 1);
-    }
-    ~AudioDriverScope()
-    {
-        Restore("SDL_AUDIODRIVER", m_Driver);
-        Restore("SDL_DISKAUDIOFILE", m_File);
-    }
-
-private:
-    struct Saved
-    {
-        bool set = false;
-        std::string value;
-    };
-    static void Keep(const char* name, Saved& saved)
-    {
-        const char* value = getenv(name);
-        saved.set = value != nullptr;
-        saved.value = value != nullptr ? value : "";
-    }
-    static void Restore(const char* name, const Saved& saved)
-    {
-        if (saved.set)
-            setenv(name, saved.value.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    Saved m_Driver, m_File;
-};
-} // namespace
-
 // Autodetect takes the device SDL opens (its file driver and its silent one open on any machine);
 // when none opens, the null output with one line that says why. The output asked for comes back
 // after a close, so the next start detects again.
@@ -378,7 +338,9 @@ TEST(AudioKitSystem, AutodetectTakesTheDeviceThatOpensElseTheNullOutput)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.driver) + " " + c.diskFile);
-        AudioDriverScope scope(c.driver, c.diskFile);
+        // SDL's driver choice for the case; the test main's comes back after it.
+        const ScopedEnvironment driver("SDL_AUDIODRIVER", c.driver);
+        const ScopedEnvironment diskFile("SDL_DISKAUDIOFILE", c.diskFile.c_str());
         std::remove(file.c_str());
         System* system = nullptr;
         ASSERT_EQ(OK, System_Create(&system));
