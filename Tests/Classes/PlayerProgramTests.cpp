@@ -276,7 +276,7 @@ TEST(PlayerProgram, ABundleNamingTheLaunchScreenShowsItsInterfaceFileInTheSplash
 {
     // The built data in bundles of the test's own, with the interface file "LaunchScreen" beside it:
     // named by the information list, the splash shows the file's view; otherwise the launch image's.
-    const fs::path data = fs::path(QUARN_PLAYER_PATH).parent_path().parent_path() / "Data";
+    const fs::path data = QUARN_DATA_FOLDER;
     for (bool named : {true, false})
     {
         SCOPED_TRACE(named ? "named" : "not named");
