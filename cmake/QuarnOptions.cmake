@@ -71,23 +71,20 @@ add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
 # program, compressed line tables included); gold, which binutils ships, when lld is missing. gold
 # took half the time of the default linker; not for clang's sanitizer run times, which gold warns
 # about symbol by symbol.
-# lld takes an archive member for a symbol whatever the order of the libraries; the C++ run time
-# comes first, so that a later library's use of one of its instances (a string's destructor) is
-# not satisfied by an engine object that also holds one, which would bring that object's own
-# references into the program, as the traditional linkers never do.
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld QUARN_HAVE_LLD)
 check_linker_flag(CXX -fuse-ld=gold QUARN_HAVE_GOLD)
 if(QUARN_HAVE_LLD)
-  add_link_options(-fuse-ld=lld -Wl,--threads=1 -lstdc++)
+  add_link_options(-fuse-ld=lld -Wl,--threads=1)
 elseif(QUARN_HAVE_GOLD AND NOT (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND QUARN_SANITIZE))
   add_link_options(-fuse-ld=gold)
 endif()
-# clang compiles the standard library's string members into every object that uses them. With the
-# standard library first on the link line, the test framework's references to those members resolve
-# to it, instead of pulling unrelated engine objects (and all they call) out of the archives (lld's
-# line has it already).
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT QUARN_HAVE_LLD)
+# The C++ run time first on the line, where an archive member may be taken for a symbol whatever
+# the order of the libraries (lld), or where every object that uses the standard library's string
+# members carries a copy of them (clang): a later library's use of one (a string's destructor) is
+# then satisfied by the run time, not by an engine object that also holds one, which would bring
+# that object's own references into the program, as the traditional linkers never do.
+if(QUARN_HAVE_LLD OR CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_link_options(-lstdc++)
 endif()
 
