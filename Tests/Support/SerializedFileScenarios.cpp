@@ -173,11 +173,17 @@ std::vector<Object*> LoadWholeSerializedFile(const std::string& path, bool isSce
     return objects;
 }
 
-std::vector<uint8_t> StoredObjectBytes(const dynamic_array<uint8_t>& image, int pathID)
+std::vector<uint8_t*> MemoryBlocksOf(uint8_t* bytes, size_t size)
 {
     std::vector<uint8_t*> blocks;
-    for (size_t offset = 0; offset < image.size(); offset += kSerializedFileMemoryBlockSize)
-        blocks.push_back(const_cast<uint8_t*>(image.data()) + offset);
+    for (size_t offset = 0; offset < size; offset += kSerializedFileMemoryBlockSize)
+        blocks.push_back(bytes + offset);
+    return blocks;
+}
+
+std::vector<uint8_t> StoredObjectBytes(const dynamic_array<uint8_t>& image, int pathID)
+{
+    std::vector<uint8_t*> blocks = MemoryBlocksOf(const_cast<uint8_t*>(image.data()), image.size());
     SerializedFile file;
     if (!file.InitializeMemoryBlocks("image", blocks.data(), image.size(), 0, kSerializedFileBuiltinResources))
         return {};

@@ -67,3 +67,6 @@ std::vector<Object*> LoadWholeSerializedFile(const std::string& path, bool isSce
 
 // The stored bytes of one object of a file image.
 std::vector<uint8_t> StoredObjectBytes(const dynamic_array<uint8_t>& image, int pathID);
+
+// A file image in memory cut into the fixed-size blocks memory-block streams take.
+std::vector<uint8_t*> MemoryBlocksOf(uint8_t* bytes, size_t size);

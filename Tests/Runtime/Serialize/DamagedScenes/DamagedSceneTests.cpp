@@ -85,6 +85,21 @@ size_t TransformFatherPathID(int childCount)
     return TransformFatherFileID(childCount) + 4;
 }
 
+// The game object and each of its components, in the file.
+void AddWithComponents(SerializedFileWriter& writer, int file, GameObject& gameObject)
+{
+    writer.AddObject(file, gameObject);
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        writer.AddObject(file, gameObject.GetComponentAtIndex(i));
+}
+
+// Loading leaves nothing behind between cases: objects, file, ids.
+void ResetPersistentManager()
+{
+    CleanupPersistentManager();
+    InitPathNamePersistentManager();
+}
+
 // One load of the scene: the objects by path id (null where none was made).
 struct LoadedScene
 {
@@ -135,11 +150,7 @@ protected:
         SerializedFileWriter writer;
         const int file = writer.AddFile(kScene);
         for (GameObject* go : {&root, &a, &c, &b})
-        {
-            writer.AddObject(file, *go);
-            for (int i = 0; i < go->GetComponentCount(); ++i)
-                writer.AddObject(file, go->GetComponentAtIndex(i));
-        }
+            AddWithComponents(writer, file, *go);
         EXPECT_TRUE(writer.BuildImages());
         std::vector<uint8_t> image(writer.GetImage(file).begin(), writer.GetImage(file).end());
         DeleteAllObjects();
@@ -147,12 +158,6 @@ protected:
         return image;
     }
 
-    // Loading leaves nothing behind between cases: objects, file, ids.
-    static void ResetPersistentManager()
-    {
-        CleanupPersistentManager();
-        InitPathNamePersistentManager();
-    }
     void Unload()
     {
         DeleteAllObjects();
@@ -165,9 +170,7 @@ protected:
     {
         LoadedScene scene;
         PersistentManager& manager = GetPersistentManager();
-        std::vector<uint8_t*> blocks;
-        for (size_t offset = 0; offset < image.size(); offset += kSerializedFileMemoryBlockSize)
-            blocks.push_back(image.data() + offset);
+        std::vector<uint8_t*> blocks = MemoryBlocksOf(image.data(), image.size());
         if (!manager.LoadMemoryBlockStream(kScene, blocks.data(), 0, int(image.size())))
             return scene;
         scene.opened = true;
@@ -645,16 +648,11 @@ protected:
         SerializedFileWriter writer;
         const int file = writer.AddFile(kScene);
         for (GameObject* go : {&a, &b})
-        {
-            writer.AddObject(file, *go);
-            for (int i = 0; i < go->GetComponentCount(); ++i)
-                writer.AddObject(file, go->GetComponentAtIndex(i));
-        }
+            AddWithComponents(writer, file, *go);
         ASSERT_TRUE(writer.BuildImages());
         m_Written.assign(writer.GetImage(file).begin(), writer.GetImage(file).end());
         DeleteAllObjects();
-        CleanupPersistentManager();
-        InitPathNamePersistentManager();
+        ResetPersistentManager();
         m_Log = std::make_unique<LogCapture>();
     }
     void TearDown() override
@@ -666,9 +664,7 @@ protected:
 
     void LoadChecked(std::vector<uint8_t>& image)
     {
-        std::vector<uint8_t*> blocks;
-        for (size_t offset = 0; offset < image.size(); offset += kSerializedFileMemoryBlockSize)
-            blocks.push_back(image.data() + offset);
+        std::vector<uint8_t*> blocks = MemoryBlocksOf(image.data(), image.size());
         ASSERT_TRUE(GetPersistentManager().LoadMemoryBlockStream(kScene, blocks.data(), 0, int(image.size())));
         LoadWholeSerializedFile(kScene, true);
     }
@@ -741,8 +737,7 @@ TEST_F(DamagedMeshScene, WhatTheConsistencyCheckKeepsUnloadsWhole)
         UnloadLikeALevelChange();
         EXPECT_EQ(0, GameObjectCount());
         DeleteAllObjects();
-        CleanupPersistentManager();
-        InitPathNamePersistentManager();
+        ResetPersistentManager();
         m_Log->Clear();
     }
 }
