@@ -101,11 +101,7 @@ protected:
         if (m_Started)
         {
             for (auto& terrain : m_Terrains)
-            {
-                GetITerrainManager()->RemoveTerrain(terrain.get());
-                terrain->OnDisable();
-                terrain->Flush();
-            }
+                RemoveStartedTerrain(*terrain);
             m_Terrains.clear();
             SetManagerPtrInContext(kScriptMapper, nullptr);
         }
@@ -117,14 +113,11 @@ protected:
     // 129 x 129 samples one unit apart from `height`, at the position.
     TerrainInstance& NewTerrain(const Vector3f& position, int16_t (*height)(int, int), int originX = 0)
     {
-        TerrainData* data = static_cast<TerrainData*>(Object::Produce(ClassID_TerrainData, 0, kMemBaseObject, kObjectCreateLocked));
         std::vector<int16_t> heights(129 * 129);
         for (int x = 0; x < 129; ++x)
             for (int z = 0; z < 129; ++z)
                 heights[size_t(x * 129 + z)] = height(originX + x, z);
-        data->GetHeightmap().SetData(3, Vector3f(1, 64, 1), heights);
-        std::vector<int> recomputed;
-        data->GetHeightmap().RecomputeInvalidPatches(recomputed);
+        TerrainData* data = NewTerrainData(heights);
         Quarn::GameObject& gameObject = NewGameObject("Terrain");
         gameObject.GetComponentTransform().SetPosition(position);
         m_Terrains.push_back(std::make_unique<TerrainInstance>(&gameObject));

@@ -73,9 +73,7 @@ protected:
     {
         if (m_Terrain != nullptr)
         {
-            GetITerrainManager()->RemoveTerrain(m_Terrain.get());
-            m_Terrain->OnDisable();
-            m_Terrain->Flush();
+            RemoveStartedTerrain(*m_Terrain);
             m_Terrain.reset();
         }
         if (m_Template != nullptr)
@@ -93,10 +91,7 @@ protected:
     // A flat terrain of 128 x 128 units at the origin drawing its splat layers with the template.
     TerrainInstance& NewTerrain(Quarn::Material& materialTemplate)
     {
-        TerrainData* data = static_cast<TerrainData*>(Object::Produce(ClassID_TerrainData, 0, kMemBaseObject, kObjectCreateLocked));
-        data->GetHeightmap().SetData(3, Vector3f(1, 64, 1), std::vector<int16_t>(129 * 129, 0));
-        std::vector<int> recomputed;
-        data->GetHeightmap().RecomputeInvalidPatches(recomputed);
+        TerrainData* data = NewTerrainData(std::vector<int16_t>(129 * 129, 0));
         m_Terrain = std::make_unique<TerrainInstance>(&NewGameObject("Terrain"));
         m_Terrain->SetTerrainData(PPtr<TerrainData>(data));
         m_Terrain->SetMaterialTemplate(&materialTemplate);
