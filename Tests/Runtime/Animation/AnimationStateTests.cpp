@@ -170,12 +170,26 @@ TEST_F(AnimationStateTest, LoopingOverTheEndFiresTheEndThenTheStartEvent)
 
 TEST_F(AnimationStateTest, PingPongFiresTheTurningEventOncePerTurn)
 {
-    AnimationState& state = Playing(NewClip("PingPong", 2.0f, {1.0f, 2.0f}), kWrapModePingPong);
-    for (double t = 0.3; t < 6.5; t += 0.3)
-        Advance(state, t);
     // Forward through 1, the turn at 2, back through 1, the turn at 0, forward through 1, the
-    // turn at 2 again.
-    EXPECT_THAT(FiredEventTimes(), ElementsAre(1.0f, 2.0f, 1.0f, 1.0f, 2.0f));
+    // turn at 2 again; an event at either end fires once at each turn there.
+    const struct
+    {
+        std::initializer_list<float> events;
+        std::vector<float> fired;
+    } cases[] = {
+        {{1.0f, 2.0f}, {1.0f, 2.0f, 1.0f, 1.0f, 2.0f}},
+        {{0.0f, 1.0f, 2.0f}, {0.0f, 1.0f, 2.0f, 1.0f, 0.0f, 1.0f, 2.0f}},
+        {{0.0f, 1.0f}, {0.0f, 1.0f, 1.0f, 0.0f, 1.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::PrintToString(c.fired));
+        FiredAnimationEvents().clear();
+        AnimationState& state = Playing(NewClip("PingPong", 2.0f, c.events), kWrapModePingPong);
+        for (double t = 0.3; t < 6.5; t += 0.3)
+            Advance(state, t);
+        EXPECT_EQ(FiredEventTimes(), c.fired);
+    }
 }
 
 TEST_F(AnimationStateTest, HandlerSettingSpeedZeroPausesAtItsEvent)

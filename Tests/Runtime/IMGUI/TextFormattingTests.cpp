@@ -150,6 +150,27 @@ TEST(TextFormatting, HTMLColoursByNameAndHexForm)
     }
 }
 
+TEST(TextFormatting, TheTwentyTwoColourNames)
+{
+    const struct
+    {
+        const char* name;
+        uint32_t rgb;
+    } names[] = {
+        {"red", 0xff0000},    {"cyan", 0x00ffff},   {"blue", 0x0000ff},    {"darkblue", 0x0000a0}, {"lightblue", 0xadd8e6},
+        {"purple", 0x800080}, {"yellow", 0xffff00}, {"lime", 0x00ff00},    {"fuchsia", 0xff00ff},  {"white", 0xffffff},
+        {"aqua", 0x00ffff},   {"silver", 0xc0c0c0}, {"grey", 0x808080},    {"black", 0x000000},    {"orange", 0xffa500},
+        {"brown", 0xa52a2a},  {"maroon", 0x800000}, {"green", 0x008000},   {"olive", 0x808000},    {"navy", 0x000080},
+        {"teal", 0x008080},   {"magenta", 0xff00ff},
+    };
+    for (const auto& n : names)
+    {
+        SCOPED_TRACE(n.name);
+        const ColorRGBA32 expected(uint8_t(n.rgb >> 16), uint8_t(n.rgb >> 8), uint8_t(n.rgb), 255);
+        EXPECT_EQ(ParseHTMLColor(n.name), expected);
+    }
+}
+
 TEST(TextFormatting, FormatStackPushesCopiesOfTheTopAndNeverPopsTheBase)
 {
     FormatStack stack(ColorRGBA32(1, 2, 3, 4), 16, 0);

@@ -192,6 +192,21 @@ TEST_F(MonoBehaviourTest, StartWithoutUpdateJoinsNoUpdateList)
     EXPECT_THAT(Calls(), ElementsAre("S.Start"));
 }
 
+TEST_F(MonoBehaviourTest, FixedUpdateUpdateAndLateUpdateFollowTheScriptsExecutionOrder)
+{
+    // Registered latest order first; each pass runs the lower orders first.
+    const std::pair<const char*, int> scripts[] = {{"Late", 10}, {"Early", -10}, {"Zero", 0}};
+    for (const auto& [name, order] : scripts)
+    {
+        MonoScript& script = PersistentScriptAsset(Steps::StaticClass());
+        script.SetExecutionOrder(order);
+        AddComponentOfClass<MonoBehaviour>(NewGameObject(name), ClassID_MonoBehaviour).SetScript(&script);
+    }
+    RunFrame();
+    EXPECT_THAT(Calls(), ElementsAre("Early.FixedUpdate", "Zero.FixedUpdate", "Late.FixedUpdate", "Early.Update", "Zero.Update",
+                                     "Late.Update", "Early.LateUpdate", "Zero.LateUpdate", "Late.LateUpdate"));
+}
+
 TEST_F(MonoBehaviourTest, DisablingBeforeStartCancelsItAndReEnablingRunsItOnce)
 {
     GameObject& go = NewGameObject("A");

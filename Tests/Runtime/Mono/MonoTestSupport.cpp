@@ -111,6 +111,14 @@ void Signatures::Bind(ClassBuilder<Signatures>& c)
     c.Method("OnRenderImage", &Signatures::OnRenderImage, Access::Private);
 }
 
+OXBIND_DEFINE_CLASS(MonoTests, Steps)
+void Steps::Bind(ClassBuilder<Steps>& c)
+{
+    c.Method("FixedUpdate", &Steps::FixedUpdate, Access::Private);
+    c.Method("Update", &Steps::Update, Access::Private);
+    c.Method("LateUpdate", &Steps::LateUpdate, Access::Private);
+}
+
 OXBIND_DEFINE_CLASS(MonoTests, Base)
 void Base::Bind(ClassBuilder<Base>& c)
 {
@@ -180,7 +188,7 @@ namespace
 {
 void BindMonoTestAssembly(Oxbind::AssemblyBuilder& a)
 {
-    a.Class<Life>().Class<StartOnly>().Class<ThrowingAwake>().Class<Signatures>().Class<Base>().Class<Derived>();
+    a.Class<Life>().Class<StartOnly>().Class<ThrowingAwake>().Class<Signatures>().Class<Steps>().Class<Base>().Class<Derived>();
     a.Class<Abstract>().Class<NotAScript>().Class<Messenger>().Class<Settings>().Class<Game::Options>().Class<Counter>().Class<Filter>();
     if (&BindScriptFieldTestClasses != nullptr)
         BindScriptFieldTestClasses(a);

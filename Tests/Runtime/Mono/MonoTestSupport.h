@@ -71,6 +71,16 @@ public:
     void OnRenderImage(Ref<QuarnEngine::Camera>) {}
 };
 
+// The three update messages, for the order of the update passes.
+class Steps : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(Steps, QuarnEngine::MonoBehaviour)
+public:
+    QUARN_MONO_TEST_MESSAGE(FixedUpdate)
+    QUARN_MONO_TEST_MESSAGE(Update)
+    QUARN_MONO_TEST_MESSAGE(LateUpdate)
+};
+
 class Base : public QuarnEngine::MonoBehaviour
 {
     OXBIND_CLASS(Base, QuarnEngine::MonoBehaviour)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ struct StoredMesh
     int fullWeights = 0;
     std::vector<std::array<float, 16> > bindPosesRowByRow;
     uint8_t meshCompression = 0;
+    uint8_t streamCompression = 0;
     bool readable = true;
     std::vector<uint16_t> indices;
     std::vector<std::array<int32_t, 4> > skinBones; // weight 1 on the first bone
@@ -79,7 +81,7 @@ struct StoredMesh
             for (float f : m)
                 b.Float(f);
         b.Int32(0).UInt32(0); // bone name hashes, root bone name hash
-        b.Byte(meshCompression).Byte(0).Byte(readable ? 1 : 0).Byte(0).Byte(0).Align();
+        b.Byte(meshCompression).Byte(streamCompression).Byte(readable ? 1 : 0).Byte(0).Byte(0).Align();
         b.Int32(int32_t(indices.size() * 2));
         for (uint16_t i : indices)
             b.Byte(uint8_t(i)).Byte(uint8_t(i >> 8));
@@ -119,6 +121,15 @@ void AppendFloats(std::vector<uint8_t>& bytes, std::initializer_list<float> valu
     {
         const uint8_t* p = reinterpret_cast<const uint8_t*>(&f);
         bytes.insert(bytes.end(), p, p + 4);
+    }
+}
+
+void AppendHalves(std::vector<uint8_t>& bytes, std::initializer_list<uint16_t> values)
+{
+    for (uint16_t h : values)
+    {
+        bytes.push_back(uint8_t(h));
+        bytes.push_back(uint8_t(h >> 8));
     }
 }
 
@@ -423,5 +434,81 @@ TEST_F(MeshStoredFormTests, MalformedStoredMeshesAreRefusedAndLeftEmpty)
     EXPECT_EQ(oldMesh.GetVertexData().GetChannel(kShaderChannelVertex).dimension, 3);
     EXPECT_EQ(oldMesh.GetVertexData().GetStream(0).stride, 12);
     EXPECT_EQ(oldMesh.GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelVertex)[2], Vector3f(0, 1, 0));
+}
+} // namespace
+
+namespace
+{
+TEST_F(MeshStoredFormTests, AStreamCompressedMeshUploadsItsHalvesAsStoredOrAsFloatsWhereHalvesAreMissing)
+{
+    // Positions as floats, normals as four halves, one texture coordinate set as two halves:
+    // 12 + 8 + 4 bytes a vertex.
+    StoredMesh stored;
+    stored.streamCompression = 1;
+    stored.subMeshes = {{0, 3, 0, 0, 3, {0.5f, 0.5f, 0, 0.5f, 0.5f, 0}}};
+    stored.indices = {0, 1, 2};
+    const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelTexCoord0);
+    stored.currentChannels = channels;
+    stored.vertexCount = 3;
+    stored.channelRecords[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    stored.channelRecords[kShaderChannelNormal] = {0, 12, kChannelFormatFloat16, 4};
+    stored.channelRecords[kShaderChannelTexCoord0] = {0, 20, kChannelFormatFloat16, 2};
+    stored.streams[0] = {channels, 0, 24};
+    // Halves: 0x3C00 1, 0xBC00 -1, 0x3800 0.5, 0x3400 0.25.
+    AppendFloats(stored.vertexBytes, {0, 0, 0});
+    AppendHalves(stored.vertexBytes, {0, 0, 0x3C00, 0, 0x3800, 0x3400});
+    AppendFloats(stored.vertexBytes, {1, 0, 0});
+    AppendHalves(stored.vertexBytes, {0x3C00, 0, 0, 0, 0x3C00, 0});
+    AppendFloats(stored.vertexBytes, {0, 1, 0});
+    AppendHalves(stored.vertexBytes, {0, 0xBC00, 0, 0, 0, 0x3C00});
+    ASSERT_EQ(stored.vertexBytes.size(), 72u);
+
+    struct Case
+    {
+        bool halfChannels;
+        uint32_t stride, normalOffset, uvOffset;
+        int normalFormat, normalDimension, uvFormat;
+    };
+    // Without half-float vertex channels the mesh is laid out in floats: 12 + 12 + 8 bytes.
+    for (const Case& c : {Case{true, 24, 12, 20, kChannelFormatFloat16, 4, kChannelFormatFloat16},
+                          Case{false, 32, 12, 24, kChannelFormatFloat, 3, kChannelFormatFloat}})
+    {
+        SCOPED_TRACE(c.halfChannels ? "half-float vertex channels" : "no half-float vertex channels");
+        gGraphicsCaps.hasCompressedVertexChannels = c.halfChannels;
+        Mesh& mesh = NewMesh();
+        LogCapture log;
+        ReadObjectFromVector(&mesh, stored.Bytes());
+        mesh.AwakeFromLoad(kDefaultAwakeFromLoad);
+        EXPECT_EQ(log.EntryCount(), 0u) << (log.EntryCount() ? log.Messages()[0] : "");
+        ASSERT_EQ(mesh.GetVertexCount(), 3);
+        RecordingVBO* vbo = static_cast<RecordingVBO*>(mesh.GetSharedVBO(channels));
+        ASSERT_NE(vbo, nullptr);
+        const StreamInfo& stream = vbo->uploadedStreams[0];
+        // The only texture coordinate set is also presented as the second.
+        EXPECT_EQ(stream.channelMask, channels | (1u << kShaderChannelTexCoord1));
+        EXPECT_EQ(stream.offset, 0u);
+        EXPECT_EQ(stream.stride, c.stride);
+        const ChannelInfo& normal = vbo->uploadedChannels[kShaderChannelNormal];
+        const ChannelInfo& uv = vbo->uploadedChannels[kShaderChannelTexCoord0];
+        EXPECT_EQ(vbo->uploadedChannels[kShaderChannelVertex].offset, 0);
+        EXPECT_EQ(normal.offset, c.normalOffset);
+        EXPECT_EQ(normal.format, c.normalFormat);
+        EXPECT_EQ(normal.dimension, c.normalDimension);
+        EXPECT_EQ(uv.offset, c.uvOffset);
+        EXPECT_EQ(uv.format, c.uvFormat);
+        EXPECT_EQ(uv.dimension, 2);
+        EXPECT_EQ(std::memcmp(&vbo->uploadedChannels[kShaderChannelTexCoord1], &uv, sizeof(uv)), 0);
+        ASSERT_EQ(vbo->uploadedBytes.size(), 3u * c.stride);
+        if (c.halfChannels)
+        {
+            EXPECT_EQ(vbo->uploadedBytes, stored.vertexBytes) << "uploaded as stored";
+            continue;
+        }
+        std::vector<uint8_t> floats;
+        AppendFloats(floats, {0, 0, 0, 0, 0, 1, 0.5f, 0.25f});
+        AppendFloats(floats, {1, 0, 0, 1, 0, 0, 1, 0});
+        AppendFloats(floats, {0, 1, 0, 0, -1, 0, 0, 1});
+        EXPECT_EQ(vbo->uploadedBytes, floats);
+    }
 }
 } // namespace

@@ -28,6 +28,7 @@ struct LayoutCase
     std::vector<std::array<uint32_t, 3> > streamRecords;
     size_t dataSize;
     uint32_t bytesPerVertex;
+    const VertexChannelsLayout* formats = &kVertexChannelsDefault;
 };
 
 TEST(VertexDataLayout, OffsetsAndStridesFollowTheMaskAndPresets)
@@ -44,20 +45,37 @@ TEST(VertexDataLayout, OffsetsAndStridesFollowTheMaskAndPresets)
         // An empty stream keeps offset 0 and does not move the next one.
         {"a stream without channels in between", V | C, 3, {{V, N, C, 0}},
          {{0, 0, 0}, {2, 2, 0}}, {{0, 12, V}, {0, 0, 0}, {48, 4, C}, {0, 0, 0}}, 60, 16},
+        // Every format at its size: floats 4 bytes, halves 2, colours 4, bytes 1 per component.
+        {"default, all six", kShaderChannelsAll, 2, kVertexStreamsDefault,
+         {{0, 0, 0}, {1, 0, 12}, {2, 0, 24}, {3, 0, 28}, {4, 0, 36}, {5, 0, 44}},
+         {{0, 60, kShaderChannelsAll}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, 120, 60},
+        {"compressed, all six", kShaderChannelsAll, 3, kVertexStreamsDefault,
+         {{0, 0, 0}, {1, 0, 12}, {2, 0, 20}, {3, 0, 24}, {4, 0, 28}, {5, 0, 32}},
+         {{0, 40, kShaderChannelsAll}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, 120, 40, &kVertexChannelsCompressed},
+        {"aggressively compressed, all six", kShaderChannelsAll, 3, kVertexStreamsDefault,
+         {{0, 0, 0}, {1, 0, 12}, {2, 0, 16}, {3, 0, 20}, {4, 0, 24}, {5, 0, 28}},
+         {{0, 32, kShaderChannelsAll}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, 96, 32, &kVertexChannelsCompressedAggressive},
+        // Stream 1 starts at 28 * 3 = 84 rounded up to 16.
+        {"compressed, hot/cold split", kShaderChannelsAll, 3, kVertexStreamsSkinnedHotColdSplit,
+         {{0, 0, 0}, {1, 0, 12}, {5, 0, 20}, {2, 1, 0}, {3, 1, 4}, {4, 1, 8}},
+         {{0, 28, V | N | T}, {96, 12, C | UV0 | UV1}, {0, 0, 0}, {0, 0, 0}}, 132, 40, &kVertexChannelsCompressed},
+        {"aggressively compressed, hot/cold split, one vertex", kShaderChannelsAll, 1, kVertexStreamsSkinnedHotColdSplit,
+         {{0, 0, 0}, {1, 0, 12}, {5, 0, 16}, {2, 1, 0}, {3, 1, 4}, {4, 1, 8}},
+         {{0, 20, V | N | T}, {32, 12, C | UV0 | UV1}, {0, 0, 0}, {0, 0, 0}}, 44, 32, &kVertexChannelsCompressedAggressive},
     };
     for (const LayoutCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         VertexData data;
-        data.UpdateStreams(c.mask, c.vertexCount, c.streams, kVertexChannelsDefault);
+        data.UpdateStreams(c.mask, c.vertexCount, c.streams, *c.formats);
         uint32_t present = 0;
         for (const auto& expected : c.channels)
         {
             const ChannelInfo& channel = data.GetChannel(expected[0]);
-            EXPECT_EQ(channel.stream, expected[1]) << expected[0];
-            EXPECT_EQ(channel.offset, expected[2]) << expected[0];
-            EXPECT_EQ(channel.format, kVertexChannelsDefault.channels[expected[0]].format);
-            EXPECT_EQ(channel.dimension, kVertexChannelsDefault.channels[expected[0]].dimension);
+            EXPECT_EQ(int(channel.stream), expected[1]) << expected[0];
+            EXPECT_EQ(int(channel.offset), expected[2]) << expected[0];
+            EXPECT_EQ(channel.format, c.formats->channels[expected[0]].format);
+            EXPECT_EQ(channel.dimension, c.formats->channels[expected[0]].dimension);
             present |= 1u << expected[0];
         }
         for (int channel = 0; channel < kShaderChannelCount; ++channel)
@@ -69,7 +87,7 @@ TEST(VertexDataLayout, OffsetsAndStridesFollowTheMaskAndPresets)
         for (int s = 0; s < kMaxVertexStreams; ++s)
         {
             EXPECT_EQ(data.GetStream(s).offset, c.streamRecords[s][0]) << s;
-            EXPECT_EQ(data.GetStream(s).stride, c.streamRecords[s][1]) << s;
+            EXPECT_EQ(uint32_t(data.GetStream(s).stride), c.streamRecords[s][1]) << s;
             EXPECT_EQ(data.GetStream(s).channelMask, c.streamRecords[s][2]) << s;
         }
         EXPECT_EQ(data.GetChannelMask(), present);

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -158,6 +159,44 @@ TEST_F(FontTextureCacheTest, GlyphsPackAlongDiagonalsWithSpacingAndPadding)
             for (int i = 0; i < 10; ++i)
                 image.push_back(uint8_t(7 * i + 13 * j + 'a'));
         EXPECT_EQ(GlyphUploads(font)[0].bytes, image) << "the image as rasterised";
+    }
+}
+
+TEST_F(FontTextureCacheTest, AFoundCellSlidesTowardsTheCornerButNeverOntoColumnOrRowZero)
+{
+    // Tiles of 32 without spacing; glyphs a, b, c, d cached in that order.
+    const struct
+    {
+        const char* name;
+        std::array<std::pair<unsigned, unsigned>, 4> sizes;
+        std::vector<std::pair<int, int>> corners;
+    } cases[] = {
+        // b is too tall for (0, 10) and goes beside a; d cannot go right of b (30 + 4 > 32) and is
+        // found under it at (10, 24), slides left over free pixels to column 1, then up to c.
+        {"to column 1", {{{10, 10}, {20, 24}, {5, 5}, {4, 6}}}, {{0, 0}, {10, 0}, {0, 10}, {1, 15}}},
+        // The search resumes after c's position: d is too tall for (0, 22) and is found right of b
+        // at (12, 10), beside c, and slides up to row 1.
+        {"to row 1", {{{10, 10}, {12, 12}, {2, 2}, {4, 12}}}, {{0, 0}, {0, 10}, {10, 0}, {12, 1}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (unsigned k = 0; k < 4; ++k)
+            Glyph('a' + k, c.sizes[k].first, c.sizes[k].second);
+        Font& font = NewDynamicFont(4);
+        ASSERT_EQ(font.GetGlyphTileSize(), 32u);
+        font.SetCharacterSpacing(0);
+        m_Device.subUploads.clear();
+        ASSERT_TRUE(Cache(font, "abcd"));
+        std::vector<std::pair<int, int>> corners;
+        for (const auto& u : GlyphUploads(font))
+            corners.emplace_back(u.x, u.y);
+        EXPECT_EQ(corners, c.corners);
+        const Font::CharacterInfo* d = Find(font, 'd');
+        ASSERT_NE(d, nullptr);
+        const auto [x, y] = c.corners[3];
+        const auto [w, h] = c.sizes[3];
+        EXPECT_EQ(d->uv, Rectf(x / 256.0F, (y + h) / 256.0F, w / 256.0F, -(h / 256.0F)));
     }
 }
 

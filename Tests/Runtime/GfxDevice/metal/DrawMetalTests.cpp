@@ -1,4 +1,5 @@
 #include <cstring>
+#include <string>
 
 #include "External/lumaform/Library/Program.h"
 #include "Platform/Metal/Metal.h"
@@ -203,6 +204,53 @@ TEST_F(MetalDrawTest, OnOlderSystemsAFlippedProjectionSwapsTheStencilFaces)
         EXPECT_EQ(state->descriptor.backFaceStencil.stencilCompareFunction, c.swapped ? 2u : 5u);
         // The cache keeps what each system made.
         const_cast<PipelineCacheMetal&>(m_Device->GetPipelineCache()).Clear();
+    }
+}
+
+TEST_F(MetalDrawTest, DepthAndStencilCompareFunctionsTakeMetalsValues)
+{
+    // Metal counts from never (0) to always (7); a disabled test compares always.
+    const struct
+    {
+        int engine;
+        uint32_t metal;
+        const char* name;
+    } functions[] = {
+        {kFuncDisabled, 7, "disabled"}, {kFuncNever, 0, "never"},        {kFuncLess, 1, "less"},
+        {kFuncEqual, 2, "equal"},       {kFuncLEqual, 3, "less or equal"}, {kFuncGreater, 4, "greater"},
+        {kFuncNotEqual, 5, "not equal"}, {kFuncGEqual, 6, "greater or equal"}, {kFuncAlways, 7, "always"},
+    };
+    const int count = int(sizeof(functions) / sizeof(functions[0]));
+    for (int i = 0; i < count; ++i)
+    {
+        // The back face takes the functions in the other order, so that each face is read on its own.
+        const auto& front = functions[i];
+        const auto& back = functions[count - 1 - i];
+        SCOPED_TRACE(std::string(front.name) + " / back " + back.name);
+        GfxDepthState depth;
+        depth.depthFunc = front.engine;
+        GfxStencilState stencil;
+        stencil.stencilEnable = true;
+        stencil.stencilFuncFront = front.engine;
+        stencil.stencilFuncBack = back.engine;
+        DepthStencilKeyMetal key;
+        std::memset(&key, 0, sizeof(key));
+        key.depth = m_Device->CreateDepthState(depth);
+        key.stencil = m_Device->CreateStencilState(stencil);
+        const MTLDepthStencilState* state = m_Device->GetDepthStencil(key);
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->descriptor.depthCompareFunction, front.metal);
+        // A face whose function is disabled has no stencil test at all.
+        EXPECT_EQ(state->descriptor.hasFrontFaceStencil, front.engine != kFuncDisabled);
+        EXPECT_EQ(state->descriptor.hasBackFaceStencil, back.engine != kFuncDisabled);
+        if (front.engine != kFuncDisabled)
+        {
+            EXPECT_EQ(state->descriptor.frontFaceStencil.stencilCompareFunction, front.metal);
+        }
+        if (back.engine != kFuncDisabled)
+        {
+            EXPECT_EQ(state->descriptor.backFaceStencil.stencilCompareFunction, back.metal);
+        }
     }
 }
 
