@@ -8,6 +8,7 @@
 #include "Classes/Quarn/EngineEntryPoints.h"
 #include "Classes/QuarnAppController.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Graphics/TextureWrapMode.h"
@@ -98,10 +99,11 @@ void WebCamTexture::Create()
         m_Capture->session = session;
         m_IsRunning = session != nullptr;
     }
-    // No Metal texture registration: the shell selects Metal only where its framework exists, which
-    // this platform lacks.
     if (session == nullptr)
         Stop();
+    // Metal binds only textures it knows; the frames arrive as native textures later.
+    else if (QuarnSelectedRenderingAPI() == apiMetal)
+        Metal_RegisterDummyTexture2D(m_TexID);
 }
 
 void WebCamTexture::Play()

@@ -18,14 +18,14 @@ void RegisterAudioClasses(ClassRegistrationContext&)
     RegisterClass_AudioSource();
     RegisterClass_AudioClip();
     RegisterClass_AudioBehaviour();
-    RegisterClass_AudioFilter();
-    RegisterClass_AudioChorusFilter();
-    RegisterClass_AudioDistortionFilter();
-    RegisterClass_AudioEchoFilter();
-    RegisterClass_AudioHighPassFilter();
-    RegisterClass_AudioLowPassFilter();
     RegisterClass_AudioReverbFilter();
+    RegisterClass_AudioHighPassFilter();
+    RegisterClass_AudioChorusFilter();
     RegisterClass_AudioReverbZone();
+    RegisterClass_AudioEchoFilter();
+    RegisterClass_AudioLowPassFilter();
+    RegisterClass_AudioDistortionFilter();
+    RegisterClass_AudioFilter();
     RegisterWebCamTextureClass();
 }
 

@@ -491,6 +491,7 @@ void AudioSource::Stop(AudioKit::Channel channel)
         m_HasScheduledStartDelay = false;
         m_Channel.stop();
         m_Channel = AudioKit::Channel();
+        ReleaseGenerator();
     }
     else
     {

@@ -309,7 +309,10 @@ int Physics2DManager::GetRayIntersectionAll(const Vector3f& origin, const Vector
 
     for (const RaycastHit2D& hit : hits)
     {
-        // The ray meets the plane z = depth ahead of the origin; unit.z is not 0 here.
+        // The ray meets the plane z = depth ahead of the origin; a ray this close to parallel to
+        // the plane meets it nowhere.
+        if (std::fabs(unit.z) < 0.000001F)
+            continue;
         const float e = (ColliderDepth(*hit.m_Collider) - origin.z) / unit.z;
         if (!(e > 0.0F))
             continue;

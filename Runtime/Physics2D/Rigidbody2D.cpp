@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 
 #include "Runtime/Animation/RootMotionData.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Physics2D/Internal/ColliderShapes.h"
 #include "Runtime/Input/TimeManager.h"
@@ -216,7 +217,7 @@ void Rigidbody2D::Deactivate(Quarn::DeactivateOperation operation)
     Cleanup(int(operation));
 }
 
-void Rigidbody2D::Cleanup(int)
+void Rigidbody2D::Cleanup(int operation)
 {
     // After the world is gone its bodies went with it.
     if (GetPhysics2DWorld() == nullptr)
@@ -243,8 +244,10 @@ void Rigidbody2D::Cleanup(int)
     std::vector<Joint2D*> joints;
     for (b2JointEdge* edge = m_Body->GetJointList(); edge != nullptr; edge = edge->next)
         joints.push_back(reinterpret_cast<Joint2D*>(edge->joint->GetUserData().pointer));
+    // A body destroyed for good takes its joints' remembered reference angles with it.
+    const bool final = operation == 2 || operation == 3;
     for (Joint2D* joint : joints)
-        joint->Cleanup(false);
+        joint->Cleanup(final);
     GetPhysics2DWorld()->DestroyBody(m_Body);
     m_Body = nullptr;
     if (manager != nullptr)
@@ -281,8 +284,10 @@ void Rigidbody2D::RecreateJoints(bool searchAll)
         for (b2JointEdge* edge = m_Body->GetJointList(); edge != nullptr; edge = edge->next)
             joints.push_back(reinterpret_cast<Joint2D*>(edge->joint->GetUserData().pointer));
     }
+    // Outside play the rebuilt joints take the bodies' angles afresh.
+    const bool final = !IsWorldPlaying();
     for (Joint2D* joint : joints)
-        joint->ReCreate(false);
+        joint->ReCreate(final);
 }
 
 Rigidbody2D* Rigidbody2D::FindRigidbody(const GameObject* gameObject, const Rigidbody2D* ignored)

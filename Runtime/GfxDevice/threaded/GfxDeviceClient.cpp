@@ -2103,8 +2103,6 @@ TextureCombinersHandle GfxDeviceClient::CreateTextureCombiners(int count, const 
                                                                const Lumaform::PropertySheet* props,
                                                                bool hasVertexColorOrLighting, bool usesAddSpecular)
 {
-    if (m_IsRecording)
-        m_RecordingFailed = true;
     if (count > gGraphicsCaps.maxTexUnits || count < 0 || !m_RealDevice)
         return TextureCombinersHandle();
     // Capabilities only: asked from this thread in every mode.
@@ -2128,6 +2126,9 @@ TextureCombinersHandle GfxDeviceClient::CreateTextureCombiners(int count, const 
         });
         return TextureCombinersHandle(record);
     }
+    // A list cannot make combiners again when it is played.
+    if (m_IsRecording)
+        m_RecordingFailed = true;
     GfxCmdCreateTextureCombiners value = {};
     value.record = record;
     value.count = count;

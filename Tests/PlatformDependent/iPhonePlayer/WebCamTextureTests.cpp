@@ -16,9 +16,12 @@
 #include "Classes/Quarn/DisplayManager.h"
 #include "Platform/CoreVideo/CoreVideo.h"
 #include "Platform/EAGL/EAGL.h"
+#include "Platform/Metal/Metal.h"
 #include "Platform/UIKit/MainQueue.h"
 #include "PlatformDependent/iPhonePlayer/WebCamTexture.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/TexturesMetal.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles30/DataBufferGLES30.h"
@@ -180,6 +183,41 @@ TEST_F(WebCam, DevicesGetUniqueNamesAndOnlyAListedNameOpensASession)
     EXPECT_THAT(log.Messages(), ::testing::ElementsAre("No available webcams are found. Either there is no webcam connected, or they "
                                                        "are all in use by other applications (like Skype)."));
     EXPECT_FALSE(none->IsRunning());
+}
+
+TEST_F(WebCam, UnderMetalAnOpenedCameraRegistersItsTextureWithTheMetalDevice)
+{
+    static MTLDevice* s_MetalDevice = nullptr;
+    s_MetalDevice = new MTLDevice;
+    MetalShellHooks hooks;
+    hooks.device = [] { return s_MetalDevice; };
+    SetMetalShellHooks(&hooks);
+    GfxDeviceMetal* metal = nullptr;
+    {
+        LogCapture quiet;
+        metal = CreateMetalGfxDevice();
+    }
+    ASSERT_NE(nullptr, metal);
+    AVCaptureAddDevice("Back Camera", AVCaptureDevicePositionBack);
+    const struct Case
+    {
+        int api;
+        bool registered;
+    } cases[] = {{apiOpenGLES3, false}, {apiMetal, true}};
+    for (const Case& c : cases)
+    {
+        SetSelectedRenderingAPI(c.api, nullptr);
+        WebCamTexture* texture = NewWebCam();
+        texture->Play();
+        ASSERT_TRUE(texture->IsRunning());
+        EXPECT_EQ(c.registered, TexturesMetal::FindRecord(texture->GetTextureID()) != nullptr) << "api " << c.api;
+        DestroySingleObject(texture);
+    }
+    SetSelectedRenderingAPI(apiOpenGLES3, nullptr);
+    delete metal;
+    SetMetalShellHooks(nullptr);
+    MTLRelease(s_MetalDevice);
+    s_MetalDevice = nullptr;
 }
 
 TEST_F(WebCam, PlayThenOneFrameShowsTheCameraPictureAndReadsItOncePerFrame)

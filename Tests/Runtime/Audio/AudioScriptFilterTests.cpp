@@ -14,6 +14,7 @@
 #include "Platform/Oxbind/Exception.h"
 #include "Platform/Oxbind/Internal/Gc.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioEffectFilters.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
@@ -215,5 +216,26 @@ TEST_F(AudioScriptFilterTest, WithoutAClipTheSourcePlaysItsScriptFilterUntilTheF
               log.Messages());
     EXPECT_FALSE(echoing.IsPlaying());
     DestroyObjectHighLevel(&other);
+}
+
+TEST_F(AudioScriptFilterTest, StoppingTheGeneratorChannelLetsGoOfTheScriptFilter)
+{
+    m_GameObject = &NewGameObject("G");
+    AudioSource& source = AddComponentOfClass<AudioSource>(*m_GameObject, ClassID_AudioSource);
+    AddComponent(*m_GameObject, ClassID_MonoBehaviour, Filter::StaticClass());
+    source.Play();
+    m_Manager->Update();
+    AudioKit::DSP* generator = source.GetGeneratorDSP();
+    ASSERT_NE(nullptr, generator);
+    void* userData = nullptr;
+    ASSERT_EQ(AudioKit::OK, generator->getUserData(&userData));
+    AudioCustomFilterDSP& filter = *static_cast<AudioCustomFilterDSP*>(userData);
+    ASSERT_EQ(&source, filter.GetPlayingSource());
+
+    // The channel a clip hands on is stopped by itself; a generator's goes with its unit.
+    source.Stop(source.GetChannel());
+    EXPECT_EQ(nullptr, source.GetGeneratorDSP());
+    EXPECT_EQ(nullptr, filter.GetPlayingSource());
+    EXPECT_FALSE(source.IsPlaying());
 }
 } // namespace

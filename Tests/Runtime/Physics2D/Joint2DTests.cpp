@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -118,6 +119,50 @@ TEST_F(Joint2DTest, TheReferenceAngleSurvivesDisablingAndIsForgottenAfterAReset)
     hinge.ReCreate(false);
     ASSERT_NE(hinge.GetJoint(), nullptr);
     EXPECT_FLOAT_EQ(static_cast<b2RevoluteJoint*>(hinge.GetJoint())->GetReferenceAngle(), 0.5F);
+}
+
+TEST_F(Joint2DTest, AConnectedBodyDestroyedForGoodTakesTheRememberedReferenceAngleWithIt)
+{
+    Rigidbody2D& bar = Bar(Vector3f(0, 0, 0));
+    Rigidbody2D& other = Bar(Vector3f(0, 3, 0));
+    other.GetBody()->SetTransform(other.GetBody()->GetPosition(), 0.5F);
+    HingeJoint2D& hinge = AddJoint<HingeJoint2D>(bar, ClassID_HingeJoint2D);
+    hinge.Reset();
+    hinge.SetConnectedRigidBody(&other);
+    hinge.ReCreate(false);
+    ASSERT_NE(hinge.GetJoint(), nullptr);
+    EXPECT_FLOAT_EQ(static_cast<b2RevoluteJoint*>(hinge.GetJoint())->GetReferenceAngle(), 0.5F);
+
+    DestroyObjectHighLevel(&other);
+    EXPECT_EQ(hinge.GetJoint(), nullptr);
+    hinge.SetEnabled(false);
+    hinge.SetEnabled(true);
+    ASSERT_NE(hinge.GetJoint(), nullptr);
+    // Now pinned to the world, from the angles the bodies have at this creation.
+    EXPECT_EQ(static_cast<b2RevoluteJoint*>(hinge.GetJoint())->GetReferenceAngle(), 0.0F);
+}
+
+TEST_F(Joint2DTest, OutsidePlayABodyMovedRebuildsItsJointsFromTheBodiesAnglesAfresh)
+{
+    Rigidbody2D& bar = Bar(Vector3f(0, 0, 0));
+    Rigidbody2D& other = Bar(Vector3f(0, 3, 0));
+    HingeJoint2D& hinge = AddJoint<HingeJoint2D>(bar, ClassID_HingeJoint2D, &other);
+    ASSERT_NE(hinge.GetJoint(), nullptr);
+    other.GetBody()->SetTransform(other.GetBody()->GetPosition(), 0.5F);
+    const struct Case
+    {
+        bool playing;
+        float referenceAngle;
+    } cases[] = {{true, 0.0F}, {false, 0.5F}};
+    for (const Case& c : cases)
+    {
+        SetIsWorldPlaying(c.playing);
+        TransformOf(bar).SetPosition(Vector3f(c.playing ? 1.0F : 2.0F, 0, 0));
+        ASSERT_NE(hinge.GetJoint(), nullptr);
+        EXPECT_FLOAT_EQ(static_cast<b2RevoluteJoint*>(hinge.GetJoint())->GetReferenceAngle(), c.referenceAngle)
+            << "playing " << c.playing;
+    }
+    SetIsWorldPlaying(true);
 }
 
 TEST_F(Joint2DTest, DistanceJointsHoldTheirDistanceOrOnlyItsMaximum)

@@ -220,4 +220,7 @@ TEST_F(Physics2DQueriesTest, RayIntersectionsAnswerTheNearestColliderAlongTheRay
     RaycastHit2D out[1];
     EXPECT_EQ(Manager().GetRayIntersection(Vector3f(-5, 0, 3), Vector3f(1, 0, 0), 10.0F, kAllLayers, out, 1), 0);
     EXPECT_EQ(Manager().GetRayIntersection(Vector3f(0, 0, 2), Vector3f(0, 0, 1), 10.0F, kAllLayers, out, 0), 0);
+    // Nearly parallel to the planes: the infinite ray crosses depths, yet meets no plane.
+    BoxAt(Vector3f(20000, 0, 2.01F), Vector2f(4, 4));
+    EXPECT_EQ(Manager().GetRayIntersection(Vector3f(0, 0, 2), Vector3f(1, 0, 5e-7F), kInfinity, kAllLayers, out, 1), 0);
 }

@@ -794,6 +794,30 @@ TEST_F(GfxDeviceThreaded, TextureCombinersAreClientRecordsAndTheirSetCarriesEnvi
     gGraphicsCaps.maxTexUnits = units;
 }
 
+// Only combiners that are made go into a recording and spoil it; a refused one writes nothing.
+TEST_F(GfxDeviceThreaded, ARefusedTextureCombinerLeavesTheRecordingWhole)
+{
+    const int units = gGraphicsCaps.maxTexUnits;
+    gGraphicsCaps.maxTexUnits = 2;
+    GfxDeviceClient& client = MakeThreaded(0x10000);
+    Lumaform::TextureBinding bindings[3];
+    ThreadedDisplayList* list = nullptr;
+    ASSERT_TRUE(client.BeginRecording());
+    EXPECT_FALSE(client.CreateTextureCombiners(3, bindings, nullptr, false, false).IsValid());
+    EXPECT_TRUE(client.EndRecording(&list));
+    ASSERT_NE(nullptr, list);
+    list->Release();
+    ASSERT_TRUE(client.BeginRecording());
+    TextureCombinersHandle made = client.CreateTextureCombiners(2, bindings, nullptr, false, false);
+    EXPECT_TRUE(made.IsValid());
+    list = nullptr;
+    EXPECT_FALSE(client.EndRecording(&list));
+    EXPECT_EQ(nullptr, list);
+    client.DeleteTextureCombiners(made);
+    Replayed();
+    gGraphicsCaps.maxTexUnits = units;
+}
+
 // Display lists on both kinds of client: the recorded work runs once at EndRecording and again at
 // each call; a recording with an upload makes no list.
 TEST_F(GfxDeviceThreaded, DisplayListsPlayAtTheirEndAndAtEachCall)
