@@ -429,6 +429,41 @@ bool GameOverScreenShown(const Capture& capture)
     return true;
 }
 
+// The first button of the game-over screen whose shape or label the capture lacks, with what was
+// seen; empty when all six are drawn: the shape in the buttons' grey (`pressed`'s darker, by the
+// press tint of the buttons' colours, 200 of 255), the backdrop and not that grey just around it,
+// and the dark label inside.
+std::string MissingButtonShape(const Capture& capture, const char* pressed = "")
+{
+    const auto shade = [](const unsigned char* p, int expected) {
+        return std::abs(p[0] - expected) <= 3 && std::abs(p[1] - expected) <= 3 && std::abs(p[2] - expected) <= 3;
+    };
+    const auto far = [](const unsigned char* p, int from) {
+        return std::max({std::abs(p[0] - from), std::abs(p[1] - from), std::abs(p[2] - from)}) > 20;
+    };
+    const auto text = [](const unsigned char* p) {
+        return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
+    };
+    const int normal = int(std::lround(kGameOverButtonShade * 255.0F));
+    for (const GameOverButton& button : kGameOverButtons)
+    {
+        const int expected = std::string(button.name) == pressed ? int(std::lround(kGameOverButtonShade * 200.0F)) : normal;
+        const int x = int(kCanvasReferenceWidth * 0.5F + button.x), y = int(kCanvasReferenceHeight * 0.5F - button.y);
+        const int w = int(kGameOverButtonWidth * 0.5F), h = int(kGameOverButtonHeight * 0.5F);
+        for (const auto& [px, py] : {std::pair{x - w + 3, y - h + 3}, std::pair{x + w - 4, y - h + 3}, std::pair{x - w + 3, y + h - 4},
+                                     std::pair{x + w - 4, y + h - 4}})
+            if (!shade(capture.At(px, py), expected))
+                return std::string(button.name) + ": " + text(capture.At(px, py)) + " at " + std::to_string(px) + "," + std::to_string(py) +
+                       ", not the shape's " + std::to_string(expected);
+        for (const auto& [px, py] : {std::pair{x - w - 4, y}, std::pair{x + w + 3, y}, std::pair{x, y - h - 4}, std::pair{x, y + h + 3}})
+            if (!far(capture.At(px, py), expected))
+                return std::string(button.name) + ": the shape's grey beyond it at " + std::to_string(px) + "," + std::to_string(py);
+        if (!DarkIn(capture, x - w + 20, y - h + 10, x + w - 20, y + h - 10))
+            return std::string(button.name) + ": no label";
+    }
+    return "";
+}
+
 // The first round's background colour for a seed, as the game picks it: the script generator seeded
 // (x = seed, each next word 1812433253 * previous + 1), a hue and then a saturation in [0.9, 1] drawn
 // (f = the low 23 bits of a xorshift128 step / 8388607, f * min + (1 - f) * max), converted at full
@@ -502,6 +537,7 @@ TEST(PlayerProgram, AScriptedRoundPlaysTheTutorialScoresTwoAndRestarts)
         for (int c = 0; c < 3; ++c)
             EXPECT_GE(corner(390)[c], 254) << "white after the game over";
         EXPECT_TRUE(GameOverScreenShown(frames[390])) << "the round's score, the best and the buttons";
+        EXPECT_EQ(MissingButtonShape(frames[390]), "");
         EXPECT_TRUE(Saturated(corner(480))) << "the next round's colour";
         EXPECT_NE(std::vector<int>(corner(480), corner(480) + 3), std::vector<int>(corner(40), corner(40) + 3));
         if (run == 0)
@@ -691,8 +727,8 @@ TEST(PlayerProgram, WithoutASoundDeviceTheRoundPlaysSilentlyAndCleanly)
     }
 }
 
-// The scripted round's game over shows its screen in this frame (with RoundArgs' options); a finger
-// down within 0.2 s of it reaches the screen's buttons, a later one restarts.
+// The scripted round's game over shows its screen in this frame (with RoundArgs' options); from
+// 0.2 s after it a press restarts the round, unless it comes down on one of the screen's buttons.
 constexpr int kRoundGameOverFrame = 283;
 
 // The centre of a button in points of the window (half the 640 x 1136 pixels of the screen, on which
@@ -711,8 +747,9 @@ const GameOverButton& Button(const char* name)
     return kGameOverButtons[0];
 }
 
-// The scripted round's touches up to its game over, then a tap on the button in the frame.
-fs::path RoundThenTap(const fs::path& file, const GameOverButton& button, int frame)
+// The scripted round's touches up to its game over, then a finger down at the point in the frame,
+// lifted `held` frames later.
+fs::path RoundThenPress(const fs::path& file, std::pair<int, int> at, int frame, int held)
 {
     std::ifstream round(QUARN_ROUND_TOUCHES);
     std::ofstream out(file);
@@ -720,8 +757,7 @@ fs::path RoundThenTap(const fs::path& file, const GameOverButton& button, int fr
     while (std::getline(round, line))
         if (std::atoi(line.c_str()) < kRoundGameOverFrame)
             out << line << "\n";
-    const auto [x, y] = ButtonPoint(button);
-    out << frame << " began " << x << " " << y << "\n" << frame + 1 << " ended " << x << " " << y << "\n";
+    out << frame << " began " << at.first << " " << at.second << "\n" << frame + held << " ended " << at.first << " " << at.second << "\n";
     return file;
 }
 
@@ -743,41 +779,50 @@ std::string MissingInOrder(const std::string& text, const std::vector<std::strin
 const char* const kActionShows[] = {"GameKit: the leaderboard view shows", "GameKit: the achievements view shows", "UIKit: opens the URL ",
                                     "UIKit: the share sheet shows "};
 
-// A finger on each button of the game-over screen, a run of the player each: within 0.2 s of the game
-// over the release does what the button's action does, once the start-up's sign-in has authenticated
-// the player for the two views of the game service; Restart starts the next round. A finger on a
-// button once the restart may come restarts and does nothing else. Captures show the screen with
-// every button before the tap, and after it the screen kept or the next round.
+// A finger on each button of the game-over screen, a run of the player each, a second after the game
+// over (long after the restart may come) or at once: the press is the button's, whose shape darkens
+// while the finger holds it, and the release does what the button's action does, once the
+// start-up's sign-in has authenticated the player for the two views of the game service; the round
+// does not restart, but for Restart, which starts the next round. A finger between two buttons
+// restarts and does nothing else. Captures show the screen with the six shapes and their labels
+// before the press, the pressed shape while held, and after the release the screen kept or the next
+// round.
 TEST(PlayerProgram, AFingerOnEachGameOverButtonDoesWhatItsActionDoes)
 {
-    const int tap = kRoundGameOverFrame + 2, late = kRoundGameOverFrame + 40;
+    const int late = kRoundGameOverFrame + 60, early = kRoundGameOverFrame + 2, held = 8;
+    const auto on = [](const char* name) { return ButtonPoint(Button(name)); };
     const struct
     {
-        const char* button;
+        const char* name;
+        std::pair<int, int> at;
         int frame;
+        const char* pressed; // the button whose shape the finger holds; empty: none
         std::vector<std::string> shows; // in order; empty: the action shows nothing
         bool restarts;
     } cases[] = {
-        {"Share Button", tap,
+        {"RANKING", on("Leaderboard Button"), late, "Leaderboard Button",
+         {"Authentication : True", "Authenticated ? : True", "GameKit: the leaderboard view shows\n"}, false},
+        {"AWARDS", on("Achievements Button"), late, "Achievements Button", {"Authentication : True", "GameKit: the achievements view shows\n"}, false},
+        {"LIKE", on("Social Page Button"), late, "Social Page Button",
+         {"OpenFacebook : [id: 100000000000001, name: tandrelgame]", "UIKit: opens the URL https://www.facebook.com/tandrelgame\n"}, false},
+        {"RATE", on("Review Button"), late, "Review Button", {"UIKit: opens the URL https://apps.apple.com/app/id1000000001?mt=8\n"}, false},
+        {"SHARE", on("Share Button"), late, "Share Button",
          {"Share [title :Ramsel, message :I scored 2 on Ramsel! Can you beat me?",
           "UIKit: the share sheet shows \"I scored 2 on Ramsel! Can you beat me?\\nhttps://apps.apple.com/app/id1000000001?mt=8\", the image "},
          false},
-        {"Restart Button", tap, {}, true},
-        {"Leaderboard Button", tap, {"Authentication : True", "Authenticated ? : True", "GameKit: the leaderboard view shows\n"}, false},
-        {"Achievements Button", tap, {"Authentication : True", "GameKit: the achievements view shows\n"}, false},
-        {"Social Page Button", tap,
-         {"OpenFacebook : [id: 100000000000001, name: tandrelgame]", "UIKit: opens the URL https://www.facebook.com/tandrelgame\n"}, false},
-        {"Review Button", tap, {"UIKit: opens the URL https://apps.apple.com/app/id1000000001?mt=8\n"}, false},
-        {"Leaderboard Button", late, {}, true},
+        {"RESTART", on("Restart Button"), late, "Restart Button", {}, true},
+        {"RANKING at once", on("Leaderboard Button"), early, "Leaderboard Button", {"GameKit: the leaderboard view shows\n"}, false},
+        {"between SHARE and RESTART", {160, on("Share Button").second}, late, "", {}, true},
     };
     const fs::path touches = fs::temp_directory_path() / ("player-buttons-" + std::to_string(getpid()) + ".touches");
-    const int after = kRoundGameOverFrame + 90;
+    const int after = late + 60;
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(std::string(c.button) + " in frame " + std::to_string(c.frame));
+        SCOPED_TRACE(std::string(c.name) + " in frame " + std::to_string(c.frame));
+        const int holding = c.frame + held - 1;
         std::vector<std::string> args = {"--headless", "--frames", std::to_string(after + 2), "--seed", "7", "--frame-time", "0.0166667",
-                                         "--touches", RoundThenTap(touches, Button(c.button), c.frame).string(), "--capture",
-                                         std::to_string(kRoundGameOverFrame + 1) + "," + std::to_string(after)};
+                                         "--touches", RoundThenPress(touches, c.at, c.frame, held).string(), "--capture",
+                                         std::to_string(kRoundGameOverFrame + 1) + "," + std::to_string(holding) + "," + std::to_string(after)};
         PlayerProcess player(args, "");
         ASSERT_EQ(player.Wait(), 0) << player.Text();
         const std::string& text = player.Text();
@@ -791,10 +836,21 @@ TEST(PlayerProgram, AFingerOnEachGameOverButtonDoesWhatItsActionDoes)
         EXPECT_EQ(Count(text, "Exception"), 0) << text;
         std::map<std::string, std::string> files = FilesByName(player.Home(), false);
         const Capture before = DecodePng(files["frame-" + std::to_string(kRoundGameOverFrame + 1) + ".png"]);
+        const Capture during = DecodePng(files["frame-" + std::to_string(holding) + ".png"]);
         const Capture later = DecodePng(files["frame-" + std::to_string(after) + ".png"]);
         ASSERT_EQ(before.width, 640);
+        ASSERT_EQ(during.width, 640);
         ASSERT_EQ(later.width, 640);
         EXPECT_TRUE(GameOverScreenShown(before)) << "every button on the game-over screen";
+        EXPECT_EQ(MissingButtonShape(before), "");
+        if (*c.pressed != 0)
+        {
+            EXPECT_EQ(MissingButtonShape(during, c.pressed), "") << "the shape under the finger darker, the others as they were";
+        }
+        else
+        {
+            EXPECT_FALSE(GameOverScreenShown(during)) << "the press restarted";
+        }
         EXPECT_EQ(GameOverScreenShown(later), !c.restarts);
         if (c.restarts)
         {

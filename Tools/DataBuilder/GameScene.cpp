@@ -35,6 +35,7 @@
 #include "Scripts/QuarnEngine.UI/UI/GraphicRaycaster.h"
 #include "Scripts/QuarnEngine.UI/UI/FontData.h"
 #include "Scripts/QuarnEngine.UI/UI/Button.h"
+#include "Scripts/QuarnEngine.UI/UI/Image.h"
 #include "Scripts/QuarnEngine.UI/UI/Layout/CanvasScaler.h"
 #include "Scripts/QuarnEngine.UI/UI/Text.h"
 #include "Scripts/QuarnEngine/Events/PersistentCall.h"
@@ -353,8 +354,8 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
     GameObject& adsCallsObject = scene.Make("AdsCallManager", nullptr, {});
     scene.Add<AdsCallManager>(adsCallsObject, "AdsCallManager")->adPublisherID = System::String::New(kAdPublisherID);
 
-    // Fingers reach the canvas buttons through the event system and its touch module; it updates
-    // before RestartOnGameOver, so a press that restarts is also a press on what lies under it.
+    // Fingers reach the canvas buttons through the event system and its touch module, which update
+    // before the game's scripts.
     GameObject& eventSystemObject = scene.Make("EventSystem", nullptr, {});
     scene.Add<QuarnEngine::EventSystems::EventSystem>(eventSystemObject, "EventSystem", "QuarnEngine.EventSystems", kQuarnEngineUIAssemblyName);
     scene.Add<QuarnEngine::EventSystems::TouchInputModule>(eventSystemObject, "TouchInputModule", "QuarnEngine.EventSystems",
@@ -569,17 +570,23 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
     Ref<QuarnEngine::UI::Text> bestText = scene.AddText(bestObject, assets, "0", 120, kScreenTextColor);
     scene.Add<GameOverScreenBestScoreCounterDisplay>(bestObject, "GameOverScreenBestScoreCounterDisplay")->uiText = bestText;
 
-    // The menu buttons: each click calls its action, stored as the scene stores it. A press that
-    // restarts the round hides the screen before its release, so it clicks nothing.
+    // The menu buttons: the shape is the button's target graphic, so the button's colour tint shows
+    // the press on it; the label draws over it. Each click calls its action, stored as the scene
+    // stores it. A press that comes down on a button is the button's: it does not restart the round.
+    const QuarnEngine::Color kButtonShade(kGameOverButtonShade, kGameOverButtonShade, kGameOverButtonShade, 1.0F);
     for (const GameOverButton& button : kGameOverButtons)
     {
-        GameObject& buttonObject =
-            scene.MakeRect(button.name, &screenObject, {&NewBuilderObject<UI::CanvasRenderer>(ClassID_CanvasRenderer)}, Vector2f(0.5F, 0.5F),
-                           Vector2f(button.x, button.y), Vector2f(kGameOverButtonWidth, kGameOverButtonHeight));
-        Ref<QuarnEngine::UI::Text> buttonText = scene.AddText(buttonObject, assets, button.label, kGameOverButtonFontSize, kScreenTextColor);
+        const Vector2f size(kGameOverButtonWidth, kGameOverButtonHeight);
+        GameObject& buttonObject = scene.MakeRect(button.name, &screenObject, {&NewBuilderObject<UI::CanvasRenderer>(ClassID_CanvasRenderer)},
+                                                  Vector2f(0.5F, 0.5F), Vector2f(button.x, button.y), size);
+        Ref<QuarnEngine::UI::Image> shape = scene.Add<QuarnEngine::UI::Image>(buttonObject, "Image", "QuarnEngine.UI", kQuarnEngineUIAssemblyName);
+        SetScriptField(shape.Get(), "m_Color", kButtonShade);
+        GameObject& labelObject = scene.MakeRect(button.labelName, &buttonObject, {&NewBuilderObject<UI::CanvasRenderer>(ClassID_CanvasRenderer)},
+                                                 Vector2f(0.5F, 0.5F), Vector2f(0, 0), size);
+        scene.AddText(labelObject, assets, button.label, kGameOverButtonFontSize, kScreenTextColor);
         Ref<QuarnEngine::UI::Button> uiButton =
             scene.Add<QuarnEngine::UI::Button>(buttonObject, "Button", "QuarnEngine.UI", kQuarnEngineUIAssemblyName);
-        uiButton->set_targetGraphic(buttonText);
+        uiButton->set_targetGraphic(shape);
         StoreClick(uiButton, scene.Add<UIButtonAction>(buttonObject, button.action), "ExecuteButtonAction");
     }
 

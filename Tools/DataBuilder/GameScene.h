@@ -35,26 +35,30 @@ inline constexpr const char kGameOverScreenName[] = "Game Over Screen";
 inline constexpr float kCanvasReferenceWidth = 640.0F;
 inline constexpr float kCanvasReferenceHeight = 1136.0F;
 
-// The game-over screen's menu buttons: a canvas text each, whose click calls ExecuteButtonAction of
+// The game-over screen's menu buttons: a shape each (a UI image, the button's target graphic, tinted
+// while pressed) with its text on a child object over it; the click calls ExecuteButtonAction of
 // the action beside it. Centres in canvas units from the screen's middle (y up), two columns of
 // three rows under the best score, clear of the banner's strip at the bottom.
 struct GameOverButton
 {
-    const char* name;   // the game object
-    const char* label;  // the text
-    const char* action; // the Tandrel class of the action
+    const char* name;      // the game object of the shape and the button
+    const char* labelName; // its child, the text
+    const char* label;     // the text
+    const char* action;    // the Tandrel class of the action
     float x, y;
 };
 inline constexpr float kGameOverButtonWidth = 260.0F;
 inline constexpr float kGameOverButtonHeight = 84.0F;
 inline constexpr int kGameOverButtonFontSize = 44;
+// The shapes' grey: darker than the backdrop behind them, light under the dark labels.
+inline constexpr float kGameOverButtonShade = 0.75F;
 inline constexpr GameOverButton kGameOverButtons[] = {
-    {"Share Button", "SHARE", "ShareButtonAction", -140.0F, -192.0F},
-    {"Restart Button", "RESTART", "RestartButtonAction", 140.0F, -192.0F},
-    {"Leaderboard Button", "RANKING", "LeaderboardButtonAction", -140.0F, -292.0F},
-    {"Achievements Button", "AWARDS", "AchievementsButtonAction", 140.0F, -292.0F},
-    {"Social Page Button", "LIKE", "FacebookButtonAction", -140.0F, -392.0F},
-    {"Review Button", "RATE", "ReviewButtonAction", 140.0F, -392.0F},
+    {"Share Button", "Share Label", "SHARE", "ShareButtonAction", -140.0F, -192.0F},
+    {"Restart Button", "Restart Label", "RESTART", "RestartButtonAction", 140.0F, -192.0F},
+    {"Leaderboard Button", "Leaderboard Label", "RANKING", "LeaderboardButtonAction", -140.0F, -292.0F},
+    {"Achievements Button", "Achievements Label", "AWARDS", "AchievementsButtonAction", 140.0F, -292.0F},
+    {"Social Page Button", "Social Page Label", "LIKE", "FacebookButtonAction", -140.0F, -392.0F},
+    {"Review Button", "Review Label", "RATE", "ReviewButtonAction", 140.0F, -392.0F},
 };
 
 // The scene's script components that have a switch meant for tests set, each as

@@ -1,5 +1,5 @@
 // Tandrel.RestartOnGameOver: a press of the one button starts the next level, from 0.2 s after the
-// game over on.
+// game over on, unless it came down on a button of the interface: that press is the button's.
 #pragma once
 
 #include "Scripts/Tandrel/game/GameBehaviour.h"
@@ -22,5 +22,6 @@ private:
     void OnGameOver();
     void CanRestart();
     void Update();
+    static bool PressedOnAButton();
 };
 } // namespace Tandrel

@@ -39,6 +39,7 @@
 #include "Runtime/Utilities/PlayerPrefs.h"
 #include "Scripts/QuarnEngine.UI/UI/Text.h"
 #include "Scripts/QuarnEngine.UI/UI/Button.h"
+#include "Scripts/QuarnEngine.UI/UI/Image.h"
 #include "Scripts/QuarnEngine/Audio.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnEngineCloudAnalyticsAssembly.h"
 #include "Scripts/QuarnEngine/GameObject.h"
@@ -570,11 +571,11 @@ UIViewController* KeyRoot()
 }
 
 // A finger on each button of the game-over screen, through the scene's event system, which clicks on
-// the release. Once the restart may come (0.2 s after the game over) the press restarts at once and
-// hides the screen, so the release finds no button and nothing else happens; before that the release
-// does the button's action: the share, a new level, the game service's two views (the player signed
-// in at start), the social page and the store page.
-TEST_P(GameRoundGLES, AFingerOnEachButtonRestartsOnceTheRestartMayComeAndDoesItsActionBefore)
+// the release: the press is the button's, so it restarts nothing, within 0.2 s of the game over or
+// long after it, and the release does the button's action: the share, a new level, the game
+// service's two views (the player signed in at start), the social page and the store page. Once the
+// restart may come, a press beside the buttons restarts.
+TEST_P(GameRoundGLES, AFingerOnEachButtonDoesItsActionAtAnyTimeAndAPressBesideThemRestarts)
 {
     PlayerPrefs::SetInt("TutorialCompleted", 1);
     ShowKeyWindow();
@@ -608,55 +609,71 @@ TEST_P(GameRoundGLES, AFingerOnEachButtonRestartsOnceTheRestartMayComeAndDoesIts
     PlayToGameOver(0);
     ASSERT_TRUE(ScreenShown());
     for (const GameOverButton& button : kGameOverButtons)
+        for (const int wait : {60, 0})
+        {
+            SCOPED_TRACE(std::string(button.name) + (wait > 0 ? " a second after the game over" : " at the game over"));
+            const std::string action = button.action;
+            settle(wait);
+            ActionsSeen expected = seen();
+            ShellFrame(true, ButtonPoint(button));
+            EXPECT_EQ(seen(), expected) << "a click comes with the release";
+            EXPECT_TRUE(ScreenShown()) << "the press restarts nothing";
+            ShellFrame();
+            EXPECT_EQ(ScreenShown(), action != "RestartButtonAction");
+            settle(31);
+            if (action == "ShareButtonAction")
+            {
+                ++expected.shares;
+                ++expected.galleryPaths;
+                ASSERT_NE(ModalSheet(), nullptr);
+                ASSERT_FALSE(ModalSheet()->ActivityItems().empty());
+                EXPECT_EQ(ModalSheet()->ActivityItems()[0].text.substr(0, 12), "I scored 0 o");
+            }
+            else if (action == "RestartButtonAction")
+                ++expected.levelStarts;
+            else if (action == "LeaderboardButtonAction")
+                ++expected.leaderboardViews;
+            else if (action == "AchievementsButtonAction")
+                ++expected.achievementsViews;
+            else if (action == "FacebookButtonAction")
+                expected.urls.push_back("https://www.facebook.com/tandrelgame");
+            else if (action == "ReviewButtonAction")
+                expected.urls.push_back("https://apps.apple.com/app/id1000000001?mt=8");
+            else
+                ADD_FAILURE() << "no expectation for " << action;
+            EXPECT_EQ(seen(), expected);
+            EXPECT_EQ(ScreenShown(), action != "RestartButtonAction") << "nothing but the restart button restarts";
+            // The player closes what the action opened and plays the next round to its game over.
+            if (KeyRoot()->ModalViewController() != nullptr)
+                KeyRoot()->DismissModalViewController(false);
+            if (!ScreenShown())
+                launchToGameOver();
+            else
+            {
+                ShellFrame(true, CGPoint{160.0f, 300.0f});
+                ShellFrame();
+                ASSERT_FALSE(ScreenShown()) << "a press off the buttons restarts";
+                launchToGameOver();
+            }
+            ASSERT_TRUE(ScreenShown());
+        }
+
+    // Between two buttons, and right beside the last row: presses that restart and click nothing.
+    const GameOverButton& share = kGameOverButtons[0];
+    const CGPoint besides[] = {CGPoint{160.0f, ButtonPoint(share).y},
+                               CGPoint{ButtonPoint(share).x, ButtonPoint(kGameOverButtons[5]).y + kGameOverButtonHeight * 0.25F + 4.0f}};
+    for (const CGPoint& at : besides)
     {
-        SCOPED_TRACE(button.name);
-        const std::string action = button.action;
-        const CGPoint at = ButtonPoint(button);
+        SCOPED_TRACE(std::to_string(at.x) + ", " + std::to_string(at.y));
         settle(20);
         ActionsSeen expected = seen();
         ShellFrame(true, at);
         EXPECT_FALSE(ScreenShown()) << "the press restarts";
         settle(32);
         ++expected.levelStarts;
-        EXPECT_EQ(seen(), expected) << "the restart, and nothing of the button";
-
+        EXPECT_EQ(seen(), expected) << "the restart, and nothing of a button";
         launchToGameOver();
         ASSERT_TRUE(ScreenShown());
-        expected = seen();
-        ShellFrame(true, at);
-        EXPECT_EQ(seen(), expected) << "a click comes with the release";
-        ShellFrame();
-        EXPECT_EQ(ScreenShown(), action != "RestartButtonAction") << "too early to restart";
-        settle(31);
-        if (action == "ShareButtonAction")
-        {
-            ++expected.shares;
-            ++expected.galleryPaths;
-            ASSERT_NE(ModalSheet(), nullptr);
-            ASSERT_FALSE(ModalSheet()->ActivityItems().empty());
-            EXPECT_EQ(ModalSheet()->ActivityItems()[0].text.substr(0, 12), "I scored 0 o");
-        }
-        else if (action == "RestartButtonAction")
-            ++expected.levelStarts;
-        else if (action == "LeaderboardButtonAction")
-            ++expected.leaderboardViews;
-        else if (action == "AchievementsButtonAction")
-            ++expected.achievementsViews;
-        else if (action == "FacebookButtonAction")
-            expected.urls.push_back("https://www.facebook.com/tandrelgame");
-        else if (action == "ReviewButtonAction")
-            expected.urls.push_back("https://apps.apple.com/app/id1000000001?mt=8");
-        else
-            ADD_FAILURE() << "no expectation for " << action;
-        EXPECT_EQ(seen(), expected);
-        // The player closes what the action opened.
-        if (KeyRoot()->ModalViewController() != nullptr)
-            KeyRoot()->DismissModalViewController(false);
-        if (action == "RestartButtonAction")
-        {
-            launchToGameOver();
-            ASSERT_TRUE(ScreenShown());
-        }
     }
     EXPECT_THAT(Errors(), IsEmpty());
     GameCenter::SetRootViewControllerProvider(nullptr);
@@ -676,8 +693,9 @@ ScreenRect ScreenRectOf(Ref<QuarnEngine::GameObject> object)
 }
 
 // The game-over screen on the phones of the game's era, upright and turned: the canvas scaler keeps
-// the whole 640 x 1136 layout in view, so the numbers, their labels and the buttons stay on the
-// screen, each text inside its own rectangle and no two rectangles overlapping.
+// the whole 640 x 1136 layout in view, so the numbers, their labels and the buttons' shapes stay on
+// the screen, no two of them overlapping, and each text inside its own rectangle, a button's label
+// inside its shape. Each shape is its button's target graphic, tinted darker while pressed.
 TEST_P(GameRoundGLES, TheGameOverScreenFitsWithoutOverlapsOnEveryScreen)
 {
     PlayerPrefs::SetInt("TutorialCompleted", 1);
@@ -686,9 +704,32 @@ TEST_P(GameRoundGLES, TheGameOverScreenFitsWithoutOverlapsOnEveryScreen)
     ShellFrame(true);
     PlayToGameOver(0);
     ASSERT_TRUE(ScreenShown());
-    std::vector<std::string> names = {"Score Label", "Score", "Best Label", "Best"};
+    const auto find = [](const char* name) { return QuarnEngine::GameObject::Find(System::String::New(name)); };
     for (const GameOverButton& button : kGameOverButtons)
-        names.push_back(button.name);
+    {
+        SCOPED_TRACE(button.name);
+        Ref<QuarnEngine::GameObject> shape = find(button.name);
+        ASSERT_NE(shape, nullptr);
+        Ref<QuarnEngine::UI::Button> uiButton = shape->GetComponent<QuarnEngine::UI::Button>();
+        ASSERT_NE(uiButton, nullptr);
+        Ref<QuarnEngine::UI::Image> image = shape->GetComponent<QuarnEngine::UI::Image>();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(uiButton->get_targetGraphic(), Ref<QuarnEngine::UI::Graphic>(image));
+        EXPECT_EQ(uiButton->get_transition(), QuarnEngine::UI::Selectable::Transition::ColorTint);
+        const QuarnEngine::UI::ColorBlock colors = uiButton->get_colors();
+        EXPECT_LT(colors.get_pressedColor().r * colors.get_colorMultiplier(), colors.get_normalColor().r * colors.get_colorMultiplier());
+        Ref<QuarnEngine::GameObject> label = find(button.labelName);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->get_transform()->get_parent(), shape->get_transform());
+        ASSERT_NE(label->GetComponent<QuarnEngine::UI::Text>(), nullptr);
+        EXPECT_EQ(label->GetComponent<QuarnEngine::UI::Text>()->get_text()->ToUTF8(), button.label);
+    }
+    std::vector<std::string> apart = {"Score Label", "Score", "Best Label", "Best"}, texts = apart;
+    for (const GameOverButton& button : kGameOverButtons)
+    {
+        apart.push_back(button.name);
+        texts.push_back(button.labelName);
+    }
     const struct
     {
         int width, height;
@@ -701,15 +742,32 @@ TEST_P(GameRoundGLES, TheGameOverScreenFitsWithoutOverlapsOnEveryScreen)
         ShellFrames(2);
         ASSERT_TRUE(ScreenShown());
         std::vector<ScreenRect> rects;
-        for (const std::string& name : names)
+        for (const std::string& name : apart)
         {
-            Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::Find(System::String::New(name.c_str()));
+            Ref<QuarnEngine::GameObject> object = find(name.c_str());
             ASSERT_NE(object, nullptr) << name;
             const ScreenRect r = ScreenRectOf(object);
             EXPECT_GE(r.x0, 0.0F) << name;
             EXPECT_GE(r.y0, 0.0F) << name;
             EXPECT_LE(r.x1, float(screen.width)) << name;
             EXPECT_LE(r.y1, float(screen.height)) << name;
+            for (size_t other = 0; other < rects.size(); ++other)
+            {
+                const ScreenRect& o = rects[other];
+                const bool clear = r.x1 <= o.x0 || o.x1 <= r.x0 || r.y1 <= o.y0 || o.y1 <= r.y0;
+                EXPECT_TRUE(clear) << name << " overlaps " << apart[other];
+            }
+            rects.push_back(r);
+        }
+        for (size_t i = 0; i < texts.size(); ++i)
+        {
+            const std::string& name = texts[i];
+            Ref<QuarnEngine::GameObject> object = find(name.c_str());
+            ASSERT_NE(object, nullptr) << name;
+            // Inside the rectangle it keeps apart: its own, or its button's shape.
+            const ScreenRect r = ScreenRectOf(object), within = rects[i];
+            EXPECT_TRUE(r.x0 >= within.x0 - 0.01F && r.x1 <= within.x1 + 0.01F && r.y0 >= within.y0 - 0.01F && r.y1 <= within.y1 + 0.01F)
+                << name << " outside " << apart[i];
             // The text's own extent, in the rectangle's units: a line that did not fit would be cut.
             Ref<QuarnEngine::UI::Text> text = object->GetComponent<QuarnEngine::UI::Text>();
             ASSERT_NE(text, nullptr) << name;
@@ -717,13 +775,6 @@ TEST_P(GameRoundGLES, TheGameOverScreenFitsWithoutOverlapsOnEveryScreen)
             EXPECT_GT(text->get_preferredWidth(), 0.0F) << name;
             EXPECT_LE(text->get_preferredWidth(), local.get_width()) << name;
             EXPECT_LE(text->get_preferredHeight(), local.get_height()) << name;
-            for (size_t other = 0; other < rects.size(); ++other)
-            {
-                const ScreenRect& o = rects[other];
-                const bool apart = r.x1 <= o.x0 || o.x1 <= r.x0 || r.y1 <= o.y0 || o.y1 <= r.y0;
-                EXPECT_TRUE(apart) << name << " overlaps " << names[other];
-            }
-            rects.push_back(r);
         }
         // The layout keeps its shape: the screen's height holds all of it (or its width, turned).
         const float scale = std::min(float(screen.width) / kCanvasReferenceWidth, float(screen.height) / kCanvasReferenceHeight);
