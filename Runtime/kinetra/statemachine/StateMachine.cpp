@@ -704,6 +704,11 @@ bool ValidateStateMachineConstant(const StateMachineConstant* constant, Validati
     }
     const uint32_t stateCount = constant->m_StateConstantCount;
     const uint32_t motionSets = constant->m_MotionSetCount;
+    if (motionSets > kMaxMotionSetCount)
+    {
+        out.Set("%u motion sets, at most %u", motionSets, kMaxMotionSetCount);
+        return false;
+    }
     if (stateCount > 0 && constant->m_StateConstantArray.IsNull())
     {
         out.Set("%u states without a state array", stateCount);

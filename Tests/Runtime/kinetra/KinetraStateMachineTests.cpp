@@ -625,6 +625,7 @@ TEST_F(StateMachineTest, ValidationNamesTheFirstBadIndex)
          [](MachineConstant& m) { const_cast<TransitionConstant&>(*m.State(0).m_TransitionConstantArray[0]).m_ConditionConstantArray = nullptr; }},
         {"state 1 is missing", [](MachineConstant& m) { const_cast<OffsetPtr<StateConstant>&>(m.constant.m_StateConstantArray[1]) = nullptr; }},
         {"any-state transitions", [](MachineConstant& m) { m.constant.m_AnyStateTransitionConstantCount = 10001; }},
+        {"257 motion sets, at most 256", [](MachineConstant& m) { m.constant.m_MotionSetCount = 257; }},
     };
     for (const Case& c : cases)
     {
