@@ -31,7 +31,7 @@ const char* TileSetFault(dtStatus status)
     if (dtStatusDetail(status, DT_INVALID_PARAM))
         return "a count, index or offset lies outside its tile's data";
     if (dtStatusDetail(status, DT_OUT_OF_MEMORY))
-        return "a tile names a slot beyond the mesh's, or memory ran out";
+        return "a tile names a slot the mesh lacks or another tile holds, or memory ran out";
     return "two tiles take the same place";
 }
 } // namespace

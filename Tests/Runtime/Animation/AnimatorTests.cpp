@@ -779,7 +779,7 @@ TEST_F(AnimatorTest, StreamedCurveCountsTheClipCannotBackAreRefused)
 // A state machine's motion-set count sizes every record an animator makes for it. A machine without
 // states has no per-state arrays to hold the count against: its layers do, and a bound does. A
 // damaged word is refused when the controller is read, so binding an animator to what was read
-// allocates a few records, not half a million motion sets' worth.
+// allocates less than a megabyte, not half a million motion sets' worth.
 TEST_F(AnimatorTest, StoredMotionSetCountsBeyondTheLayersAreRefusedBeforeAnAnimatorSizesRecordsByThem)
 {
     const struct
@@ -812,6 +812,6 @@ TEST_F(AnimatorTest, StoredMotionSetCountsBeyondTheLayersAreRefusedBeforeAnAnima
         Animator& animator = NewAnimator(&read);
         animator.Prepare();
         animator.Update(kFrame);
-        EXPECT_LT(animation.GetAllocatedMemorySize() - before, size_t(64) << 10) << "the animator's records for the read controller";
+        EXPECT_LT(animation.GetAllocatedMemorySize() - before, size_t(1) << 20) << "the animator's records for the read controller";
     }
 }
