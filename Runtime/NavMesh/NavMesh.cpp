@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/SerializeMathTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 IMPLEMENT_CLASS(NavMesh)
 QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(NavMesh)
@@ -19,6 +20,20 @@ namespace
 {
 // The probe starts a little above the climb height so that steps count as surface.
 const float kVerticalOffsetScale = 1.05F;
+
+// What the mesh's status says about the blob it refused.
+const char* TileSetFault(dtStatus status)
+{
+    if (dtStatusDetail(status, DT_WRONG_MAGIC))
+        return "a tile or the tile set has the wrong magic number";
+    if (dtStatusDetail(status, DT_WRONG_VERSION))
+        return "a tile or the tile set has the wrong version";
+    if (dtStatusDetail(status, DT_INVALID_PARAM))
+        return "a count, index or offset lies outside its tile's data";
+    if (dtStatusDetail(status, DT_OUT_OF_MEMORY))
+        return "a tile names a slot the mesh lacks or another tile holds, or memory ran out";
+    return "two tiles take the same place";
+}
 } // namespace
 
 template<class TransferFunction>
@@ -108,9 +123,14 @@ void NavMesh::Create()
         return;
 
     m_InternalMesh = dtAllocNavMesh();
-    if (m_InternalMesh == nullptr || m_MeshData.size() > size_t(INT32_MAX)
-        || dtStatusFailed(m_InternalMesh->initTiles(m_MeshData.data(), int(m_MeshData.size()))))
+    const dtStatus status = m_InternalMesh == nullptr || m_MeshData.size() > size_t(INT32_MAX)
+                                ? DT_FAILURE | DT_OUT_OF_MEMORY
+                                : m_InternalMesh->initTiles(m_MeshData.data(), int(m_MeshData.size()));
+    if (dtStatusFailed(status))
     {
+        if (m_InternalMesh != nullptr)
+            ErrorStringObject(Format("NavMesh %s: its tile data is damaged (%s) and is not used.", GetName(), TileSetFault(status)),
+                              GetInstanceID());
         ErrorString("Creating NavMesh failed");
         Cleanup();
         return;

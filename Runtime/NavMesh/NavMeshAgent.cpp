@@ -16,6 +16,7 @@
 #include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 IMPLEMENT_CLASS_HAS_INIT(NavMeshAgent)
 QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(NavMeshAgent)
@@ -30,6 +31,7 @@ const float kMaxSpeed = 1e15F;
 const float kPi = 3.14159265358979F;
 const float kTwoPi = 2.0F * kPi;
 const uint32_t kNoPolyRef = 0xFFFFFFFFu;
+const int kDefaultObstacleAvoidanceType = 4;
 
 void OnTransformChangedMessage(Object* receiver, int, MessageData& data)
 {
@@ -72,7 +74,7 @@ void NavMeshAgent::Reset()
     m_AngularSpeed = 120.0F;
     m_Speed = 3.5F;
     m_AvoidancePriority = 50;
-    m_ObstacleAvoidanceType = 4;
+    m_ObstacleAvoidanceType = kDefaultObstacleAvoidanceType;
     m_UpdatePosition = true;
     m_UpdateRotation = true;
     m_AutoTraverseOffMeshLink = true;
@@ -148,6 +150,16 @@ void NavMeshAgent::CheckConsistency()
 
 void NavMeshAgent::AwakeFromLoad(AwakeFromLoadMode mode)
 {
+    // The crowd keeps one avoidance parameter set per type: a stored type beyond them would have
+    // every crowd update read past the sets.
+    if ((mode & kDidLoadFromDisk) != 0 && (m_ObstacleAvoidanceType < 0 || m_ObstacleAvoidanceType >= DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS))
+    {
+        ErrorStringObject(Format("NavMeshAgent (%s) has obstacle avoidance type %d, which is none of 0 to %d; %d is used.",
+                                 DescribeStoredObject(GetInstanceID()).c_str(), m_ObstacleAvoidanceType, DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS - 1,
+                                 kDefaultObstacleAvoidanceType),
+                          GetInstanceID());
+        m_ObstacleAvoidanceType = kDefaultObstacleAvoidanceType;
+    }
     Super::AwakeFromLoad(mode);
     UpdateActiveAgentParameters();
 }

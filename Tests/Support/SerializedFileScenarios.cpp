@@ -145,15 +145,26 @@ std::vector<Object*> LoadWholeSerializedFile(const std::string& path, bool isSce
         manager.PushActiveNameSpace(fileIndex);
         for (int pathID : pathIDs)
         {
+            // Each object is read once, as the manager's own loads do: what is read waits in the
+            // manager's activation queue, where a reference read later (a script component's to its
+            // script asset) takes it from; an object such a reference read first is already loaded.
+            const int instanceID = manager.GetInstanceIDFromPathAndFileID(path, pathID);
+            if (Object* loaded = Object::IDToPointerNoThreadCheck(instanceID))
+            {
+                objects.push_back(loaded);
+                continue;
+            }
+            ThreadedAwakeData* entry = manager.CreateThreadActivationQueueEntry(instanceID);
             Object* object = nullptr;
-            file->ReadObject(pathID, manager.GetInstanceIDFromPathAndFileID(path, pathID), kObjectCreateOnLoadingThread, !isScene,
-                             nullptr, nullptr, &object);
+            file->ReadObject(pathID, instanceID, kObjectCreateOnLoadingThread, !isScene, nullptr, nullptr, &object);
+            entry->object = object;
+            entry->completed = true;
             objects.push_back(object);
-            if (object != nullptr)
-                queue.Add(*object);
         }
         manager.PopActiveNameSpace();
     }
+    // What no reference took is registered, checked and awakened here.
+    manager.PrepareAllThreadedObjectsStep1(queue);
     manager.Unlock();
 
     queue.RegisterObjectInstanceIDs();

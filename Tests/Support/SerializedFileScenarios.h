@@ -60,9 +60,11 @@ bool WriteSmallAssetFile(const std::string& folder, const std::string& pathName,
 // Writes the bytes to the path; false when that fails.
 bool WriteWholeFile(const std::string& path, const dynamic_array<uint8_t>& bytes);
 
-// Reads every object of a file the way a scene load does (objects made as on the loading thread,
-// then registered, checked and awakened through an awake queue with mode 3): scene objects are not
-// persistent, asset objects are. Answers the objects in table order (null where none was made).
+// Reads every object of a file once, the way a scene load does (objects made as on the loading
+// thread wait in the manager's activation queue, then are registered, checked and awakened through an
+// awake queue with mode 3; one a reference asks for while the file is read is taken from the
+// activation queue then): scene objects are not persistent, asset objects are. Answers the objects in
+// table order (null where none was made).
 std::vector<Object*> LoadWholeSerializedFile(const std::string& path, bool isScene);
 
 // The stored bytes of one object of a file image.

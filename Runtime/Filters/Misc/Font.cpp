@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 // The kerning pairs are stored as a map but kept in their stored order.
 template<>
@@ -178,7 +179,7 @@ void Font::Transfer(TransferFunction& transfer)
     float fontSize = float(m_FontSize);
     transfer.Transfer(fontSize, "m_FontSize", kHideInEditorMask);
     if constexpr (TransferFunction::kIsReading)
-        m_FontSize = int(fontSize);
+        m_FontSize = StoredFontSize(fontSize);
     transfer.Transfer(m_Ascent, "m_Ascent", kHideInEditorMask);
     transfer.Transfer(m_DefaultStyle, "m_DefaultStyle", kHideInEditorMask);
     transfer.Transfer(m_FontNames, "m_FontNames", kHideInEditorMask);
@@ -188,6 +189,16 @@ void Font::Transfer(TransferFunction& transfer)
 }
 
 QUARN_INSTANTIATE_TEMPLATE_TRANSFER(Font)
+
+// Truncated toward zero; a size no int holds (or not a number) would make the conversion undefined.
+int Font::StoredFontSize(float stored) const
+{
+    if (stored > -2147483648.0F && stored < 2147483648.0F)
+        return int(stored);
+    ErrorStringObject(Format("Font %s: the stored font size %g is not a size a font can have; the size 0 is used.", GetName(), double(stored)),
+                      GetInstanceID());
+    return 0;
+}
 
 void Font::AwakeFromLoad(AwakeFromLoadMode mode)
 {

@@ -229,6 +229,8 @@ private:
     void NormaliseRequest(int& size, unsigned& style) const;
     // The entry of the key, or null; ASCII entries with advance 0 only when `acceptBlank`.
     const CharacterInfo* FindEntry(unsigned ch, int size, unsigned style, bool acceptBlank) const;
+    // The size a stored "m_FontSize" reads as; one outside the int range is refused (error, size 0).
+    int StoredFontSize(float stored) const;
 
     KerningValues m_KerningValues;
     float m_Kerning;

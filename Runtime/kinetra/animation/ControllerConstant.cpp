@@ -1,5 +1,7 @@
 #include "Runtime/kinetra/animation/ControllerConstant.h"
 
+#include <vector>
+
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/kinetra/Validation.h"
 #include "Runtime/kinetra/generic/ValueArray.h"
@@ -95,6 +97,7 @@ bool ValidateControllerConstant(const ControllerConstant* constant, ValidationEr
             return false;
         }
     }
+    std::vector<uint32_t> players(constant->m_StateMachineCount, 0);
     for (uint32_t l = 0; l < constant->m_LayerCount; ++l)
     {
         const LayerConstant* layer = constant->m_LayerArray[l].Get();
@@ -118,6 +121,17 @@ bool ValidateControllerConstant(const ControllerConstant* constant, ValidationEr
         if (mask && mask->m_Count > 0 && mask->m_Data.IsNull())
         {
             out.Set("layer %u: %u skeleton mask elements without an array", l, mask->m_Count);
+            return false;
+        }
+        ++players[layer->m_StateMachineIndex];
+    }
+    // Each motion set is played by a layer: a stored count beyond them would only size records.
+    for (uint32_t m = 0; m < constant->m_StateMachineCount; ++m)
+    {
+        const uint32_t motionSets = constant->m_StateMachineArray[m]->m_MotionSetCount;
+        if (motionSets > players[m])
+        {
+            out.Set("state machine %u: %u motion sets, more than the layers that play it (%u)", m, motionSets, players[m]);
             return false;
         }
     }

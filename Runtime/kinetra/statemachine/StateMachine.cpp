@@ -1,7 +1,9 @@
 #include "Runtime/kinetra/statemachine/StateMachine.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/kinetra/Validation.h"
@@ -601,10 +603,13 @@ bool ValidateBlendTree(const BlendTreeConstant& tree, uint32_t state, uint32_t t
         error.Set("state %u, blend tree %u: %u nodes without a node array", state, treeIndex, nodeCount);
         return false;
     }
+    // Every node is the child of one parent at most: the blend count walks the children of every node,
+    // leaves included, and a node shared by two parents would be counted (and visited) once per path.
+    std::vector<uint32_t> parents(nodeCount, UINT32_MAX);
     for (uint32_t n = 0; n < nodeCount; ++n)
     {
         const BlendTreeNodeConstant& node = tree.m_NodeArray[n];
-        if (node.m_ClipID != animation::kInteriorNodeClipID || node.m_ChildCount == 0)
+        if (node.m_ChildCount == 0)
             continue;
         const uint32_t children = node.m_ChildCount;
         if (children >= nodeCount || node.m_ChildIndices.IsNull())
@@ -621,7 +626,16 @@ bool ValidateBlendTree(const BlendTreeConstant& tree, uint32_t state, uint32_t t
                           child, nodeCount);
                 return false;
             }
+            if (parents[child] != UINT32_MAX)
+            {
+                error.Set("state %u, blend tree %u, node %u: child %u is node %u, a child of node %u already", state, treeIndex, n, c, child,
+                          parents[child]);
+                return false;
+            }
+            parents[child] = n;
         }
+        if (node.m_ClipID != animation::kInteriorNodeClipID)
+            continue;
         if (node.m_BlendType == animation::kBlend1D)
         {
             const animation::Blend1dDataConstant* data = node.m_Blend1dData.Get();
@@ -704,6 +718,11 @@ bool ValidateStateMachineConstant(const StateMachineConstant* constant, Validati
     }
     const uint32_t stateCount = constant->m_StateConstantCount;
     const uint32_t motionSets = constant->m_MotionSetCount;
+    if (motionSets > kMaxMotionSetCount)
+    {
+        out.Set("%u motion sets, at most %u", motionSets, kMaxMotionSetCount);
+        return false;
+    }
     if (stateCount > 0 && constant->m_StateConstantArray.IsNull())
     {
         out.Set("%u states without a state array", stateCount);

@@ -42,6 +42,10 @@ constexpr uint32_t kAnyStateTransitionBase = 20000;
 constexpr uint32_t kGotoStateTransitionId = 30000;
 constexpr uint32_t kMaxStateTransitionCount = kAnyStateTransitionBase;
 constexpr uint32_t kMaxAnyStateTransitionCount = kGotoStateTransitionId - kAnyStateTransitionBase;
+// A machine's motion sets are its layer and the layers synchronised to it. The records an animator
+// makes for a machine (a blend-tree workspace and two leaf lists per motion set) grow with the
+// count; no controller synchronises anywhere near this many layers to one machine.
+constexpr uint32_t kMaxMotionSetCount = 256;
 
 struct ConditionConstant
 {

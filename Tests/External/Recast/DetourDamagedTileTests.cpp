@@ -181,18 +181,24 @@ TEST(DetourDamagedTiles, IndicesAndOffsetsOutOfRangeAreRefused)
         {"tile count past the records", offsetof(dtNavMeshSetHeader, tileCount), 4, 3},
         {"negative tile count", offsetof(dtNavMeshSetHeader, tileCount), 4, -1},
     };
-    for (const Case& c : cases)
+    // A tile whose detail arrays hold a height mesh is checked the same way: the height query
+    // resolves its triangles as the mesh resolves a detail mesh's.
+    for (const uint32_t flags : {0u, DT_TILE_HAS_HEIGHT_MESH})
     {
-        std::vector<unsigned char> bad = set;
-        if (c.size == 1)
-            Put(bad, c.at, static_cast<uint8_t>(c.value));
-        else if (c.size == 2)
-            Put(bad, c.at, static_cast<uint16_t>(c.value));
-        else
-            Put(bad, c.at, static_cast<uint32_t>(c.value));
-        dtStatus status;
-        NavMeshPtr mesh = LoadTileSet(bad, &status);
-        EXPECT_EQ(kInvalid, status) << c.what;
+        for (const Case& c : cases)
+        {
+            std::vector<unsigned char> bad = set;
+            Put(bad, l.header + offsetof(dtMeshHeader, flags), flags);
+            if (c.size == 1)
+                Put(bad, c.at, static_cast<uint8_t>(c.value));
+            else if (c.size == 2)
+                Put(bad, c.at, static_cast<uint16_t>(c.value));
+            else
+                Put(bad, c.at, static_cast<uint32_t>(c.value));
+            dtStatus status;
+            NavMeshPtr mesh = LoadTileSet(bad, &status);
+            EXPECT_EQ(kInvalid, status) << c.what << " (flags " << flags << ")";
+        }
     }
 }
 

@@ -13,6 +13,8 @@
 #include <limits>
 #include <string>
 
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorManager.h"
@@ -31,6 +33,8 @@
 #include "Runtime/kinetra/animation/EvaluationRecords.h"
 #include "Runtime/kinetra/memory/KinetraAllocator.h"
 #include "Runtime/kinetra/skeleton/Skeleton.h"
+#include "Runtime/kinetra/statemachine/StateMachine.h"
+#include "Runtime/Utilities/Word.h"
 #include "Tests/Runtime/Animation/AvatarTestSupport.h"
 #include "Tests/Runtime/Animation/AnimatorTestSupport.h"
 #include "Tests/Support/AnimationEventSeam.h"
@@ -769,5 +773,45 @@ TEST_F(AnimatorTest, StreamedCurveCountsTheClipCannotBackAreRefused)
         EXPECT_EQ(broken.GetBindingConstant().genericBindings.size(), 1u) << "the rest of the clip is kept";
         ASSERT_THAT(log.Messages(), ElementsAre(c.error));
         EXPECT_EQ(log.Entries()[0].objectInstanceID, broken.GetInstanceID());
+    }
+}
+
+// A state machine's motion-set count sizes every record an animator makes for it. A machine without
+// states has no per-state arrays to hold the count against: its layers do, and a bound does. A
+// damaged word is refused when the controller is read, so binding an animator to what was read
+// allocates less than a megabyte, not half a million motion sets' worth.
+TEST_F(AnimatorTest, StoredMotionSetCountsBeyondTheLayersAreRefusedBeforeAnAnimatorSizesRecordsByThem)
+{
+    const struct
+    {
+        uint32_t motionSets;
+        const char* reason;
+    } cases[] = {
+        {509952, "state machine 0: 509952 motion sets, at most 256"},
+        {2, "state machine 0: 2 motion sets, more than the layers that play it (1)"},
+    };
+    BaseAllocator& animation = *GetMemoryManager().GetAllocator(kMemAnimation);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.reason);
+        AnimatorController& valid = NewController();
+        kinetra::statemachine::StateMachineConstant& machine = *valid.GetAsset()->m_StateMachineArray[0];
+        machine.m_StateConstantCount = 0;
+        machine.m_MotionSetCount = c.motionSets;
+        const dynamic_array<uint8_t> bytes = WrittenBytes(valid);
+
+        AnimatorController& read =
+            *static_cast<AnimatorController*>(Object::Produce(ClassID_AnimatorController, 0, kMemBaseObject, kObjectCreateLocked));
+        LogCapture log;
+        ReadObjectFromVector(&read, bytes);
+        read.AwakeFromLoad(kDidLoadFromDisk);
+        EXPECT_THAT(log.Messages(), ElementsAre(Format("Animator Controller Game: the controller is damaged (%s) and is not used.", c.reason)));
+        EXPECT_EQ(read.GetAsset(), nullptr);
+
+        const size_t before = animation.GetAllocatedMemorySize();
+        Animator& animator = NewAnimator(&read);
+        animator.Prepare();
+        animator.Update(kFrame);
+        EXPECT_LT(animation.GetAllocatedMemorySize() - before, size_t(1) << 20) << "the animator's records for the read controller";
     }
 }

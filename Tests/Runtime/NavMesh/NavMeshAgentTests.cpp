@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <gmock/gmock.h>
 
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/Word.h"
 #include "Tests/Support/StoredBytes.h"
 #include "Tests/Support/StoredFields.h"
 
@@ -266,6 +269,31 @@ TEST_F(NavMeshAgentTest, TheStoredFormKeepsItsOrderWithOneAlignmentAfterTheFlags
         .Float(2.0F).Float(0.0F).UInt32(0xFFFFFFFFu).Int32(4).Bytes();
     ASSERT_GE(bytes.size(), tail.size());
     EXPECT_EQ(std::vector<uint8_t>(bytes.end() - std::ptrdiff_t(tail.size()), bytes.end()), std::vector<uint8_t>(tail.begin(), tail.end()));
+}
+
+// The crowd keeps five avoidance parameter sets (none, then qualities 1 to 4), indexed by the type's
+// byte: a stored type beyond them is refused when the agent loads.
+TEST_F(NavMeshAgentTest, AStoredAvoidanceTypeBeyondTheCrowdsSetsIsRefusedOnLoad)
+{
+    NavMeshAgent& agent = AddAgent(Vector3f(2.5F, 0, 2.5F));
+    const dynamic_array<uint8_t> written = WrittenBytes(agent);
+    for (const int32_t stored : {0, 3, 4, 5, 255, -1})
+    {
+        dynamic_array<uint8_t> bytes(written);
+        std::memcpy(bytes.data() + bytes.size() - 4, &stored, 4);
+        LogCapture log;
+        ReadObjectFromVector(&agent, bytes);
+        agent.AwakeFromLoad(kDidLoadFromDisk);
+        const bool refused = stored < 0 || stored > 4;
+        EXPECT_EQ(agent.GetObstacleAvoidanceType(), refused ? 4 : stored) << stored;
+        EXPECT_EQ(ParamsOf(agent).obstacleAvoidanceType, refused ? 4 : stored) << stored;
+        if (refused)
+            EXPECT_THAT(log.Messages(), ElementsAre(Format("NavMeshAgent (instance id %d) has obstacle avoidance type %d, which is none of 0 "
+                                                           "to 4; 4 is used.",
+                                                           agent.GetInstanceID(), stored)));
+        else
+            EXPECT_TRUE(log.Messages().empty()) << stored;
+    }
 }
 
 TEST_F(NavMeshAgentTest, ANewMeshReseatsAWalkingAgentWhichRepathsToItsDestination)

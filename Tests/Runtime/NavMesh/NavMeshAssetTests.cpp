@@ -20,6 +20,7 @@
 #include "Tests/Support/StoredBytes.h"
 
 using ::testing::ElementsAre;
+using ::testing::StartsWith;
 
 namespace
 {
@@ -161,7 +162,7 @@ TEST_F(NavMeshAssetTest, ADamagedBlobLoadsOrIsRefusedWithoutAMesh)
         else if (!log.Messages().empty())
         {
             ++refused;
-            ASSERT_THAT(log.Messages(), ElementsAre("Creating NavMesh failed"));
+            ASSERT_THAT(log.Messages(), ElementsAre(StartsWith("NavMesh : its tile data is damaged ("), "Creating NavMesh failed"));
             ASSERT_TRUE(log.HasEntry("Creating NavMesh failed", kError));
             ASSERT_EQ(asset.GetInternalNavMeshQuery(), nullptr);
             ASSERT_EQ(asset.GetHeightMeshQuery(), nullptr);
@@ -169,6 +170,35 @@ TEST_F(NavMeshAssetTest, ADamagedBlobLoadsOrIsRefusedWithoutAMesh)
     }
     EXPECT_GT(loaded, 100);
     EXPECT_GT(refused, int(set.size()) - 2) << "every truncation is refused";
+}
+
+// The height query resolves a height mesh's triangles as the detail mesh's: an index beyond the
+// tile's detail vertices refuses the blob before any query reads through it.
+TEST_F(NavMeshAssetTest, AHeightMeshTriangleBeyondItsVerticesIsRefusedNamingTheAsset)
+{
+    std::vector<unsigned char> blob = OneTileSet();
+    blob[kFirstTileFlags] |= DT_TILE_HAS_HEIGHT_MESH;
+    const size_t header = sizeof(dtNavMeshSetHeader) + sizeof(dtNavMeshTileHeader);
+    dtMeshHeader h;
+    std::memcpy(&h, blob.data() + header, sizeof(h));
+    ASSERT_GT(h.detailTriCount, 0);
+    const size_t firstTriangle = header + sizeof(dtMeshHeader) + 12 * size_t(h.vertCount) + sizeof(dtPoly) * size_t(h.polyCount) +
+                                 sizeof(dtLink) * size_t(h.maxLinkCount) + sizeof(dtDetailMesh) * size_t(h.detailMeshCount) +
+                                 12 * size_t(h.detailVertCount);
+    const uint16_t beyond = 10241;
+    std::memcpy(blob.data() + firstTriangle + 2, &beyond, sizeof(beyond));
+
+    NavMesh& asset = NewAsset(blob);
+    asset.SetName("Level Mesh");
+    LogCapture log;
+    asset.Create();
+    EXPECT_THAT(log.Messages(), ElementsAre("NavMesh Level Mesh: its tile data is damaged (a count, index or offset lies outside its tile's "
+                                            "data) and is not used.",
+                                            "Creating NavMesh failed"));
+    EXPECT_TRUE(log.HasEntry("Creating NavMesh failed", kError));
+    EXPECT_EQ(asset.GetInternalNavMesh(), nullptr);
+    EXPECT_EQ(asset.GetInternalNavMeshQuery(), nullptr);
+    EXPECT_EQ(asset.GetHeightMeshQuery(), nullptr);
 }
 
 TEST_F(NavMeshAssetTest, TheStoredFormHasTheBlobAnAlignmentAndTheHeightmaps)

@@ -625,6 +625,7 @@ TEST_F(StateMachineTest, ValidationNamesTheFirstBadIndex)
          [](MachineConstant& m) { const_cast<TransitionConstant&>(*m.State(0).m_TransitionConstantArray[0]).m_ConditionConstantArray = nullptr; }},
         {"state 1 is missing", [](MachineConstant& m) { const_cast<OffsetPtr<StateConstant>&>(m.constant.m_StateConstantArray[1]) = nullptr; }},
         {"any-state transitions", [](MachineConstant& m) { m.constant.m_AnyStateTransitionConstantCount = 10001; }},
+        {"257 motion sets, at most 256", [](MachineConstant& m) { m.constant.m_MotionSetCount = 257; }},
     };
     for (const Case& c : cases)
     {
@@ -674,6 +675,9 @@ TEST_F(StateMachineTest, ValidationFollowsBlendTreeNodes)
     const Case cases[] = {
         {"child 1 is node 3", [&] { children[1] = 3; }, [&] { children[1] = 2; }},
         {"child 0 is node 0", [&] { children[0] = 0; }, [&] { children[0] = 1; }},
+        {"child 1 is node 1, a child of node 0 already", [&] { children[1] = 1; }, [&] { children[1] = 2; }},
+        {"node 1: child 0 is node 1, not after its parent", [&] { nodes[1].m_ChildCount = 1; nodes[1].m_ChildIndices = children; },
+         [&] { nodes[1].m_ChildCount = 0; nodes[1].m_ChildIndices = nullptr; }},
         {"need as many thresholds", [&] { data.m_ChildThresholdCount = 1; }, [&] { data.m_ChildThresholdCount = 2; }},
         {"2D blend data", [&] { nodes[0].m_BlendType = kBlendFreeformCartesian2D; }, [&] { nodes[0].m_BlendType = kBlend1D; }},
         {"3 nodes without a node array", [&] { tree.m_NodeArray = nullptr; }, [&] { tree.m_NodeArray = nodes; }},

@@ -43,6 +43,7 @@
 #include "Tests/Support/TemporaryPreferences.h"
 #include "Tests/Support/TestScripting.h"
 #include "Tests/Support/RecordingGfxDevice.h"
+#include "Tests/Support/SerializedFileScenarios.h"
 #include "Tools/DataBuilder/BuiltinShaders.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/GameAssets.h"
@@ -179,6 +180,30 @@ TEST_F(DataBuilderTest, TheScenesScriptComponentsAreWrittenInAwakeOrder)
         EXPECT_LT(at(listener), long(classes.size())) << listener << " is in the scene";
         EXPECT_LT(at("RestartOnGameOver"), at(listener)) << listener;
     }
+}
+
+// The whole of "mainData" loaded the way a scene load reads it: a script component's transfer loads
+// its script asset through its reference, and the load answers that object, not a second copy (under
+// ASan a copy would be reported as a leak).
+TEST_F(DataBuilderTest, LoadingMainDataWholeReadsEachObjectOnce)
+{
+    // The render settings set the device's state as they awake.
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    PersistentManager& manager = GetPersistentManager();
+    const std::vector<std::pair<int, int> > stored = ObjectsOf("mainData");
+    const std::vector<Object*> loaded = LoadWholeSerializedFile("mainData", true);
+    ASSERT_EQ(loaded.size(), stored.size());
+    size_t scripts = 0;
+    for (size_t i = 0; i < stored.size(); ++i)
+    {
+        const int instanceID = manager.GetInstanceIDFromPathAndFileID("mainData", stored[i].first);
+        EXPECT_NE(loaded[i], nullptr) << "path id " << stored[i].first;
+        EXPECT_EQ(loaded[i], Object::IDToPointerNoThreadCheck(instanceID)) << "path id " << stored[i].first;
+        scripts += stored[i].second == ClassID_MonoScript;
+    }
+    EXPECT_GT(scripts, 0u);
+    SetGfxDevice(nullptr);
 }
 
 // A scene with a switch meant for tests set is not written.

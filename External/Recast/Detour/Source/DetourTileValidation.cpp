@@ -95,9 +95,7 @@ bool CheckDetail(const dtMeshHeader& h, const dtPoly* polys, const dtDetailMesh*
             return false;
         if (static_cast<int64_t>(d.triBase) + d.triCount > h.detailTriCount)
             return false;
-        // With a height mesh the mesh never resolves these indices; its reader checks them.
-        if (h.flags & DT_TILE_HAS_HEIGHT_MESH)
-            continue;
+        // A height mesh names its vertices the same way, and the height query resolves them unchecked.
         const int pvc = polys[i].vertCount;
         for (int t = 0; t < d.triCount; ++t)
         {

@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/Word.h"
 #include "Tests/Runtime/Filters/Misc/FontTestSupport.h"
 #include "Tests/Support/StoredBytes.h"
 #include "Tests/Support/StoredFields.h"
@@ -107,24 +110,49 @@ TEST_F(FontAssetTest, StoredFormKeepsEveryFieldInOrderWithKerningAsStored)
     EXPECT_EQ(copy.GetKerningValues().begin()->first, Font::KerningPair('b', 'a')) << "read without re-sorting";
 }
 
-TEST_F(FontAssetTest, StoredFontSizeIsTruncatedTowardZero)
+// A size no int holds is refused where it is read: its conversion would be undefined.
+TEST_F(FontAssetTest, StoredFontSizeIsTruncatedTowardZeroOrRefusedOutsideTheIntRange)
 {
+    const auto refusal = [](const char* size) {
+        return Format("Font Sign: the stored font size %s is not a size a font can have; the size 0 is used.", size);
+    };
     const struct
     {
         float stored;
         int expected;
-    } cases[] = {{11.9F, 11}, {-0.5F, 0}, {-3.7F, -3}, {16.0F, 16}};
+        std::string error;
+    } cases[] = {
+        {11.9F, 11, ""},
+        {-0.5F, 0, ""},
+        {-3.7F, -3, ""},
+        {16.0F, 16, ""},
+        {2147483520.0F, 2147483520, ""}, // the largest float below 2^31
+        {3.48e9F, 0, refusal("3.48e+09")},
+        {2147483648.0F, 0, refusal("2.14748e+09")},
+        {-3e9F, 0, refusal("-3e+09")},
+        {std::numeric_limits<float>::infinity(), 0, refusal("inf")},
+        {std::numeric_limits<float>::quiet_NaN(), 0, refusal("nan")},
+    };
     for (const auto& c : cases)
     {
         Font& font = NewFont();
+        font.SetName("Sign");
         dynamic_array<uint8_t> bytes = WrittenBytes(font);
-        // m_FontSize follows the name (4 + 0), six ints, the material, an empty table, the texture,
+        // m_FontSize follows the name (4 + 4), six ints, the material, an empty table, the texture,
         // no kerning pairs, the pixel scale and an empty font file.
-        const size_t offset = 4 + 6 * 4 + 8 + 4 + 8 + 4 + 4 + 4;
+        const size_t offset = 8 + 6 * 4 + 8 + 4 + 8 + 4 + 4 + 4;
         std::memcpy(bytes.data() + offset, &c.stored, 4);
         Font& read = NewFont();
+        m_Log->Clear();
         ReadObjectFromVector(&read, bytes);
         EXPECT_EQ(read.GetFontSize(), c.expected) << c.stored;
+        if (c.error.empty())
+            EXPECT_TRUE(m_Log->Messages().empty()) << c.stored;
+        else
+        {
+            EXPECT_THAT(m_Log->Messages(), ::testing::ElementsAre(c.error)) << c.stored;
+            EXPECT_TRUE(m_Log->HasEntry(c.error, kError)) << c.stored;
+        }
     }
 }
 
