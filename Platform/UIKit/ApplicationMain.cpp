@@ -1,5 +1,6 @@
 #include "Platform/UIKit/ApplicationMain.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,47 @@ std::map<std::string, UIApplicationDelegateFactory>& DelegateClasses()
 }
 
 int s_FrameCount = 0;
+
+// Set by SIGINT or SIGTERM; the run loop ends on it as on a closed window. The handler resets
+// itself, so a second signal ends the process at once.
+volatile std::sig_atomic_t s_TerminationSignal = 0;
+
+extern "C" void OnTerminationSignal(int signal)
+{
+    s_TerminationSignal = signal;
+}
+
+// The termination signals while the run loop runs; one ignored when the process started keeps
+// being ignored (a background job's SIGINT).
+class TerminationSignals
+{
+public:
+    TerminationSignals()
+    {
+        s_TerminationSignal = 0;
+        struct sigaction action = {};
+        action.sa_handler = &OnTerminationSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND | SA_RESTART;
+        for (int i = 0; i < 2; ++i)
+        {
+            sigaction(kSignals[i], nullptr, &m_Previous[i]);
+            if (m_Previous[i].sa_handler != SIG_IGN)
+                sigaction(kSignals[i], &action, nullptr);
+        }
+    }
+    ~TerminationSignals()
+    {
+        for (int i = 0; i < 2; ++i)
+            sigaction(kSignals[i], &m_Previous[i], nullptr);
+    }
+    TerminationSignals(const TerminationSignals&) = delete;
+    TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+private:
+    static constexpr int kSignals[2] = {SIGINT, SIGTERM};
+    struct sigaction m_Previous[2];
+};
 
 bool ParseCount(const char* text, int& value)
 {
@@ -284,6 +326,7 @@ int UIApplicationMain(int, char**, const char* delegateClassName, const UIHostOp
         return 1;
     }
     SetSharedApplicationDelegate(delegate.get());
+    TerminationSignals signals;
     std::vector<ScriptedTouch> scripted;
     if (!options.touches.empty())
     {
@@ -312,7 +355,7 @@ int UIApplicationMain(int, char**, const char* delegateClassName, const UIHostOp
     uint64_t deadline = clock.now();
     while (options.frames < 0 || s_FrameCount < options.frames)
     {
-        if (GetUIKitBackend().pumpEvents())
+        if (s_TerminationSignal != 0 || GetUIKitBackend().pumpEvents())
             break;
         RunMainQueueOnce();
         // A late frame moves the next refresh on instead of firing a burst to catch up.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,12 +48,14 @@ bool IsProxyVariable(const char* entry)
 }
 
 // The built player as a child process with its own home folder (or the one given, which it then
-// leaves in place); stdout and stderr on one pipe. The host's proxy settings are not passed on.
+// leaves in place); stdout and stderr on one pipe, or stderr into the file given. The host's proxy
+// settings are not passed on; SIGINT and SIGTERM start with their default actions, however the test
+// was started.
 class PlayerProcess
 {
 public:
     PlayerProcess(const std::vector<std::string>& args, const std::string& display, const char* program = QUARN_PLAYER_PATH,
-                  const std::vector<std::string>& extraEnv = {}, const fs::path& home = {})
+                  const std::vector<std::string>& extraEnv = {}, const fs::path& home = {}, const fs::path& stderrFile = {})
     {
         m_OwnsHome = home.empty();
         m_Home = m_OwnsHome ? fs::temp_directory_path() / ("player-home-" + std::to_string(getpid()) + "-" + std::to_string(s_Count++)) : home;
@@ -87,10 +91,23 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        if (stderrFile.empty())
+            posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        else
+            posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
-        if (posix_spawn(&m_Pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data()) != 0)
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t signals;
+        sigemptyset(&signals);
+        posix_spawnattr_setsigmask(&attributes, &signals);
+        sigaddset(&signals, SIGINT);
+        sigaddset(&signals, SIGTERM);
+        posix_spawnattr_setsigdefault(&attributes, &signals);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        if (posix_spawn(&m_Pid, cargv[0], &actions, &attributes, cargv.data(), cenv.data()) != 0)
             m_Pid = 0;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         m_Out = fds[0];
@@ -126,6 +143,19 @@ public:
         waitpid(m_Pid, &status, 0);
         m_Pid = 0;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+    }
+    // Reads until the output holds the piece; false when the output ended first.
+    bool ReadUntil(const std::string& piece)
+    {
+        while (m_Text.find(piece) == std::string::npos)
+            if (!ReadSome())
+                return false;
+        return true;
+    }
+    void Signal(int signal) const
+    {
+        if (m_Pid > 0)
+            kill(m_Pid, signal);
     }
     const std::string& Text() const { return m_Text; }
     bool Started() const { return m_Pid > 0; }
@@ -878,6 +908,36 @@ TEST(PlayerProgram, WithoutServiceHostsTheAnalyticsClientConnectsNowhereAndKeeps
     EXPECT_GE(Count(stored, "\"name\":\"score\""), 1) << stored;
     // The pause and the quit.
     EXPECT_EQ(Count(stored, "\"appRunning\""), 2) << stored;
+}
+
+// SIGTERM or SIGINT once the scripted round's game over has reported its score, with SDL's silent
+// driver and without a device: the player ends as a closed window ends it, the best score stored and
+// the analytics client's quit event in its store. Unstopped it would run to its frame count and
+// write the capture of its last frame.
+TEST(PlayerProgram, ASignalAfterTheGameOverEndsThePlayerCleanlyWithItsBestScoreStored)
+{
+    const int frames = 100000;
+    const std::string lastCapture = "frame-" + std::to_string(frames - 1) + ".png";
+    const struct
+    {
+        int signal;
+        const char* driver;
+    } cases[] = {{SIGTERM, "SDL_AUDIODRIVER=dummy"}, {SIGTERM, "SDL_AUDIODRIVER=none"}, {SIGINT, "SDL_AUDIODRIVER=dummy"}, {SIGINT, "SDL_AUDIODRIVER=none"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + ", " + c.driver);
+        PlayerProcess player({"--headless", "--frames", std::to_string(frames), "--seed", "7", "--frame-time", "0.0166667", "--touches",
+                              QUARN_ROUND_TOUCHES, "--capture", std::to_string(frames - 1)},
+                             "", QUARN_PLAYER_PATH, {c.driver});
+        ASSERT_TRUE(player.ReadUntil("Report Score : 2 on com.tandrel.game.highscore\n")) << player.Text();
+        player.Signal(c.signal);
+        ASSERT_EQ(player.Wait(), 0) << player.Text();
+        ExpectLinesInOrder(player.Text(), {"Report Score : 2 on com.tandrel.game.highscore", "-> applicationWillTerminate()"});
+        std::map<std::string, std::string> files = FilesByName(player.Home());
+        EXPECT_EQ(StoredInt(files["UserDefaults.dat"], "BestScore"), 2);
+        EXPECT_EQ(files.count(lastCapture), 0u) << "ended by the signal, not by the frame count";
+        EXPECT_EQ(Count(AnalyticsStore(player.Home()), "\"appRunning\""), 1) << "the quit's event";
+    }
 }
 
 // A touches file of one-frame taps at the centre of the view, at the given frames.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -232,6 +233,48 @@ TEST(UIApplicationMain, MakesTheDelegateByNameRunsTheFrameCountOnTheRefreshClock
     s_Link.reset();
 
     EXPECT_EQ(UIApplicationMain(1, argv, "NoSuchDelegate", options), 1);
+}
+
+// SIGINT or SIGTERM taken in frame 3 ends the run there, through the termination messages, and the
+// signals' previous actions are back afterwards; a signal the process ignored when the run began
+// stays ignored.
+TEST(UIApplicationMain, ATerminationSignalEndsTheRunAsAClosedWindowDoes)
+{
+    const struct
+    {
+        int signal;
+        bool ignored;
+        const char* last;
+    } cases[] = {{SIGINT, false, "terminate@3"}, {SIGTERM, false, "terminate@3"}, {SIGINT, true, "terminate@8"}};
+    RegisterApplicationDelegateClass("RecordingDelegate", [] { return static_cast<UIApplicationDelegate*>(new RecordingDelegate); });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.ignored ? ", ignored" : ""));
+        FakeClockScope scope;
+        s_Events.clear();
+        s_Link.reset();
+        struct sigaction before = {};
+        sigaction(c.signal, nullptr, &before);
+        if (c.ignored)
+            std::signal(c.signal, SIG_IGN);
+        UIHostOptions options;
+        options.headless = true;
+        options.frames = 8;
+        // Once: the handler has given the signal back to its default action.
+        options.frameStart = [signal = c.signal, raised = false](int frame) mutable {
+            if (frame == 3 && !raised)
+                raised = raise(signal) == 0;
+        };
+        char* argv[] = {const_cast<char*>("p"), nullptr};
+        EXPECT_EQ(UIApplicationMain(1, argv, "RecordingDelegate", options), 0);
+        ASSERT_FALSE(s_Events.empty());
+        EXPECT_EQ(s_Events.back(), c.last);
+        struct sigaction after = {};
+        sigaction(c.signal, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, c.ignored ? SIG_IGN : before.sa_handler);
+        sigaction(c.signal, &before, nullptr);
+        s_Link.reset();
+    }
 }
 
 // A fade started at launch moves with the refresh passes of the running main loop.
