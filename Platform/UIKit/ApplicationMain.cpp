@@ -353,6 +353,9 @@ int UIApplicationMain(int, char**, const char* delegateClassName, const UIHostOp
 
     const RefreshClock& clock = GetRefreshClock();
     uint64_t deadline = clock.now();
+    // Between a scripted resign and the activation frames go on but, as on the phone, an inactive
+    // application is given no touches: those scripted for its frames are dropped.
+    bool active = true;
     while (options.frames < 0 || s_FrameCount < options.frames)
     {
         if (s_TerminationSignal != 0 || GetUIKitBackend().pumpEvents())
@@ -362,7 +365,8 @@ int UIApplicationMain(int, char**, const char* delegateClassName, const UIHostOp
         const uint64_t now = clock.now();
         deadline = deadline + kRefreshPeriodNs < now ? now : deadline + kRefreshPeriodNs;
         clock.sleepUntil(deadline);
-        touches.Deliver(s_FrameCount);
+        if (active)
+            touches.Deliver(s_FrameCount);
         if (options.frameStart)
             options.frameStart(s_FrameCount);
         UpdateViewAnimations();
@@ -373,11 +377,13 @@ int UIApplicationMain(int, char**, const char* delegateClassName, const UIHostOp
         ++s_FrameCount;
         if (s_FrameCount == options.resignAt)
         {
+            active = false;
             delegate->ApplicationWillResignActive();
             Notify(UIApplicationWillResignActiveNotification);
         }
         if (s_FrameCount == options.becomeActiveAt)
         {
+            active = true;
             delegate->ApplicationDidBecomeActive();
             Notify(UIApplicationDidBecomeActiveNotification);
         }

@@ -72,7 +72,8 @@ extern const char* const UIApplicationWillEnterForegroundNotification;
 extern const char* const UIApplicationWillTerminateNotification;
 
 // One scripted touch: at the start of shell frame `frame` (counted from 0), `phase` at (x, y)
-// in the key window's points.
+// in the key window's points. Frames between a scripted resign and the activation are counted
+// too; their touches are dropped, as an inactive application gets none.
 struct ScriptedTouch
 {
     int frame = 0;

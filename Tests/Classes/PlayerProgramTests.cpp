@@ -542,6 +542,76 @@ TEST(PlayerProgram, AScriptedRoundPlaysTheTutorialScoresTwoAndRestarts)
     }
 }
 
+// The ball's centre on a capture: the mean of the dark pixels inside the zone's walls; the pixel
+// count is 0 when it is not there.
+struct BallSpot
+{
+    double x = 0, y = 0;
+    long pixels = 0;
+};
+BallSpot FindBall(const Capture& capture)
+{
+    BallSpot spot;
+    for (int y = 118; y < 1010; ++y)
+        for (int x = 38; x < 602; ++x)
+            if (Dark(capture.At(x, y)))
+            {
+                spot.x += x;
+                spot.y += y;
+                ++spot.pixels;
+            }
+    if (spot.pixels > 0)
+    {
+        spot.x /= double(spot.pixels);
+        spot.y /= double(spot.pixels);
+    }
+    return spot;
+}
+
+// The scripted round paused from frame 70 to 100 (a resign and the activation), a capture asked for
+// in every frame from 66 to 108: every one is written, those of the paused frames show the screen as
+// the pause left it, and after the pause the ball moves as far a frame as it does in a run without
+// the pause on the same stretch of its first flight, between the launch and the first wall.
+TEST(PlayerProgram, APausedRoundResumesWithEveryCaptureWrittenAndTheBallAtItsSpeed)
+{
+    const int first = 66, last = 108, resign = 70, active = 100;
+    std::string asked;
+    for (int frame = first; frame <= last; ++frame)
+        asked += (asked.empty() ? "" : ",") + std::to_string(frame);
+    const auto run = [&asked](std::vector<std::string> args) {
+        args.insert(args.end(), {"--headless", "--seed", "7", "--frame-time", "0.0166667", "--touches", QUARN_ROUND_TOUCHES, "--capture", asked});
+        PlayerProcess player(args, "");
+        EXPECT_EQ(player.Wait(), 0) << player.Text();
+        return FilesByName(player.Home(), false);
+    };
+    std::map<std::string, std::string> paused =
+        run({"--frames", std::to_string(last + 2), "--resign-at", std::to_string(resign), "--become-active-at", std::to_string(active)});
+    std::map<std::string, std::string> unpaused = run({"--frames", "80"});
+    const auto ball = [](std::map<std::string, std::string>& files, int frame) {
+        const Capture capture = DecodePng(files["frame-" + std::to_string(frame) + ".png"]);
+        EXPECT_EQ(capture.width, 640) << "frame " << frame;
+        return capture.width == 640 ? FindBall(capture) : BallSpot();
+    };
+    for (int frame = first; frame <= last; ++frame)
+        ASSERT_EQ(paused.count("frame-" + std::to_string(frame) + ".png"), 1u) << "frame " << frame;
+    EXPECT_FALSE(paused["frame-" + std::to_string(resign - 1) + ".png"] == paused["frame-" + std::to_string(resign) + ".png"]);
+    for (int frame = resign + 1; frame < active; ++frame)
+        EXPECT_TRUE(paused["frame-" + std::to_string(frame) + ".png"] == paused["frame-" + std::to_string(resign) + ".png"])
+            << "frame " << frame << ": the screen as the pause left it";
+    // Frame active + k of the paused run comes after as much game time as frame resign + k of the
+    // other, give or take the pause's fixed step.
+    for (int k = 1; k <= last - active; ++k)
+    {
+        SCOPED_TRACE(k);
+        const BallSpot from = ball(paused, active + k - 1), to = ball(paused, active + k);
+        const BallSpot otherFrom = ball(unpaused, resign + k - 1), otherTo = ball(unpaused, resign + k);
+        ASSERT_GT(from.pixels * to.pixels * otherFrom.pixels * otherTo.pixels, 0) << "the ball on every capture";
+        EXPECT_NEAR(to.x - from.x, otherTo.x - otherFrom.x, 0.5);
+        EXPECT_NEAR(to.y - from.y, otherTo.y - otherFrom.y, 0.5);
+        EXPECT_GT(std::hypot(to.x - from.x, to.y - from.y), 15.0) << "the ball in flight";
+    }
+}
+
 // How often the text holds the piece.
 int Count(const std::string& text, const std::string& piece)
 {

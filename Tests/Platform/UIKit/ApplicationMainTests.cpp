@@ -350,23 +350,37 @@ public:
     }
 };
 
+// Frames counted from 0; the frames of a scripted pause (from the resign to the activation) count
+// too, and their touches are dropped.
 TEST(UIApplicationMain, DeliversScriptedTouchesToTheRootViewAtTheirFrames)
 {
-    FakeClockScope scope;
-    s_Link.reset();
     const std::string path = (std::filesystem::temp_directory_path() / ("touches-" + std::to_string(getpid()))).string();
-    std::ofstream(path) << "1 began 10 20\n2 moved 30 20\n3 ended 30 20\n";
+    std::ofstream(path) << "1 began 10 20\n2 moved 30 20\n3 moved 40 20\n4 ended 40 20\n";
     RegisterApplicationDelegateClass("TouchDelegate", [] { return static_cast<UIApplicationDelegate*>(new TouchDelegate); });
-    UIHostOptions options;
-    options.headless = true;
-    options.frames = 5;
-    options.touches = path;
-    char* argv[] = {const_cast<char*>("p"), nullptr};
-    EXPECT_EQ(UIApplicationMain(1, argv, "TouchDelegate", options), 0);
+    const struct
+    {
+        int resignAt, becomeActiveAt;
+        std::vector<std::string> seen;
+    } cases[] = {{-1, -1, {"began 10,20 from 10", "moved 30,20 from 10", "moved 40,20 from 30", "ended 40,20 from 40"}},
+                 {2, 4, {"began 10,20 from 10", "ended 40,20 from 10"}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.resignAt);
+        FakeClockScope scope;
+        s_Link.reset();
+        UIHostOptions options;
+        options.headless = true;
+        options.frames = 6;
+        options.touches = path;
+        options.resignAt = c.resignAt;
+        options.becomeActiveAt = c.becomeActiveAt;
+        char* argv[] = {const_cast<char*>("p"), nullptr};
+        EXPECT_EQ(UIApplicationMain(1, argv, "TouchDelegate", options), 0);
+        EXPECT_EQ(s_TouchView->seen, c.seen);
+        s_Window.reset();
+        s_TouchView.reset();
+        s_Link.reset();
+    }
     std::filesystem::remove(path);
-    EXPECT_EQ(s_TouchView->seen, (std::vector<std::string>{"began 10,20 from 10", "moved 30,20 from 10", "ended 30,20 from 30"}));
-    s_Window.reset();
-    s_TouchView.reset();
-    s_Link.reset();
 }
 } // namespace
