@@ -187,11 +187,10 @@ void QuarnInitTrampoline()
     if (std::ftell(stdout) < 0)
         SetLogEntryHandler(LogToNSLogHandler);
 
-    // The application's home holds its Documents folder.
-    std::string home = SearchPathForDirectory(kSearchPathDocumentDirectory);
-    const size_t slash = home.find_last_of('/');
-    home = slash == std::string::npos || slash == 0 ? std::string("/") : home.substr(0, slash);
-    setenv("XDG_CONFIG_HOME", (home + "/Documents").c_str(), 1);
+    // The application's home joined with "Documents" is the application's own Documents folder,
+    // which here is the persistent data folder: the libraries' settings (the sound server's client
+    // among them) stay in the player's folders.
+    setenv("XDG_CONFIG_HOME", SearchPathForDirectory(kSearchPathDocumentDirectory).c_str(), 1);
 
     QuarnInitJoysticks();
 }

@@ -409,6 +409,37 @@ TEST(PlayerProgram, SeededFixedStepRunsCaptureTheAskedFramesIdentically)
     }
 }
 
+// A start in an empty home with SDL choosing its own sound driver (the sound server's client, then
+// ALSA): nothing on stderr but what ALSA prints without a card, and nothing written outside the
+// player's data and cache folders, the libraries' settings included.
+TEST(PlayerProgram, AStartInAnEmptyHomePrintsNothingOfItsOwnOnStderrAndWritesOnlyInItsFolders)
+{
+    const fs::path errors = fs::temp_directory_path() / ("player-stderr-" + std::to_string(getpid()));
+    PlayerProcess player({"--headless", "--frames", "30"}, "", QUARN_PLAYER_PATH, {"SDL_AUDIODRIVER="}, {}, errors);
+    ASSERT_EQ(player.Wait(), 0) << player.Text();
+    std::istringstream lines(FileBytes(errors));
+    fs::remove(errors);
+    std::string line, own;
+    while (std::getline(lines, line))
+        if (line.rfind("ALSA lib ", 0) != 0)
+            own += line + "\n";
+    EXPECT_EQ(own, "");
+    const fs::path home = player.Home();
+    const std::set<fs::path> above = {home / ".local", home / ".local/share", home / ".cache"};
+    const fs::path data = home / ".local/share/QuarnPlayer", cache = home / ".cache/QuarnPlayer";
+    const auto inside = [](const fs::path& path, const fs::path& folder) {
+        const std::string p = path.generic_string(), f = folder.generic_string();
+        return p == f || p.rfind(f + "/", 0) == 0;
+    };
+    int written = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(home))
+    {
+        EXPECT_TRUE(above.count(entry.path()) > 0 || inside(entry.path(), data) || inside(entry.path(), cache)) << entry.path();
+        written += inside(entry.path(), data) ? 1 : 0;
+    }
+    EXPECT_GT(written, 0) << "the data folder made and used";
+}
+
 // An int the player's preference file stores under the key (-1 when it holds none): the key's bytes
 // are followed by the value, 32 bits little-endian.
 int StoredInt(const std::string& file, const std::string& key)
