@@ -37,13 +37,21 @@ std::map<std::string, UIApplicationDelegateFactory>& DelegateClasses()
 
 int s_FrameCount = 0;
 
-// Set by SIGINT or SIGTERM; the run loop ends on it as on a closed window. The handler resets
-// itself, so a second signal ends the process at once.
+// Set by SIGINT or SIGTERM; the run loop ends on it as on a closed window. The handler gives both
+// signals back their default actions, so a second one, of either kind, ends the process at once.
+constexpr int kTerminationSignals[2] = {SIGINT, SIGTERM};
 volatile std::sig_atomic_t s_TerminationSignal = 0;
+bool s_TerminationHandled[2] = {};
 
 extern "C" void OnTerminationSignal(int signal)
 {
     s_TerminationSignal = signal;
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    for (int i = 0; i < 2; ++i)
+        if (s_TerminationHandled[i])
+            sigaction(kTerminationSignals[i], &fallback, nullptr);
 }
 
 // The termination signals while the run loop runs; one ignored when the process started keeps
@@ -57,24 +65,26 @@ public:
         struct sigaction action = {};
         action.sa_handler = &OnTerminationSignal;
         sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND | SA_RESTART;
+        for (int signal : kTerminationSignals)
+            sigaddset(&action.sa_mask, signal);
+        action.sa_flags = SA_RESTART;
         for (int i = 0; i < 2; ++i)
         {
-            sigaction(kSignals[i], nullptr, &m_Previous[i]);
-            if (m_Previous[i].sa_handler != SIG_IGN)
-                sigaction(kSignals[i], &action, nullptr);
+            sigaction(kTerminationSignals[i], nullptr, &m_Previous[i]);
+            s_TerminationHandled[i] = m_Previous[i].sa_handler != SIG_IGN;
+            if (s_TerminationHandled[i])
+                sigaction(kTerminationSignals[i], &action, nullptr);
         }
     }
     ~TerminationSignals()
     {
         for (int i = 0; i < 2; ++i)
-            sigaction(kSignals[i], &m_Previous[i], nullptr);
+            sigaction(kTerminationSignals[i], &m_Previous[i], nullptr);
     }
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
 private:
-    static constexpr int kSignals[2] = {SIGINT, SIGTERM};
     struct sigaction m_Previous[2];
 };
 

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -274,6 +275,34 @@ TEST(UIApplicationMain, ATerminationSignalEndsTheRunAsAClosedWindowDoes)
         EXPECT_EQ(after.sa_handler, c.ignored ? SIG_IGN : before.sa_handler);
         sigaction(c.signal, &before, nullptr);
         s_Link.reset();
+    }
+}
+
+// A second termination signal, of either kind, ends the process at once with that signal.
+TEST(UIApplicationMainDeathTest, ASecondTerminationSignalEndsTheProcessAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RegisterApplicationDelegateClass("RecordingDelegate", [] { return static_cast<UIApplicationDelegate*>(new RecordingDelegate); });
+    for (const auto& [first, second] : {std::pair{SIGTERM, SIGINT}, std::pair{SIGINT, SIGINT}})
+    {
+        SCOPED_TRACE(std::string(strsignal(first)) + " then " + strsignal(second));
+        const auto run = [first = first, second = second] {
+            FakeClockScope scope;
+            UIHostOptions options;
+            options.headless = true;
+            options.frames = 8;
+            options.frameStart = [first, second](int frame) {
+                if (frame == 3)
+                {
+                    raise(first);
+                    raise(second);
+                }
+            };
+            char* argv[] = {const_cast<char*>("p"), nullptr};
+            UIApplicationMain(1, argv, "RecordingDelegate", options);
+            std::_Exit(0);
+        };
+        EXPECT_EXIT(run(), testing::KilledBySignal(second), "");
     }
 }
 
