@@ -337,10 +337,26 @@ void DestroyQuarnRenderBuffersGLES(QuarnDisplaySurfaceGLES* surface)
     surface->systemColorBuffer = surface->systemDepthBuffer = nullptr;
 }
 
+// The framebuffer a present resolves the frame into, and screenshots read.
+static uint32_t ResolvedFramebuffer(const QuarnDisplaySurfaceGLES* surface)
+{
+    return surface->targetFramebuffer ? surface->targetFramebuffer : surface->systemFramebuffer;
+}
+
+void CaptureShownFrameGLES(QuarnDisplaySurfaceGLES* surface)
+{
+    if (!surface->capturesScreenshots)
+        return;
+    EAGLContextSetCurrentAutoRestore autorestore(surface->context);
+    GLESCHK(glBindFramebuffer(GL_FRAMEBUFFER, ResolvedFramebuffer(surface)));
+    while (QuarnIsCaptureScreenshotRequested())
+        QuarnCaptureScreenshot();
+}
+
 void PreparePresentGLES(QuarnDisplaySurfaceGLES* surface)
 {
     const int api = ContextAPI(surface);
-    const uint32_t destination = surface->targetFramebuffer ? surface->targetFramebuffer : surface->systemFramebuffer;
+    const uint32_t destination = ResolvedFramebuffer(surface);
     {
         EAGLContextSetCurrentAutoRestore autorestore(surface->context);
         if (surface->sampleCount >= 2 && supportsMSAA)

@@ -26,6 +26,9 @@ void DestroySharedDepthbufferGLES(QuarnDisplaySurfaceGLES* surface);
 void CreateQuarnRenderBuffersGLES(QuarnDisplaySurfaceGLES* surface);
 void DestroyQuarnRenderBuffersGLES(QuarnDisplaySurfaceGLES* surface);
 void PreparePresentGLES(QuarnDisplaySurfaceGLES* surface);
+// Takes the screenshots asked for from the frame last presented, between frames (the player is
+// paused and draws none).
+void CaptureShownFrameGLES(QuarnDisplaySurfaceGLES* surface);
 void PresentGLES(QuarnDisplaySurfaceGLES* surface);
 void PrepareRenderingGLES(QuarnDisplaySurfaceGLES* surface);
 void TeardownRenderingGLES(QuarnDisplaySurfaceGLES* surface);

@@ -108,6 +108,23 @@ void FixedRefreshSleepUntil(uint64_t ns)
 }
 
 const RefreshClock kNonSleepingClock = {&FixedRefreshNow, &FixedRefreshSleepUntil};
+
+// Paced frames keep the wall clock's pace whatever the display link's interval: frame F starts no
+// earlier than F frame times after frame 0 did. A late frame is not waited for, so the frames after
+// it catch up with the sound, which a device plays at the wall clock's pace.
+RefreshClock s_WallClock = {};
+int s_PacedFrame = -1;
+uint64_t s_PaceStart = 0;
+
+void PaceFrame(int frame)
+{
+    if (frame == s_PacedFrame)
+        return;
+    if (s_PacedFrame < 0)
+        s_PaceStart = s_WallClock.now();
+    s_PacedFrame = frame;
+    s_WallClock.sleepUntil(s_PaceStart + uint64_t(std::llround(frame * s_FrameTime * 1e9)));
+}
 } // namespace
 
 bool TakePlayerRunOptions(int& argc, char** argv, PlayerRunOptions& options, std::string& error)
@@ -177,14 +194,18 @@ void ApplyPlayerRunOptions(const PlayerRunOptions& options, UIHostOptions& host)
         s_FrameTime = options.frameTime;
         s_TimeFrame = 0;
         SetTimeSinceStartupSource(&FixedTimeSinceStartup);
-        if (!options.paced)
-            SetRefreshClock(&kNonSleepingClock);
+        s_WallClock = GetRefreshClock();
+        s_PacedFrame = -1;
+        SetRefreshClock(&kNonSleepingClock);
     }
     if (options.frameTime <= 0.0 && options.captureFrames.empty())
         return;
     const bool fixedTime = options.frameTime > 0.0;
+    const bool paced = fixedTime && options.paced;
     // The hook runs once per refresh, so a frame may come more than once: each capture is queued once.
-    host.frameStart = [fixedTime, frames = options.captureFrames, next = size_t(0)](int frame) mutable {
+    host.frameStart = [fixedTime, paced, frames = options.captureFrames, next = size_t(0)](int frame) mutable {
+        if (paced)
+            PaceFrame(frame);
         if (fixedTime)
             s_TimeFrame = frame;
         while (next < frames.size() && frames[next] < frame)

@@ -4,8 +4,9 @@
 // "frame-F.png" into the persistent data folder in those frames (counted as --touches counts),
 // "--analytics-host H" ("host" or "host:port") gives the analytics client its two services in place
 // of the build's (the player then lets each frame wait for the web transfers under way), and
-// "--paced" keeps a fixed frame time's frames at the display's pace (no more than 60 a second), so
-// sound, which a device plays at the pace of the wall clock, keeps time with the game.
+// "--paced" starts each frame of a fixed frame time no earlier than that time after the one before
+// (counted from the first frame), so sound, which a device plays at the pace of the wall clock,
+// keeps time with the game.
 #pragma once
 
 #include <cstdint>
@@ -19,12 +20,13 @@ struct PlayerRunOptions
     bool seeded = false;
     uint32_t seed = 0;
     double frameTime = 0.0; // 0: frames follow the refresh clock
-    bool paced = false; // with a frame time: the refresh clock still sleeps
+    bool paced = false; // with a frame time: frames keep the wall clock's pace
     std::vector<int> captureFrames; // ascending, without repeats
     std::string analyticsHost; // empty: the build's hosts
 };
 
 // Removes the options from argv (argc shrinks); false with `error` set on a missing or bad value.
 bool TakePlayerRunOptions(int& argc, char** argv, PlayerRunOptions& options, std::string& error);
-// Reseeds now; installs the fixed frame time and the captures through the host's frame hook.
+// Reseeds now; installs the fixed frame time, its pacing (on the refresh clock in place when
+// called) and the captures through the host's frame hook.
 void ApplyPlayerRunOptions(const PlayerRunOptions& options, UIHostOptions& host);

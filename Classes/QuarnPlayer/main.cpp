@@ -10,7 +10,9 @@
 #include <string>
 
 #include "Classes/CrashReporter.h"
+#include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/EngineEntryPoints.h"
+#include "Classes/Quarn/RenderingGLES.h"
 #include "Classes/QuarnPlayer/PlayerRunOptions.h"
 #include "Classes/QuarnAppController.h"
 #include "Classes/Sensors.h"
@@ -125,6 +127,20 @@ void ApplyAnalyticsRunOptions(const PlayerRunOptions& run, UIHostOptions& host)
             previous(frame);
     };
 }
+
+// The paused game draws no frame: a capture asked for one shows the screen as the pause left it,
+// in its own frame, instead of waiting for the next frame drawn.
+void CapturePausedFrames(const PlayerRunOptions& run, UIHostOptions& host)
+{
+    if (run.captureFrames.empty())
+        return;
+    host.frameStart = [previous = host.frameStart](int frame) {
+        previous(frame);
+        if (QuarnIsPaused() && QuarnIsCaptureScreenshotRequested())
+            if (DisplayConnection* display = DisplayManager::Instance().MainDisplay(); display && display->SurfaceGLES())
+                CaptureShownFrameGLES(display->SurfaceGLES());
+    };
+}
 }
 
 // Console output also reaches the platform log; the console writer then writes as usual.
@@ -171,11 +187,10 @@ void QuarnInitTrampoline()
     if (std::ftell(stdout) < 0)
         SetLogEntryHandler(LogToNSLogHandler);
 
-    // The application's home holds its Documents folder.
-    std::string home = SearchPathForDirectory(kSearchPathDocumentDirectory);
-    const size_t slash = home.find_last_of('/');
-    home = slash == std::string::npos || slash == 0 ? std::string("/") : home.substr(0, slash);
-    setenv("XDG_CONFIG_HOME", (home + "/Documents").c_str(), 1);
+    // The application's home joined with "Documents" is the application's own Documents folder,
+    // which here is the persistent data folder: the libraries' settings (the sound server's client
+    // among them) stay in the player's folders.
+    setenv("XDG_CONFIG_HOME", SearchPathForDirectory(kSearchPathDocumentDirectory).c_str(), 1);
 
     QuarnInitJoysticks();
 }
@@ -213,6 +228,7 @@ int main(int argc, char** argv)
     SystemLog("-> registered mono modules %p\n", static_cast<const void*>(&constsection));
     RegisterFeatures();
     ApplyAnalyticsRunOptions(runOptions, options);
+    CapturePausedFrames(runOptions, options);
     std::signal(SIGPIPE, SIG_IGN);
 
     // 0 after termination; 1 when no delegate class has the name.

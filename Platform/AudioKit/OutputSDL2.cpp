@@ -26,6 +26,9 @@ struct SDL2Output : OutputBackend
     Result start(System& system) override
     {
         state = system.state();
+        // SDL would turn SIGINT and SIGTERM into quit events that a headless host never reads:
+        // the signals stay the host's.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         {
             reason = SDL_GetError();

@@ -138,7 +138,8 @@ void GKPlayer::loadPhotoForSize(int, PhotoHandler handler) const
         std::lock_guard<std::mutex> guard(s.lock);
         s.requests["loadPhoto"]++;
         const GameKitService::PlayerRecord* record = FindPlayer(s, playerID);
-        if (record != nullptr && !record->photoFails)
+        // A player without a photo has none to load, as on the platform.
+        if (record != nullptr && !record->photoFails && !record->photo.png.empty())
         {
             photo = std::make_shared<GKImage>(record->photo);
             failed = false;

@@ -4,7 +4,8 @@
 // threads of the service's own, or wait until a test releases them.
 //
 // Implements: class lookup by name, authentication, the local player's properties, friend ids,
-// players by id, player photos (PNG bytes), the local player's achievements and the game's
+// players by id, player photos (PNG bytes; a player without them has none and its photo load
+// fails), the local player's achievements and the game's
 // achievement descriptions with images, scores and leaderboards, the achievements and leaderboard
 // views (UIKit stand-in controllers that tests close), scripted failures.
 // Does not implement: a network, files, challenges, matches.
@@ -223,7 +224,7 @@ struct PlayerRecord
     std::string alias;
     bool isFriend = false;
     bool photoFails = false;
-    GKImage photo;
+    GKImage photo; // no PNG bytes: the player has no photo, and loading one fails
 };
 
 // Forgets every player and setting; completions still held are dropped unrun.

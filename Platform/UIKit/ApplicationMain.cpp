@@ -1,5 +1,6 @@
 #include "Platform/UIKit/ApplicationMain.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,57 @@ std::map<std::string, UIApplicationDelegateFactory>& DelegateClasses()
 }
 
 int s_FrameCount = 0;
+
+// Set by SIGINT or SIGTERM; the run loop ends on it as on a closed window. The handler gives both
+// signals back their default actions, so a second one, of either kind, ends the process at once.
+constexpr int kTerminationSignals[2] = {SIGINT, SIGTERM};
+volatile std::sig_atomic_t s_TerminationSignal = 0;
+bool s_TerminationHandled[2] = {};
+
+extern "C" void OnTerminationSignal(int signal)
+{
+    s_TerminationSignal = signal;
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    for (int i = 0; i < 2; ++i)
+        if (s_TerminationHandled[i])
+            sigaction(kTerminationSignals[i], &fallback, nullptr);
+}
+
+// The termination signals while the run loop runs; one ignored when the process started keeps
+// being ignored (a background job's SIGINT).
+class TerminationSignals
+{
+public:
+    TerminationSignals()
+    {
+        s_TerminationSignal = 0;
+        struct sigaction action = {};
+        action.sa_handler = &OnTerminationSignal;
+        sigemptyset(&action.sa_mask);
+        for (int signal : kTerminationSignals)
+            sigaddset(&action.sa_mask, signal);
+        action.sa_flags = SA_RESTART;
+        for (int i = 0; i < 2; ++i)
+        {
+            sigaction(kTerminationSignals[i], nullptr, &m_Previous[i]);
+            s_TerminationHandled[i] = m_Previous[i].sa_handler != SIG_IGN;
+            if (s_TerminationHandled[i])
+                sigaction(kTerminationSignals[i], &action, nullptr);
+        }
+    }
+    ~TerminationSignals()
+    {
+        for (int i = 0; i < 2; ++i)
+            sigaction(kTerminationSignals[i], &m_Previous[i], nullptr);
+    }
+    TerminationSignals(const TerminationSignals&) = delete;
+    TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+private:
+    struct sigaction m_Previous[2];
+};
 
 bool ParseCount(const char* text, int& value)
 {
@@ -284,6 +336,7 @@ int UIApplicationMain(int, char**, const char* delegateClassName, const UIHostOp
         return 1;
     }
     SetSharedApplicationDelegate(delegate.get());
+    TerminationSignals signals;
     std::vector<ScriptedTouch> scripted;
     if (!options.touches.empty())
     {
@@ -310,16 +363,20 @@ int UIApplicationMain(int, char**, const char* delegateClassName, const UIHostOp
 
     const RefreshClock& clock = GetRefreshClock();
     uint64_t deadline = clock.now();
+    // Between a scripted resign and the activation frames go on but, as on the phone, an inactive
+    // application is given no touches: those scripted for its frames are dropped.
+    bool active = true;
     while (options.frames < 0 || s_FrameCount < options.frames)
     {
-        if (GetUIKitBackend().pumpEvents())
+        if (s_TerminationSignal != 0 || GetUIKitBackend().pumpEvents())
             break;
         RunMainQueueOnce();
         // A late frame moves the next refresh on instead of firing a burst to catch up.
         const uint64_t now = clock.now();
         deadline = deadline + kRefreshPeriodNs < now ? now : deadline + kRefreshPeriodNs;
         clock.sleepUntil(deadline);
-        touches.Deliver(s_FrameCount);
+        if (active)
+            touches.Deliver(s_FrameCount);
         if (options.frameStart)
             options.frameStart(s_FrameCount);
         UpdateViewAnimations();
@@ -330,11 +387,13 @@ int UIApplicationMain(int, char**, const char* delegateClassName, const UIHostOp
         ++s_FrameCount;
         if (s_FrameCount == options.resignAt)
         {
+            active = false;
             delegate->ApplicationWillResignActive();
             Notify(UIApplicationWillResignActiveNotification);
         }
         if (s_FrameCount == options.becomeActiveAt)
         {
+            active = true;
             delegate->ApplicationDidBecomeActive();
             Notify(UIApplicationDidBecomeActiveNotification);
         }

@@ -6,7 +6,8 @@
 // Implements: delegate classes registered by name; the host's options (bundle folder, frame
 // count, scripted resign and activation, scripted touches, headless, the key window's views
 // described once launching has finished); termination after the
-// frame count or when the window is closed; launch options carrying the local or remote
+// frame count, when the window is closed or on SIGINT or SIGTERM (a second one ends the process
+// at once); launch options carrying the local or remote
 // notification the application is launched from (the embedding host fills them; the command
 // line has no form for them).
 // Does not implement: background states (the host never enters them), launch from URLs (the URL
@@ -71,7 +72,8 @@ extern const char* const UIApplicationWillEnterForegroundNotification;
 extern const char* const UIApplicationWillTerminateNotification;
 
 // One scripted touch: at the start of shell frame `frame` (counted from 0), `phase` at (x, y)
-// in the key window's points.
+// in the key window's points. Frames between a scripted resign and the activation are counted
+// too; their touches are dropped, as an inactive application gets none.
 struct ScriptedTouch
 {
     int frame = 0;
@@ -105,7 +107,8 @@ bool TakeHostOptions(int& argc, char** argv, UIHostOptions& options, std::string
 bool ParseScriptedTouches(const std::string& text, std::vector<ScriptedTouch>& touches, std::string& error);
 
 // Runs the application: sets the window back end, makes the delegate, launches, activates and
-// runs frames until the frame count is reached or the window closed, then terminates. Answers
+// runs frames until the frame count is reached, the window closed or a termination signal
+// taken, then terminates. Answers
 // the exit code: 0 after termination, 1 when no delegate class has that name.
 int UIApplicationMain(int argc, char** argv, const char* delegateClassName, const UIHostOptions& options);
 

@@ -29,6 +29,8 @@ bool Initialize()
 {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // SIGINT and SIGTERM are the run loop's (ApplicationMain.cpp), not quit events of SDL's.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         fprintf(stderr, "SDL2 back end: %s\n", SDL_GetError());

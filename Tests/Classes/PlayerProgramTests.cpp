@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,12 +48,14 @@ bool IsProxyVariable(const char* entry)
 }
 
 // The built player as a child process with its own home folder (or the one given, which it then
-// leaves in place); stdout and stderr on one pipe. The host's proxy settings are not passed on.
+// leaves in place); stdout and stderr on one pipe, or stderr into the file given. The host's proxy
+// settings are not passed on; SIGINT and SIGTERM start with their default actions, however the test
+// was started.
 class PlayerProcess
 {
 public:
     PlayerProcess(const std::vector<std::string>& args, const std::string& display, const char* program = QUARN_PLAYER_PATH,
-                  const std::vector<std::string>& extraEnv = {}, const fs::path& home = {})
+                  const std::vector<std::string>& extraEnv = {}, const fs::path& home = {}, const fs::path& stderrFile = {})
     {
         m_OwnsHome = home.empty();
         m_Home = m_OwnsHome ? fs::temp_directory_path() / ("player-home-" + std::to_string(getpid()) + "-" + std::to_string(s_Count++)) : home;
@@ -87,10 +91,23 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        if (stderrFile.empty())
+            posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        else
+            posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
-        if (posix_spawn(&m_Pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data()) != 0)
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t signals;
+        sigemptyset(&signals);
+        posix_spawnattr_setsigmask(&attributes, &signals);
+        sigaddset(&signals, SIGINT);
+        sigaddset(&signals, SIGTERM);
+        posix_spawnattr_setsigdefault(&attributes, &signals);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        if (posix_spawn(&m_Pid, cargv[0], &actions, &attributes, cargv.data(), cenv.data()) != 0)
             m_Pid = 0;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         m_Out = fds[0];
@@ -126,6 +143,19 @@ public:
         waitpid(m_Pid, &status, 0);
         m_Pid = 0;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+    }
+    // Reads until the output holds the piece; false when the output ended first.
+    bool ReadUntil(const std::string& piece)
+    {
+        while (m_Text.find(piece) == std::string::npos)
+            if (!ReadSome())
+                return false;
+        return true;
+    }
+    void Signal(int signal) const
+    {
+        if (m_Pid > 0)
+            kill(m_Pid, signal);
     }
     const std::string& Text() const { return m_Text; }
     bool Started() const { return m_Pid > 0; }
@@ -379,6 +409,37 @@ TEST(PlayerProgram, SeededFixedStepRunsCaptureTheAskedFramesIdentically)
     }
 }
 
+// A start in an empty home with SDL choosing its own sound driver (the sound server's client, then
+// ALSA): nothing on stderr but what ALSA prints without a card, and nothing written outside the
+// player's data and cache folders, the libraries' settings included.
+TEST(PlayerProgram, AStartInAnEmptyHomePrintsNothingOfItsOwnOnStderrAndWritesOnlyInItsFolders)
+{
+    const fs::path errors = fs::temp_directory_path() / ("player-stderr-" + std::to_string(getpid()));
+    PlayerProcess player({"--headless", "--frames", "30"}, "", QUARN_PLAYER_PATH, {"SDL_AUDIODRIVER="}, {}, errors);
+    ASSERT_EQ(player.Wait(), 0) << player.Text();
+    std::istringstream lines(FileBytes(errors));
+    fs::remove(errors);
+    std::string line, own;
+    while (std::getline(lines, line))
+        if (line.rfind("ALSA lib ", 0) != 0)
+            own += line + "\n";
+    EXPECT_EQ(own, "");
+    const fs::path home = player.Home();
+    const std::set<fs::path> above = {home / ".local", home / ".local/share", home / ".cache"};
+    const fs::path data = home / ".local/share/QuarnPlayer", cache = home / ".cache/QuarnPlayer";
+    const auto inside = [](const fs::path& path, const fs::path& folder) {
+        const std::string p = path.generic_string(), f = folder.generic_string();
+        return p == f || p.rfind(f + "/", 0) == 0;
+    };
+    int written = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(home))
+    {
+        EXPECT_TRUE(above.count(entry.path()) > 0 || inside(entry.path(), data) || inside(entry.path(), cache)) << entry.path();
+        written += inside(entry.path(), data) ? 1 : 0;
+    }
+    EXPECT_GT(written, 0) << "the data folder made and used";
+}
+
 // An int the player's preference file stores under the key (-1 when it holds none): the key's bytes
 // are followed by the value, 32 bits little-endian.
 int StoredInt(const std::string& file, const std::string& key)
@@ -545,6 +606,76 @@ TEST(PlayerProgram, AScriptedRoundPlaysTheTutorialScoresTwoAndRestarts)
         else
             for (const auto& [name, bytes] : first)
                 EXPECT_TRUE(bytes == files[name]) << name << " differs between the two runs";
+    }
+}
+
+// The ball's centre on a capture: the mean of the dark pixels inside the zone's walls; the pixel
+// count is 0 when it is not there.
+struct BallSpot
+{
+    double x = 0, y = 0;
+    long pixels = 0;
+};
+BallSpot FindBall(const Capture& capture)
+{
+    BallSpot spot;
+    for (int y = 118; y < 1010; ++y)
+        for (int x = 38; x < 602; ++x)
+            if (Dark(capture.At(x, y)))
+            {
+                spot.x += x;
+                spot.y += y;
+                ++spot.pixels;
+            }
+    if (spot.pixels > 0)
+    {
+        spot.x /= double(spot.pixels);
+        spot.y /= double(spot.pixels);
+    }
+    return spot;
+}
+
+// The scripted round paused from frame 70 to 100 (a resign and the activation), a capture asked for
+// in every frame from 66 to 108: every one is written, those of the paused frames show the screen as
+// the pause left it, and after the pause the ball moves as far a frame as it does in a run without
+// the pause on the same stretch of its first flight, between the launch and the first wall.
+TEST(PlayerProgram, APausedRoundResumesWithEveryCaptureWrittenAndTheBallAtItsSpeed)
+{
+    const int first = 66, last = 108, resign = 70, active = 100;
+    std::string asked;
+    for (int frame = first; frame <= last; ++frame)
+        asked += (asked.empty() ? "" : ",") + std::to_string(frame);
+    const auto run = [&asked](std::vector<std::string> args) {
+        args.insert(args.end(), {"--headless", "--seed", "7", "--frame-time", "0.0166667", "--touches", QUARN_ROUND_TOUCHES, "--capture", asked});
+        PlayerProcess player(args, "");
+        EXPECT_EQ(player.Wait(), 0) << player.Text();
+        return FilesByName(player.Home(), false);
+    };
+    std::map<std::string, std::string> paused =
+        run({"--frames", std::to_string(last + 2), "--resign-at", std::to_string(resign), "--become-active-at", std::to_string(active)});
+    std::map<std::string, std::string> unpaused = run({"--frames", "80"});
+    const auto ball = [](std::map<std::string, std::string>& files, int frame) {
+        const Capture capture = DecodePng(files["frame-" + std::to_string(frame) + ".png"]);
+        EXPECT_EQ(capture.width, 640) << "frame " << frame;
+        return capture.width == 640 ? FindBall(capture) : BallSpot();
+    };
+    for (int frame = first; frame <= last; ++frame)
+        ASSERT_EQ(paused.count("frame-" + std::to_string(frame) + ".png"), 1u) << "frame " << frame;
+    EXPECT_FALSE(paused["frame-" + std::to_string(resign - 1) + ".png"] == paused["frame-" + std::to_string(resign) + ".png"]);
+    for (int frame = resign + 1; frame < active; ++frame)
+        EXPECT_TRUE(paused["frame-" + std::to_string(frame) + ".png"] == paused["frame-" + std::to_string(resign) + ".png"])
+            << "frame " << frame << ": the screen as the pause left it";
+    // Frame active + k of the paused run comes after as much game time as frame resign + k of the
+    // other, give or take the pause's fixed step.
+    for (int k = 1; k <= last - active; ++k)
+    {
+        SCOPED_TRACE(k);
+        const BallSpot from = ball(paused, active + k - 1), to = ball(paused, active + k);
+        const BallSpot otherFrom = ball(unpaused, resign + k - 1), otherTo = ball(unpaused, resign + k);
+        ASSERT_GT(from.pixels * to.pixels * otherFrom.pixels * otherTo.pixels, 0) << "the ball on every capture";
+        EXPECT_NEAR(to.x - from.x, otherTo.x - otherFrom.x, 0.5);
+        EXPECT_NEAR(to.y - from.y, otherTo.y - otherFrom.y, 0.5);
+        EXPECT_GT(std::hypot(to.x - from.x, to.y - from.y), 15.0) << "the ball in flight";
     }
 }
 
@@ -934,6 +1065,36 @@ TEST(PlayerProgram, WithoutServiceHostsTheAnalyticsClientConnectsNowhereAndKeeps
     EXPECT_GE(Count(stored, "\"name\":\"score\""), 1) << stored;
     // The pause and the quit.
     EXPECT_EQ(Count(stored, "\"appRunning\""), 2) << stored;
+}
+
+// SIGTERM or SIGINT once the scripted round's game over has reported its score, with SDL's silent
+// driver and without a device: the player ends as a closed window ends it, the best score stored and
+// the analytics client's quit event in its store. Unstopped it would run to its frame count and
+// write the capture of its last frame.
+TEST(PlayerProgram, ASignalAfterTheGameOverEndsThePlayerCleanlyWithItsBestScoreStored)
+{
+    const int frames = 100000;
+    const std::string lastCapture = "frame-" + std::to_string(frames - 1) + ".png";
+    const struct
+    {
+        int signal;
+        const char* driver;
+    } cases[] = {{SIGTERM, "SDL_AUDIODRIVER=dummy"}, {SIGTERM, "SDL_AUDIODRIVER=none"}, {SIGINT, "SDL_AUDIODRIVER=dummy"}, {SIGINT, "SDL_AUDIODRIVER=none"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + ", " + c.driver);
+        PlayerProcess player({"--headless", "--frames", std::to_string(frames), "--seed", "7", "--frame-time", "0.0166667", "--touches",
+                              QUARN_ROUND_TOUCHES, "--capture", std::to_string(frames - 1)},
+                             "", QUARN_PLAYER_PATH, {c.driver});
+        ASSERT_TRUE(player.ReadUntil("Report Score : 2 on com.tandrel.game.highscore\n")) << player.Text();
+        player.Signal(c.signal);
+        ASSERT_EQ(player.Wait(), 0) << player.Text();
+        ExpectLinesInOrder(player.Text(), {"Report Score : 2 on com.tandrel.game.highscore", "-> applicationWillTerminate()"});
+        std::map<std::string, std::string> files = FilesByName(player.Home());
+        EXPECT_EQ(StoredInt(files["UserDefaults.dat"], "BestScore"), 2);
+        EXPECT_EQ(files.count(lastCapture), 0u) << "ended by the signal, not by the frame count";
+        EXPECT_EQ(Count(AnalyticsStore(player.Home()), "\"appRunning\""), 1) << "the quit's event";
+    }
 }
 
 // A touches file of one-frame taps at the centre of the view, at the given frames.

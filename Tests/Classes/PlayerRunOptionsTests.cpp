@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,48 @@ TEST(PlayerRunOptions, AFixedFrameTimeDrivesTheGameClockAndTheRefreshClockNeverW
     const uint64_t start = clock.now();
     clock.sleepUntil(start + 10 * kRefreshPeriodNs);
     EXPECT_EQ(clock.now(), start + 10 * kRefreshPeriodNs);
+    SetRefreshClock(nullptr);
+    SetTimeSinceStartupSource(nullptr);
+}
+
+// A wall clock the test moves: waits are recorded and end at once.
+uint64_t s_WallNow = 0;
+std::vector<uint64_t> s_WallWaits;
+uint64_t WallNow()
+{
+    return s_WallNow;
+}
+void WallSleepUntil(uint64_t ns)
+{
+    s_WallWaits.push_back(ns);
+    s_WallNow = std::max(s_WallNow, ns);
+}
+
+// Paced, each frame waits once, for its own frame time after the first frame's start, however many
+// refreshes a frame takes (the display link's interval); a late frame does not move the deadlines of
+// those after it. The refresh clock itself never waits.
+TEST(PlayerRunOptions, PacedFramesStartTheirFrameTimeApartOnTheWallClock)
+{
+    const RefreshClock wall = {&WallNow, &WallSleepUntil};
+    SetRefreshClock(&wall);
+    s_WallNow = 1000;
+    s_WallWaits.clear();
+    PlayerRunOptions options = Take({"--frame-time", "0.025", "--paced", "--frames", "9"});
+    EXPECT_TRUE(options.paced);
+    UIHostOptions host;
+    ApplyPlayerRunOptions(options, host);
+    ASSERT_TRUE(host.frameStart);
+    for (int frame : {0, 0, 1, 1, 2})
+        host.frameStart(frame);
+    s_WallNow += 200000000; // frame 2 takes 0.2 s
+    for (int frame : {3, 4, 12})
+        host.frameStart(frame);
+    EXPECT_EQ(s_WallWaits, (std::vector<uint64_t>{1000, 1000 + 25000000, 1000 + 50000000, 1000 + 75000000, 1000 + 100000000, 1000 + 300000000}));
+    EXPECT_EQ(GetTimeSinceStartup(), 12 * 0.025);
+    const RefreshClock& refresh = GetRefreshClock();
+    const size_t waits = s_WallWaits.size();
+    refresh.sleepUntil(refresh.now() + 10 * kRefreshPeriodNs);
+    EXPECT_EQ(s_WallWaits.size(), waits);
     SetRefreshClock(nullptr);
     SetTimeSinceStartupSource(nullptr);
 }

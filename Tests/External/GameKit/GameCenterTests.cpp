@@ -254,6 +254,20 @@ TEST_F(GameCenterTest, DeclinedAuthenticationIsQueuedAsFailure)
     EXPECT_FALSE(Social::get_localUser()->get_authenticated());
 }
 
+// A local player without a photo signs in with the empty user image; nothing is handed to a decoder.
+TEST_F(GameCenterTest, ALocalPlayerWithoutAPhotoSignsInWithTheEmptyImage)
+{
+    GameKitService::PlayerRecord me = Player("G:1", "Me", false);
+    me.photo = GKImage();
+    GameKitService::SetLocalPlayer(me, false, true);
+    Ref<QuarnEngine::SocialPlatforms::ILocalUser> user = Social::get_localUser();
+    user->Authenticate(BoolAnswer());
+    EXPECT_THAT(AllFrames(), ElementsAre("true"));
+    EXPECT_TRUE(user->get_authenticated());
+    EXPECT_EQ("76x76", Size(Oxbind::Cast<Impl::LocalUser>(user)->get_image()));
+    EXPECT_EQ(GameKitService::RequestCount("loadPhoto"), 1);
+}
+
 TEST_F(GameCenterTest, WithoutTheServiceTheLocalPlayerAnswersFalseAndEmpty)
 {
     GameKitService::SetAvailable(false);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -234,6 +236,76 @@ TEST(UIApplicationMain, MakesTheDelegateByNameRunsTheFrameCountOnTheRefreshClock
     EXPECT_EQ(UIApplicationMain(1, argv, "NoSuchDelegate", options), 1);
 }
 
+// SIGINT or SIGTERM taken in frame 3 ends the run there, through the termination messages, and the
+// signals' previous actions are back afterwards; a signal the process ignored when the run began
+// stays ignored.
+TEST(UIApplicationMain, ATerminationSignalEndsTheRunAsAClosedWindowDoes)
+{
+    const struct
+    {
+        int signal;
+        bool ignored;
+        const char* last;
+    } cases[] = {{SIGINT, false, "terminate@3"}, {SIGTERM, false, "terminate@3"}, {SIGINT, true, "terminate@8"}};
+    RegisterApplicationDelegateClass("RecordingDelegate", [] { return static_cast<UIApplicationDelegate*>(new RecordingDelegate); });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.ignored ? ", ignored" : ""));
+        FakeClockScope scope;
+        s_Events.clear();
+        s_Link.reset();
+        struct sigaction before = {};
+        sigaction(c.signal, nullptr, &before);
+        if (c.ignored)
+            std::signal(c.signal, SIG_IGN);
+        UIHostOptions options;
+        options.headless = true;
+        options.frames = 8;
+        // Once: the handler has given the signal back to its default action.
+        options.frameStart = [signal = c.signal, raised = false](int frame) mutable {
+            if (frame == 3 && !raised)
+                raised = raise(signal) == 0;
+        };
+        char* argv[] = {const_cast<char*>("p"), nullptr};
+        EXPECT_EQ(UIApplicationMain(1, argv, "RecordingDelegate", options), 0);
+        ASSERT_FALSE(s_Events.empty());
+        EXPECT_EQ(s_Events.back(), c.last);
+        struct sigaction after = {};
+        sigaction(c.signal, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, c.ignored ? SIG_IGN : before.sa_handler);
+        sigaction(c.signal, &before, nullptr);
+        s_Link.reset();
+    }
+}
+
+// A second termination signal, of either kind, ends the process at once with that signal.
+TEST(UIApplicationMainDeathTest, ASecondTerminationSignalEndsTheProcessAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RegisterApplicationDelegateClass("RecordingDelegate", [] { return static_cast<UIApplicationDelegate*>(new RecordingDelegate); });
+    for (const auto& [first, second] : {std::pair{SIGTERM, SIGINT}, std::pair{SIGINT, SIGINT}})
+    {
+        SCOPED_TRACE(std::string(strsignal(first)) + " then " + strsignal(second));
+        const auto run = [first = first, second = second] {
+            FakeClockScope scope;
+            UIHostOptions options;
+            options.headless = true;
+            options.frames = 8;
+            options.frameStart = [first, second](int frame) {
+                if (frame == 3)
+                {
+                    raise(first);
+                    raise(second);
+                }
+            };
+            char* argv[] = {const_cast<char*>("p"), nullptr};
+            UIApplicationMain(1, argv, "RecordingDelegate", options);
+            std::_Exit(0);
+        };
+        EXPECT_EXIT(run(), testing::KilledBySignal(second), "");
+    }
+}
+
 // A fade started at launch moves with the refresh passes of the running main loop.
 std::vector<float> s_Alphas;
 std::shared_ptr<UIView> s_Faded;
@@ -307,23 +379,37 @@ public:
     }
 };
 
+// Frames counted from 0; the frames of a scripted pause (from the resign to the activation) count
+// too, and their touches are dropped.
 TEST(UIApplicationMain, DeliversScriptedTouchesToTheRootViewAtTheirFrames)
 {
-    FakeClockScope scope;
-    s_Link.reset();
     const std::string path = (std::filesystem::temp_directory_path() / ("touches-" + std::to_string(getpid()))).string();
-    std::ofstream(path) << "1 began 10 20\n2 moved 30 20\n3 ended 30 20\n";
+    std::ofstream(path) << "1 began 10 20\n2 moved 30 20\n3 moved 40 20\n4 ended 40 20\n";
     RegisterApplicationDelegateClass("TouchDelegate", [] { return static_cast<UIApplicationDelegate*>(new TouchDelegate); });
-    UIHostOptions options;
-    options.headless = true;
-    options.frames = 5;
-    options.touches = path;
-    char* argv[] = {const_cast<char*>("p"), nullptr};
-    EXPECT_EQ(UIApplicationMain(1, argv, "TouchDelegate", options), 0);
+    const struct
+    {
+        int resignAt, becomeActiveAt;
+        std::vector<std::string> seen;
+    } cases[] = {{-1, -1, {"began 10,20 from 10", "moved 30,20 from 10", "moved 40,20 from 30", "ended 40,20 from 40"}},
+                 {2, 4, {"began 10,20 from 10", "ended 40,20 from 10"}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.resignAt);
+        FakeClockScope scope;
+        s_Link.reset();
+        UIHostOptions options;
+        options.headless = true;
+        options.frames = 6;
+        options.touches = path;
+        options.resignAt = c.resignAt;
+        options.becomeActiveAt = c.becomeActiveAt;
+        char* argv[] = {const_cast<char*>("p"), nullptr};
+        EXPECT_EQ(UIApplicationMain(1, argv, "TouchDelegate", options), 0);
+        EXPECT_EQ(s_TouchView->seen, c.seen);
+        s_Window.reset();
+        s_TouchView.reset();
+        s_Link.reset();
+    }
     std::filesystem::remove(path);
-    EXPECT_EQ(s_TouchView->seen, (std::vector<std::string>{"began 10,20 from 10", "moved 30,20 from 10", "ended 30,20 from 30"}));
-    s_Window.reset();
-    s_TouchView.reset();
-    s_Link.reset();
 }
 } // namespace
