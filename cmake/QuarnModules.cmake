@@ -137,7 +137,8 @@ quarn_module(QuarnInput FOLDERS Runtime/Input USES QuarnBaseClasses)
 # screen manager, the rendering-context glue, the on-screen keyboard, movies and the web view.
 quarn_module(QuarniPhonePlayer FOLDERS PlatformDependent/iPhonePlayer
   USES QuarnInput QuarnSettings QuarnShell PlatformUIKit PlatformEAGL PlatformMediaPlayer QuarnCamera
-       QuarnGfxDeviceGLES QuarnGfxDeviceMetal QuarnVideo QuarnGraphics QuarnSerialize)
+       QuarnGfxDeviceGLES QuarnGfxDeviceMetal QuarnVideo QuarnGraphics QuarnSerialize PlatformURLConnection
+       PlatformCoreMotion)
 
 # The social layer over the game-service stand-in: results reach the script side's platform class.
 quarn_module(QuarnGameKit FOLDERS External/GameKit

@@ -49,6 +49,12 @@ std::string Trim(const std::string& text)
     return text.substr(begin, end - begin + 1);
 }
 
+bool IsHTTP(const std::string& url)
+{
+    const URLParts parts = ParseURL(url);
+    return parts.scheme == "http" || parts.scheme == "https";
+}
+
 bool IsFollowedRedirect(long status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -94,6 +100,8 @@ struct URLConnection::Shared
     // Main thread only.
     URLConnectionDelegate* delegate = nullptr;
     URLConnection* owner = nullptr;
+    // A synchronous send: events reach the delegate at once, on the sending thread.
+    bool direct = false;
 
     std::atomic<bool> cancelled{false};
     CURLM* multi = nullptr;
@@ -145,6 +153,14 @@ void Drain(const SharedPtr& shared)
 
 void Queue(const SharedPtr& shared, std::function<void(URLConnection*, URLConnectionDelegate*)> call, const char* bytes = nullptr, size_t length = 0)
 {
+    if (shared->direct)
+    {
+        if (call)
+            call(shared->owner, shared->delegate);
+        else
+            shared->delegate->DidReceiveData(shared->owner, bytes, length);
+        return;
+    }
     std::lock_guard<std::mutex> lock(shared->eventLock);
     auto& events = shared->events;
     if (!call && !events.empty() && !events.back().call)
@@ -441,8 +457,7 @@ std::unique_ptr<URLConnection> URLConnection::Start(URLRequest request, URLConne
     curltransfer::InitializeOnce();
     std::unique_ptr<URLConnection> connection(new URLConnection());
     auto shared = std::make_shared<Shared>();
-    URLParts parts = ParseURL(request.url);
-    shared->http = parts.scheme == "http" || parts.scheme == "https";
+    shared->http = IsHTTP(request.url);
     shared->request = std::move(request);
     shared->delegate = delegate;
     shared->owner = connection.get();
@@ -450,6 +465,58 @@ std::unique_ptr<URLConnection> URLConnection::Start(URLRequest request, URLConne
     connection->m_Shared = shared;
     shared->worker = std::thread(Run, shared);
     return connection;
+}
+
+namespace
+{
+// What a synchronous send returns: the last response, the data after it, the failure.
+class SynchronousCollector : public URLConnectionDelegate
+{
+public:
+    URLResponse response;
+    std::vector<char> data;
+    std::string error;
+    bool failed = false;
+
+    void DidReceiveResponse(URLConnection*, const URLResponse& received) override
+    {
+        response = received;
+        data.clear();
+    }
+    void DidReceiveData(URLConnection*, const char* bytes, size_t length) override { data.insert(data.end(), bytes, bytes + length); }
+    void DidSendBodyData(URLConnection*, long long, long long) override {}
+    void DidFailWithError(URLConnection*, const std::string& description) override
+    {
+        failed = true;
+        error = description;
+    }
+    void DidFinishLoading(URLConnection*) override {}
+    URLChallengeAnswer WillSendRequestForAuthenticationChallenge(URLConnection*, const URLAuthenticationChallenge&) override
+    {
+        URLChallengeAnswer answer;
+        answer.kind = URLChallengeAnswer::DefaultHandling;
+        return answer;
+    }
+};
+} // namespace
+
+bool URLConnection::SendSynchronousRequest(const URLRequest& request, URLResponse& response, std::vector<char>& data,
+                                           std::string& error)
+{
+    curltransfer::InitializeOnce();
+    SynchronousCollector collector;
+    auto shared = std::make_shared<Shared>();
+    shared->http = IsHTTP(request.url);
+    shared->request = request;
+    shared->delegate = &collector;
+    shared->direct = true;
+    shared->multi = curl_multi_init();
+    Run(shared);
+    curl_multi_cleanup(shared->multi);
+    response = collector.response;
+    data.swap(collector.data);
+    error = collector.error;
+    return !collector.failed;
 }
 
 URLConnection::~URLConnection()

@@ -74,6 +74,11 @@ public:
     // only), given up after 15 s without a connection or 60 s in all. False with `error` set when it
     // fails, answers a status of 400 or more, or its body would pass `maxBytes`.
     static bool SendSynchronousRequest(const std::string& url, size_t maxBytes, std::string& body, std::string& error);
+    // Any thread: sends the request as Start does and waits for the whole answer; a challenge gets
+    // the default handling. True with the last response and its data when the transfer completed
+    // (whatever the status); false with `error` set when it failed.
+    static bool SendSynchronousRequest(const URLRequest& request, URLResponse& response, std::vector<char>& data,
+                                       std::string& error);
     ~URLConnection(); // cancels and waits for the worker
 
     // Main thread: stops the transfer; no event is delivered afterwards.

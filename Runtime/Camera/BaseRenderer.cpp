@@ -86,11 +86,11 @@ void BaseRenderer::SetLightmapIndexIntNoDirty(int index)
 {
     if (index == -1)
         m_LightmapIndex = kNoLightmapIndex;
-    else if (index >= 0 && index <= 255)
-        m_LightmapIndex = uint8_t(index);
-    else
+    else if (index >= 256)
     {
         m_LightmapIndex = kNoLightmapIndex;
         ErrorString("Lightmap index must be less than 256");
     }
+    else
+        m_LightmapIndex = uint8_t(index);
 }

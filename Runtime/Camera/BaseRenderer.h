@@ -84,10 +84,15 @@ public:
     // (colours, floats and matrices; other shapes are left out).
     void ApplyCustomProperties(Quarn::Material& material, Shader* shader, int subShaderIndex) const;
 
-    // -1 means none (stored as 255); values above 255 are refused with an error and store 255.
+    // -1 means none (stored as 255); values above 255 are refused with an error and store 255;
+    // any other value is stored as its low byte.
     void SetLightmapIndexIntNoDirty(int index);
-    int GetLightmapIndexInt() const { return m_LightmapIndex; }
+    // -1 for none, else the stored index.
+    int GetLightmapIndexInt() const { return m_LightmapIndex == kNoLightmapIndex ? -1 : m_LightmapIndex; }
+    // The stored byte (255 none, 254 lightmapped for shadows only), as the render loops sort it.
+    uint8_t GetLightmapIndex() const { return m_LightmapIndex; }
     bool IsLightmappedForRendering() const { return m_LightmapIndex < kNoLightmapIndex - 1; }
+    bool IsLightmappedForShadows() const { return m_LightmapIndex != kNoLightmapIndex; }
     const Vector4f& GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
     void SetLightmapTilingOffset(const Vector4f& value) { m_LightmapTilingOffset = value; }
 

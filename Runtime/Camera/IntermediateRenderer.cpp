@@ -52,7 +52,7 @@ void IntermediateRenderers::Add(IntermediateRenderer* renderer, int layer)
     inputs.staticBatchIndex = renderer->GetStaticBatchIndex();
     inputs.sortingKey = uint32_t(renderer->GetSortingKey());
     inputs.subsetIndex = int16_t(renderer->GetSubsetIndex(0));
-    inputs.lightmapIndex = int16_t(renderer->GetLightmapIndexInt());
+    inputs.lightmapIndex = int16_t(renderer->GetLightmapIndex());
     inputs.distanceSortPriority = int16_t(renderer->GetDistanceSortPriority());
 }
 

@@ -134,7 +134,7 @@ bool CullCastersCommon(const ShadowCullContext& context, const SceneNode& node, 
     const BaseRenderer* renderer = node.renderer;
     if (renderer == nullptr || !renderer->GetCastShadows())
         return false;
-    if (context.excludeLightmapped && renderer->GetLightmapIndexInt() != kNoLightmapIndex)
+    if (context.excludeLightmapped && renderer->IsLightmappedForShadows())
         return false;
     if (node.layer >= 32 || (context.cullingMask & (1u << node.layer)) == 0)
         return false;

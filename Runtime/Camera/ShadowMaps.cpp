@@ -24,6 +24,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/MathUtils.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -276,8 +277,16 @@ bool CheckPlatformSupportsShadows()
 bool GetSoftShadowsEnabled()
 {
     const QualitySettings* quality = GetQualitySettingsPtr();
+    const BuildSettings* build = GetBuildSettingsPtr();
     return !gGraphicsCaps.disableSoftShadows && CurrentQuality().shadows >= 2 && quality != nullptr &&
-           quality->GetShadowDistanceForRendering() > 0.0f;
+           quality->GetShadowDistanceForRendering() > 0.0f &&
+           (build == nullptr || (build->hasShadows && build->hasSoftShadows));
+}
+
+bool BuildAllowsShadows(int lightType)
+{
+    const BuildSettings* build = GetBuildSettingsPtr();
+    return build == nullptr || (build->hasShadows && (lightType == kLightDirectional || build->hasLocalLightShadows));
 }
 
 // ---- Caster drawing ------------------------------------------------------------------------------

@@ -106,6 +106,9 @@ void SetShadowsKeywords(int lightType, int shadowType, bool screenSpace, bool so
 
 bool CheckPlatformSupportsShadows();
 bool GetSoftShadowsEnabled();
+// Whether the build's switches let a light of this type cast shadows: shadows at all, and for
+// spot and point lights shadows of local lights. True without build settings.
+bool BuildAllowsShadows(int lightType);
 
 struct ShadowCasterData;
 struct ShadowCasterPartData;

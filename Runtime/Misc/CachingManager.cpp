@@ -157,9 +157,10 @@ std::vector<Cache::CachedFile> Cache::GetIndex()
 
 std::string Cache::URLToPath(const std::string& url, int version) const
 {
-    // The scheme and host take part, so one host's content is never served for another's URL;
-    // the query is dropped.
-    std::string text = url.substr(0, url.find('?'));
+    // Only the file name takes part, without its query: the same file from two hosts or folders
+    // shares one entry.
+    std::string text = GetLastPathNameComponent(url);
+    text = text.substr(0, text.find('?'));
     if (m_PerApplication)
         text += ""; // the application's own string: nothing fills it on this player
     if (version != 0)

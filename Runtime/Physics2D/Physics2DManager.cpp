@@ -456,8 +456,8 @@ void Physics2DManager::DynamicUpdate()
     handler.SetMessageEnabled(ClassID_Rigidbody2D, kTransformChanged.messageID, false);
 
     const TimeManager& time = GetTimeManager();
-    // Subtracted in double: hours into a run, float times lose the step's fraction.
-    const float elapsed = float(time.GetCurTime() - time.GetFixedTime());
+    // Both times are narrowed to float before the subtraction.
+    const float elapsed = float(time.GetCurTime()) - float(time.GetFixedTime());
     float t = elapsed / time.GetFixedDeltaTime();
     t = t > 0.0F ? (t < 1.0F ? t : 1.0F) : 0.0F;
 

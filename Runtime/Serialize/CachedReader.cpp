@@ -41,22 +41,22 @@ void CachedReader::OutOfBoundsError(size_t position, size_t size)
 {
     if (m_OutOfBoundsRead)
         return;
-    // One report per reader: the first violated condition is the one that names the fault.
+    // Each violated condition is reported. Reads inside the locked block still take the fast path
+    // afterwards; only reads that leave it give zeroes.
     const char* const kFormat = "The file '%s' is corrupted! Remove it and launch quarn again!\n[Position out of bounds! %zu %s %zu]";
-    size_t end = position + size;
-    std::string message;
+    const size_t end = position + size;
+    const std::string pathName = m_Cacher->GetPathName();
+    const char* path = pathName.c_str();
+    auto report = [this](const std::string& message) {
+        m_OutOfBoundsRead = true;
+        DebugStringToFile(message.c_str(), 0, "", __LINE__, kError | kFatal);
+    };
     if (end > m_Cacher->GetFileLength())
-        message = Format(kFormat, m_Cacher->GetPathName().c_str(), end, ">", m_Cacher->GetFileLength());
-    else if (end > m_MaximumPosition)
-        message = Format(kFormat, m_Cacher->GetPathName().c_str(), end, ">", m_MaximumPosition);
-    else if (position < m_MinimumPosition)
-        message = Format(kFormat, m_Cacher->GetPathName().c_str(), position, "<", m_MinimumPosition);
-    else
-        return;
-    m_OutOfBoundsRead = true;
-    // Later reads of the locked block take the slow path too, so they all read zeroes.
-    m_CacheEnd = m_CachePosition;
-    DebugStringToFile(message.c_str(), 0, "", __LINE__, kError | kFatal);
+        report(Format(kFormat, path, end, ">", m_Cacher->GetFileLength()));
+    if (end > m_MaximumPosition)
+        report(Format(kFormat, path, end, ">", m_MaximumPosition));
+    if (position < m_MinimumPosition)
+        report(Format(kFormat, path, position, "<", m_MinimumPosition));
 }
 
 void CachedReader::SetPosition(size_t position)

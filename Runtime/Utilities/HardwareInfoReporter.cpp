@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <random>
 
 #include "Runtime/Export/WWW.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -21,7 +20,6 @@
 namespace
 {
 const char kHardwareReportDoneKey[] = "StatsDone";
-const char kInstallationIdKey[] = "StatsInstallationId";
 // Bits 6, 7 and 11 are always set; the processor-feature bits stay clear on this platform.
 const unsigned kAlwaysSetFlags = (1u << 6) | (1u << 7) | (1u << 11);
 const unsigned kNativeDepthTextureFlag = 1u << 24;
@@ -76,23 +74,6 @@ std::string EscapeFieldString(const std::string& text)
     return out;
 }
 
-std::string GetInstallationIdentifier()
-{
-    std::string id = GetGlobalPreference(kInstallationIdKey);
-    if (id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos)
-        return id;
-    std::random_device source;
-    uint8_t bytes[16];
-    for (size_t i = 0; i < sizeof(bytes); i += 4)
-    {
-        const uint32_t word = source();
-        memcpy(bytes + i, &word, 4);
-    }
-    id = BytesToHexString(bytes, sizeof(bytes));
-    SetGlobalPreference(kInstallationIdKey, id);
-    return id;
-}
-
 HardwareReportValues GatherHardwareReportValues()
 {
     HardwareReportValues v;
@@ -118,7 +99,7 @@ HardwareReportValues GatherHardwareReportValues()
         v.flags |= kNativeShadowMapFlag;
     if (PlayerSettings* settings = GetPlayerSettingsPtr())
         v.appId = settings->iPhoneBundleIdentifier.c_str();
-    v.uuid = GetInstallationIdentifier();
+    v.uuid = systeminfo::GetDeviceUniqueIdentifier();
     v.model = systeminfo::GetDeviceModel();
     v.engineVersion = kQuarnVersion;
     BuildSettings* build = GetBuildSettingsPtr();

@@ -52,6 +52,3 @@ std::string EscapeFieldString(const std::string& text);
 HardwareReportValues GatherHardwareReportValues();
 // The form body with the hash over the salt and the identifying values.
 std::string BuildHardwareReportBody(const HardwareReportValues& values, const std::string& salt);
-// A random identifier made once per installation and kept among the global preferences; never
-// derived from the hardware.
-std::string GetInstallationIdentifier();

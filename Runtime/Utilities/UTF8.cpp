@@ -71,8 +71,8 @@ ConversionResult ConvertUTF8toUTF16(const UTF8*& source, const UTF8* sourceEnd, 
         int trailing = TrailingBytesFor(*s);
         if (trailing >= sourceEnd - s)
         {
-            // Cut short only when the bytes that are there could begin the sequence.
-            result = IsWellFormed(s, int(sourceEnd - s)) ? sourceExhausted : sourceIllegal;
+            // A sequence cut short by the end is left for more input, whatever its bytes.
+            result = sourceExhausted;
             break;
         }
         if (!IsWellFormed(s, trailing + 1))

@@ -48,7 +48,7 @@ void ForwardShaderRenderLoop::AddShadowReceiver(int roIndex, const VisibleNode& 
     {
         const ActiveLight* active = lights.GetLights()[k];
         const Light& light = *active->light;
-        if (light.GetShadows() == kShadowNone)
+        if (light.GetShadows() == kShadowNone || !BuildAllowsShadows(light.GetType()))
             continue;
         ForwardShadowMap* found = nullptr;
         for (ForwardShadowMap& map : m_ShadowMaps)
@@ -149,5 +149,5 @@ bool ForwardShadowsWanted(bool opaque)
 {
     const QualitySettings* quality = GetQualitySettingsPtr();
     return opaque && CheckPlatformSupportsShadows() && quality != nullptr && quality->GetCurrent().shadows != 0 &&
-           quality->GetShadowDistanceForRendering() > 0.0f;
+           quality->GetShadowDistanceForRendering() > 0.0f && BuildAllowsShadows(kLightDirectional);
 }

@@ -406,7 +406,7 @@ RenderTexture* PrePassRenderLoop::RenderLight(const ActiveLight& active, bool ma
     const ShadowDeviceSupport support = GetShadowDeviceSupport();
     static const Lumaform::FastPropertyName lightShadowData = Name("_LightShadowData");
     const float shadowStrength = light.GetShadowSettings().m_Strength;
-    if (active.shadowedLight != nullptr && !boundsEmpty && shadowQuality != 0)
+    if (active.shadowedLight != nullptr && !boundsEmpty && shadowQuality != 0 && BuildAllowsShadows(active.lightType))
     {
         const int shadowType = light.GetShadows();
         const int effectiveType = shadowQuality == 1 && shadowType != 0 ? 1 : shadowType;

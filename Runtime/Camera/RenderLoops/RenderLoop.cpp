@@ -581,7 +581,7 @@ void CollectObjects(RenderLoop& loop, CullResults& cullResults, const ForwardCol
         inputs.sortingFudge = renderer->GetSortingFudge();
         inputs.staticBatchIndex = renderer->GetStaticBatchIndex();
         inputs.sortingKey = uint32_t(renderer->GetSortingKey());
-        inputs.lightmapIndex = int16_t(renderer->GetLightmapIndexInt());
+        inputs.lightmapIndex = int16_t(renderer->GetLightmapIndex());
         inputs.distanceSortPriority = int16_t(renderer->GetDistanceSortPriority());
         distance -= inputs.sortingFudge;
         const int materialCount = renderer->GetMaterialCount();

@@ -796,7 +796,7 @@ TEST_F(ForwardRunTest, CollectionWithoutObjectLightsEqualsTheGeneralOne)
         ro.shader = ro.material->GetShader();
         ro.subShaderIndex = -1;
         ro.queueIndex = 2000;
-        ro.lightmapIndex = int16_t(renderers[size_t(i)]->GetLightmapIndexInt());
+        ro.lightmapIndex = int16_t(renderers[size_t(i)]->GetLightmapIndex());
         ro.distance = -float(random() % 50);
         ro.visibleNode = &results.visibleNodes[size_t(i)];
     }

@@ -178,7 +178,7 @@ protected:
         ro.shader = material.GetShader();
         ro.queueIndex = 2000;
         ro.subShaderIndex = -1;
-        ro.lightmapIndex = int16_t(renderer->GetLightmapIndexInt());
+        ro.lightmapIndex = int16_t(renderer->GetLightmapIndex());
         ro.distance = -depth;
         ro.distanceAlongView = depth;
         ro.visibleNode = &node;

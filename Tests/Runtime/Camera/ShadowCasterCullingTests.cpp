@@ -27,6 +27,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -261,7 +262,18 @@ protected:
     void TearDown() override
     {
         m_Renderers.clear();
+        SetManagerPtrInContext(kBuildSettings, nullptr);
         LightEngineTest::TearDown();
+    }
+
+    // Build settings in their slot, with every switch at its default (on).
+    static BuildSettings& NewBuildSettings()
+    {
+        BuildSettings& build =
+            *static_cast<BuildSettings*>(Object::Produce(ClassID_BuildSettings, 0, kMemBaseObject, kObjectCreateLocked));
+        build.Reset();
+        SetManagerPtrInContext(kBuildSettings, &build);
+        return build;
     }
 
     CasterRenderer& AddBox(const Vector3f& center, const Vector3f& extent = Vector3f(1, 1, 1), int layer = 0)
@@ -696,6 +708,14 @@ TEST_F(ShadowCasterCulling, ForwardCollectionGathersReceiversAndTheLightsThatNee
             EXPECT_EQ(map.receiverBounds.GetMax(), Vector3f(0.5f, 0.5f, 45.5f));
         }
     }
+
+    // A build without shadows of local lights maps only the directional lights.
+    NewBuildSettings().hasLocalLightShadows = false;
+    ForwardShaderRenderLoop loop(context, objects);
+    loop.Collect(true, true, false, 0, &active);
+    EXPECT_EQ(loop.m_MainShadowLight, &active.lights[0]);
+    ASSERT_EQ(loop.m_ShadowMaps.size(), 1u);
+    EXPECT_EQ(loop.m_ShadowMaps[0].light, &active.lights[4]);
 }
 
 // ---- Device and quality checks, shader values ----
@@ -736,6 +756,49 @@ TEST_F(ShadowCasterCulling, ShadowsAndSoftShadowsByDeviceAndQuality)
         quality.shadowDistance = row.distance;
         EXPECT_EQ(CheckPlatformSupportsShadows(), row.supported);
         EXPECT_EQ(GetSoftShadowsEnabled(), row.soft);
+    }
+    gGraphicsCaps = saved;
+}
+
+TEST_F(ShadowCasterCulling, TheBuildSwitchesGateShadowsSoftShadowsAndShadowsOfLocalLights)
+{
+    const GraphicsCaps saved = gGraphicsCaps;
+    gGraphicsCaps.shaderLevel = 30;
+    gGraphicsCaps.hasRenderToTexture = true;
+    gGraphicsCaps.supportsRenderTextureFormat[kRTFormatDepth] = true;
+    gGraphicsCaps.hasRenderToCubemap = true;
+    gGraphicsCaps.npotRenderTextureLevel = 1;
+    gGraphicsCaps.disableSoftShadows = false;
+    const_cast<QualitySettings::QualitySetting&>(GetQualitySettings().GetCurrent()).shadows = 2;
+    struct Row
+    {
+        const char* what;
+        bool shadows, soft, local;
+        bool wanted, softEnabled, directional, spot, point;
+    };
+    const Row rows[] = {
+        {"every switch on", true, true, true, true, true, true, true, true},
+        {"no shadows", false, true, true, false, false, false, false, false},
+        {"no soft shadows", true, false, true, true, false, true, true, true},
+        {"no shadows of local lights", true, true, false, true, true, true, false, false},
+        {"soft shadows only with shadows", false, true, false, false, false, false, false, false},
+    };
+    // Without build settings (tools, tests) nothing is held back.
+    EXPECT_TRUE(ForwardShadowsWanted(true));
+    EXPECT_TRUE(GetSoftShadowsEnabled());
+    EXPECT_TRUE(BuildAllowsShadows(kLightSpot));
+    BuildSettings& build = NewBuildSettings();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        build.hasShadows = row.shadows;
+        build.hasSoftShadows = row.soft;
+        build.hasLocalLightShadows = row.local;
+        EXPECT_EQ(ForwardShadowsWanted(true), row.wanted);
+        EXPECT_EQ(GetSoftShadowsEnabled(), row.softEnabled);
+        EXPECT_EQ(BuildAllowsShadows(kLightDirectional), row.directional);
+        EXPECT_EQ(BuildAllowsShadows(kLightSpot), row.spot);
+        EXPECT_EQ(BuildAllowsShadows(kLightPoint), row.point);
     }
     gGraphicsCaps = saved;
 }

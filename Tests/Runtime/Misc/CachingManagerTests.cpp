@@ -120,19 +120,22 @@ protected:
 };
 } // namespace
 
-TEST_F(CachingManagerTest, EntryNamesHashSchemeHostAndPathWithoutQuery)
+TEST_F(CachingManagerTest, EntryNamesHashTheFileNameWithoutQueryAndTheVersion)
 {
     Cache cache;
     cache.SetPerApplication(false);
     auto hash = [](const std::string& text) {
         return GenerateHash(reinterpret_cast<const unsigned char*>(text.data()), text.size());
     };
-    EXPECT_EQ(hash("http://a.example/x/level.bundle"), cache.URLToPath("http://a.example/x/level.bundle?v=1", 0));
-    EXPECT_EQ(hash("http://a.example/x/level.bundle@3"), cache.URLToPath("http://a.example/x/level.bundle", 3));
-    EXPECT_EQ(hash("http://a.example/x/level.bundle@-2"), cache.URLToPath("http://a.example/x/level.bundle", -2));
-    // Two hosts never share an entry, nor two folders, nor two versions.
-    EXPECT_NE(cache.URLToPath("http://a.example/level.bundle", 0), cache.URLToPath("http://b.example/level.bundle", 0));
-    EXPECT_NE(cache.URLToPath("http://a.example/x/level.bundle", 0), cache.URLToPath("http://a.example/level.bundle", 0));
+    EXPECT_EQ(hash("level.bundle"), cache.URLToPath("http://a.example/x/level.bundle?v=1", 0));
+    EXPECT_EQ(hash("level.bundle@3"), cache.URLToPath("http://a.example/x/level.bundle", 3));
+    EXPECT_EQ(hash("level.bundle@-2"), cache.URLToPath("http://a.example/x/level.bundle", -2));
+    // A "?" before the last "/" belongs to the query too, but the file name is cut first.
+    EXPECT_EQ(hash("b"), cache.URLToPath("http://a.example/a?x=/b", 0));
+    EXPECT_EQ(hash("plain"), cache.URLToPath("plain", 0));
+    // Two hosts and two folders share an entry for the same file name; two versions do not.
+    EXPECT_EQ(cache.URLToPath("http://a.example/level.bundle", 0), cache.URLToPath("http://b.example/level.bundle", 0));
+    EXPECT_EQ(cache.URLToPath("http://a.example/x/level.bundle", 0), cache.URLToPath("http://a.example/level.bundle", 0));
     EXPECT_NE(cache.URLToPath("http://a.example/level.bundle", 0), cache.URLToPath("http://a.example/level.bundle", 3));
     EXPECT_EQ(40u, cache.URLToPath("x", 0).size());
 }

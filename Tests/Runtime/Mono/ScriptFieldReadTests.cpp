@@ -187,12 +187,15 @@ TEST_F(ScriptFieldReadTest, LeafLayouts)
     EXPECT_EQ(std::vector<uint8_t>(rewritten.end() - 64, rewritten.end()), std::vector<uint8_t>(stream.data.end() - 64, stream.data.end()));
 }
 
-TEST_F(ScriptFieldReadTest, DamagedStreamsAreRefusedWithOneErrorAndNothingAllocated)
+TEST_F(ScriptFieldReadTest, DamagedStreamsAreRefusedWithTheirBoundsErrorsAndNothingAllocated)
 {
     struct DamageCase
     {
         const char* name;
         std::vector<uint8_t> bytes;
+        // The field after the damage: still read from the stream where the refused length left
+        // the reader inside it, else zero.
+        int32_t after = 0;
     };
     const int32_t kHuge = 0x7fffffff;
     const DamageCase cases[] = {
@@ -201,8 +204,8 @@ TEST_F(ScriptFieldReadTest, DamagedStreamsAreRefusedWithOneErrorAndNothingAlloca
         {"oversized count", Bytes().I32(kHuge).data},
         {"negative list count", Bytes().I32(0).I32(-5).data},
         {"oversized nested-object count", Bytes().I32(0).I32(0).I32(kHuge).data},
-        {"oversized string length", Bytes().I32(0).I32(0).I32(0).I32(1).I32(kHuge).I32(9).data},
-        {"negative string length", Bytes().I32(0).I32(0).I32(0).I32(1).I32(-2).I32(9).data},
+        {"oversized string length", Bytes().I32(0).I32(0).I32(0).I32(1).I32(kHuge).I32(9).data, 9},
+        {"negative string length", Bytes().I32(0).I32(0).I32(0).I32(1).I32(-2).I32(9).data, 9},
     };
     for (const DamageCase& c : cases)
     {
@@ -211,10 +214,12 @@ TEST_F(ScriptFieldReadTest, DamagedStreamsAreRefusedWithOneErrorAndNothingAlloca
         read->after = 3;
         LogCapture capture;
         ReadInto(read, c.bytes);
-        ASSERT_EQ(capture.EntryCount(), 1u);
+        // The stream ends where the object does, so the refused read passes both: two reports.
+        ASSERT_EQ(capture.EntryCount(), 2u);
         EXPECT_THAT(capture.Messages()[0], StartsWith("The file 'MemoryStream' is corrupted!"));
-        // Everything from the damage on reads as zero or empty.
-        EXPECT_EQ(read->after, 0);
+        EXPECT_EQ(capture.Messages()[1], capture.Messages()[0]);
+        // The damaged containers read as empty.
+        EXPECT_EQ(read->after, c.after);
         ASSERT_NE(read->ints, nullptr);
         ASSERT_NE(read->texts, nullptr);
         EXPECT_EQ(read->texts->get_Length() == 0 || read->texts->Data()[0]->ToUTF8().empty(), true);
@@ -225,9 +230,9 @@ TEST_F(ScriptFieldReadTest, DamagedStreamsAreRefusedWithOneErrorAndNothingAlloca
     Ref<Packed> packed = New<Packed>();
     LogCapture capture;
     ReadInto(packed, Bytes().U8(1).U8(0).U8(0).U8(0).I32(0x11223344).I32(5).data);
-    EXPECT_EQ(capture.EntryCount(), 1u);
+    EXPECT_EQ(capture.EntryCount(), 2u);
     EXPECT_EQ(packed->text->ToUTF8(), "");
-    EXPECT_EQ(packed->after, 0);
+    EXPECT_EQ(packed->after, 5);
 }
 
 TEST_F(ScriptFieldReadTest, ACutStreamStillRunsTheCallbacks)
@@ -236,7 +241,7 @@ TEST_F(ScriptFieldReadTest, ACutStreamStillRunsTheCallbacks)
     CallbackOrder().clear();
     LogCapture capture;
     ReadInto(read, Bytes().I32(4).data);
-    EXPECT_EQ(capture.EntryCount(), 1u);
+    EXPECT_EQ(capture.EntryCount(), 2u);
     EXPECT_EQ(read->value, 4);
     ASSERT_NE(read->inner, nullptr);
     EXPECT_EQ(read->inner->value, 0);
@@ -337,7 +342,7 @@ TEST_F(ScriptFieldReadTest, RunsOfPlainValuesAcrossBlocksAndCuts)
     cut->on = true;
     LogCapture capture;
     ReadInto(cut, Bytes().I32(7).F32(1.5f).F32(3).F32(4).data);
-    EXPECT_EQ(capture.EntryCount(), 1u);
+    EXPECT_EQ(capture.EntryCount(), 2u);
     EXPECT_EQ(cut->i, 7);
     EXPECT_EQ(cut->f, 1.5f);
     EXPECT_EQ(cut->position.x, 0.0f);
@@ -361,7 +366,8 @@ TEST_F(ScriptFieldReadTest, ABoolEndingARunIsReadWithIt)
     };
     const Case cases[] = {
         {"aligned", stream(2).U8(0).U8(0).U8(0).data, 0},
-        {"no alignment bytes", stream(2).data, 1},
+        // The alignment passes the end of the stream and of the object: both are reported.
+        {"no alignment bytes", stream(2).data, 2},
     };
     for (const Case& c : cases)
     {

@@ -119,7 +119,7 @@ TEST_F(Rigidbody2DTest, InterpolationClampsTheBlendAndExtrapolationUsesTheWholeE
             GetPhysics2DManager()->DynamicUpdate();
         }
         const TimeManager& time = GetTimeManager();
-        const float elapsed = float(time.GetCurTime() - time.GetFixedTime());
+        const float elapsed = float(time.GetCurTime()) - float(time.GetFixedTime());
         const float t = std::min(std::max(elapsed / time.GetFixedDeltaTime(), 0.0F), 1.0F);
         sawLateFrame = sawLateFrame || elapsed > time.GetFixedDeltaTime();
         const RigidbodyMovementState2D& a = blended.GetMovementState();
@@ -131,6 +131,19 @@ TEST_F(Rigidbody2DTest, InterpolationClampsTheBlendAndExtrapolationUsesTheWholeE
         EXPECT_NEAR(TransformOf(predicted).GetRotation().z, expected.z, 1e-4F) << frame;
     }
     EXPECT_TRUE(sawLateFrame) << "a frame more than one step after the last step";
+
+    // Far into a run: both times are narrowed before the subtraction, so the elapsed time is what
+    // the two floats differ by (here 0.015625), not the 0.013 the double difference would keep.
+    TimeManager& time = GetTimeManager();
+    time.SetFixedDeltaTime(65536.0F);
+    time.SetTime(time.GetFixedTime() + 2.0 * 65536.0 + 0.013);
+    while (time.StepFixedTime())
+    {
+    }
+    const float elapsed = float(time.GetCurTime()) - float(time.GetFixedTime());
+    ASSERT_GT(std::fabs(elapsed - float(time.GetCurTime() - time.GetFixedTime())), 0.001F);
+    GetPhysics2DManager()->DynamicUpdate();
+    EXPECT_NEAR(TransformOf(predicted).GetPosition().x, predicted.GetMovementState().currentPosition.x + 2.0F * elapsed, 1e-4F);
 }
 
 TEST_F(Rigidbody2DTest, ABodyThatWentToNaNIsPutBackAtTheOriginStopped)

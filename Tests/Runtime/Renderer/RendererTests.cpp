@@ -325,16 +325,39 @@ TEST_F(RendererTest, PlacementUnderScaledParents)
 TEST_F(RendererTest, LightmapIndexAndLightProbePosition)
 {
     TestRenderer& renderer = NewRenderer();
-    EXPECT_EQ(renderer.GetLightmapIndexInt(), 255);
-    renderer.SetLightmapIndexInt(3);
-    EXPECT_EQ(renderer.GetLightmapIndexInt(), 3);
-    renderer.SetLightmapIndexInt(-1);
-    EXPECT_EQ(renderer.GetLightmapIndexInt(), 255);
-    renderer.SetLightmapIndexInt(7);
-    LogCapture capture;
-    renderer.SetLightmapIndexInt(256);
-    EXPECT_EQ(renderer.GetLightmapIndexInt(), 255);
-    EXPECT_THAT(capture.Messages(), ElementsAre("Lightmap index must be less than 256"));
+    EXPECT_EQ(renderer.GetLightmapIndexInt(), -1);
+    EXPECT_FALSE(renderer.IsLightmappedForRendering());
+    EXPECT_FALSE(renderer.IsLightmappedForShadows());
+    struct Case
+    {
+        int set;
+        int got;
+        bool forRendering, forShadows, error;
+    };
+    const Case cases[] = {
+        {3, 3, true, true, false},
+        {-1, -1, false, false, false},
+        {254, 254, false, true, false},
+        {253, 253, true, true, false},
+        // Below -1 the value's byte is kept: -2 is 254, lightmapped for shadows only.
+        {-2, 254, false, true, false},
+        {256, -1, false, false, true},
+        {300, -1, false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.set);
+        renderer.SetLightmapIndexInt(7);
+        LogCapture capture;
+        renderer.SetLightmapIndexInt(c.set);
+        EXPECT_EQ(renderer.GetLightmapIndexInt(), c.got);
+        EXPECT_EQ(renderer.IsLightmappedForRendering(), c.forRendering);
+        EXPECT_EQ(renderer.IsLightmappedForShadows(), c.forShadows);
+        if (c.error)
+            EXPECT_THAT(capture.Messages(), ElementsAre("Lightmap index must be less than 256"));
+        else
+            EXPECT_TRUE(capture.Messages().empty());
+    }
 
     const AABB bounds(Vector3f(1.0F, 2.0F, 3.0F), Vector3f(1.0F, 1.0F, 1.0F));
     EXPECT_EQ(renderer.GetLightProbeInterpolationPosition(bounds), Vector3f(1.0F, 2.0F, 3.0F));

@@ -64,7 +64,7 @@ TEST(CachedReader, LargeReadIsSplitIntoCachedAndDirectParts)
     EXPECT_TRUE(source.lockedNow.empty());
 }
 
-TEST(CachedReader, FirstOutOfRangeReadLogsOnceAndLaterReadsGiveZeroes)
+TEST(CachedReader, FirstOutOfRangeReadLogsOnceAndLaterReadsLeavingTheBlockGiveZeroes)
 {
     std::vector<uint8_t> bytes = Pattern(100);
     TestBlockReader source(bytes, 16, "Data/level0");
@@ -80,6 +80,11 @@ TEST(CachedReader, FirstOutOfRangeReadLogsOnceAndLaterReadsGiveZeroes)
     ASSERT_EQ(1u, log.EntryCount());
     EXPECT_EQ(Corrupted("Data/level0", 12, ">", 10), log.Entries()[0].message);
     EXPECT_EQ(kError | kFatal, log.Entries()[0].mode);
+
+    // A read that fits in what is left of the locked block is served from it unchecked.
+    uint16_t inBlock = 0;
+    reader.Read(inBlock); // bytes 8..9
+    EXPECT_EQ(uint16_t(bytes[8] | bytes[9] << 8), inBlock);
 
     // The flag stays: every later slow-path read yields zeroes, cursor moves stop, no new message.
     uint8_t big[40];
@@ -120,12 +125,15 @@ TEST(CachedReader, BoundsMessagesNameTheViolatedLimit)
     {
         const char* name;
         size_t start, size, readAt, readSize;
-        std::string message;
+        std::vector<std::string> messages;
     };
     const Case cases[] = {
-        { "beyond the source", 0, 200, 96, 8, Corrupted("TestStream", 104, ">", 100) },
-        { "beyond the range", 16, 20, 32, 8, Corrupted("TestStream", 40, ">", 36) },
-        { "before the range", 16, 20, 8, 4, Corrupted("TestStream", 8, "<", 16) },
+        { "beyond the source", 0, 200, 96, 8, {Corrupted("TestStream", 104, ">", 100)} },
+        { "beyond the range", 16, 20, 32, 8, {Corrupted("TestStream", 40, ">", 36)} },
+        { "before the range", 16, 20, 8, 4, {Corrupted("TestStream", 8, "<", 16)} },
+        // Each violated limit is named, in the order source, range.
+        { "beyond the source and the range", 90, 8, 92, 16,
+          {Corrupted("TestStream", 108, ">", 100), Corrupted("TestStream", 108, ">", 98)} },
     };
     for (const Case& c : cases)
     {
@@ -138,7 +146,7 @@ TEST(CachedReader, BoundsMessagesNameTheViolatedLimit)
         std::vector<uint8_t> out(c.readSize, 0xAA);
         reader.Read(out.data(), out.size());
         reader.End();
-        EXPECT_THAT(log.Messages(), testing::ElementsAre(c.message));
+        EXPECT_THAT(log.Messages(), testing::ElementsAreArray(c.messages));
     }
 }
 

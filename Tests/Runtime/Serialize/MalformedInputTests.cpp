@@ -130,34 +130,38 @@ TEST(MalformedInput, DamagedCountsAreRefusedBeforeAllocation)
     {
         const char* name;
         std::vector<uint8_t> bytes;
-        std::function<void(const std::vector<uint8_t>&)> read;
+        // Returns the field read after the damaged one.
+        std::function<int32_t(const std::vector<uint8_t>&)> read;
+        // The refusal leaves the cursor after the count, and the next field is still served from
+        // the locked block.
+        int32_t after;
     };
     auto readVector = [](const std::vector<uint8_t>& bytes)
     {
         Holder<CountedVector<int32_t> > holder;
         ReadFrom(bytes, holder);
         EXPECT_TRUE(holder.value.empty());
-        EXPECT_EQ(0, holder.after);
+        return holder.after;
     };
     auto readString = [](const std::vector<uint8_t>& bytes)
     {
         Holder<CountedString> holder;
         ReadFrom(bytes, holder);
         EXPECT_TRUE(holder.value.empty());
-        EXPECT_EQ(0, holder.after);
+        return holder.after;
     };
     auto readMap = [](const std::vector<uint8_t>& bytes)
     {
         Holder<CountedMap> holder;
         ReadFrom(bytes, holder);
         EXPECT_TRUE(holder.value.empty());
-        EXPECT_EQ(0, holder.after);
+        return holder.after;
     };
     auto readNested = [](const std::vector<uint8_t>& bytes)
     {
         Holder<CountedVector<CountedVector<int32_t> > > holder;
         ReadFrom(bytes, holder);
-        EXPECT_EQ(0, holder.after);
+        return holder.after;
     };
     auto readTypeless = [](const std::vector<uint8_t>& bytes)
     {
@@ -170,26 +174,31 @@ TEST(MalformedInput, DamagedCountsAreRefusedBeforeAllocation)
         EXPECT_EQ(0u, size);
         reader.TransferTypelessData(size, nullptr);
         reader.GetCachedReader().End();
+        return int32_t(1);
     };
     const Case cases[] = {
-        { "negative vector count", Bytes({ -1, 5, 6, 7 }), readVector },
-        { "huge vector count", Bytes({ 0x7FFFFFFF, 5, 6, 7 }), readVector },
-        { "one element too many", Bytes({ 4, 5, 6, 7 }), readVector },
-        { "negative string length", Bytes({ -5, 0x41414141 }), readString },
-        { "string longer than the data", Bytes({ 1000, 0x41414141 }), readString },
-        { "huge map count", Bytes({ 0x40000000, 1, 2 }), readMap },
-        { "huge inner count", Bytes({ 1, 0x20000000, 3 }), readNested },
-        { "huge typeless length", Bytes({ 0x7FFFFFFF, 1, 2 }), readTypeless },
+        { "negative vector count", Bytes({ -1, 5, 6, 7 }), readVector, 5 },
+        { "huge vector count", Bytes({ 0x7FFFFFFF, 5, 6, 7 }), readVector, 5 },
+        { "one element too many", Bytes({ 4, 5, 6, 7 }), readVector, 5 },
+        { "negative string length", Bytes({ -5, 0x41414141 }), readString, 0x41414141 },
+        { "string longer than the data", Bytes({ 1000, 0x41414141 }), readString, 0x41414141 },
+        { "huge map count", Bytes({ 0x40000000, 1, 2 }), readMap, 1 },
+        { "huge inner count", Bytes({ 1, 0x20000000, 3 }), readNested, 3 },
+        { "huge typeless length", Bytes({ 0x7FFFFFFF, 1, 2 }), readTypeless, 1 },
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         LogCapture log;
         Allocations::Reset();
-        c.read(c.bytes);
-        ASSERT_EQ(1u, log.EntryCount());
-        EXPECT_EQ(kError | kFatal, log.Entries()[0].mode);
-        EXPECT_THAT(log.Messages()[0], testing::StartsWith("The file 'Data/damaged' is corrupted!"));
+        EXPECT_EQ(c.after, c.read(c.bytes));
+        // The object ends where the data does, so the refused read passes both limits: two reports.
+        ASSERT_EQ(2u, log.EntryCount());
+        for (size_t i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(kError | kFatal, log.Entries()[i].mode);
+            EXPECT_THAT(log.Messages()[i], testing::StartsWith("The file 'Data/damaged' is corrupted!"));
+        }
         EXPECT_LE(Allocations::largest, 64u);
     }
 }
@@ -199,9 +208,10 @@ TEST(MalformedInput, RefusedCountNamesTheBytesItWouldHaveTaken)
     LogCapture log;
     Holder<CountedVector<int32_t> > holder;
     ReadFrom(Bytes({ 4, 5, 6, 7 }), holder);
-    // 4 elements of 4 bytes from position 4 would end at 20; the object ends at 16.
-    EXPECT_THAT(log.Messages(), testing::ElementsAre(
-        "The file 'Data/damaged' is corrupted! Remove it and launch quarn again!\n[Position out of bounds! 20 > 16]"));
+    // 4 elements of 4 bytes from position 4 would end at 20; the data and the object end at 16.
+    const char* const message =
+        "The file 'Data/damaged' is corrupted! Remove it and launch quarn again!\n[Position out of bounds! 20 > 16]";
+    EXPECT_THAT(log.Messages(), testing::ElementsAre(message, message));
 }
 
 TEST(MalformedInput, RandomDamageNeverCrashesAndStaysBounded)
@@ -256,7 +266,8 @@ TEST(MalformedInput, RandomDamageNeverCrashesAndStaysBounded)
         Allocations::Reset();
         Damaged copy;
         ReadFrom(bytes, copy, 8 + 8 * (round % 4));
-        EXPECT_LE(log.EntryCount(), 1u) << "round " << round;
+        // One bounds check reports, naming the data's end and the object's.
+        EXPECT_LE(log.EntryCount(), 2u) << "round " << round;
         // Every container is bounded by the bytes that are really there.
         EXPECT_LE(Allocations::largest, 16 * bytes.size() + 64) << "round " << round;
     }

@@ -80,9 +80,10 @@ TEST_F(TransferUtilityTest, ShortArrayLogsTheReadingMessage)
     LogCapture log;
     TestNamedAsset* copy = Make<TestNamedAsset>();
     ReadObjectFromVector(copy, data);
-    EXPECT_THAT(log.Messages(), testing::ElementsAre(
-        "The file 'MemoryStream' is corrupted! Remove it and launch quarn again!\n[Position out of bounds! 16 > 14]",
-        "Error while reading serialized data."));
+    // The read passes the end of the data and of the object, which are one: two reports.
+    const char* const outOfBounds =
+        "The file 'MemoryStream' is corrupted! Remove it and launch quarn again!\n[Position out of bounds! 16 > 14]";
+    EXPECT_THAT(log.Messages(), testing::ElementsAre(outOfBounds, outOfBounds, "Error while reading serialized data."));
     EXPECT_STREQ("abcde", copy->GetName());
     EXPECT_EQ(0, copy->m_Value);
 

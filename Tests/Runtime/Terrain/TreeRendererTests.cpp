@@ -320,8 +320,9 @@ TEST_F(TreeRendererTest, MeshTreeBlockCarriesColourScaleSquashAndWind)
     EXPECT_NEAR(0.5f * 2 * 2 * 0.1f, plane.w, 1e-6f);
     EXPECT_EQ(1, FloatOf(mesh, "_SquashAmount"));
     EXPECT_EQ(Vector4f(0, 0, 0, 0), VectorOf(mesh, "_Wind"));
-    // No lightmap: the renderer's byte for none.
-    EXPECT_EQ(255, mesh.GetLightmapIndexInt());
+    // No lightmap.
+    EXPECT_EQ(-1, mesh.GetLightmapIndexInt());
+    EXPECT_FALSE(mesh.IsLightmappedForShadows());
 }
 
 TEST_F(TreeRendererTest, ATreeWithoutMeshHasNoRendererButAQuad)

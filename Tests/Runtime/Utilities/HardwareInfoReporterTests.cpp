@@ -232,8 +232,8 @@ TEST_F(HardwareInfoReporterTest, FirstStartStoresDoneThenPostsTheFormOnceWithIts
     EXPECT_EQ(Field(post.body, "build"), "0.0.0");
     EXPECT_EQ(Field(post.body, "os"), "iPhone+OS+7.1.2");
     EXPECT_EQ(Field(post.body, "model"), "iPhone7,2");
-    // The installation's own random identifier, not the device's.
-    EXPECT_EQ(Field(post.body, "uuid"), GetInstallationIdentifier());
+    // The device's identifier, as the shell gives it.
+    EXPECT_EQ(Field(post.body, "uuid"), "hardware-derived");
 
     // The next start sends nothing.
     Reporter().Shutdown();
@@ -279,15 +279,5 @@ TEST_F(HardwareInfoReporterTest, NothingIsSentOrStoredUnlessEveryConditionHolds)
         EXPECT_EQ(GetGlobalPreference("StatsDone"), c.alreadyDone ? "yes" : "");
     }
     EXPECT_TRUE(m_Server.Requests().empty());
-}
-
-TEST_F(HardwareInfoReporterTest, InstallationIdentifierIsRandomAndKeptPerInstallation)
-{
-    const std::string first = GetInstallationIdentifier();
-    EXPECT_EQ(first.size(), 32u);
-    EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos);
-    EXPECT_EQ(GetInstallationIdentifier(), first);
-    m_Preferences.Clear();
-    EXPECT_NE(GetInstallationIdentifier(), first);
 }
 } // namespace

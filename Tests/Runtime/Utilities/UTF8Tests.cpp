@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iconv.h>
 #include <random>
 #include <string>
@@ -75,9 +76,15 @@ TEST(UTF8, Utf8ToUtf16Cases)
         {"truncated tail", {0x41, 0xE2, 0x82}, strictConversion, 8, sourceExhausted, {0x41}, 1},
         {"truncated lead only", {0x41, 0xE2}, strictConversion, 8, sourceExhausted, {0x41}, 1},
         // An ending whose bytes are already wrong is no cut-short character.
-        {"ill-formed tail", {0x41, 0xE2, 0x41}, lenientConversion, 8, sourceIllegal, {0x41}, 1},
+        // A sequence that would run past the end stops the conversion as cut short, before its
+        // bytes are looked at: an ill-formed tail or lead byte there is not reported.
+        {"ill-formed tail at the end", {0x41, 0xE2, 0x41}, lenientConversion, 8, sourceExhausted, {0x41}, 1},
         {"ill-formed second tail byte", {0x41, 0xE2, 0x82, 0x41}, lenientConversion, 8, sourceIllegal, {0x41}, 1},
-        {"surrogate prefix at the end", {0x41, 0xED, 0xA0}, lenientConversion, 8, sourceIllegal, {0x41}, 1},
+        {"surrogate prefix at the end", {0x41, 0xED, 0xA0}, lenientConversion, 8, sourceExhausted, {0x41}, 1},
+        {"lone C0 at the end", {0x41, 0xC0}, strictConversion, 8, sourceExhausted, {0x41}, 1},
+        {"lone F5 at the end", {0x41, 0xF5}, lenientConversion, 8, sourceExhausted, {0x41}, 1},
+        {"lone F8 at the end", {0x41, 0xF8}, lenientConversion, 8, sourceExhausted, {0x41}, 1},
+        {"C0 not at the end", {0x41, 0xC0, 0x41}, lenientConversion, 8, sourceIllegal, {0x41}, 1},
         {"cut-short pair", {0x41, 0xF0, 0x9F, 0x98}, lenientConversion, 8, sourceExhausted, {0x41}, 1},
         {"no room for pair", {0x41, 0xF0, 0x9F, 0x98, 0x80}, strictConversion, 2, targetExhausted, {0x41}, 1},
         {"no room for unit", {0x41, 0x42}, strictConversion, 1, targetExhausted, {0x41}, 1},
@@ -138,9 +145,16 @@ TEST(UTF8, WrappersReportIllegalInputAsFalse)
     EXPECT_FALSE(ConvertUTF8toUTF16("A\xC0\x80", 3, units, length));
     EXPECT_EQ(0, length);
 
-    EXPECT_TRUE(ConvertUTF8toUTF16("ab\xE2", 3, units, length)); // incomplete tail dropped
-    EXPECT_EQ(2, length);
-    EXPECT_FALSE(ConvertUTF8toUTF16("ab\xE2" "A", 4, units, length));
+    // An incomplete sequence at the end is dropped, whatever its bytes.
+    for (const char* text : {"ab\xE2", "ab\xE2" "A", "ab\xC0", "ab\xF5", "ab\xF8"})
+    {
+        SCOPED_TRACE(text);
+        length = -1;
+        EXPECT_TRUE(ConvertUTF8toUTF16(text, int(strlen(text)), units, length));
+        EXPECT_EQ(2, length);
+        EXPECT_EQ(0x62, units[1]);
+    }
+    EXPECT_FALSE(ConvertUTF8toUTF16("ab\xE2" "AB", 5, units, length));
     EXPECT_EQ(0, length);
 
     char bytes[16];
@@ -158,8 +172,10 @@ TEST(UTF8, WrappersReportIllegalInputAsFalse)
     dynamic_array<UTF16> dynamicArray(kMemDynamicArray);
     EXPECT_TRUE(ConvertUTF8toUTF16(std::string("a\xC3\xA9"), dynamicArray));
     EXPECT_EQ((std::vector<UTF16>{'a', 0xE9}), std::vector<UTF16>(dynamicArray.begin(), dynamicArray.end()));
-    EXPECT_FALSE(ConvertUTF8toUTF16(std::string("ab\xE2" "A"), dynamicArray));
+    EXPECT_FALSE(ConvertUTF8toUTF16(std::string("ab\xE2" "AB"), dynamicArray));
     EXPECT_EQ(0u, dynamicArray.size());
+    EXPECT_TRUE(ConvertUTF8toUTF16(std::string("ab\xF8"), dynamicArray));
+    EXPECT_EQ((std::vector<UTF16>{'a', 'b'}), std::vector<UTF16>(dynamicArray.begin(), dynamicArray.end()));
 }
 
 namespace

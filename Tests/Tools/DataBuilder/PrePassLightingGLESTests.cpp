@@ -27,6 +27,7 @@
 #include "Runtime/Graphics/TextureWrapMode.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
@@ -603,11 +604,21 @@ protected:
         light.SetSpotAngle(120.0f);
         return light;
     }
+    void SetUp() override
+    {
+        PrePassLightingGLES::SetUp();
+        m_Build = static_cast<BuildSettings*>(Object::Produce(ClassID_BuildSettings, 0, kMemBaseObject, kObjectCreateLocked));
+        m_Build->Reset();
+        SetManagerPtrInContext(kBuildSettings, m_Build);
+    }
     void TearDown() override
     {
+        SetManagerPtrInContext(kBuildSettings, nullptr);
         gGraphicsCaps.forwardShadowFlag = false;
         PrePassLightingGLES::TearDown();
     }
+
+    BuildSettings* m_Build = nullptr;
 };
 
 TEST_F(PrePassShadowsGLES, AShadowedLightDarkensTheWallBehindABoxUntilShadowsAreOff)
@@ -618,10 +629,25 @@ TEST_F(PrePassShadowsGLES, AShadowedLightDarkensTheWallBehindABoxUntilShadowsAre
         SCOPED_TRACE(scene.name);
         QualitySettings::QualitySetting& quality = CurrentQuality();
         Light& light = NewShadowedLight(scene);
-        for (bool shadows : {true, false})
+        // The quality level's shadows, then the build's switches: shadows at all, and shadows of
+        // spot and point lights.
+        const struct
         {
-            SCOPED_TRACE(shadows ? "shadows on" : "shadows 0");
-            quality.shadows = shadows ? (scene.soft ? 2 : 1) : 0;
+            const char* name;
+            bool quality, build, local;
+        } settings[] = {
+            {"shadows on", true, true, true},
+            {"shadows 0", false, true, true},
+            {"a build without shadows", true, false, true},
+            {"a build without shadows of local lights", true, true, false},
+        };
+        for (const auto& setting : settings)
+        {
+            SCOPED_TRACE(setting.name);
+            quality.shadows = setting.quality ? (scene.soft ? 2 : 1) : 0;
+            m_Build->hasShadows = setting.build;
+            m_Build->hasLocalLightShadows = setting.local;
+            const bool shadows = setting.quality && setting.build && (setting.local || scene.lightType == kLightDirectional);
             Camera& camera = NewCamera(false);
             ClearTo(0, 0, 0, 1);
             Render(camera);

@@ -144,8 +144,10 @@ TEST_F(MeshResourceImageTest, WithoutItsImageEachMeshReportsTheFileDamaged)
         LogCapture log;
         ASSERT_NE(nullptr, Load(pathID));
         const std::vector<std::string> messages = log.Messages();
+        // The read passes the end of the file and of the object: both are named. The fields after
+        // it are still served from the locked block, so the object's length comes out right.
         ASSERT_EQ(2u, messages.size());
-        EXPECT_EQ(0u, messages[0].rfind("The file '" + path + "' is corrupted! Remove it and launch quarn again!\n", 0)) << messages[0];
-        EXPECT_EQ(0u, messages[1].rfind("Mismatched serialization in the builtin class 'Mesh'.", 0)) << messages[1];
+        for (const std::string& message : messages)
+            EXPECT_EQ(0u, message.rfind("The file '" + path + "' is corrupted! Remove it and launch quarn again!\n", 0)) << message;
     }
 }
