@@ -223,21 +223,42 @@ TEST(PlayerProgram, ResignAndReactivationPauseBetweenTwoActivations)
                                        "-> applicationWillTerminate()"});
 }
 
+// A data folder without the engine's files fails the engine's start; a bad option, a bundle folder
+// without a data folder and a touches path that is no file end the player before it starts, with the
+// line that names them; "--help" prints the option table and starts nothing.
 TEST(PlayerProgram, StartUpFailuresAndBadHostOptionsEndTheProcessWithTheirCodes)
 {
     const fs::path empty = fs::temp_directory_path() / ("player-empty-bundle-" + std::to_string(getpid()));
-    fs::create_directories(empty);
+    fs::create_directories(empty / "Data");
     {
         PlayerProcess player({"--bundle", empty.string(), "--frames", "5"}, "");
         EXPECT_EQ(player.Wait(), 1) << player.Text();
         ExpectLinesInOrder(player.Text(), {"No mainData file was found, quitting player!", "   engine intialization failed"});
         EXPECT_EQ(player.Text().find("-> applicationWillTerminate()"), std::string::npos);
     }
+    fs::remove_all(empty / "Data");
+
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string line;
+    } bad[] = {{{"--frames", "many"}, "--frames: not a count: many"},
+               {{"--bundle", empty.string()}, "--bundle: no Data folder in " + empty.string() + " (looked for " + empty.string() + "/Data)"},
+               {{"--touches", empty.string()}, "--touches: cannot read " + empty.string() + " (a folder)"},
+               {{"--paced", "--frames", "5"}, "--paced: works only with --frame-time"}};
+    for (const auto& b : bad)
+    {
+        PlayerProcess player(b.args, "");
+        EXPECT_EQ(player.Wait(), 255) << player.Text();
+        EXPECT_EQ(player.Text(), std::string(QUARN_PLAYER_PATH) + ": " + b.line + "\n");
+    }
     fs::remove_all(empty);
 
-    PlayerProcess bad({"--frames", "many"}, "");
-    EXPECT_EQ(bad.Wait(), 255) << bad.Text();
-    EXPECT_NE(bad.Text().find("--frames: not a count: many"), std::string::npos) << bad.Text();
+    PlayerProcess help({"--help", "--frames", "5"}, "");
+    EXPECT_EQ(help.Wait(), 0) << help.Text();
+    ExpectLinesInOrder(help.Text(), {std::string("Usage: ") + QUARN_PLAYER_PATH + " [options] [engine arguments]", "",
+                                     "| option | default | what it does |", "| `--help` | off | prints this table and ends with status 0 |"});
+    EXPECT_EQ(help.Text().find("applicationDidFinishLaunching"), std::string::npos);
 }
 
 // The class names of the views one level below the first view of the class in a view tree the
