@@ -193,10 +193,12 @@ bool ParseScriptedTouches(const std::string& text, std::vector<ScriptedTouch>& t
             error = where + "expected \"<frame> <began|moved|ended|cancelled> <x> <y>\"";
             return false;
         }
-        // A touch of an earlier frame than the line before it would never be sent.
+        // Touches are sent in the order of their frames: a line of an earlier frame than the one before
+        // it would play before it, against the file's order.
         if (!touches.empty() && touch.frame < touches.back().frame)
         {
-            error = where + "frame " + std::to_string(touch.frame) + " comes after frame " + std::to_string(touches.back().frame);
+            error = where + "frame " + std::to_string(touch.frame) + " comes after frame " + std::to_string(touches.back().frame) +
+                    ": frames may not go back";
             return false;
         }
         touches.push_back(touch);

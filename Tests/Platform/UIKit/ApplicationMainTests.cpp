@@ -136,7 +136,8 @@ TEST(UIHostOptions, TakesTheHostsOptionsAndLeavesTheRestInOrder)
                {{"p", "--resign-at", "10x"}, "--resign-at: not a count: 10x"},
                {{"p", "--touches", "/nonexistent/touches"}, "--touches: cannot read /nonexistent/touches"},
                {{"p", "--touches", folder.c_str()}, "--touches: cannot read " + folder + " (a folder)"},
-               {{"p", "--touches", backwards.c_str()}, "--touches: " + backwards + " line 2 \"7 ended 1 1\": frame 7 comes after frame 8"}};
+               {{"p", "--touches", backwards.c_str()},
+                "--touches: " + backwards + " line 2 \"7 ended 1 1\": frame 7 comes after frame 8: frames may not go back"}};
     for (const Bad& b : bad)
     {
         std::vector<char*> args;
@@ -173,7 +174,8 @@ TEST(ScriptedTouches, ParsesLinesAndNamesTheFirstBadOne)
                {"1 began 1 2\n2 began 1\n", "line 2 \"2 began 1\": " + expected},
                {"1 began 1 2\n2 began 1 2 3\n", "line 2 \"2 began 1 2 3\": " + expected},
                // Frames may repeat, never go back (blank and comment lines count as lines).
-               {"4 began 1 2\n4 moved 1 3\n\n# back\n3 ended 1 3\n", "line 5 \"3 ended 1 3\": frame 3 comes after frame 4"}};
+               {"4 began 1 2\n4 moved 1 3\n\n# back\n3 ended 1 3\n",
+                "line 5 \"3 ended 1 3\": frame 3 comes after frame 4: frames may not go back"}};
     for (const auto& b : bad)
     {
         touches.clear();
