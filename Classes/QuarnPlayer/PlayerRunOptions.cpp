@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "Classes/Native/ScriptingRandom.h"
 #include "Platform/UIKit/ApplicationMain.h"
@@ -127,6 +128,22 @@ void PaceFrame(int frame)
 }
 } // namespace
 
+const char kPlayerOptionTable[] = R"table(| option | default | what it does |
+|---|---|---|
+| `--bundle <folder>` | the folder above the executable's (`build/`) | the folder that holds `Data/` (one without it is an error naming the path looked at); a relative path is taken from where the player starts |
+| `--frames N` | run until the window is closed, or headless until stopped | end after N frames with status 0 |
+| `--resign-at N` | never | the application loses activity after frame N: the game pauses, one more frame is drawn and the preferences are written |
+| `--become-active-at N` | never | the application becomes active again after frame N and the game goes on where it paused |
+| `--touches <file>` | none | scripted touches: lines `<frame> <began\|moved\|ended\|cancelled> <x> <y>` in window points (320 × 568), frames counted from 0 and never going back; blank lines and lines starting with `#` are skipped |
+| `--headless` | a window when `DISPLAY` is set | no window even with a display |
+| `--seed N` | seeded from the calendar time | reseeds the script random generator from N (0 to 4294967295) |
+| `--frame-time S` | frames follow the 60 Hz refresh clock | game time advances exactly S seconds a frame but for the engine's own steps at a level's load and around a pause (the frame drawn at a resign and the first after the activation advance 0.02 s each), frames come as fast as the machine runs them, and the analytics client's clock follows the frames from 2024-01-01 00:00 UTC |
+| `--paced` | off | with `--frame-time` (without it, an error), frame F starts no earlier than F × S seconds after the first frame, so game time keeps the wall clock's pace at any S and the sound, which a device plays at that pace, keeps time with the game; after a late frame the next ones do not wait until they are back on time |
+| `--capture F,F,...` | none | writes "frame-F.png" in those frames (counted as `--touches` counts them) |
+| `--analytics-host H` | the build's hosts (none) | "host" or "host:port": both analytics services there; each frame first waits for the web transfers under way, so what a run sends does not depend on the machine's speed |
+| `--help` | off | prints this table and ends with status 0 |
+)table";
+
 bool TakePlayerRunOptions(int& argc, char** argv, PlayerRunOptions& options, std::string& error)
 {
     int kept = 1;
@@ -136,6 +153,11 @@ bool TakePlayerRunOptions(int& argc, char** argv, PlayerRunOptions& options, std
         if (!std::strcmp(arg, "--paced"))
         {
             options.paced = true;
+            continue;
+        }
+        if (!std::strcmp(arg, "--help"))
+        {
+            options.help = true;
             continue;
         }
         if (std::strcmp(arg, "--seed") && std::strcmp(arg, "--frame-time") && std::strcmp(arg, "--capture") && std::strcmp(arg, "--analytics-host"))
@@ -182,7 +204,22 @@ bool TakePlayerRunOptions(int& argc, char** argv, PlayerRunOptions& options, std
     }
     argv[kept] = nullptr;
     argc = kept;
+    // Paced frames are the fixed frame time's frames kept to the display's pace.
+    if (options.paced && options.frameTime <= 0.0 && !options.help)
+    {
+        error = "--paced: works only with --frame-time";
+        return false;
+    }
     return true;
+}
+
+bool CheckBundleFolder(const std::string& bundle, std::string& error)
+{
+    std::error_code ignored;
+    if (std::filesystem::is_directory(bundle + "/Data", ignored))
+        return true;
+    error = "--bundle: no Data folder in " + bundle + " (looked for " + bundle + "/Data)";
+    return false;
 }
 
 void ApplyPlayerRunOptions(const PlayerRunOptions& options, UIHostOptions& host)

@@ -23,10 +23,18 @@ struct PlayerRunOptions
     bool paced = false; // with a frame time: frames keep the wall clock's pace
     std::vector<int> captureFrames; // ascending, without repeats
     std::string analyticsHost; // empty: the build's hosts
+    bool help = false; // "--help": the option table, and nothing run
 };
 
-// Removes the options from argv (argc shrinks); false with `error` set on a missing or bad value.
+// Every option of the player, the host's among them, as the README's table shows them (a test keeps
+// the README's copy the same); "--help" prints it.
+extern const char kPlayerOptionTable[];
+
+// Removes the options from argv (argc shrinks); false with `error` set on a missing or bad value,
+// and on "--paced" without "--frame-time".
 bool TakePlayerRunOptions(int& argc, char** argv, PlayerRunOptions& options, std::string& error);
+// False with `error` naming the path looked at when the bundle folder holds no "Data" folder.
+bool CheckBundleFolder(const std::string& bundle, std::string& error);
 // Reseeds now; installs the fixed frame time, its pacing (on the refresh clock in place when
 // called) and the captures through the host's frame hook.
 void ApplyPlayerRunOptions(const PlayerRunOptions& options, UIHostOptions& host);

@@ -202,7 +202,13 @@ int main(int argc, char** argv)
     UIHostOptions options;
     PlayerRunOptions runOptions;
     std::string error;
-    if (!TakePlayerRunOptions(argc, argv, runOptions, error) || !TakeHostOptions(argc, argv, options, error))
+    const bool taken = TakePlayerRunOptions(argc, argv, runOptions, error);
+    if (taken && runOptions.help)
+    {
+        std::printf("Usage: %s [options] [engine arguments]\n\n%s", argv[0], kPlayerOptionTable);
+        return 0;
+    }
+    if (!taken || !TakeHostOptions(argc, argv, options, error) || !CheckBundleFolder(options.bundle, error))
     {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
         return -1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -238,9 +239,18 @@ bool ParseScriptedTouches(const std::string& text, std::vector<ScriptedTouch>& t
         for (int i = 0; ok && i < 5; ++i)
             if (kPhases[i] && phase == kPhases[i])
                 touch.phase = i;
+        const std::string where = "line " + std::to_string(lineNumber) + " \"" + line + "\": ";
         if (!ok || touch.phase < 0)
         {
-            error = "touches line " + std::to_string(lineNumber) + ": expected \"<frame> <began|moved|ended|cancelled> <x> <y>\"";
+            error = where + "expected \"<frame> <began|moved|ended|cancelled> <x> <y>\"";
+            return false;
+        }
+        // Touches are sent in the order of their frames: a line of an earlier frame than the one before
+        // it would play before it, against the file's order.
+        if (!touches.empty() && touch.frame < touches.back().frame)
+        {
+            error = where + "frame " + std::to_string(touch.frame) + " comes after frame " + std::to_string(touches.back().frame) +
+                    ": frames may not go back";
             return false;
         }
         touches.push_back(touch);
@@ -313,16 +323,21 @@ bool TakeHostOptions(int& argc, char** argv, UIHostOptions& options, std::string
     if (!options.touches.empty())
     {
         std::ifstream file(options.touches);
-        if (!file)
+        std::error_code ignored;
+        // A folder opens as a stream that reads nothing.
+        if (!file || std::filesystem::is_directory(options.touches, ignored))
         {
-            error = "--touches: cannot read " + options.touches;
+            error = "--touches: cannot read " + options.touches + (file ? " (a folder)" : "");
             return false;
         }
         std::vector<ScriptedTouch> touches;
         std::stringstream text;
         text << file.rdbuf();
         if (!ParseScriptedTouches(text.str(), touches, error))
+        {
+            error = "--touches: " + options.touches + " " + error;
             return false;
+        }
     }
     return true;
 }

@@ -100,10 +100,11 @@ struct UIHostOptions
 };
 
 // Removes the host's options from argv (argc shrinks); false with `error` set on a missing or
-// bad value, or a touches file that cannot be read.
+// bad value, or a touches file that cannot be read or parsed (the error names the file).
 bool TakeHostOptions(int& argc, char** argv, UIHostOptions& options, std::string& error);
-// Lines "<frame> <began|moved|ended|cancelled> <x> <y>"; blank lines and lines starting with '#'
-// are skipped. False with `error` naming the line of the first fault.
+// Lines "<frame> <began|moved|ended|cancelled> <x> <y>", frames never smaller than the line before;
+// blank lines and lines starting with '#' are skipped. False with `error` giving the number and the
+// text of the first bad line.
 bool ParseScriptedTouches(const std::string& text, std::vector<ScriptedTouch>& touches, std::string& error);
 
 // Runs the application: sets the window back end, makes the delegate, launches, activates and

@@ -168,7 +168,7 @@ Object* BuiltinResourceManager::GetResource(int classID, const std::string& name
     // A class id no class has (a script type without an engine class) matches no row.
     if (classID < 0)
         return nullptr;
-    std::vector<Resource>::const_iterator found =
+    std::vector<Resource>::iterator found =
         std::lower_bound(m_Resources.begin(), m_Resources.end(), name,
                          [classID](const Resource& r, const std::string& key) { return ResourceLess(r, key.c_str(), classID); });
     if (found == m_Resources.end() || found->classID != classID || name != found->name)
@@ -177,8 +177,10 @@ Object* BuiltinResourceManager::GetResource(int classID, const std::string& name
     Object* object = PPtr<Object>(found->instanceID);
     if (object != nullptr && object->IsDerivedFrom(classID))
         return object;
-    DebugStringToFile(("The resource " + name + " could not be loaded from the resource file!").c_str(), 0, "", __LINE__,
-                      kError, 0);
+    if (!found->reportedUnloadable)
+        DebugStringToFile(("The resource " + name + " could not be loaded from the resource file!").c_str(), 0, "", __LINE__,
+                          kError, 0);
+    found->reportedUnloadable = true;
     return nullptr;
 }
 

@@ -32,6 +32,7 @@ public:
         int32_t classID;
         int32_t localFileID;
         int32_t instanceID;
+        bool reportedUnloadable = false; // its error is given once: the renderers ask every frame
     };
 
     // The run-time initialise and clean-up pair: the global instance with an empty list.
@@ -45,7 +46,8 @@ public:
     int32_t RegisterResourceInternal(int localFileID, const char* name, const char* className);
 
     // The object of exactly that class id and name (names compare byte for byte); null when there is
-    // no such row, and null with an error when the row's object cannot be read as that class.
+    // no such row, and null with an error (the first time only) when the row's object cannot be
+    // read as that class.
     Object* GetResource(int classID, const std::string& name);
 
     const std::vector<Resource>& GetResources() const { return m_Resources; }

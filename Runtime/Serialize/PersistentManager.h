@@ -73,6 +73,10 @@ struct StreamNameSpace
 {
     SerializedFile* stream = nullptr; // owned; null while the file is not open
     int highestID = 0;                // largest path id seen in the file
+    // The file as it was when it would not open (length, modification time; length -1: none): it
+    // is read again only once it has changed, so its fault is reported once.
+    int64_t refusedLength = -1;
+    int64_t refusedTime = 0;
 };
 
 class PersistentManager

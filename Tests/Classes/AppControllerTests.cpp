@@ -149,7 +149,7 @@ TEST_F(AppLaunch, TheTargetFrameRateSetsTheFrameIntervalAtCreationAndOnChange)
     struct Case
     {
         int fps, frames;
-    } const cases[] = {{-1, 60}, {60, 120}, {20, 40}};
+    } const cases[] = {{-1, 60}, {60, 120}, {20, 40}, {1000, 120}}; // 1000: the game's scene asks for it
     SetAppController(&app);
     for (const Case& c : cases)
     {
@@ -165,7 +165,7 @@ TEST_F(AppLaunch, TheTargetFrameRateSetsTheFrameIntervalAtCreationAndOnChange)
     struct Change
     {
         int fps, interval;
-    } const changes[] = {{0, 1}, {-1, 1}, {30, 2}, {45, 1}, {20, 3}, {120, 1}};
+    } const changes[] = {{0, 1}, {-1, 1}, {30, 2}, {45, 1}, {20, 3}, {120, 1}, {1000, 1}};
     for (const Change& c : changes)
     {
         FramerateChange_QuarnCallback(c.fps);

@@ -157,7 +157,7 @@ std::vector<float> AsMixed(const std::vector<float>& clip, double step, size_t c
     return out;
 }
 
-Music TakeOutLoop(std::vector<float>& recording, const std::vector<float>& loop, double step, size_t block)
+Music TakeOutLoop(std::vector<float>& recording, const std::vector<float>& loop, double step, const std::vector<float>& clips, size_t block)
 {
     Music music;
     music.block = block;
@@ -165,9 +165,12 @@ Music TakeOutLoop(std::vector<float>& recording, const std::vector<float>& loop,
     head.resize(std::min(head.size(), size_t(24000)));
     if (head.empty() || recording.size() <= head.size())
         return music;
-    const size_t n = TransformLength(recording.size() + head.size());
-    const std::vector<double> match = Correlation(Spectrum(recording, n), Spectrum(head, n));
-    music.start = size_t(std::max_element(match.begin(), match.begin() + long(recording.size() - head.size())) - match.begin());
+    std::vector<float> fitted = recording;
+    for (size_t i = 0; i < clips.size() && i < fitted.size(); ++i)
+        fitted[i] -= clips[i];
+    const size_t n = TransformLength(fitted.size() + head.size());
+    const std::vector<double> match = Correlation(Spectrum(fitted, n), Spectrum(head, n));
+    music.start = size_t(std::max_element(match.begin(), match.begin() + long(fitted.size() - head.size())) - match.begin());
     const std::vector<float> track = AsMixed(loop, step, recording.size(), music.start);
     for (size_t from = music.start; from < recording.size(); from += block)
     {
@@ -175,7 +178,7 @@ Music TakeOutLoop(std::vector<float>& recording, const std::vector<float>& loop,
         double across = 0, own = 0;
         for (size_t i = from; i < to; ++i)
         {
-            across += double(track[i]) * double(recording[i]);
+            across += double(track[i]) * double(fitted[i]);
             own += double(track[i]) * double(track[i]);
         }
         const double gain = own > 0 ? across / own : 0;
@@ -268,9 +271,29 @@ std::vector<Found> Decompose(std::vector<float> recording, const std::vector<Ato
             there += value * value;
         }
         const double likeness = there > 0 ? across / std::sqrt(there * energies[pick.atom]) : 0;
-        found.push_back(Found{atoms[pick.atom].name, pick.at, pick.gain, likeness});
+        found.push_back(Found{atoms[pick.atom].name, pick.atom, pick.at, pick.gain, likeness});
     }
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.at < b.at; });
     return found;
+}
+
+Separated Separate(const std::vector<float>& recording, const std::vector<float>& loop, double step, const std::vector<Atom>& atoms, int rounds)
+{
+    Separated separated;
+    std::vector<float> clips;
+    for (int round = 0; round < rounds; ++round)
+    {
+        std::vector<float> rest = recording;
+        separated.music = TakeOutLoop(rest, loop, step, clips);
+        separated.clips = Decompose(rest, atoms);
+        clips.assign(recording.size(), 0.0F);
+        for (const Found& found : separated.clips)
+        {
+            const std::vector<float>& samples = atoms[found.atom].samples;
+            for (size_t i = 0; i < samples.size() && found.at + i < clips.size(); ++i)
+                clips[found.at + i] += float(found.gain * double(samples[i]));
+        }
+    }
+    return separated;
 }
 } // namespace ClipSearch

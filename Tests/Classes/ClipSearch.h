@@ -18,14 +18,17 @@ std::vector<float> StoredClip(const std::string& assetFile, const std::string& n
 std::vector<float> AsMixed(const std::vector<float>& clip, double step, size_t count = 0, size_t first = 0);
 
 // Where the loop starts in the recording (its first half second matched) and, per block of `block`
-// frames from there, the loop's least-squares gain; the loop is taken out of `recording`.
+// frames from there, the loop's least-squares gain; the loop is taken out of `recording`. The fit is
+// made on the recording less `clips` (what the clips found so far put there; none when empty), so a
+// clip's sound is not taken for the music's.
 struct Music
 {
     size_t start = 0;
     size_t block = 0;
     std::vector<double> gains;
 };
-Music TakeOutLoop(std::vector<float>& recording, const std::vector<float>& loop, double step, size_t block = 2048);
+Music TakeOutLoop(std::vector<float>& recording, const std::vector<float>& loop, double step, const std::vector<float>& clips = {},
+                  size_t block = 2048);
 
 struct Atom
 {
@@ -35,6 +38,7 @@ struct Atom
 struct Found
 {
     std::string name;
+    size_t atom = 0;       // its index in the atoms searched
     size_t at = 0;         // first frame in the recording
     double gain = 0;       // its least-squares gain there
     double likeness = 0;   // normalized correlation with what is left there once the others are out
@@ -42,4 +46,15 @@ struct Found
 // Matching pursuit: repeatedly the atom and place that explain most of what is left, taken out at
 // its least-squares gain, until the best explains less than a gain of `smallestGain`; sorted by place.
 std::vector<Found> Decompose(std::vector<float> recording, const std::vector<Atom>& atoms, double smallestGain = 0.1, int most = 60);
+
+// The music and the clips of a recording, each found with the other taken out: the loop fitted alone
+// takes in part of each clip over it (more or less, by where the clip falls against the blocks), so
+// the clips found are left out of a second fit of the loop, and searched again in what it leaves.
+struct Separated
+{
+    Music music;
+    std::vector<Found> clips;
+};
+Separated Separate(const std::vector<float>& recording, const std::vector<float>& loop, double step, const std::vector<Atom>& atoms,
+                   int rounds = 2);
 } // namespace ClipSearch

@@ -253,21 +253,42 @@ TEST(PlayerProgram, ResignAndReactivationPauseBetweenTwoActivations)
                                        "-> applicationWillTerminate()"});
 }
 
+// A data folder without the engine's files fails the engine's start; a bad option, a bundle folder
+// without a data folder and a touches path that is no file end the player before it starts, with the
+// line that names them; "--help" prints the option table and starts nothing.
 TEST(PlayerProgram, StartUpFailuresAndBadHostOptionsEndTheProcessWithTheirCodes)
 {
     const fs::path empty = fs::temp_directory_path() / ("player-empty-bundle-" + std::to_string(getpid()));
-    fs::create_directories(empty);
+    fs::create_directories(empty / "Data");
     {
         PlayerProcess player({"--bundle", empty.string(), "--frames", "5"}, "");
         EXPECT_EQ(player.Wait(), 1) << player.Text();
         ExpectLinesInOrder(player.Text(), {"No mainData file was found, quitting player!", "   engine intialization failed"});
         EXPECT_EQ(player.Text().find("-> applicationWillTerminate()"), std::string::npos);
     }
+    fs::remove_all(empty / "Data");
+
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string line;
+    } bad[] = {{{"--frames", "many"}, "--frames: not a count: many"},
+               {{"--bundle", empty.string()}, "--bundle: no Data folder in " + empty.string() + " (looked for " + empty.string() + "/Data)"},
+               {{"--touches", empty.string()}, "--touches: cannot read " + empty.string() + " (a folder)"},
+               {{"--paced", "--frames", "5"}, "--paced: works only with --frame-time"}};
+    for (const auto& b : bad)
+    {
+        PlayerProcess player(b.args, "");
+        EXPECT_EQ(player.Wait(), 255) << player.Text();
+        EXPECT_EQ(player.Text(), std::string(QUARN_PLAYER_PATH) + ": " + b.line + "\n");
+    }
     fs::remove_all(empty);
 
-    PlayerProcess bad({"--frames", "many"}, "");
-    EXPECT_EQ(bad.Wait(), 255) << bad.Text();
-    EXPECT_NE(bad.Text().find("--frames: not a count: many"), std::string::npos) << bad.Text();
+    PlayerProcess help({"--help", "--frames", "5"}, "");
+    EXPECT_EQ(help.Wait(), 0) << help.Text();
+    ExpectLinesInOrder(help.Text(), {std::string("Usage: ") + QUARN_PLAYER_PATH + " [options] [engine arguments]", "",
+                                     "| option | default | what it does |", "| `--help` | off | prints this table and ends with status 0 |"});
+    EXPECT_EQ(help.Text().find("applicationDidFinishLaunching"), std::string::npos);
 }
 
 // The class names of the views one level below the first view of the class in a view tree the
@@ -742,19 +763,23 @@ std::vector<std::string> RoundArgs()
 
 // The scripted round through SDL's file driver, which takes the place of a sound card and drains the
 // mixer at the pace of the wall clock: the clips the data builder made are found in what it wrote,
-// in the order the round plays them, over the music loop. The round is paced, so frames never come
-// faster than the driver's clock and its sounds never crowd together; a busy machine may still run
-// them slower, so only presence and order are checked, never places against frames.
+// in the order the round plays them, over the music loop. A loaded machine spreads the round's frames
+// over more of the recording, never fewer (they are paced), so nothing is checked against the
+// recording's clock: not where a clip falls, not how many fit a stretch of it. The run goes on long
+// after the restart's level start, so that one is recorded whole however late its frame comes, and the
+// music's volume is read between the launch and the game over: its first frames, which a busy machine
+// draws slowly, play it at the source's own volume until the animation that sets it has run.
 TEST(PlayerProgram, ThroughASoundDeviceTheRoundIsHeardClipByClipOverTheMusic)
 {
     const fs::path recording = fs::temp_directory_path() / ("player-audio-" + std::to_string(getpid()) + ".raw");
     std::vector<std::string> args = RoundArgs();
+    *(std::find(args.begin(), args.end(), "--frames") + 1) = "660";
     args.push_back("--paced");
     PlayerProcess player(args, "", QUARN_PLAYER_PATH, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording.string()});
     ASSERT_EQ(player.Wait(), 0) << player.Text();
     EXPECT_EQ(Joined(FailureLines(player.Text())), "");
     EXPECT_EQ(Count(player.Text(), "AudioKit: no audio device"), 0) << "the file driver is a device";
-    std::vector<float> mixed = RecordedMono(FileBytes(recording));
+    const std::vector<float> mixed = RecordedMono(FileBytes(recording));
     fs::remove(recording);
     ASSERT_GT(mixed.size(), size_t(kMixerRate)) << "less than a second recorded";
 
@@ -779,21 +804,21 @@ TEST(PlayerProgram, ThroughASoundDeviceTheRoundIsHeardClipByClipOverTheMusic)
         ASSERT_FALSE(clip.empty()) << kind.name;
         atoms.push_back({kind.name, ClipSearch::AsMixed(clip, step * kind.pitch)});
     }
-    const ClipSearch::Music music = ClipSearch::TakeOutLoop(mixed, loop, step);
+    const ClipSearch::Separated separated = ClipSearch::Separate(mixed, loop, step, atoms);
+    const ClipSearch::Music& music = separated.music;
     std::vector<ClipSearch::Found> heard;
     std::string listing;
-    for (const ClipSearch::Found& found : ClipSearch::Decompose(mixed, atoms))
+    for (const ClipSearch::Found& found : separated.clips)
     {
         listing += found.name + " at " + std::to_string(found.at) + " gain " + std::to_string(found.gain) + " likeness " +
                    std::to_string(found.likeness) + "\n";
         // A clip of the round: its own shape once the others are out, at the volume it is played with.
         if (found.likeness < 0.9 || found.gain < 0.2)
             continue;
-        // Pieces of one sound found within its own length of each other (a clip the recording cuts
-        // off, a start between two frames) are that one sound.
+        // Pieces of one sound found within its own length of each other (a start between two frames)
+        // are that one sound.
         const auto same = std::find_if(heard.rbegin(), heard.rend(), [&found](const ClipSearch::Found& h) { return h.name == found.name; });
-        const auto atom = std::find_if(atoms.begin(), atoms.end(), [&found](const ClipSearch::Atom& a) { return a.name == found.name; });
-        if (same != heard.rend() && found.at - same->at < atom->samples.size())
+        if (same != heard.rend() && found.at - same->at < atoms[found.atom].samples.size())
             continue;
         heard.push_back(found);
     }
@@ -813,7 +838,8 @@ TEST(PlayerProgram, ThroughASoundDeviceTheRoundIsHeardClipByClipOverTheMusic)
     EXPECT_EQ(times("Start"), 2) << listing;
     EXPECT_EQ(times("Launch"), 1) << listing;
     EXPECT_EQ(times("Game Over"), 1) << listing;
-    // The music plays from the scene's start under all of them, at its play volume until the game over.
+    // The music plays from the scene's start under all of them, at its play volume from the launch to
+    // the game over.
     ASSERT_EQ(at.size(), order.size());
     EXPECT_LE(music.start, at.front());
     std::vector<double> under;
@@ -821,13 +847,14 @@ TEST(PlayerProgram, ThroughASoundDeviceTheRoundIsHeardClipByClipOverTheMusic)
     for (size_t block = 0; block < music.gains.size(); ++block)
     {
         const size_t from = music.start + block * music.block;
-        if (from >= at.front() && from + music.block <= at[4])
+        if (from >= at[1] && from + music.block <= at[4])
             under.push_back(music.gains[block]);
         gains += std::to_string(from) + ": " + std::to_string(music.gains[block]) + "\n";
     }
     ASSERT_GE(under.size(), 10u) << gains;
     std::sort(under.begin(), under.end());
-    // Where a clip sounds with it a block's fit is off; the loop's own volume is what most blocks show.
+    // Where a clip sounds whose pitch changes under it (the ball's source at a bar rebound) a block's
+    // fit is off; the loop's own volume is what most blocks show.
     EXPECT_NEAR(under[under.size() / 2], 0.6, 0.02) << gains;
     EXPECT_NEAR(under[under.size() / 10], 0.6, 0.15) << gains;
     EXPECT_NEAR(under[under.size() - 1 - under.size() / 10], 0.6, 0.15) << gains;

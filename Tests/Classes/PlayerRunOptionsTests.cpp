@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,5 +118,72 @@ TEST(PlayerRunOptions, PacedFramesStartTheirFrameTimeApartOnTheWallClock)
     EXPECT_EQ(s_WallWaits.size(), waits);
     SetRefreshClock(nullptr);
     SetTimeSinceStartupSource(nullptr);
+// Each bad command line is refused with the line the player prints after its name; nothing of it
+// reaches the engine.
+TEST(PlayerRunOptions, BadValuesAreRefusedWithALineNamingTheOption)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--seed"}, "--seed needs a value"},
+        {{"--seed", "-1"}, "--seed: not a 32-bit unsigned number: -1"},
+        {{"--seed", "4294967296"}, "--seed: not a 32-bit unsigned number: 4294967296"},
+        {{"--frame-time", "0"}, "--frame-time: not a positive number of seconds: 0"},
+        {{"--frame-time", "nan"}, "--frame-time: not a positive number of seconds: nan"},
+        {{"--capture", "3,,4"}, "--capture: not a list of frame counts: 3,,4"},
+        {{"--analytics-host", "host/path"}, "--analytics-host: not a host or host:port: host/path"},
+        {{"--analytics-host", "host:0"}, "--analytics-host: not a host or host:port: host:0"},
+        {{"--paced"}, "--paced: works only with --frame-time"},
+        {{"--paced", "--seed", "7"}, "--paced: works only with --frame-time"},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "player");
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        int argc = int(args.size());
+        PlayerRunOptions options;
+        std::string error;
+        EXPECT_FALSE(TakePlayerRunOptions(argc, argv.data(), options, error)) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+// "--help" is the player's own and asks for nothing else; the table it prints is the README's.
+TEST(PlayerRunOptions, HelpShowsTheREADMEsOptionTable)
+{
+    PlayerRunOptions options = Take({"--help", "--paced", "--frames", "9"});
+    EXPECT_TRUE(options.help);
+    std::ifstream readme(QUARN_README_PATH);
+    ASSERT_TRUE(readme) << QUARN_README_PATH;
+    std::stringstream text;
+    text << readme.rdbuf();
+    EXPECT_NE(text.str().find(std::string("\n") + kPlayerOptionTable + "\n"), std::string::npos)
+        << "the README's table differs from the player's:\n" << kPlayerOptionTable;
+    // Every option the player and its host take has its row.
+    for (const char* option : {"--bundle", "--frames", "--resign-at", "--become-active-at", "--touches", "--headless", "--seed", "--frame-time",
+                               "--paced", "--capture", "--analytics-host", "--help"})
+        EXPECT_NE(std::string(kPlayerOptionTable).find(std::string("| `") + option), std::string::npos) << option;
+}
+
+TEST(PlayerRunOptions, ABundleFolderWithoutDataIsNamedWithThePathLookedAt)
+{
+    const std::string bundle = std::filesystem::temp_directory_path() / ("player-bundle-" + std::to_string(getpid()));
+    std::filesystem::create_directories(bundle);
+    std::string error;
+    EXPECT_FALSE(CheckBundleFolder(bundle, error));
+    EXPECT_EQ(error, "--bundle: no Data folder in " + bundle + " (looked for " + bundle + "/Data)");
+    // A file of that name is no folder.
+    std::ofstream(bundle + "/Data") << "x";
+    EXPECT_FALSE(CheckBundleFolder(bundle, error));
+    std::filesystem::remove(bundle + "/Data");
+    std::filesystem::create_directories(bundle + "/Data");
+    EXPECT_TRUE(CheckBundleFolder(bundle, error));
+    std::filesystem::remove_all(bundle);
 }
 } // namespace

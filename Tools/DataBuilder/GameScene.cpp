@@ -368,6 +368,9 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
     Ref<Game> game = scene.Add<Game>(managersObject, "Game");
     scene.Add<RestartOnGameOver>(managersObject, "RestartOnGameOver");
     scene.Add<FirstStartLevelOnStart>(managersObject, "FirstStartLevelOnStart");
+    // At its default the game asks for more frames than the screen shows: the display link then fires
+    // on every refresh, where an unset rate would draw every second one.
+    scene.Add<ApplicationTargetFramerate>(managersObject, "ApplicationTargetFramerate");
     Ref<BallManager> ballManager = scene.Add<BallManager>(managersObject, "BallManager");
     Ref<BounceZoneBarManager> barManager = scene.Add<BounceZoneBarManager>(managersObject, "BounceZoneBarManager");
     Ref<ScoreManager> scoreManager = scene.Add<ScoreManager>(managersObject, "ScoreManager");

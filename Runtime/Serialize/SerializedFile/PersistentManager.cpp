@@ -1,6 +1,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
@@ -220,6 +221,14 @@ StreamNameSpace& PersistentManager::GetStreamNameSpaceInternal(int fileIndex)
     const std::string absolute = RemapToAbsolutePath(path);
     if (!IsFileCreated(absolute))
         return m_Streams[fileIndex];
+    // A file that would not open is tried again by a later request once it has changed; as it was,
+    // it would only repeat its messages in every frame that asks for one of its objects.
+    std::error_code error;
+    const int64_t length = int64_t(std::filesystem::file_size(absolute, error));
+    const int64_t time = error ? 0 : int64_t(std::filesystem::last_write_time(absolute, error).time_since_epoch().count());
+    StreamNameSpace& stream = m_Streams[fileIndex];
+    if (!error && stream.refusedLength == length && stream.refusedTime == time)
+        return stream;
 
     ResourceImageGroup resourceImages;
     for (int kind = 0; kind < kNbResourceImages; kind++)
@@ -232,10 +241,12 @@ StreamNameSpace& PersistentManager::GetStreamNameSpaceInternal(int fileIndex)
     const uint32_t options = IsPathBuiltinResourceFile(path) ? uint32_t(kSerializedFileBuiltinResources) : 0u;
     if (!file->InitializeRead(absolute, resourceImages, kSerializedFileCacheBlockSize, size_t(m_CacheCount), options, 0))
     {
-        // The next request tries again.
         QUARN_DELETE(file, kMemSerialization);
-        return m_Streams[fileIndex];
+        stream.refusedLength = error ? -1 : length;
+        stream.refusedTime = time;
+        return stream;
     }
+    stream.refusedLength = -1;
     m_Streams[fileIndex].stream = file;
     PostLoadStreamNameSpace(fileIndex);
     // Numbering the file's references may have added streams.

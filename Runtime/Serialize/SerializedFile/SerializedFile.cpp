@@ -188,11 +188,18 @@ bool SerializedFile::ReadHeader()
     if (metadataSize == 0xFFFFFFFFu || version == 1 || version > kSerializedFileNewestVersion)
         return false;
 
+    // A file cut short (a copy or a download that stopped) is told apart from other damage.
+    if (readOffset + fileSize > streamLength)
+    {
+        ErrorString(Format("The file '%s' is truncated: its header gives %llu bytes, the file holds %llu.", m_PathName.c_str(),
+                           static_cast<unsigned long long>(fileSize), static_cast<unsigned long long>(streamLength - readOffset)));
+        return false;
+    }
     uint64_t metadataStart, metadataLength, dataEnd, dataBase;
     uint8_t endianess;
     if (version == kSerializedFileNewestVersion)
     {
-        if (readOffset + fileSize > streamLength || dataOffset > fileSize || kSerializedFileHeaderSize + metadataSize > fileSize)
+        if (dataOffset > fileSize || kSerializedFileHeaderSize + metadataSize > fileSize)
             return false;
         endianess = header[16];
         metadataStart = kSerializedFileHeaderSize;
@@ -203,7 +210,7 @@ bool SerializedFile::ReadHeader()
     else
     {
         // Older layouts keep the metadata at the end of the file, behind one endianness byte.
-        if (metadataSize == 0 || readOffset + fileSize > streamLength || metadataSize > fileSize)
+        if (metadataSize == 0 || metadataSize > fileSize)
             return false;
         m_Reader->DirectRead(&endianess, size_t(readOffset + fileSize - metadataSize), 1);
         metadataStart = fileSize - metadataSize + 1;

@@ -124,14 +124,22 @@ TEST(UIHostOptions, TakesTheHostsOptionsAndLeavesTheRestInOrder)
     EXPECT_TRUE(options.describeViewsAtLaunch);
     EXPECT_EQ(options.bundle, "/tmp/b");
 
+    // A folder, and a file whose frames go back.
+    const std::string folder = std::filesystem::temp_directory_path() / ("host-options-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string backwards = folder + "/backwards.touches";
+    std::ofstream(backwards) << "8 began 1 1\n7 ended 1 1\n";
     struct Bad
     {
         std::vector<const char*> args;
-        const char* error;
+        std::string error;
     } bad[] = {{{"p", "--frames"}, "--frames needs a value"},
                {{"p", "--frames", "-3"}, "--frames: not a count: -3"},
                {{"p", "--resign-at", "10x"}, "--resign-at: not a count: 10x"},
-               {{"p", "--touches", "/nonexistent/touches"}, "--touches: cannot read /nonexistent/touches"}};
+               {{"p", "--touches", "/nonexistent/touches"}, "--touches: cannot read /nonexistent/touches"},
+               {{"p", "--touches", folder.c_str()}, "--touches: cannot read " + folder + " (a folder)"},
+               {{"p", "--touches", backwards.c_str()},
+                "--touches: " + backwards + " line 2 \"7 ended 1 1\": frame 7 comes after frame 8: frames may not go back"}};
     for (const Bad& b : bad)
     {
         std::vector<char*> args;
@@ -144,6 +152,7 @@ TEST(UIHostOptions, TakesTheHostsOptionsAndLeavesTheRestInOrder)
         EXPECT_FALSE(TakeHostOptions(count, args.data(), o, e));
         EXPECT_EQ(e, b.error);
     }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(ScriptedTouches, ParsesLinesAndNamesTheFirstBadOne)
@@ -158,11 +167,22 @@ TEST(ScriptedTouches, ParsesLinesAndNamesTheFirstBadOne)
     EXPECT_FLOAT_EQ(touches[1].x, 11.5f);
     EXPECT_EQ(touches[2].phase, UITouchPhaseEnded);
     EXPECT_EQ(touches[3].phase, UITouchPhaseCancelled);
-    for (const char* bad : {"1 began 1 2\n2 stationary 1 2\n", "1 began 1 2\n2 began 1\n", "1 began 1 2\n2 began 1 2 3\n"})
+    const std::string expected = "expected \"<frame> <began|moved|ended|cancelled> <x> <y>\"";
+    const struct
+    {
+        const char* text;
+        std::string error;
+    } bad[] = {{"1 began 1 2\n2 stationary 1 2\n", "line 2 \"2 stationary 1 2\": " + expected},
+               {"1 began 1 2\n2 began 1\n", "line 2 \"2 began 1\": " + expected},
+               {"1 began 1 2\n2 began 1 2 3\n", "line 2 \"2 began 1 2 3\": " + expected},
+               // Frames may repeat, never go back (blank and comment lines count as lines).
+               {"4 began 1 2\n4 moved 1 3\n\n# back\n3 ended 1 3\n",
+                "line 5 \"3 ended 1 3\": frame 3 comes after frame 4: frames may not go back"}};
+    for (const auto& b : bad)
     {
         touches.clear();
-        EXPECT_FALSE(ParseScriptedTouches(bad, touches, error));
-        EXPECT_EQ(error, "touches line 2: expected \"<frame> <began|moved|ended|cancelled> <x> <y>\"");
+        EXPECT_FALSE(ParseScriptedTouches(b.text, touches, error)) << b.text;
+        EXPECT_EQ(error, b.error);
     }
 }
 

@@ -46,7 +46,7 @@ TEST_F(EntryPoints, SettingsAnswersFollowThePlayerAndQualitySettingsWithTheirCla
     struct Fps
     {
         int set, answer;
-    } const fps[] = {{-1, 30}, {0, 30}, {1, 1}, {45, 45}, {60, 60}, {240, 60}};
+    } const fps[] = {{-1, 30}, {0, 30}, {1, 1}, {45, 45}, {60, 60}, {240, 60}, {1000, 60}}; // 1000: the game's scene's rate
     for (const Fps& f : fps)
     {
         SetTargetFrameRate(f.set);

@@ -136,13 +136,17 @@ TEST_F(BuiltinResourcesTest, LookupsWithoutARowGiveNullSilently)
     EXPECT_NE(Builtin().GetResource(ClassID_Shader, "Internal-ErrorShader.shader"), nullptr);
 }
 
-TEST_F(BuiltinResourcesTest, ARowReadAsAnotherClassOrNotInTheFileIsAnError)
+// Once per row: the renderers ask for their resources every frame.
+TEST_F(BuiltinResourcesTest, ARowReadAsAnotherClassOrNotInTheFileIsAnErrorOnce)
 {
     // "Soft.psd" is listed as a texture; the file holds a mesh there. "Cube.fbx" is not in the file.
     WriteBuiltinFile({{10001, ClassID_Mesh}});
     BuiltinResourceManager::InitializeAllResources();
-    EXPECT_EQ(Builtin().GetResource(ClassID_Texture2D, "Soft.psd"), nullptr);
-    EXPECT_EQ(Builtin().GetResource(ClassID_Mesh, "Cube.fbx"), nullptr);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        EXPECT_EQ(Builtin().GetResource(ClassID_Texture2D, "Soft.psd"), nullptr);
+        EXPECT_EQ(Builtin().GetResource(ClassID_Mesh, "Cube.fbx"), nullptr);
+    }
     const std::vector<CapturedLogEntry> entries = m_Log->Entries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].message, "The resource Soft.psd could not be loaded from the resource file!");

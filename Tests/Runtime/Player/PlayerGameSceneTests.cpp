@@ -198,5 +198,17 @@ TEST_P(GameScene, EveryReferenceOfTheGamesComponentsResolves)
     EXPECT_EQ(screen->get_name()->ToUTF8(), kGameOverScreenName);
     EXPECT_FALSE(screen->get_activeSelf());
 }
+// The scene asks for the game's frame rate as it wakes, at the component's default: the engine keeps
+// it and hands it to the shell, whose display link then fires on every refresh (an unset rate, -1,
+// would make it every second one).
+TEST_P(GameScene, AsksTheEngineForMoreFramesThanTheScreenShowsAsItWakes)
+{
+    PlayerEvents().clear();
+    ASSERT_TRUE(StartPlayer());
+    m_Clock.Advance(1.0 / 60.0);
+    ASSERT_TRUE(PlayerLoop());
+    EXPECT_EQ(GetTargetFrameRate(), 1000);
+    EXPECT_EQ(PlayerEventsStartingWith("FramerateChange "), std::vector<std::string>{"FramerateChange 1000"});
+}
 INSTANTIATE_TEST_SUITE_P(GLES, GameScene, ::testing::Values(QuarnTest::GLESVersion::kGLES2), QuarnTest::GLESVersionName);
 } // namespace

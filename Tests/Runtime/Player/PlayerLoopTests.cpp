@@ -271,7 +271,7 @@ TEST_F(PlayerLoopTest, ALostDeviceThatCannotBeRestoredSkipsTheWholeFrame)
 
 TEST_F(PlayerLoopTest, TheTargetFrameRateReachesTheShellUnchanged)
 {
-    EXPECT_EQ(-1, GetTargetFrameRate());
+    EXPECT_EQ(1000, GetTargetFrameRate()) << "the game's scene asks for its rate as it wakes";
     SetTargetFrameRate(120);
     EXPECT_EQ(120, GetTargetFrameRate());
     EXPECT_THAT(PlayerEvents(), ElementsAre("FramerateChange 120"));

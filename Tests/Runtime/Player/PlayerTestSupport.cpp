@@ -131,6 +131,9 @@ void PlayerFolderFixture::TearDown()
     gGraphicsCaps.maxTextureSize = m_SavedMaxTextureSize;
     m_Device.ReleaseEngineCopies();
     RuntimeCleanup();
+    // A scene sets the target frame rate as it wakes (the game's does): the next case in the process
+    // starts from the engine's unset rate, as a process does.
+    SetTargetFrameRate(-1);
 }
 
 bool PlayerFolderFixture::StartPlayer()

@@ -3,6 +3,7 @@
 // confinement of external references.
 
 #include <climits>
+#include <cstring>
 #include <filesystem>
 
 #include <gmock/gmock.h>
@@ -201,6 +202,36 @@ TEST_F(PersistentManagerFixture, AMissingFileIsTriedAgainOnTheNextRequest)
     SerializedTestAsset* asset = Load(id);
     ASSERT_NE(nullptr, asset);
     EXPECT_EQ(5, asset->m_Value);
+}
+
+// A file that is there but does not open is reported by the first request that meets it, as
+// truncated when it is shorter than its header says; later requests give null without reading it
+// again, so each frame that asks adds no line, until the file changes.
+TEST_F(PersistentManagerFixture, AFileThatDoesNotOpenIsReportedOnceAndReadAgainWhenItChanges)
+{
+    const std::string path = m_DataFolder / "objects.assets";
+    dynamic_array<uint8_t> whole(kMemSerialization);
+    WriteSerializedFileImage(AssetLayout({10, 20}), whole);
+    dynamic_array<uint8_t> half(kMemSerialization);
+    half.resize_uninitialized(whole.size() / 2);
+    std::memcpy(half.data(), whole.data(), half.size());
+    ASSERT_TRUE(WriteWholeFile(path, half));
+    const int first = IDOf("objects.assets", 1), second = IDOf("objects.assets", 2);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        EXPECT_EQ(nullptr, Load(first));
+        EXPECT_EQ(nullptr, Load(second));
+    }
+    EXPECT_FALSE(Manager().IsStreamLoaded("objects.assets"));
+    EXPECT_THAT(Messages(), ElementsAre("The file '" + Manager().RemapToAbsolutePath("objects.assets") + "' is truncated: its header gives " +
+                                        std::to_string(whole.size()) + " bytes, the file holds " + std::to_string(half.size()) + "."));
+
+    ClearLog();
+    ASSERT_TRUE(WriteWholeFile(path, whole));
+    SerializedTestAsset* asset = Load(second);
+    ASSERT_NE(nullptr, asset);
+    EXPECT_EQ(20, asset->m_Value);
+    EXPECT_THAT(Messages(), IsEmpty());
 }
 
 TEST_F(PersistentManagerFixture, UnloadThenReadAgainGivesTheSameID)

@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Tests/Runtime/Serialize/SerializedFile/SerializedFileTestFixture.h"
 
+using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 namespace
@@ -102,8 +103,10 @@ const MalformedCase kCases[] = {
     {"MetadataSizeAllBitsSet", nullptr, [](dynamic_array<uint8_t>& image, const ImageOffsets&) { PutBig32(image, 0, 0xFFFFFFFFu); }, false, {}},
     // 20 + 0xFFFFFFF0 is 4 in 32 bits.
     {"MetadataSizeWrapsIn32Bits", nullptr, [](dynamic_array<uint8_t>& image, const ImageOffsets&) { PutBig32(image, 0, 0xFFFFFFF0u); }, false, {}},
+    // A file cut short is told apart from other damage.
     {"FileSizeBeyondTheStream", nullptr,
-     [](dynamic_array<uint8_t>& image, const ImageOffsets&) { PutBig32(image, 4, uint32_t(image.size()) + 1); }, false, {}},
+     [](dynamic_array<uint8_t>& image, const ImageOffsets&) { PutBig32(image, 4, 0x00100000u); }, false,
+     {"The file '{file}' is truncated: its header gives 1048576 bytes, the file holds {size}."}},
     {"DataOffsetBeyondTheFile", nullptr,
      [](dynamic_array<uint8_t>& image, const ImageOffsets&) { PutBig32(image, 12, uint32_t(image.size()) + 1); }, false, {}},
     {"EndiannessByte2", nullptr, [](dynamic_array<uint8_t>& image, const ImageOffsets&) { image[16] = 2; }, false, {}},
@@ -240,14 +243,20 @@ void PrintTo(const MalformedCase& c, std::ostream* out)
     *out << c.name;
 }
 
-std::vector<std::string> ExpandMessages(const std::vector<std::string>& messages, const std::string& path)
+// "{path}" stands for the reader's path name, "{file}" for the path the file was opened with and
+// "{size}" for its length.
+std::vector<std::string> ExpandMessages(const std::vector<std::string>& messages, const std::string& path, const std::string& file,
+                                        size_t size)
 {
     std::vector<std::string> expanded;
     for (std::string message : messages)
     {
-        size_t at = message.find("{path}");
-        if (at != std::string::npos)
-            message.replace(at, 6, path);
+        for (const auto& [key, value] : {std::pair<std::string, std::string>{"{path}", path}, {"{file}", file}, {"{size}", std::to_string(size)}})
+        {
+            const size_t at = message.find(key);
+            if (at != std::string::npos)
+                message.replace(at, key.size(), value);
+        }
         expanded.push_back(message);
     }
     return expanded;
@@ -279,7 +288,7 @@ TEST_P(SerializedFileMalformed, OpensOrIsRefusedWithItsMessages)
         AllocationWatch watch;
         SerializedFile file;
         EXPECT_EQ(c.opens, file.InitializeRead(path, ResourceImageGroup(), kSerializedFileCacheBlockSize, 2, c.options));
-        EXPECT_THAT(Messages(), ElementsAreArray(ExpandMessages(c.messages, path)));
+        EXPECT_THAT(Messages(), ElementsAreArray(ExpandMessages(c.messages, path, path, image.size())));
         EXPECT_TRUE(watch.StayedWithin(image.size() + kOpenOverhead));
         if (c.opens && c.check)
             c.check(file);
@@ -291,7 +300,7 @@ TEST_P(SerializedFileMalformed, OpensOrIsRefusedWithItsMessages)
         uint8_t* blocks[] = {image.data()};
         SerializedFile file;
         EXPECT_EQ(c.opens, file.InitializeMemoryBlocks(path, blocks, image.size(), 0, c.options | kSerializedFileGameRelease));
-        EXPECT_THAT(Messages(), ElementsAreArray(ExpandMessages(c.messages, "none")));
+        EXPECT_THAT(Messages(), ElementsAreArray(ExpandMessages(c.messages, "none", path, image.size())));
         EXPECT_TRUE(watch.StayedWithin(image.size() + kOpenOverhead));
         if (c.opens && c.check)
             c.check(file);
@@ -315,13 +324,15 @@ TEST_F(SerializedFileFixture, ReadOffsetPlusFileSizeBeyondTheStreamIsRefused)
     EXPECT_TRUE(inside.InitializeMemoryBlocks("inside", blocks, stream.size(), 64, 0));
     EXPECT_EQ(2, inside.GetHighestID());
 
-    // The stored file size claims 0xFFFFFFC0 bytes: 64 + that is 0 in 32 bits.
-    PutBig32(stream, 64 + 4, 0xFFFFFFC0u);
-    SerializedFile wrapping;
-    EXPECT_FALSE(wrapping.InitializeMemoryBlocks("wrapping", blocks, stream.size(), 64, 0));
     // A read offset beyond the stream.
     SerializedFile beyond;
     EXPECT_FALSE(beyond.InitializeMemoryBlocks("beyond", blocks, stream.size(), uint32_t(stream.size()) - 10, 0));
     EXPECT_TRUE(Messages().empty());
+    // The stored file size claims 0xFFFFFFC0 bytes: 64 + that is 0 in 32 bits.
+    PutBig32(stream, 64 + 4, 0xFFFFFFC0u);
+    SerializedFile wrapping;
+    EXPECT_FALSE(wrapping.InitializeMemoryBlocks("wrapping", blocks, stream.size(), 64, 0));
+    EXPECT_THAT(Messages(), ElementsAre("The file 'wrapping' is truncated: its header gives 4294967232 bytes, the file holds " +
+                                        std::to_string(image.size()) + "."));
 }
 } // namespace
