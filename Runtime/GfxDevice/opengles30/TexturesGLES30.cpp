@@ -23,7 +23,10 @@ typedef TextureFormatInfoGLES30 Info;
 
 const GLenum kAtcRGB = 0x8C92;                 // GL_ATC_RGB_AMD
 const GLenum kAtcRGBAInterpolated = 0x87EE;    // GL_ATC_RGBA_INTERPOLATED_ALPHA_AMD
-const GLenum kAstc[6] = {0x93B0, 0x93B2, 0x93B4, 0x93B7, 0x93BA, 0x93BD}; // 4x4 .. 12x12
+// The square block sizes of the RGB and RGBA formats 48-53 and 54-59.
+const GLenum kAstc[6] = {GL_COMPRESSED_RGBA_ASTC_4x4_KHR,   GL_COMPRESSED_RGBA_ASTC_5x5_KHR,
+                         GL_COMPRESSED_RGBA_ASTC_6x6_KHR,   GL_COMPRESSED_RGBA_ASTC_8x8_KHR,
+                         GL_COMPRESSED_RGBA_ASTC_10x10_KHR, GL_COMPRESSED_RGBA_ASTC_12x12_KHR};
 
 struct Table
 {

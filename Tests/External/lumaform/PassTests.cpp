@@ -35,9 +35,17 @@ TEST(Pass, LightModeAndOptionsFromTags)
         const char* error;
     };
     const Case cases[] = {
+        {"Always", true, nullptr, 0, 0, nullptr},
+        {"Vertex", false, nullptr, 1, 0, nullptr},
+        {"VertexLM", false, nullptr, 2, 0, nullptr},
+        {"VertexLMRGBM", false, nullptr, 3, 0, nullptr},
         {"ForwardBase", false, nullptr, 4, 0, nullptr},
         {"forwardbase", false, nullptr, 4, 0, nullptr},
         {"FORWARDBASE", false, nullptr, 4, 0, nullptr},
+        {"ForwardAdd", false, nullptr, 5, 0, nullptr},
+        {"PrepassBase", false, nullptr, 6, 0, nullptr},
+        {"PrepassFinal", false, nullptr, 7, 0, nullptr},
+        {"ShadowCaster", false, nullptr, 8, 0, nullptr},
         {"ShadowCollector", false, nullptr, 9, 0, nullptr},
         {"Foo", true, nullptr, 0, 0, "Invalid lightMode: Foo"},
         {nullptr, true, nullptr, 1, 0, nullptr},

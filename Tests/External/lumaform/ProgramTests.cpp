@@ -248,6 +248,14 @@ TEST_F(ProgramTest, ShadowsAndChannels)
     program.AddSubProgram(MakeSub(), Set({keywords::Create("SHADOWS_SCREEN")}));
     program.ComputeSupportsShadows();
     EXPECT_TRUE(program.GetSupportsShadows());
+    // Each of the three shadow keywords alone marks a program; another shadow keyword does not.
+    for (const char* keyword : {"SHADOWS_DEPTH", "SHADOWS_CUBE", "SHADOWS_SCREEN", "SHADOWS_SOFT"})
+    {
+        Program one(1, kShaderVertex);
+        one.AddSubProgram(MakeSub(), Set({keywords::Create(keyword)}));
+        one.ComputeSupportsShadows();
+        EXPECT_EQ(one.GetSupportsShadows(), std::string(keyword) != "SHADOWS_SOFT") << keyword;
+    }
 
     // Textures read their coordinates, or the normal for reflections, or nothing for object space.
     Lumaform::PropertySheet sheet;

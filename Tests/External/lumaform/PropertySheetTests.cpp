@@ -67,7 +67,8 @@ TEST(PropertySheet, ValuePropertiesGrowByMovingToTheEnd)
         int offset;
         size_t bufferSize;
     };
-    const Step steps[] = {{16, 0, 16}, {4, 0, 16}, {20, 16, 36}};
+    // The same count again, or fewer floats, stays where it is; more floats move.
+    const Step steps[] = {{16, 0, 16}, {16, 0, 16}, {4, 0, 16}, {20, 16, 36}};
     for (const Step& step : steps)
     {
         SCOPED_TRACE(step.count);

@@ -30,6 +30,11 @@ TEST(GfxDeviceStats, ScreenBytesFollowTheStoredCounts)
     stats.SetScreenParams(100, 10, -1, -1, -1, 4);
     EXPECT_EQ(stats.GetScreenStats().depthBPP, 2);
     EXPECT_EQ(stats.GetScreenStats().screenBytes, 100 * 10 * (4 + 4 * (4 + 2)));
+
+    // 0 samples is a value of its own: it replaces the 4 and counts as one sample.
+    stats.SetScreenParams(100, 10, -1, -1, -1, 0);
+    EXPECT_EQ(stats.GetScreenStats().antiAliasing, 0);
+    EXPECT_EQ(stats.GetScreenStats().screenBytes, 100 * 10 * (4 + 1 * (4 + 2)));
 }
 
 TEST(GfxDeviceStats, SaveResetRestoreGivesTheCountersBack)

@@ -79,6 +79,7 @@ TEST(VertexWelding, InfluencesMustMatchToWeld)
     const Case cases[] = {
         {Influence(0.5f, 7), true},
         {Influence(0.5000001f, 7), true},
+        {Influence(0.50001f, 7), false}, // ten times the tolerance of a millionth
         {Influence(0.5f, 8), false},
         {Influence(0.51f, 7), false},
     };

@@ -114,6 +114,7 @@ TEST(ShaderParser, ShortTextsGiveTheirTrees)
              EXPECT_EQ(Value(st.m_BlendOp), 4);
              EXPECT_EQ(Value(st.m_BlendOpAlpha), 2);
          }},
+        {InPass("ZTest Greater ZTest On"), [](const ParserShader& s) { EXPECT_EQ(Value(FirstPass(s).m_State.m_ZTest), 4); }},
         {InPass("SetTexture [_T] { Combine texture * primary Double }"),
          [](const ParserShader& s) {
              const ParserSetTexture& stage = FirstPass(s).m_TextureStages.at(0);

@@ -105,6 +105,15 @@ TEST_F(DataBufferGLES30Tests, ABufferDrawnThisFrameStaysOutOfReuseForTwoFrames)
     EXPECT_EQ(m_Pool.GetPendingCount(), 0u);
     EXPECT_EQ(m_Pool.AcquireBuffer(4096, DataBufferGLES30::kBufferDynamicVertex), buffer);
     m_Pool.ReleaseBuffer(buffer);
+
+    // Drawn in the previous frame and released now: the GPU may still read it.
+    DataBufferGLES30* late = m_Pool.AcquireBuffer(8192, DataBufferGLES30::kBufferDynamicVertex);
+    late->RecordRender();
+    Advance(1);
+    m_Pool.ReleaseBuffer(late);
+    EXPECT_EQ(m_Pool.GetPendingCount(), 1u);
+    Advance(1);
+    EXPECT_EQ(m_Pool.GetPendingCount(), 0u);
 }
 
 TEST_F(DataBufferGLES30Tests, PruningDeletesLargeIdleBuffersSoonerThanSmallOnes)
@@ -114,7 +123,8 @@ TEST_F(DataBufferGLES30Tests, PruningDeletesLargeIdleBuffersSoonerThanSmallOnes)
         size_t size;
         uint32_t deletedAtFrame;
     };
-    for (const Case& c : {Case{6000, 60}, Case{600000, 10}, Case{10, 60}})
+    // 57000 bytes weigh 9.5 frames: 50 + 9.5 reaches 59 at the pruning of frame 50.
+    for (const Case& c : {Case{6000, 60}, Case{600000, 10}, Case{10, 60}, Case{57000, 50}})
     {
         BufferManagerGLES30 pool;
         DataBufferGLES30* buffer = pool.AcquireBuffer(c.size, DataBufferGLES30::kBufferStaticVertex);

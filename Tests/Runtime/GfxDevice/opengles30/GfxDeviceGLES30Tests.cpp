@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -149,6 +150,78 @@ TEST_F(GfxDeviceGLES30Tests, StencilComparisonZeroActsAsAlwaysAndDescriptionsInt
     BindBackBuffer();
     Device().DestroyRenderSurface(color);
     Device().DestroyRenderSurface(depth);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+// Each value of the engine's blend, comparison and stencil enumerations reaches GL as its own
+// enumerant: a swapped table entry draws with another factor or test on every device.
+TEST_F(GfxDeviceGLES30Tests, StateValuesReachGLAsTheirEnumerants)
+{
+    auto get = [](GLenum what) {
+        GLint value = 0;
+        glGetIntegerv(what, &value);
+        return GLenum(value);
+    };
+    const GLenum factors[] = {GL_ZERO, GL_ONE, GL_DST_COLOR, GL_SRC_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA,
+                              GL_ONE_MINUS_SRC_COLOR, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE,
+                              GL_ONE_MINUS_SRC_ALPHA};
+    for (int f = 0; f < int(std::size(factors)); ++f)
+    {
+        GfxBlendState desc;
+        desc.srcBlend = desc.srcBlendAlpha = f;
+        desc.dstBlend = desc.dstBlendAlpha = kBlendOne; // never the "off" pattern one, zero, one, zero
+        Device().SetBlendState(Device().CreateBlendState(desc), 0);
+        EXPECT_EQ(get(GL_BLEND_SRC_RGB), factors[f]) << "blend factor " << f;
+        EXPECT_EQ(get(GL_BLEND_SRC_ALPHA), factors[f]) << "blend factor " << f;
+        desc.srcBlend = desc.srcBlendAlpha = kBlendOne;
+        desc.dstBlend = desc.dstBlendAlpha = f;
+        Device().SetBlendState(Device().CreateBlendState(desc), 0);
+        if (f != kBlendZero)
+            EXPECT_EQ(get(GL_BLEND_DST_RGB), factors[f]) << "blend factor " << f;
+    }
+    const GLenum operations[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
+    for (int op = 0; op < int(std::size(operations)); ++op)
+    {
+        GfxBlendState desc;
+        desc.dstBlend = desc.dstBlendAlpha = kBlendOne;
+        desc.blendOp = desc.blendOpAlpha = op;
+        Device().SetBlendState(Device().CreateBlendState(desc), 0);
+        EXPECT_EQ(get(GL_BLEND_EQUATION_RGB), operations[op]) << "blend operation " << op;
+        EXPECT_EQ(get(GL_BLEND_EQUATION_ALPHA), operations[op]) << "blend operation " << op;
+    }
+
+    const GLenum comparisons[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    for (int c = kFuncNever; c <= kFuncAlways; ++c)
+    {
+        GfxDepthState depth;
+        depth.depthFunc = c;
+        Device().SetDepthState(Device().CreateDepthState(depth));
+        EXPECT_EQ(get(GL_DEPTH_FUNC), comparisons[c - 1]) << "depth comparison " << c;
+        GfxStencilState stencil;
+        stencil.stencilEnable = true;
+        stencil.stencilFuncFront = stencil.stencilFuncBack = c;
+        Device().SetStencilState(Device().CreateStencilState(stencil), 1);
+        EXPECT_EQ(get(GL_STENCIL_FUNC), comparisons[c - 1]) << "stencil comparison " << c;
+        EXPECT_EQ(get(GL_STENCIL_BACK_FUNC), comparisons[c - 1]) << "stencil comparison " << c;
+    }
+
+    const GLenum operationsOfStencil[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP,
+                                          GL_DECR_WRAP};
+    for (int op = 0; op < int(std::size(operationsOfStencil)); ++op)
+    {
+        // Each of the three operations of a face takes a different value, so a mix-up of the
+        // fields shows too.
+        GfxStencilState stencil;
+        stencil.stencilEnable = true;
+        stencil.stencilPassOpFront = stencil.stencilPassOpBack = op;
+        stencil.stencilFailOpFront = stencil.stencilFailOpBack = (op + 1) % 8;
+        stencil.stencilZFailOpFront = stencil.stencilZFailOpBack = (op + 2) % 8;
+        Device().SetStencilState(Device().CreateStencilState(stencil), 1);
+        EXPECT_EQ(get(GL_STENCIL_PASS_DEPTH_PASS), operationsOfStencil[op]) << "stencil operation " << op;
+        EXPECT_EQ(get(GL_STENCIL_FAIL), operationsOfStencil[(op + 1) % 8]) << "stencil operation " << op;
+        EXPECT_EQ(get(GL_STENCIL_PASS_DEPTH_FAIL), operationsOfStencil[(op + 2) % 8]) << "stencil operation " << op;
+        EXPECT_EQ(get(GL_STENCIL_BACK_PASS_DEPTH_PASS), operationsOfStencil[op]) << "stencil operation " << op;
+    }
     EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
 }
 

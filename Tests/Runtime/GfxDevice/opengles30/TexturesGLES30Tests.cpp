@@ -9,6 +9,7 @@
 #include "Tests/Support/GfxDeviceGLESFixture.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <GLES2/gl2ext.h>
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
@@ -208,5 +209,54 @@ TEST(TextureTablesGLES30, RenderTargetAndTransferFormats)
     EXPECT_STREQ(GetCompressedTextureFormatName(48), "UNKNOWN");
     EXPECT_EQ(GetTextureFormatInfoGLES30(5).kind, int(TextureFormatInfoGLES30::kConvert));
     EXPECT_EQ(GetTextureFormatInfoGLES30(60).kind, int(TextureFormatInfoGLES30::kUnsupported));
+}
+
+// Each compressed format goes to GL as its own block format: a neighbour's block size decodes the
+// texture as noise.
+TEST(TextureTablesGLES30, CompressedFormatsTakeTheirOwnGLFormats)
+{
+    struct Case
+    {
+        int format;
+        unsigned linear, sRGB;
+    };
+    const Case cases[] = {
+        {10, GL_COMPRESSED_RGB_S3TC_DXT1_EXT, GL_COMPRESSED_SRGB_S3TC_DXT1_EXT},
+        {11, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT3_EXT},
+        {12, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT},
+        {30, GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, 0},
+        {31, GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 0},
+        {32, GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 0},
+        {33, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 0},
+        {34, GL_COMPRESSED_RGB8_ETC2, 0},
+        {35, GL_ATC_RGB_AMD, 0},
+        {36, GL_ATC_RGBA_INTERPOLATED_ALPHA_AMD, 0},
+        {41, GL_COMPRESSED_R11_EAC, 0},
+        {42, GL_COMPRESSED_SIGNED_R11_EAC, 0},
+        {43, GL_COMPRESSED_RG11_EAC, 0},
+        {44, GL_COMPRESSED_SIGNED_RG11_EAC, 0},
+        {45, GL_COMPRESSED_RGB8_ETC2, 0},
+        {46, GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2, 0},
+        {47, GL_COMPRESSED_RGBA8_ETC2_EAC, 0},
+        {48, GL_COMPRESSED_RGBA_ASTC_4x4_KHR, 0},
+        {49, GL_COMPRESSED_RGBA_ASTC_5x5_KHR, 0},
+        {50, GL_COMPRESSED_RGBA_ASTC_6x6_KHR, 0},
+        {51, GL_COMPRESSED_RGBA_ASTC_8x8_KHR, 0},
+        {52, GL_COMPRESSED_RGBA_ASTC_10x10_KHR, 0},
+        {53, GL_COMPRESSED_RGBA_ASTC_12x12_KHR, 0},
+        {54, GL_COMPRESSED_RGBA_ASTC_4x4_KHR, 0},
+        {55, GL_COMPRESSED_RGBA_ASTC_5x5_KHR, 0},
+        {56, GL_COMPRESSED_RGBA_ASTC_6x6_KHR, 0},
+        {57, GL_COMPRESSED_RGBA_ASTC_8x8_KHR, 0},
+        {58, GL_COMPRESSED_RGBA_ASTC_10x10_KHR, 0},
+        {59, GL_COMPRESSED_RGBA_ASTC_12x12_KHR, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const TextureFormatInfoGLES30& info = GetTextureFormatInfoGLES30(c.format);
+        EXPECT_EQ(info.kind, int(TextureFormatInfoGLES30::kCompressed)) << c.format;
+        EXPECT_EQ(info.linearFormat, c.linear) << c.format;
+        EXPECT_EQ(info.sRGBFormat, c.sRGB) << c.format;
+    }
 }
 } // namespace
