@@ -118,6 +118,8 @@ TEST(PlayerRunOptions, PacedFramesStartTheirFrameTimeApartOnTheWallClock)
     EXPECT_EQ(s_WallWaits.size(), waits);
     SetRefreshClock(nullptr);
     SetTimeSinceStartupSource(nullptr);
+}
+
 // Each bad command line is refused with the line the player prints after its name; nothing of it
 // reaches the engine.
 TEST(PlayerRunOptions, BadValuesAreRefusedWithALineNamingTheOption)
