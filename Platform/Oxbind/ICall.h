@@ -12,6 +12,17 @@
 
 #include <atomic>
 
+// A slot calls its native function through the signature script code declares, which is not the
+// native function's own type (a wrapper of an object pointer where the script side passes the
+// pointer, int where it passes an enumeration): the words passed are the same on this ABI. clang's
+// function-type check (UBSan's "function") would report every such call, so the two calls below are
+// exempt; calls through other function pointers are still checked.
+#if defined(__clang__)
+#define OXBIND_ICALL_PUN __attribute__((no_sanitize("function")))
+#else
+#define OXBIND_ICALL_PUN
+#endif
+
 namespace Oxbind
 {
 namespace Internal
@@ -29,7 +40,7 @@ public:
     using Function = R (*)(A...);
     constexpr explicit ICall(const char* fullName) : m_Name(fullName) {}
 
-    R operator()(A... args)
+    OXBIND_ICALL_PUN R operator()(A... args)
     {
         const Function f = m_Function.load(std::memory_order_relaxed);
         if (f == nullptr) [[unlikely]]
@@ -53,7 +64,7 @@ private:
         m_Function.store(f, std::memory_order_relaxed);
         return f;
     }
-    [[gnu::noinline, gnu::cold]] R ResolveAndCall(A... args) { return Resolve()(args...); }
+    [[gnu::noinline, gnu::cold]] OXBIND_ICALL_PUN R ResolveAndCall(A... args) { return Resolve()(args...); }
 
     const char* m_Name;
     std::atomic<Function> m_Function{nullptr};
