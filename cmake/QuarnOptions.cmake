@@ -114,6 +114,38 @@ if(QUARN_SANITIZE STREQUAL "address")
     set(_san_compile --param=asan-instrumentation-with-call-threshold=0)
   else()
     set(_san_compile "SHELL:-mllvm -asan-instrumentation-with-call-threshold=0")
+    # clang's function-type check puts the function's type before its code, as a distance from the
+    # function. clang 14 copies that word into the resume and destroy parts it splits off a
+    # coroutine, still measured from the coroutine: when the coroutine is a template's or an inline
+    # function's (a section of its own), the assembler cannot write the distance ("Cannot represent
+    # a difference across sections"). A compiler that fails on such a coroutine leaves the ones in
+    # QuarnSanitizeIgnore.txt out of that check; everything else keeps it.
+    include(CMakePushCheckState)
+    include(CheckCXXSourceCompiles)
+    cmake_push_check_state(RESET)
+    set(CMAKE_REQUIRED_FLAGS "-std=c++20 -fsanitize=function")
+    set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+    check_cxx_source_compiles([[
+      #include <coroutine>
+      struct Task {
+        struct promise_type {
+          Task get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+          std::suspend_always initial_suspend() { return {}; }
+          std::suspend_always final_suspend() noexcept { return {}; }
+          void return_void() {}
+          void unhandled_exception() {}
+        };
+        std::coroutine_handle<promise_type> handle;
+      };
+      void Keep(Task);
+      template <class T> struct Runner { static Task Run(T n) { for (T i = 0; i < n; ++i) co_await std::suspend_always{}; } };
+      void Start() { Keep(Runner<int>::Run(1)); }
+    ]] QUARN_FUNCTION_CHECK_TEMPLATE_COROUTINES)
+    unset(CMAKE_TRY_COMPILE_TARGET_TYPE)
+    cmake_pop_check_state()
+    if(NOT QUARN_FUNCTION_CHECK_TEMPLATE_COROUTINES)
+      list(APPEND _san_compile -fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/QuarnSanitizeIgnore.txt)
+    endif()
   endif()
 elseif(QUARN_SANITIZE STREQUAL "thread")
   set(_san -fsanitize=thread -fno-omit-frame-pointer)

@@ -11,12 +11,32 @@
 #pragma once
 
 #include <atomic>
+#include <type_traits>
+
+// A slot calls its native function through the signature script code declares, which is not the
+// native function's own type (a wrapper of an object pointer where the script side passes the
+// pointer, int where it passes an enumeration): the words passed are the same on this ABI. clang's
+// function-type check (UBSan's "function") would report every such call, so CallInternal, the one
+// place that makes it, is exempt; calls through other function pointers are still checked.
+#if defined(__clang__)
+#define OXBIND_ICALL_PUN __attribute__((no_sanitize("function")))
+#else
+#define OXBIND_ICALL_PUN
+#endif
 
 namespace Oxbind
 {
 namespace Internal
 {
 const void* ResolveInternalCall(const char* fullName);
+}
+
+// Calls a native function of the internal-call table through the script side's signature, as a
+// slot does: also for code that stands in for a binding and passes the call on to it.
+template <class R, class... A>
+OXBIND_ICALL_PUN inline R CallInternal(R (*function)(A...), std::type_identity_t<A>... args)
+{
+    return function(args...);
 }
 
 template <class Signature>
@@ -34,7 +54,7 @@ public:
         const Function f = m_Function.load(std::memory_order_relaxed);
         if (f == nullptr) [[unlikely]]
             return ResolveAndCall(args...);
-        return f(args...);
+        return CallInternal(f, args...);
     }
 
     Function Get()
@@ -53,7 +73,7 @@ private:
         m_Function.store(f, std::memory_order_relaxed);
         return f;
     }
-    [[gnu::noinline, gnu::cold]] R ResolveAndCall(A... args) { return Resolve()(args...); }
+    [[gnu::noinline, gnu::cold]] R ResolveAndCall(A... args) { return CallInternal(Resolve(), args...); }
 
     const char* m_Name;
     std::atomic<Function> m_Function{nullptr};

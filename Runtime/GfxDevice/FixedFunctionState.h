@@ -53,15 +53,17 @@ enum Channels
     kChannelsRGB = 1,
     kChannelsAlpha = 2,
 };
-// Operands 0 to 3; the three-argument form can give larger ones, which take no swizzle.
-enum Operand
+// Operands 0 to 3; the three-argument form can give larger ones, which take no swizzle. On int,
+// as Source, so that such a value is one the generators can be given.
+enum Operand : int
 {
     kOperandColor = 0,
     kOperandAlpha = 1,
     kOperandOneMinusColor = 2,
     kOperandOneMinusAlpha = 3,
 };
-enum Source
+// Sources 0 to 3; a decoded word can name others, which the generators report.
+enum Source : int
 {
     kSourcePrevious = 0,
     kSourceTexture = 1,

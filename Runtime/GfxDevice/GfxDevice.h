@@ -36,7 +36,9 @@ struct ColorRGBA32;
 class RenderTexture;
 namespace Lumaform { class PropertySheet; class SubProgram; struct TextureBinding; struct FloatVal; struct VectorVal; }
 
-enum GfxDeviceRenderer
+// On int, as ImmediateShapeType: code is given values outside the names (a renderer a caller got
+// wrong, an unknown shape) and tests for them.
+enum GfxDeviceRenderer : int
 {
     kGfxRendererNull = 4,
     kGfxRendererOpenGLES20 = 8,
@@ -55,7 +57,7 @@ enum GfxThreadingMode
 
 typedef uint32_t ComputeBufferID;
 
-enum ImmediateShapeType
+enum ImmediateShapeType : int
 {
     kShapeCube = 0,
     kShapeDodecahedron = 1,

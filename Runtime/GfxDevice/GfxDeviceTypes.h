@@ -64,7 +64,8 @@ enum VertexComponent
     kVertexCompCount = 29,
 };
 
-enum GfxPrimitiveType
+// On int, so that a topology read from a mesh that is none of these is a value the code can test.
+enum GfxPrimitiveType : int
 {
     kPrimitiveTriangles = 0,
     kPrimitiveTriangleStripDeprecated = 1,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/SubstanceKit/SubstanceKit.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/SubstanceInput.h"
 #include "Runtime/Shaders/Material.h"
@@ -15,8 +16,6 @@ class Mutex;
 class ProceduralTexture;
 class SubstanceArchive;
 class Texture2D;
-struct SubstanceHandle;
-struct SubstanceLinkerHandle;
 struct Vector4f;
 
 // Kit data shared by every material linked together.
@@ -159,7 +158,8 @@ private:
 };
 
 // The linker's collision callback and output shuffling.
-void ProceduralHandleUIDConflict(SubstanceLinkerHandle* handle, int kind, uint32_t previousUID, uint32_t newUID);
+void ProceduralHandleUIDConflict(SubstanceLinkerHandle* handle, SubstanceLinkerUIDCollisionType kind, uint32_t previousUID,
+                                 uint32_t newUID);
 int ProceduralShuffleOutputs(SubstanceLinkerHandle* handle, const std::vector<ProceduralTexture*>& textures,
                              std::vector<SubstanceInput>& inputs);
 

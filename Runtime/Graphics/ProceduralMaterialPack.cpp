@@ -34,8 +34,7 @@ struct LinkerPass
             return false;
         }
         if (withCallback &&
-            substanceLinkerContextSetCallback(context, Substance_Linker_Callback_UIDCollision,
-                                              reinterpret_cast<SubstanceLinkerCallbackUIDCollision>(&ProceduralHandleUIDConflict)) != 0)
+            substanceLinkerContextSetCallback(context, Substance_Linker_Callback_UIDCollision, &ProceduralHandleUIDConflict) != 0)
             return false;
         if (substanceLinkerHandleInit(&handle, context) != 0)
         {
@@ -103,7 +102,7 @@ void LearnInputIdentifiers(ProceduralMaterial& m, const SubstanceArchive& packag
 }
 } // namespace
 
-void ProceduralHandleUIDConflict(SubstanceLinkerHandle*, int kind, uint32_t previousUID, uint32_t newUID)
+void ProceduralHandleUIDConflict(SubstanceLinkerHandle*, SubstanceLinkerUIDCollisionType kind, uint32_t previousUID, uint32_t newUID)
 {
     ProceduralMaterial* m = ProceduralMaterial::m_PackedSubstance;
     if (m == nullptr)

@@ -13,7 +13,8 @@
 class File
 {
 public:
-    enum Permission
+    // On int, so that a value outside these is one Open refuses.
+    enum Permission : int
     {
         kReadPermission = 0,      // "rb"
         kWritePermission = 1,     // "wb": create or truncate

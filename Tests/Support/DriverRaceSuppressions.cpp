@@ -10,7 +10,9 @@
 // DRI module with the rasteriser, Mesa's EGL and dispatch libraries, and the LLVM library the
 // rasteriser compiles shaders with. A race between accesses of the engine's own code is still
 // reported, also on the render thread and in programs that draw.
-#ifdef __SANITIZE_THREAD__
+#include "QuarnConfig.h"
+
+#if QUARN_SANITIZE_THREAD
 
 extern "C" const char* __tsan_default_suppressions();
 extern "C" const char* __tsan_default_suppressions()

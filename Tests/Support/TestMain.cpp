@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "QuarnConfig.h"
 #include "Tests/Support/ProcessTemporaryFolder.h"
 
 #include <unistd.h>
@@ -8,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#ifdef __SANITIZE_ADDRESS__
+#if QUARN_SANITIZE_ADDRESS
 // LeakSanitizer's tracer crashed reading the dynamic TLS it had recorded for the graphics driver's
 // modules (a bad block range, "Tracer caught signal 11") after OpenGL ES tests had passed. Without
 // the interception those blocks are plain heap blocks that the thread's TLS reaches anyway.

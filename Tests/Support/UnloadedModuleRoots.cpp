@@ -12,7 +12,9 @@
 // A call may come often (the driver opens and closes modules of its own), so only what could hold a
 // heap pointer is read: not the modules loaded with the program, which are never unloaded, and not
 // a module's relocation-read-only part, which is sealed before any of its code runs.
-#ifdef __SANITIZE_ADDRESS__
+#include "QuarnConfig.h"
+
+#if QUARN_SANITIZE_ADDRESS
 
 #include <dlfcn.h>
 #include <link.h>

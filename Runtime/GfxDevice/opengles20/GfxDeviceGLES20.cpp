@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/BufferOffsetGLES.h"
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESImpl.h"
@@ -403,16 +404,16 @@ void GfxDeviceGLES20::ImmediateEnd()
     GLES_CHK(glEnableVertexAttribArray(0));
     GLES_CHK(glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, base));
     GLES_CHK(glEnableVertexAttribArray(2));
-    GLES_CHK(glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, base + 12));
+    GLES_CHK(glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, AtOffsetGLES(base, 12)));
     GLES_CHK(glEnableVertexAttribArray(1));
-    GLES_CHK(glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + 24));
+    GLES_CHK(glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, AtOffsetGLES(base, 24)));
     const int units = std::min(gGraphicsCaps.maxTexUnits, 8);
     for (int i = 0; i < units; ++i)
     {
         if (3 + i < gGraphicsCaps.gles.maxAttributes)
         {
             GLES_CHK(glEnableVertexAttribArray(3 + i));
-            GLES_CHK(glVertexAttribPointer(3 + i, 3, GL_FLOAT, GL_FALSE, stride, base + 28 + 12 * i));
+            GLES_CHK(glVertexAttribPointer(3 + i, 3, GL_FLOAT, GL_FALSE, stride, AtOffsetGLES(base, 28 + 12 * i)));
         }
     }
     m_State.vertexColorPresent = true;

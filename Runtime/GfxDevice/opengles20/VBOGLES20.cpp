@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/BufferOffsetGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
@@ -384,7 +385,7 @@ void GLES2VBO::DrawVBO(const ChannelAssigns& channels, uint32_t firstIndexByte, 
         }
         return;
     }
-    DrawInternal(vertexBuffer, m_IndexBuffer, channels, indexBase + firstIndexByte, indexCount, topology, vertexCount);
+    DrawInternal(vertexBuffer, m_IndexBuffer, channels, AtOffsetGLES(indexBase, firstIndexByte), indexCount, topology, vertexCount);
 }
 
 void GLES2VBO::DrawCustomIndexed(const ChannelAssigns& channels, void* indices, uint32_t indexCount,

@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/BufferOffsetGLES.h"
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESImpl.h"
@@ -418,7 +419,7 @@ void GfxDeviceGLES30::ImmediateEnd()
     auto setAttribute = [&](int attribute, size_t offset, uint8_t format, uint8_t components) {
         input.enabledArrays |= 1u << attribute;
         input.buffers[attribute] = name;
-        input.pointers[attribute] = base + offset;
+        input.pointers[attribute] = AtOffsetGLES(base, offset);
         input.formats[attribute] = format;
         input.components[attribute] = components;
         input.strides[attribute] = stride;

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/BufferOffsetGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
 #include "Runtime/GfxDevice/opengles/QuadIndicesGLES.h"
@@ -588,7 +589,7 @@ void DynamicGLES3VBO::ComputeVertexInputState(VertexArrayInfoGLES30& info, const
     {
         if (!(m_ChannelMask & (1u << ch)))
             continue;
-        slots.pointer[ch] = base + offset;
+        slots.pointer[ch] = AtOffsetGLES(base, offset);
         slots.buffer[ch] = name;
         slots.format[ch] = uint8_t(VBO::GetDefaultChannelFormat(ch));
         slots.components[ch] = ch == kShaderChannelColor ? 4 : uint8_t(VBO::GetDefaultChannelDimension(ch));

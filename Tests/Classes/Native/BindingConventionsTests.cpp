@@ -126,7 +126,7 @@ TEST_F(BindingConventions, AnyNonZeroBoolByteArrivesAsTrue)
         reinterpret_cast<void (*)(ScriptingObject*, unsigned char)>(const_cast<void*>(oxbind_lookup_internal_call("QuarnEngine.Behaviour::set_enabled")));
     for (unsigned char byte : {0, 2, 0, 255, 1})
     {
-        setEnabled(script.GetInstance(), byte);
+        Oxbind::CallInternal(setEnabled, script.GetInstance(), byte);
         EXPECT_EQ(script.GetEnabled(), byte != 0) << int(byte);
         EXPECT_EQ(ICalls::Behaviour_get_enabled(reinterpret_cast<QuarnEngine::Behaviour*>(script.GetInstance())), byte != 0);
     }

@@ -72,6 +72,13 @@ __attribute__((noinline)) int32_t CurrentTrackedValue(const Stepper& s)
                ? static_cast<Tracked*>(current)->value
                : -1;
 }
+
+// A weak handle of what Current holds, made in a frame of its own so that no pointer to the
+// object stays in the caller's.
+__attribute__((noinline)) uint32_t WeakHandleOfCurrent(const Stepper& s)
+{
+    return oxbind_gchandle_new_weakref(Current(s), false);
+}
 } // namespace
 
 TEST_F(CoroutineTest, EngineStepsAnIteratorThroughItsInterfaceMethods)
@@ -101,10 +108,14 @@ TEST_F(CoroutineTest, ObjectReferencedOnlyByTheSuspendedFrameSurvivesCollections
     EXPECT_EQ(0, Tracked::s_Finalized);
     ASSERT_EQ(1, Step(s));
     EXPECT_EQ(77, CurrentTrackedValue(s));
+    const uint32_t local = WeakHandleOfCurrent(s);
     EXPECT_EQ(0, Step(s));
     oxbind_gchandle_free(s.enumerator);
     CollectGarbage();
-    EXPECT_EQ(1, Tracked::s_Finalized) << "the frame is collected with its enumerator";
+    // The local itself, not a count of finalisers: objects of earlier tests that a stale word kept
+    // until now would be counted too.
+    EXPECT_EQ(nullptr, oxbind_gchandle_get_target(local)) << "the frame is collected with its enumerator";
+    oxbind_gchandle_free(local);
 }
 
 TEST_F(CoroutineTest, ExceptionInTheBodyComesOutOfMoveNext)

@@ -219,8 +219,8 @@ TEST_F(GUIBindingsTest, FlagsStoreZeroOrOneAndColoursAndTheHotControlRoundTrip)
     auto setMouseUsed = reinterpret_cast<void (*)(unsigned char)>(const_cast<void*>(oxbind_lookup_internal_call("QuarnEngine.GUIUtility::set_mouseUsed")));
     for (unsigned char byte : {2, 0, 255})
     {
-        setChanged(byte);
-        setMouseUsed(byte);
+        Oxbind::CallInternal(setChanged, byte);
+        Oxbind::CallInternal(setMouseUsed, byte);
         EXPECT_EQ(state.m_OnGUIState.m_Changed, byte != 0 ? 1 : 0) << int(byte);
         EXPECT_EQ(state.m_MouseUsed, byte != 0) << int(byte);
     }

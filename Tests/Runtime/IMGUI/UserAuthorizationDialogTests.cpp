@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Oxbind/Handle.h"
+#include "Platform/Oxbind/ICall.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Scripts/QuarnEngine/Event.h"
 #include "Scripts/QuarnEngine/GUILayoutUtility.h"
@@ -89,7 +90,7 @@ void RecordCalcSize(intptr_t style, QE::GUIContent* content, QE::Vector2* size)
 {
     if (content != nullptr && content->m_Text != nullptr)
         s_Measured.push_back(content->m_Text->ToUTF8());
-    s_RealCalcSize(style, content, size);
+    Oxbind::CallInternal(s_RealCalcSize, style, content, size);
 }
 
 class UserAuthorizationDialogTest : public GUIDispatchTest

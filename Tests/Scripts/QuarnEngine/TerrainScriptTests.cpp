@@ -59,7 +59,7 @@ struct Recorder<Slot, R(A...)>
     static R Call(A... arguments)
     {
         TerrainCalls().push_back(s_Name);
-        return reinterpret_cast<R (*)(A...)>(const_cast<void*>(s_Binding))(arguments...);
+        return Oxbind::CallInternal(reinterpret_cast<R (*)(A...)>(const_cast<void*>(s_Binding)), arguments...);
     }
     static void Install(const char* fullName, const char* slotName)
     {

@@ -42,13 +42,13 @@ void RecordedSetClearColor(QuarnEngine::Camera* camera, Color* color)
 {
     gClearColor = *color;
     ++gClearColorSets;
-    gSetClearColor(camera, color);
+    Oxbind::CallInternal(gSetClearColor, camera, color);
 }
 
 void RecordedSetMaterialColor(QuarnEngine::Material* material, int32_t id, Color* color)
 {
     gMaterialColor = *color;
-    gSetMaterialColor(material, id, color);
+    Oxbind::CallInternal(gSetMaterialColor, material, id, color);
 }
 
 class BackgroundScripts : public GameScripts

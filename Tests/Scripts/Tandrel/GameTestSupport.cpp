@@ -57,7 +57,7 @@ int gIntWrites = 0;
 bool CountedTrySetInt(System::String* key, int32_t value)
 {
     ++gIntWrites;
-    return gStoreInt(key, value);
+    return Oxbind::CallInternal(gStoreInt, key, value);
 }
 constexpr const char kTrySetInt[] = "QuarnEngine.PlayerPrefs::TrySetInt(System.String,System.Int32)";
 } // namespace

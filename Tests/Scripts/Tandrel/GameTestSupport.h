@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Classes/QuarnAppController.h"
+#include "Platform/Oxbind/ICall.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Platform/UIKit/Touch.h"
 #include "Scripts/QuarnEngine/GameObject.h"

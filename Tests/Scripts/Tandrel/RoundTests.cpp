@@ -77,7 +77,7 @@ constexpr const char kPlayOneShot[] = "QuarnEngine.AudioSource::PlayOneShot(Quar
 void RecordedPlayOneShot(QuarnEngine::AudioSource* source, QuarnEngine::AudioClip* clip, float volumeScale)
 {
     gOneShots.push_back({clip != nullptr ? clip->get_name()->ToUTF8() : "", volumeScale, source != nullptr ? source->get_pitch() : 0.0F});
-    gPlayOneShot(source, clip, volumeScale);
+    Oxbind::CallInternal(gPlayOneShot, source, clip, volumeScale);
 }
 
 // The gallery's answers, in turn (the last one repeats), and the paths it was given.
@@ -99,7 +99,7 @@ constexpr const char kStoreIntCall[] = "QuarnEngine.PlayerPrefs::TrySetInt(Syste
 bool RecordedTrySetInt(System::String* key, int32_t value)
 {
     gIntKeys.push_back(key != nullptr ? key->ToUTF8() : "");
-    return gTrySetInt(key, value);
+    return Oxbind::CallInternal(gTrySetInt, key, value);
 }
 int Stored(const char* key)
 {

@@ -38,7 +38,7 @@ constexpr const char kPlayOneShot[] = "QuarnEngine.AudioSource::PlayOneShot(Quar
 void RecordedPlayOneShot(AudioSource* source, AudioClip* clip, float volumeScale)
 {
     gOneShots.push_back({source, clip, volumeScale, source != nullptr ? source->get_pitch() : 0.0F});
-    gPlayOneShot(source, clip, volumeScale);
+    Oxbind::CallInternal(gPlayOneShot, source, clip, volumeScale);
 }
 
 class SoundScripts : public GameScripts

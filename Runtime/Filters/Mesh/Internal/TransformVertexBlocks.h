@@ -70,7 +70,7 @@ __attribute__((always_inline)) inline void TransformBlock(const Splats<L>& s, co
     {
         const int half = v / 4, i = v % 4;
         StoreBlockVertex<kNormal, kTangent, K>(out, L::Half(o[i], half), L::Half(i < 2 ? nyz01 : nyz23, half), i % 2 == 1,
-                                               v == L::kVertices - 1, words + v * stride, L::Half(t[i], half));
+                                               v == L::kVertices - 1, K > 0 ? words + v * stride : words, L::Half(t[i], half));
     }
 }
 
