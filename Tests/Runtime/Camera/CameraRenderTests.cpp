@@ -138,6 +138,36 @@ TEST_F(CameraRenderTest, ScriptMessagesComeInOrderAndTheClearUsesTheBackgroundCo
     node.RemoveFromList();
 }
 
+TEST_F(CameraRenderTest, ClearSettingsClearWhatTheyNameAndColourOnlyKeepsTheColourBit)
+{
+    Camera& camera = NewCamera("A");
+    struct
+    {
+        int clearFlags;
+        const char* all;
+        const char* colourOnly;
+    } cases[] = {{kCameraClearSkybox, "Clear 7", "Clear 1"},
+                 {kCameraClearSolidColor, "Clear 7", "Clear 1"},
+                 {kCameraClearDepthOnly, "Clear 6", nullptr},
+                 {kCameraClearDontClear, nullptr, nullptr},
+                 {0, "Clear 7", "Clear 1"},
+                 {9, "Clear 7", "Clear 1"}};
+    for (const auto& c : cases)
+        for (const bool colourOnly : {false, true})
+        {
+            camera.SetClearFlags(c.clearFlags);
+            Device().ClearCalls();
+            camera.ClearNoSkybox(colourOnly);
+            std::vector<std::string> clears;
+            for (const std::string& call : Device().Calls())
+                if (call.rfind("Clear ", 0) == 0)
+                    clears.push_back(call);
+            const char* expected = colourOnly ? c.colourOnly : c.all;
+            EXPECT_EQ(clears, expected != nullptr ? std::vector<std::string>{expected} : std::vector<std::string>{})
+                << "clear setting " << c.clearFlags << (colourOnly ? ", colour only" : "");
+        }
+}
+
 TEST_F(CameraRenderTest, RenderingTheCameraFromItsOwnPostRenderWarnsAndDrawsNothing)
 {
     Camera& camera = NewCamera("A");
