@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Transform.h"
@@ -76,6 +77,32 @@ TEST_F(CameraTest, NewCameraHasTheDefaultsAndTheConsistencyCheckRaisesNearThenFa
     camera.SetRenderingPath(-4);
     camera.CheckConsistency();
     EXPECT_EQ(camera.GetRenderingPath(), -1);
+}
+
+TEST_F(CameraTest, EveryLayerWithoutItsOwnDistanceEndsAtTheFarPlane)
+{
+    Camera& camera = NewCamera("A");
+    Transform& transform = camera.GetGameObject().GetComponentTransform();
+    struct
+    {
+        Vector3f position;
+        float turn;
+        float farPlaneDistance;
+    } cases[] = {{Vector3f(0, 0, 0), 0.0f, 1000.0f},
+                 {Vector3f(3, 4, 100), 0.0f, 1100.0f},
+                 {Vector3f(0, 0, 100), 180.0f, 900.0f}};
+    for (const auto& c : cases)
+    {
+        transform.SetPosition(c.position);
+        transform.SetLocalRotationSafe(EulerToQuaternion(Vector3f(0, c.turn * 3.14159265f / 180.0f, 0)));
+        CullingParameters parameters;
+        camera.CalculateCullingParameters(parameters);
+        SCOPED_TRACE(c.farPlaneDistance);
+        EXPECT_NEAR(parameters.cullingPlanes[5].distance, c.farPlaneDistance, 1e-3f);
+        EXPECT_EQ(parameters.layerCull, kLayerCullFarPlane);
+        for (int layer : {0, 5, 31})
+            EXPECT_NEAR(parameters.layerFarCullDistances[layer], c.farPlaneDistance, 1e-3f) << "layer " << layer;
+    }
 }
 
 TEST_F(CameraTest, IsValidToRender)
