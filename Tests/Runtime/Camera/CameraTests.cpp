@@ -309,14 +309,23 @@ TEST_F(CameraMatrixTest, ProjectionsAndConversions)
     Matrix4x4f straight;
     straight.SetPerspective(50, 1.25f, 0.3f, 1000.0f);
     camera.SetProjectionMatrix(straight);
-    Matrix4x4f oblique = straight;
-    oblique.Get(2, 0) = 0.4f;
-    oblique.Get(2, 1) = -0.2f;
-    camera.SetProjectionMatrix(oblique);
-    EXPECT_EQ(camera.GetProjectionMatrix().Get(2, 0), 0.4f);
-    Matrix4x4f sky;
-    camera.GetSkyboxProjectionMatrix(0.3f, sky);
-    ExpectMatrixNear(sky, straight, 1e-4f);
+    // Either element of the third row off zero makes the near plane oblique; the oblique matrices
+    // have another field of view, so a skybox that took one would show it.
+    Matrix4x4f wider;
+    wider.SetPerspective(70, 1.25f, 0.3f, 1000.0f);
+    const float tilts[][2] = {{0.4f, -0.2f}, {0.4f, 0.0f}, {0.0f, -0.2f}};
+    for (const auto& tilt : tilts)
+    {
+        Matrix4x4f oblique = wider;
+        oblique.Get(2, 0) = tilt[0];
+        oblique.Get(2, 1) = tilt[1];
+        camera.SetProjectionMatrix(oblique);
+        EXPECT_EQ(camera.GetProjectionMatrix().Get(2, 1), tilt[1]);
+        Matrix4x4f sky;
+        camera.GetSkyboxProjectionMatrix(0.3f, sky);
+        SCOPED_TRACE(testing::Message() << "tilt " << tilt[0] << ", " << tilt[1]);
+        ExpectMatrixNear(sky, straight, 1e-4f);
+    }
 }
 
 TEST_F(CameraMatrixTest, ScreenPointsRoundTripAndPointsInTheCameraPlaneFail)
