@@ -370,6 +370,7 @@ void Camera::SetupRender(int flags)
     GfxDevice& device = GetGfxDevice();
     if ((flags & kCameraRenderActivateTarget) != 0)
     {
+        HandleSecondaryDisplay();
         EnsureRenderTextureIsCreated(m_CurrentTargetTexture);
         const RenderSurfaceHandle color = ApplyRenderTexture();
         if (m_TargetDisplay == 0)

@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/StoredBytes.h"
 
 namespace
@@ -445,6 +446,17 @@ TEST_F(CameraTest, CameraTargetingAMissingDisplayDisablesItselfWhenEnabled)
     camera.SetEnabled(true);
     EXPECT_TRUE(camera.GetEnabled());
     EXPECT_EQ(camera.GetCameraRect(false), Rectf(0, 0, 1024, 768)) << "a secondary display's camera covers that display";
+
+    // Activating its target points the device at that display; a main-display camera never does.
+    Camera& main = NewCamera("Main");
+    Device().ClearCalls();
+    main.StandaloneSetup();
+    camera.StandaloneSetup();
+    std::vector<std::string> targets;
+    for (const std::string& call : Device().Calls())
+        if (call.rfind("SetDisplayTarget", 0) == 0)
+            targets.push_back(call);
+    EXPECT_THAT(targets, ::testing::ElementsAre("SetDisplayTarget 1"));
     SetCameraDisplays(CameraDisplays());
 }
 } // namespace
