@@ -201,6 +201,13 @@ void Camera::AddToManager()
         SetEnabled(false);
 }
 
+void Camera::HandleSecondaryDisplay() const
+{
+    int width = 0, height = 0;
+    if (m_TargetDisplay != 0 && DisplaySize(m_TargetDisplay, width, height))
+        GetGfxDevice().SetDisplayTarget(m_TargetDisplay);
+}
+
 void Camera::RemoveFromManager()
 {
     if (RenderManager* manager = GetRenderManagerPtr())

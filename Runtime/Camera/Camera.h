@@ -263,6 +263,8 @@ private:
     void DoRenderGUILayer();
     // Prepares the image filters' targets (flag 4) and picks the texture the camera draws into.
     void SetupImageFilterTarget(int flags);
+    // Points the device at the camera's display when it targets another one that exists.
+    void HandleSecondaryDisplay() const;
     void RenderDepthTexture(const CullResults& results, RenderTexture*& slot, int format, Shader* shader,
                             const ColorRGBAf& clearColor, const char* property);
     static void OnTransformChanged(Object* receiver, int messageID, MessageData& data);

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "External/lumaform/Library/PropertySheet.h"
+#include "External/lumaform/Library/ShaderProps.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -30,6 +32,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 static_assert(alignof(SceneNode) == alignof(void*), "the terrain interface names the scene node array by pointer alignment");
@@ -367,6 +370,7 @@ void Camera::SetupRender(int flags)
     GfxDevice& device = GetGfxDevice();
     if ((flags & kCameraRenderActivateTarget) != 0)
     {
+        HandleSecondaryDisplay();
         EnsureRenderTextureIsCreated(m_CurrentTargetTexture);
         const RenderSurfaceHandle color = ApplyRenderTexture();
         if (m_TargetDisplay == 0)
@@ -393,6 +397,14 @@ int VectorParam(const char* name)
     InitializeBuiltinShaderParamNames();
     int index = -1;
     IsVectorBuiltinParam(name, &index);
+    return index;
+}
+
+int MatrixParam(const char* name)
+{
+    InitializeBuiltinShaderParamNames();
+    int index = -1;
+    IsMatrixBuiltinParam(name, &index);
     return index;
 }
 
@@ -424,6 +436,25 @@ void Camera::SetCameraShaderProps()
     static const int colorSpaceGrey = VectorParam("quarn_ColorSpaceGrey");
 
     SetVector(params, worldSpaceCameraPos, Vector4f(GetPosition(), 0.0f));
+    // The transform's own axes, without the view's flip of z.
+    static const int worldToCamera = MatrixParam("_WorldToCamera");
+    static const int cameraToWorld = MatrixParam("_CameraToWorld");
+    const Transform* transform = QueryComponentTransform();
+    const Matrix4x4f localToWorld = transform != nullptr ? transform->GetLocalToWorldMatrixNoScale() : Matrix4x4f::identity;
+    if (worldToCamera >= 0)
+        params.SetMatrixParam(worldToCamera, transform != nullptr ? transform->GetWorldToLocalMatrixNoScale()
+                                                                  : Matrix4x4f::identity);
+    if (cameraToWorld >= 0)
+        params.SetMatrixParam(cameraToWorld, localToWorld);
+    if (Lumaform::g_GlobalProperties != nullptr)
+    {
+        Lumaform::FastPropertyName reflection;
+        reflection.Init("_Reflection");
+        Matrix4x4f flipY, reflected;
+        flipY.SetScale(Vector3f(1.0f, -1.0f, 1.0f));
+        MultiplyMatrices4x4(&localToWorld, &flipY, &reflected);
+        Lumaform::g_GlobalProperties->SetValueProp(reflection, 16, reflected.GetPtr());
+    }
     SetClippingPlaneShaderProps(device);
 
     const TimeManager* timeManager = GetTimeManagerPtr();

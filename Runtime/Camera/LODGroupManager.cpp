@@ -41,16 +41,18 @@ int LevelCount(const LODGroupManager::LODSelectionData& data)
     return data.lodCount < int(kMaximumLODLevels) ? data.lodCount : int(kMaximumLODLevels);
 }
 
+// Perspective groups compare the squared scaled distance with each threshold squared, orthographic
+// ones the view size with the threshold itself; both cross-fade by what remains below the threshold.
 uint8_t ChooseLevel(const LODGroupManager::LODSelectionData& data, int startLevel, uint32_t startBit, float value,
-                    float* fade)
+                    bool squared, float* fade)
 {
     uint32_t bit = startBit;
     for (int level = startLevel; level < LevelCount(data); ++level, bit <<= 1)
     {
         const float threshold = data.lodDistances[level];
-        if (!(value < threshold))
+        if (!(squared ? value < threshold * threshold : value < threshold))
             continue;
-        const float remaining = threshold - value;
+        const float remaining = threshold - (squared ? std::sqrt(value) : value);
         if (data.fadeDistance != 0.0F && remaining < data.fadeDistance)
         {
             *fade = remaining / data.fadeDistance;
@@ -75,7 +77,7 @@ uint8_t LODGroupManager::CalculatePerspectiveLODMask(const LODSelectionData& dat
     const float scaledSqr = fudge * fudge * SqrMagnitude(position - data.worldReferencePoint);
     if (scaledSqr > data.maxDistanceSqr)
         return 0;
-    return ChooseLevel(data, startLevel, startBit, std::sqrt(scaledSqr), fade);
+    return ChooseLevel(data, startLevel, startBit, scaledSqr, true, fade);
 }
 
 uint8_t LODGroupManager::CalculateOrthoLODMask(const LODSelectionData& data, int startLevel, uint32_t startBit,
@@ -87,7 +89,7 @@ uint8_t LODGroupManager::CalculateOrthoLODMask(const LODSelectionData& data, int
         *fade = 1.0F;
         return uint8_t(data.forceLODLevelMask);
     }
-    return ChooseLevel(data, startLevel, startBit, fudge, fade);
+    return ChooseLevel(data, startLevel, startBit, fudge, false, fade);
 }
 
 void LODGroupManager::CalculateLODMasks(const CullingParameters& parameters, uint8_t* masks, float* fades) const

@@ -88,18 +88,23 @@ void RenderManager::AddCamera(Camera* camera)
 
 void RenderManager::RemoveCamera(Camera* camera)
 {
-    RemoveAll(m_CamerasToAdd, camera);
-    RemoveAll(m_CamerasToRemove, camera);
+    RemoveCameraReference(PPtr<Camera>(camera));
+}
+
+void RenderManager::RemoveCameraReference(const PPtr<Camera>& camera)
+{
+    m_CamerasToAdd.remove(camera);
+    m_CamerasToRemove.remove(camera);
     if (m_InsideRenderOrCull)
     {
         // The loops keep rendering with the current camera's matrices: the current camera
         // changes when the removal takes effect after them.
-        m_CamerasToRemove.push_back(PPtr<Camera>(camera));
+        m_CamerasToRemove.push_back(camera);
         return;
     }
-    RemoveAll(m_Cameras, camera);
-    RemoveAll(m_OffScreenCameras, camera);
-    if (m_CurrentCamera == PPtr<Camera>(camera))
+    m_Cameras.remove(camera);
+    m_OffScreenCameras.remove(camera);
+    if (m_CurrentCamera == camera)
         m_CurrentCamera = m_Cameras.empty() ? PPtr<Camera>() : m_Cameras.front();
 }
 
@@ -108,9 +113,9 @@ void RenderManager::AddRemoveCamerasDelayed()
     // Each call may touch the pending lists: work on copies.
     CameraContainer removals;
     removals.swap(m_CamerasToRemove);
+    // A camera destroyed during the loops still leaves the lists by its reference.
     for (const PPtr<Camera>& camera : removals)
-        if (Camera* resolved = camera)
-            RemoveCamera(resolved);
+        RemoveCameraReference(camera);
     m_CamerasToRemove.clear();
 
     CameraContainer additions;
@@ -128,19 +133,21 @@ void RenderManager::RenderCameras()
     for (const PPtr<Camera>& reference : m_Cameras)
     {
         Camera* camera = reference;
-        m_CurrentCamera = camera;
-        if (camera == nullptr)
-            continue;
+        // The scene's pending work runs at every entry, also one whose camera is gone.
         scene.BeginCameraRender();
-        CullResults results;
-        if (camera->GetStereoEnabled())
-            camera->RenderStereo(kCameraRenderActivateTarget);
-        else
+        m_CurrentCamera = camera;
+        if (camera != nullptr)
         {
-            if (camera->GetEnabled())
-                camera->Cull(results);
-            if (camera->GetEnabled())
-                camera->Render(results, kCameraRenderActivateTarget);
+            if (camera->GetEnabled() && camera->GetStereoEnabled())
+                camera->RenderStereo(kCameraRenderActivateTarget);
+            else
+            {
+                CullResults results;
+                if (camera->GetEnabled())
+                    camera->Cull(results);
+                if (camera->GetEnabled())
+                    camera->Render(results, kCameraRenderActivateTarget);
+            }
         }
         scene.EndCameraRender();
     }

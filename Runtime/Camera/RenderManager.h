@@ -84,6 +84,7 @@ public:
     static void SetBeforeRendererUpdate(void (*sync)());
 
 private:
+    void RemoveCameraReference(const PPtr<Camera>& camera);
     PPtr<Camera> m_CurrentCamera;
     CameraContainer m_Cameras;
     CameraContainer m_OffScreenCameras;

@@ -128,6 +128,11 @@ public:
 
     // Matrices, viewport and scissor are kept by the base; the other state setters record their call.
     void Clear(uint32_t flags, const float*, float, int) override { Record("Clear " + std::to_string(flags)); }
+    int SetDisplayTarget(uint32_t display) override
+    {
+        Record("SetDisplayTarget " + std::to_string(display));
+        return 0;
+    }
     void SetUserBackfaceMode(bool) override { Record("SetUserBackfaceMode"); }
     void SetWorldMatrix(const float* matrix) override;
     void SetViewMatrix(const float* matrix) override;

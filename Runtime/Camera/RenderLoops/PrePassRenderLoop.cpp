@@ -461,14 +461,6 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
     SetBuiltinVector(fadeCenterParam, fadeCenterAndType);
     const ColorRGBAf ambient = AmbientForLights(linearColorSpace);
     SetBuiltinVector(ambientParam, Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
-    // The lighting and combine shaders rebuild positions and view normals from these.
-    static const Lumaform::FastPropertyName cameraToWorld = Name("_CameraToWorld");
-    static const Lumaform::FastPropertyName worldToCamera = Name("_WorldToCamera");
-    BuiltinShaderParamValues& params = device.GetBuiltinParamValues();
-    if (cameraToWorld.IsBuiltinMatrix())
-        params.SetMatrixParam(cameraToWorld.BuiltinIndex(), camera.GetCameraToWorldMatrix());
-    if (worldToCamera.IsBuiltinMatrix())
-        params.SetMatrixParam(worldToCamera.BuiltinIndex(), camera.GetWorldToCameraMatrix());
 
     RenderTexture* target = EnsureRenderTextureIsCreated(camera.GetCurrentTargetTexture());
 

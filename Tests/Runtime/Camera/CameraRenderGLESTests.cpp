@@ -364,6 +364,32 @@ TEST_P(CameraRenderGLES, TheClearColourIsConvertedInLinearSpace)
     EXPECT_PRED2(Near, ReadPixel(16, 16), (RGBA8{55, 13, 255, 255}));
 }
 
+TEST_P(CameraRenderGLES, SortModesChooseViewDepthOrDistanceWhateverTheProjection)
+{
+    // Centre (-0.75, 0, 5) seen from the origin along +Z: view depth -5, squared distance 25.5625.
+    const float kViewDepth = -5.0f, kDistance = -(0.75f * 0.75f + 25.0f);
+    struct
+    {
+        bool orthographic;
+        int sortMode;
+        float expected;
+    } cases[] = {{true, 0, kViewDepth},  {true, 1, kDistance},  {true, 2, kViewDepth},
+                 {false, 0, kDistance}, {false, 1, kDistance}, {false, 2, kViewDepth}};
+    Camera& camera = NewCamera(ColorRGBAf(0, 0, 1, 1));
+    AddQuad(NewMaterial(ColorRGBAf(1, 0, 0, 1)), -1, -1, -0.5f, 1, 5.0f);
+    for (const auto& c : cases)
+    {
+        camera.SetOrthographic(c.orthographic);
+        camera.SetSortMode(c.sortMode);
+        Render(camera);
+        const RenderLoop& loop = camera.GetRenderLoop();
+        ASSERT_EQ(loop.m_Objects[0].size(), 1u);
+        EXPECT_NEAR(loop.m_Objects[0][0].distance, c.expected, 1e-4f)
+            << (c.orthographic ? "orthographic" : "perspective") << ", sort mode " << c.sortMode;
+        EXPECT_NEAR(loop.m_Objects[0][0].distanceAlongView, 5.0f, 1e-4f);
+    }
+}
+
 TEST_P(CameraRenderGLES, QueuesSplitAt2500AndUndrawableObjectsDrawNothing)
 {
     Camera& camera = NewCamera(ColorRGBAf(0, 0, 1, 1));

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "External/lumaform/Library/Pass.h"
+#include "External/lumaform/Library/PropertySheet.h"
+#include "External/lumaform/Library/ShaderLanguage.h"
+#include "External/lumaform/Library/ShaderProps.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
@@ -23,7 +26,9 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -114,6 +119,44 @@ TEST_F(CameraRenderTest, CameraValuesReachTheDevice)
     ExpectVector(Param("quarn_DeltaTime"), 0.005f, 200.0f, 0.005f, 200.0f, 1e-3f);
 }
 
+TEST_F(CameraRenderTest, CameraAxesReachShadersWithoutScaleOrTheViewFlip)
+{
+    // The global property sheet holds _Reflection.
+    Lumaform::InitLumaform();
+    struct LumaformScope
+    {
+        ~LumaformScope() { Lumaform::CleanupLumaform(); }
+    } lumaform;
+    Camera& camera = NewCamera("A");
+    Transform& transform = camera.GetGameObject().GetComponentTransform();
+    transform.SetPosition(Vector3f(1, 2, 3));
+    transform.SetLocalRotationSafe(EulerToQuaternion(Vector3f(0, 3.14159265f / 2.0f, 0)));
+    transform.SetLocalScale(Vector3f(2, 2, 2));
+    CullAndRender(camera);
+
+    // A quarter turn about y: the camera's x axis points along -z, its z axis along +x.
+    const float cameraToWorld[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 2, 3, 1};
+    const float worldToCamera[16] = {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 3, -2, -1, 1};
+    const float reflection[16] = {0, 0, -1, 0, 0, -1, 0, 0, 1, 0, 0, 0, 1, 2, 3, 1};
+    int index = -1;
+    ASSERT_TRUE(IsMatrixBuiltinParam("_CameraToWorld", &index));
+    const Matrix4x4f& toWorld = Device().GetBuiltinParamValues().GetMatrixParam(index);
+    ASSERT_TRUE(IsMatrixBuiltinParam("_WorldToCamera", &index));
+    const Matrix4x4f& toCamera = Device().GetBuiltinParamValues().GetMatrixParam(index);
+    Lumaform::FastPropertyName name;
+    name.Init("_Reflection");
+    int count = 0;
+    const float* reflected = Lumaform::g_GlobalProperties->GetValueProp(name, &count);
+    ASSERT_NE(reflected, nullptr);
+    ASSERT_EQ(count, 16);
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_NEAR(toWorld[i], cameraToWorld[i], 1e-5f) << "_CameraToWorld " << i;
+        EXPECT_NEAR(toCamera[i], worldToCamera[i], 1e-5f) << "_WorldToCamera " << i;
+        EXPECT_NEAR(reflected[i], reflection[i], 1e-5f) << "_Reflection " << i;
+    }
+}
+
 std::vector<std::string>* gOnRenderObjectEvents = nullptr;
 
 void LogOnRenderObject(Behaviour& behaviour)
@@ -136,6 +179,36 @@ TEST_F(CameraRenderTest, ScriptMessagesComeInOrderAndTheClearUsesTheBackgroundCo
     const std::vector<std::string>& calls = Device().Calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Clear 7"), 1) << "the first drawing clears colour, depth, stencil";
     node.RemoveFromList();
+}
+
+TEST_F(CameraRenderTest, ClearSettingsClearWhatTheyNameAndColourOnlyKeepsTheColourBit)
+{
+    Camera& camera = NewCamera("A");
+    struct
+    {
+        int clearFlags;
+        const char* all;
+        const char* colourOnly;
+    } cases[] = {{kCameraClearSkybox, "Clear 7", "Clear 1"},
+                 {kCameraClearSolidColor, "Clear 7", "Clear 1"},
+                 {kCameraClearDepthOnly, "Clear 6", nullptr},
+                 {kCameraClearDontClear, nullptr, nullptr},
+                 {0, "Clear 7", "Clear 1"},
+                 {9, "Clear 7", "Clear 1"}};
+    for (const auto& c : cases)
+        for (const bool colourOnly : {false, true})
+        {
+            camera.SetClearFlags(c.clearFlags);
+            Device().ClearCalls();
+            camera.ClearNoSkybox(colourOnly);
+            std::vector<std::string> clears;
+            for (const std::string& call : Device().Calls())
+                if (call.rfind("Clear ", 0) == 0)
+                    clears.push_back(call);
+            const char* expected = colourOnly ? c.colourOnly : c.all;
+            EXPECT_EQ(clears, expected != nullptr ? std::vector<std::string>{expected} : std::vector<std::string>{})
+                << "clear setting " << c.clearFlags << (colourOnly ? ", colour only" : "");
+        }
 }
 
 TEST_F(CameraRenderTest, RenderingTheCameraFromItsOwnPostRenderWarnsAndDrawsNothing)

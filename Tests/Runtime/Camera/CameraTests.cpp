@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Transform.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/StoredBytes.h"
 
 namespace
@@ -76,6 +78,32 @@ TEST_F(CameraTest, NewCameraHasTheDefaultsAndTheConsistencyCheckRaisesNearThenFa
     camera.SetRenderingPath(-4);
     camera.CheckConsistency();
     EXPECT_EQ(camera.GetRenderingPath(), -1);
+}
+
+TEST_F(CameraTest, EveryLayerWithoutItsOwnDistanceEndsAtTheFarPlane)
+{
+    Camera& camera = NewCamera("A");
+    Transform& transform = camera.GetGameObject().GetComponentTransform();
+    struct
+    {
+        Vector3f position;
+        float turn;
+        float farPlaneDistance;
+    } cases[] = {{Vector3f(0, 0, 0), 0.0f, 1000.0f},
+                 {Vector3f(3, 4, 100), 0.0f, 1100.0f},
+                 {Vector3f(0, 0, 100), 180.0f, 900.0f}};
+    for (const auto& c : cases)
+    {
+        transform.SetPosition(c.position);
+        transform.SetLocalRotationSafe(EulerToQuaternion(Vector3f(0, c.turn * 3.14159265f / 180.0f, 0)));
+        CullingParameters parameters;
+        camera.CalculateCullingParameters(parameters);
+        SCOPED_TRACE(c.farPlaneDistance);
+        EXPECT_NEAR(parameters.cullingPlanes[5].distance, c.farPlaneDistance, 1e-3f);
+        EXPECT_EQ(parameters.layerCull, kLayerCullFarPlane);
+        for (int layer : {0, 5, 31})
+            EXPECT_NEAR(parameters.layerFarCullDistances[layer], c.farPlaneDistance, 1e-3f) << "layer " << layer;
+    }
 }
 
 TEST_F(CameraTest, IsValidToRender)
@@ -282,14 +310,23 @@ TEST_F(CameraMatrixTest, ProjectionsAndConversions)
     Matrix4x4f straight;
     straight.SetPerspective(50, 1.25f, 0.3f, 1000.0f);
     camera.SetProjectionMatrix(straight);
-    Matrix4x4f oblique = straight;
-    oblique.Get(2, 0) = 0.4f;
-    oblique.Get(2, 1) = -0.2f;
-    camera.SetProjectionMatrix(oblique);
-    EXPECT_EQ(camera.GetProjectionMatrix().Get(2, 0), 0.4f);
-    Matrix4x4f sky;
-    camera.GetSkyboxProjectionMatrix(0.3f, sky);
-    ExpectMatrixNear(sky, straight, 1e-4f);
+    // Either element of the third row off zero makes the near plane oblique; the oblique matrices
+    // have another field of view, so a skybox that took one would show it.
+    Matrix4x4f wider;
+    wider.SetPerspective(70, 1.25f, 0.3f, 1000.0f);
+    const float tilts[][2] = {{0.4f, -0.2f}, {0.4f, 0.0f}, {0.0f, -0.2f}};
+    for (const auto& tilt : tilts)
+    {
+        Matrix4x4f oblique = wider;
+        oblique.Get(2, 0) = tilt[0];
+        oblique.Get(2, 1) = tilt[1];
+        camera.SetProjectionMatrix(oblique);
+        EXPECT_EQ(camera.GetProjectionMatrix().Get(2, 1), tilt[1]);
+        Matrix4x4f sky;
+        camera.GetSkyboxProjectionMatrix(0.3f, sky);
+        SCOPED_TRACE(testing::Message() << "tilt " << tilt[0] << ", " << tilt[1]);
+        ExpectMatrixNear(sky, straight, 1e-4f);
+    }
 }
 
 TEST_F(CameraMatrixTest, ScreenPointsRoundTripAndPointsInTheCameraPlaneFail)
@@ -409,6 +446,17 @@ TEST_F(CameraTest, CameraTargetingAMissingDisplayDisablesItselfWhenEnabled)
     camera.SetEnabled(true);
     EXPECT_TRUE(camera.GetEnabled());
     EXPECT_EQ(camera.GetCameraRect(false), Rectf(0, 0, 1024, 768)) << "a secondary display's camera covers that display";
+
+    // Activating its target points the device at that display; a main-display camera never does.
+    Camera& main = NewCamera("Main");
+    Device().ClearCalls();
+    main.StandaloneSetup();
+    camera.StandaloneSetup();
+    std::vector<std::string> targets;
+    for (const std::string& call : Device().Calls())
+        if (call.rfind("SetDisplayTarget", 0) == 0)
+            targets.push_back(call);
+    EXPECT_THAT(targets, ::testing::ElementsAre("SetDisplayTarget 1"));
     SetCameraDisplays(CameraDisplays());
 }
 } // namespace

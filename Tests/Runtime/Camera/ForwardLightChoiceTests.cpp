@@ -166,6 +166,15 @@ TEST_F(ForwardLightChoice, MainAdditiveVertexAndSHLights)
         EXPECT_TRUE(HasLightSH(block));
     }
     {
+        SCOPED_TRACE("render modes sort a forced per-pixel light first and a forced vertex light last");
+        Scene({{kLightPoint, 4}, {kLightPoint, 3}, {kLightPoint, 2}, {kLightPoint, 1.5f},
+               {kLightPoint, 9, kLightRenderModeForceVertex}, {kLightPoint, 0.5f, kLightRenderModeForcePixel}});
+        const ForwardLightsBlock& block = Choose(0);
+        EXPECT_EQ(block.addLightCount, 1);
+        EXPECT_EQ(Chosen(block), (std::vector<int>{5, 0, 1, 2, 3})) << "the bright forced vertex light sorts behind four";
+        EXPECT_TRUE(HasLightSH(block)) << "so it goes to SH";
+    }
+    {
         SCOPED_TRACE("vertex-lit objects take the first lights sorted, off-screen ones too, and no main light");
         Scene({{kLightDirectional, 1}, {kLightPoint, 3}, {kLightPoint, 2}}, true);
         m_Active.lights[2].isOffscreen = true;

@@ -66,7 +66,7 @@ struct SortCase
     int first;
 };
 
-RenderObjectData Object()
+RenderObjectData LoopObject()
 {
     RenderObjectData ro = {};
     ro.queueIndex = 2000;
@@ -76,12 +76,12 @@ RenderObjectData Object()
 
 template<class Change> RenderObjectData With(Change change)
 {
-    RenderObjectData ro = Object();
+    RenderObjectData ro = LoopObject();
     change(ro);
     return ro;
 }
 
-// The sort tables' objects: each differs from Object() in the keys it is named after. Layer and order
+// The sort tables' objects: each differs from LoopObject() in the keys it is named after. Layer and order
 // are signed 16-bit halves of the layering word.
 const RenderObjectData layerMinus1 = With([](RenderObjectData& r) { r.globalLayeringData = 0xFFFF; });
 const RenderObjectData orderMinus1 = With([](RenderObjectData& r) { r.globalLayeringData = 0xFFFF0000u; });
@@ -95,7 +95,7 @@ const RenderObjectData slot0Batched = With([](RenderObjectData& r) { r.staticBat
 const RenderObjectData near = With([](RenderObjectData& r) { r.distance = -1.0f; });
 const RenderObjectData far = With([](RenderObjectData& r) { r.distance = -9.0f; });
 const RenderObjectData priority = With([](RenderObjectData& r) { r.distanceSortPriority = 5; });
-const RenderObjectData plain = Object();
+const RenderObjectData plain = LoopObject();
 const RenderObjectData farQueue3001 = With([](RenderObjectData& r) { r.distance = -9.0f; r.queueIndex = 3001; });
 const RenderObjectData layerMinus1Near = With([](RenderObjectData& r) { r.globalLayeringData = 0xFFFF; r.distance = -1.0f; });
 const RenderObjectData lightmap0Batch3 = With([](RenderObjectData& r) { r.lightmapIndex = 0; r.staticBatchIndex = 3; });
@@ -238,7 +238,7 @@ void CheckCrowdedEntriesAgainstTheComparators(bool shuffled, bool fewBits = fals
     std::vector<RenderPassData> passes;
     for (int i = 0; i < 3000; ++i)
     {
-        RenderObjectData ro = Object();
+        RenderObjectData ro = LoopObject();
         if (fewBits)
         {
             ro.globalLayeringData = uint32_t(pick(2)) | uint32_t(pick(2)) << 16;
@@ -346,7 +346,7 @@ TEST(ForwardRenderLoopSort, PackedKeysSortAsTheComparatorsWhateverTheirRunsAndDi
                 std::vector<RenderPassData> passes;
                 for (int i = 0; i < count; ++i)
                 {
-                    RenderObjectData ro = Object();
+                    RenderObjectData ro = LoopObject();
                     c.vary(ro, random);
                     objects.push_back(ro);
                     passes.push_back(RenderPassData{i, uint32_t(kFirstPassFlag)});

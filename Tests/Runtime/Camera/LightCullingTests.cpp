@@ -115,9 +115,15 @@ TEST_F(LightCulling, ActiveLightsOfOneCamera)
         camera.SetCullingMask(~(1u << 7));
         Cull(camera);
         EXPECT_EQ(Counts(), (std::vector<int>{0, 0, 0, 0, 0, 0}));
+        // Only an intensity below 0.01 is too dim.
+        Light& faint = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+        faint.SetIntensity(0.02f);
+        Cull(camera);
+        EXPECT_EQ(Counts(), (std::vector<int>{1, 1, 0, 0, 0, 0}));
         camera.SetCullingMask(~0u);
         dim.SetEnabled(false);
         masked.SetEnabled(false);
+        faint.SetEnabled(false);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Misc/BatchDelete.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
@@ -95,6 +96,18 @@ TEST_F(RenderManagerTest, ChangesDuringTheLoopsWaitForTheirEndAndRemovalsComeFir
     EXPECT_EQ(currentAfterRemoval, &b) << "the current camera does not switch inside the loop";
     EXPECT_EQ(Manager().GetCurrentCameraPtr()->GetGameObject().GetName(), std::string("A"));
     EXPECT_THAT(Names(Manager().GetOnscreenCameras()), ElementsAre("Z", "A", "D"));
+}
+
+TEST_F(RenderManagerTest, ACameraDestroyedDuringTheLoopLeavesTheLists)
+{
+    NewCamera("A", 0);
+    Camera& b = NewCamera("B", 1);
+    NewCamera("C", 2);
+    GetPreCullLog().actions["A"] = [&] { DestroyObjectHighLevel(&b.GetGameObject()); };
+    EXPECT_THAT(CulledThisFrame(), ElementsAre("A", "C"));
+    GetPreCullLog().actions.clear();
+    EXPECT_EQ(Manager().GetOnscreenCameras().size(), 2u) << "no entry of the destroyed camera is kept";
+    EXPECT_THAT(CulledThisFrame(), ElementsAre("A", "C"));
 }
 
 TEST_F(RenderManagerTest, RemovingTheCurrentCameraMakesTheFirstScreenCameraCurrent)

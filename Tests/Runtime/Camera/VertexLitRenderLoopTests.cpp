@@ -495,9 +495,11 @@ private:
 // are the ones the renderers' own calls give.
 TEST_F(VertexLitTest, ListedSortInputsCollectAsTheRenderersOwnCalls)
 {
+    // Queues at the boundary: 2500 is still opaque, 2501 transparent.
     Quarn::Material& opaque = NewMaterial(" SubShader {" + PassTags({"Vertex"}) + " }");
+    opaque.SetCustomRenderQueue(2500);
     Quarn::Material& transparent = NewMaterial(" SubShader {" + PassTags({"Vertex"}) + " }");
-    transparent.SetCustomRenderQueue(3000);
+    transparent.SetCustomRenderQueue(2501);
     Camera& camera = NewVertexLitCamera();
     const auto add = [&](SetupCountingRenderer* renderer, Quarn::Material* material, const Vector3f& position,
                          int lightmapIndex, bool cameraList) {

@@ -814,6 +814,30 @@ TEST(LODSelection, MasksAndFadesPerGroup)
         EXPECT_NEAR(fades[1], c.fade, 1e-5F) << c.what;
     }
 
+    // Perspective groups compare squares: the scaled distance 4 (distance 2, field of view 90) lies
+    // within a threshold of -30, as 16 < 900; an orthographic view size of 6 does not.
+    for (const bool orthographic : {false, true})
+    {
+        LODGroupManager manager;
+        LODGroupManager::LODSelectionData data = {};
+        data.worldReferencePoint = Vector3f(0.0F, 0.0F, -2.0F);
+        data.maxDistanceSqr = 100.0F * 100.0F;
+        data.lodDistances[0] = -30.0F;
+        data.lodDistances[1] = 20.0F;
+        data.lodCount = 2;
+        manager.AddLODGroup(data);
+        CullingParameters parameters;
+        parameters.fieldOfView = 90.0F;
+        parameters.isOrthographic = orthographic;
+        parameters.orthoSize = 3.0F;
+        parameters.cameraPixelHeight = 100;
+        uint8_t masks[2] = {9, 9};
+        float fades[2] = {9.0F, 9.0F};
+        manager.CalculateLODMasks(parameters, masks, fades);
+        EXPECT_EQ(masks[1], orthographic ? 0x2 : 0x1) << (orthographic ? "orthographic" : "perspective");
+        EXPECT_EQ(fades[1], 1.0F);
+    }
+
     // Only the reserved entry: one 0 each.
     LODGroupManager empty;
     CullingParameters parameters;
