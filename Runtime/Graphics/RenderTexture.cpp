@@ -368,9 +368,8 @@ bool RenderTexture::Create()
                              (m_ColorFormat == kRTFormatShadowMap && HasNativeShadowMaps());
     if (nativeDepth && m_DepthFormat == kDepthFormatNone)
     {
-        WarningStringObject(Format("RenderTexture.Create: %s RenderTexture requested without a depth buffer. Changing to "
-                                   "a 16 bit depth buffer.",
-                                   m_ColorFormat == kRTFormatDepth ? "Depth" : "ShadowMap"),
+        WarningStringObject("RenderTexture.Create: Depth|ShadowMap RenderTexture requested without a depth buffer. "
+                            "Changing to a 16 bit depth buffer.",
                             GetInstanceID());
         m_DepthFormat = kDepthFormat16;
     }

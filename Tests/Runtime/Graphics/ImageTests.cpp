@@ -328,3 +328,28 @@ TEST_F(ImageTest, CompressedBlockCopies)
     }
     EXPECT_EQ(converted[32], 0xCC);
 }
+
+TEST_F(ImageTest, EveryBlockFormatCopiesBlocksOfItsOwnSize)
+{
+    // One 4x4 block into a two-block-wide row with the rest filled: the block, then one block of
+    // zeros, and nothing written past the destination's row.
+    const struct
+    {
+        TextureFormat format;
+        size_t blockBytes;
+    } cases[] = {{kTexFormatDXT1, 8},          {kTexFormatETC_RGB4, 8},  {kTexFormatATC_RGB4, 8},
+                 {kTexFormatEAC_R, 8},         {kTexFormatEAC_R_SIGNED, 8}, {kTexFormatETC2_RGB, 8},
+                 {kTexFormatETC2_RGBA1, 8},    {kTexFormatDXT5, 16},     {kTexFormatATC_RGBA8, 16},
+                 {kTexFormatEAC_RG, 16},       {kTexFormatETC2_RGBA8, 16}, {kTexFormatASTC_RGB_4x4, 16}};
+    for (const auto& c : cases)
+    {
+        const std::vector<uint8_t> source = Pattern(16);
+        std::vector<uint8_t> dest(32, 0xCC);
+        BlitCopyCompressedImage(c.format, source.data(), 4, 4, dest.data(), 8, 4, true);
+        for (size_t i = 0; i < dest.size(); ++i)
+        {
+            const uint8_t expected = i < c.blockBytes ? source[i] : i < 2 * c.blockBytes ? 0 : 0xCC;
+            EXPECT_EQ(dest[i], expected) << "format " << c.format << ", byte " << i;
+        }
+    }
+}

@@ -218,8 +218,8 @@ TEST_F(RenderTextureTest, NativeDepthTextureWithoutDepthBufferGetsSixteenBitsAnd
     LogCapture log;
     ASSERT_TRUE(texture->Create());
     ASSERT_EQ(log.EntryCount(), 1u);
-    EXPECT_EQ(log.Entries()[0].message, "RenderTexture.Create: Depth RenderTexture requested without a depth buffer. "
-                                        "Changing to a 16 bit depth buffer.");
+    EXPECT_EQ(log.Entries()[0].message, "RenderTexture.Create: Depth|ShadowMap RenderTexture requested without a depth "
+                                        "buffer. Changing to a 16 bit depth buffer.");
     EXPECT_EQ(log.Entries()[0].mode, kWarning);
     EXPECT_EQ(log.Entries()[0].objectInstanceID, texture->GetInstanceID());
     EXPECT_EQ(texture->GetDepthFormat(), kDepthFormat16);

@@ -179,3 +179,76 @@ TEST_F(TextureAtlasTest, PaddingWidensTheCellNotTheRectangle)
     ExpectTexelsUnder(atlas, rects[0], a);
     ExpectTexelsUnder(atlas, rects[1], b);
 }
+
+TEST_F(TextureAtlasTest, ALeafTakesAnImageWithinTwicePaddingOrUnderFourAligned)
+{
+    using TextureAtlasPacking::Node;
+    struct Case
+    {
+        const char* name;
+        float leaf, image, padding;
+        bool alignTo4;
+        bool takesTheLeafWhole;
+        RectT<float> taken;
+    };
+    const Case cases[] = {
+        {"slack of twice the padding", 10, 8, 1, false, true, RectT<float>(0, 0, 10, 10)},
+        {"slack beyond twice the padding", 10, 7, 1, false, false, RectT<float>(0, 0, 8, 8)},
+        {"slack under four when aligned", 10, 7, 0, true, true, RectT<float>(0, 0, 10, 10)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Node root;
+        root.m_NodeRect = RectT<float>(0, 0, c.leaf, c.leaf);
+        Node* node = root.Insert(c.image, c.image, c.padding, c.alignTo4);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node == &root, c.takesTheLeafWhole);
+        EXPECT_TRUE(Same(node->m_NodeRect, c.taken));
+    }
+    // An image that does not fit once the padding is taken off is refused.
+    Node root;
+    root.m_NodeRect = RectT<float>(0, 0, 10, 10);
+    EXPECT_EQ(root.Insert(10, 10, 1, false), nullptr);
+}
+
+TEST_F(TextureAtlasTest, AFullAtlasShrinksItsLargerInputsToThreeQuarters)
+{
+    // 8 x 8 and 2 x 6 do not fit an 8 x 8 atlas; the 8 x 8 input becomes 6 x 6 (the other has a side
+    // under 5 and keeps its size), and then both fit side by side.
+    Texture2D* large = Filled(8, 8, kTexFormatARGB32, 1);
+    Texture2D* narrow = Filled(2, 6, kTexFormatARGB32, 2);
+    Texture2D* inputs[] = {large, narrow};
+    RectT<float> rects[2];
+    Texture2D* atlas = Atlas();
+    ASSERT_TRUE(PackTextureAtlasSimple(atlas, 8, 2, inputs, rects, 0, false, false));
+    EXPECT_EQ(atlas->GetDataWidth(), 8);
+    EXPECT_EQ(atlas->GetDataHeight(), 8);
+    EXPECT_TRUE(Same(rects[0], RectT<float>(0, 0, 0.75f, 0.75f)));
+    EXPECT_TRUE(Same(rects[1], RectT<float>(0.75f, 0, 0.25f, 0.75f)));
+    ExpectTexelsUnder(atlas, rects[1], narrow);
+}
+
+TEST_F(TextureAtlasTest, AnInputWhoseTexelsCannotBeReadLeavesItsCellClear)
+{
+    // The ETC2 input decodes through the scratch image; the ETC1 input after it cannot be decoded and
+    // must not receive what the scratch image still holds.
+    Texture2D* decodable = Filled(4, 4, kTexFormatETC2_RGB, 1);
+    Texture2D* undecodable = Filled(4, 4, kTexFormatETC_RGB4, 2);
+    Texture2D* inputs[] = {decodable, undecodable};
+    RectT<float> rects[2];
+    Texture2D* atlas = Atlas();
+    ASSERT_TRUE(PackTextureAtlasSimple(atlas, 2048, 2, inputs, rects, 0, false, false));
+    ASSERT_EQ(atlas->GetTextureFormat(), kTexFormatARGB32);
+    ASSERT_EQ(atlas->GetDataWidth(), 8);
+    ASSERT_EQ(atlas->GetDataHeight(), 4);
+    ASSERT_TRUE(Same(rects[1], RectT<float>(0.5f, 0, 0.5f, 1)));
+    const uint8_t* texels = atlas->GetRawImageData();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            EXPECT_EQ(texels[(y * 8 + x) * 4], 255) << "decoded alpha at " << x << "," << y;
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(texels[(y * 8 + 4 + x) * 4 + c], 0) << x << "," << y;
+        }
+}

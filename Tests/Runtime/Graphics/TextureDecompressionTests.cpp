@@ -323,6 +323,13 @@ TEST(PVRTCDecompression, GridSizes)
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(out[size_t(y * 6 + x)], (x < 4 && y < 4) ? 0xFFFFFFFFu : 0x01020304u) << x << "," << y;
+    // Every block of that grid reaches the pixels: a black last block darkens the level.
+    std::vector<uint8_t> darker = data;
+    StorePVRTCBlock(&darker[3 * 8], 0, OpaqueColours(0, 0, 0, 0, 0, 0));
+    std::vector<uint32_t> darkened(16, 0);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB4, 4, 4, reinterpret_cast<const uint32_t*>(darker.data()), 4, 4,
+                                              darkened.data()));
+    EXPECT_NE(darkened, std::vector<uint32_t>(16, 0xFFFFFFFFu));
 
     // 12x12 at 4 bpp would need 3x3 blocks, which the block order cannot index: refused.
     std::vector<uint8_t> nine(9 * 8, 0);

@@ -99,14 +99,19 @@ TEST_F(TextureTest, ANonReadableTextureWritesNoImageDataAfterItsUpload)
 
 TEST_F(TextureTest, LoadedSettingsOutOfRangeAreClamped)
 {
-    Texture2D* texture = Coordinates(2, 2);
-    texture->GetSettings().m_FilterMode = 7;
-    texture->GetSettings().m_WrapMode = -3;
-    Texture2D* loaded = New<Texture2D>();
-    ReadObjectFromVector(loaded, WrittenBytes(*texture));
-    loaded->CheckConsistency();
-    EXPECT_EQ(loaded->GetSettings().m_FilterMode, 2);
-    EXPECT_EQ(loaded->GetSettings().m_WrapMode, 0);
+    // Filter modes to 0..2 (point to trilinear), wrap modes to 0..1 (repeat, clamp).
+    const int cases[][4] = {{7, -3, 2, 0}, {-1, 5, 0, 1}, {1, 1, 1, 1}};
+    for (const int* c : cases)
+    {
+        Texture2D* texture = Coordinates(2, 2);
+        texture->GetSettings().m_FilterMode = c[0];
+        texture->GetSettings().m_WrapMode = c[1];
+        Texture2D* loaded = New<Texture2D>();
+        ReadObjectFromVector(loaded, WrittenBytes(*texture));
+        loaded->CheckConsistency();
+        EXPECT_EQ(loaded->GetSettings().m_FilterMode, c[2]) << c[0];
+        EXPECT_EQ(loaded->GetSettings().m_WrapMode, c[3]) << c[1];
+    }
 }
 
 TEST_F(TextureTest, CubemapAndTexture3DStoredFormsRoundTrip)

@@ -96,6 +96,37 @@ TEST_F(CompressedMeshTests, PositionsAreQuantisedTowardZeroInTheStoredBytes)
     EXPECT_FLOAT_EQ(read.GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelVertex)[1].x, 511.0f / 511.5f);
 }
 
+TEST_F(CompressedMeshTests, EachLevelPacksItsChannelsWithItsBitSizes)
+{
+    Mesh& mesh = NewMeshWithVertices(3);
+    const Vector2f uv[3] = {{0, 0}, {1, 0}, {0, 1}}; // a range of 1 keeps the level's size
+    const Vector3f normals[3] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
+    const Vector4f tangents[3] = {{1, 0, 0, 1}, {0, 0, 1, -1}, {0, 1, 0, 1}};
+    mesh.SetUv(0, uv, 3);
+    mesh.SetNormals(normals, 3);
+    mesh.SetTangents(tangents, 3);
+    const struct
+    {
+        int level;
+        int positions, uv, normals;
+    } levels[] = {{1, 20, 16, 8}, {2, 16, 10, 8}, {3, 10, 8, 6}};
+    for (const auto& l : levels)
+    {
+        CompressedMesh packed;
+        packed.Compress(mesh, l.level);
+        EXPECT_EQ(packed.m_Vertices.m_BitSize, l.positions) << "level " << l.level;
+        EXPECT_EQ(packed.m_UV.m_BitSize, l.uv) << "level " << l.level;
+        EXPECT_EQ(packed.m_Normals.m_BitSize, l.normals) << "level " << l.level;
+        EXPECT_EQ(packed.m_Tangents.m_BitSize, l.normals) << "level " << l.level;
+    }
+    // Coordinates spanning a quarter lose two bits.
+    const Vector2f quarter[3] = {{0, 0}, {0.25f, 0}, {0, 0.25f}};
+    mesh.SetUv(0, quarter, 3);
+    CompressedMesh packed;
+    packed.Compress(mesh, 1);
+    EXPECT_EQ(packed.m_UV.m_BitSize, 14);
+}
+
 TEST_F(CompressedMeshTests, TextureCoordinateSetsFollowTheItemCount)
 {
     Mesh& both = NewMeshWithVertices(3);

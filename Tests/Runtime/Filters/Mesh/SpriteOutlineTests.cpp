@@ -146,6 +146,14 @@ TEST_F(SpriteOutlineTest, TightRequestsThatKeepTheRectangle)
     }
 }
 
+TEST_F(SpriteOutlineTest, ThirtyTwoPixelsEachWayIsEnoughForATightMesh)
+{
+    Texture2D& disc = PaintedTexture(64, 64, [](int x, int y) { return InDisc(x, y, 32, 32, 24); });
+    Sprite& sprite = *CreateObjectFromCode<Sprite>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+    sprite.Initialize(&disc, Rectf(16, 16, 32, 32), Vector2f(0.5F, 0.5F), 100, 0, kSpriteMeshTypeTight, Vector4f());
+    EXPECT_NE(sprite.GetRenderDataForPlayMode().settingsRaw & kSpriteSettingsTightMesh, 0u);
+}
+
 TEST_F(SpriteOutlineTest, MeshesBeyondSixteenBitIndicesAreNotStored)
 {
     SpriteRegionToLocal toLocal;
