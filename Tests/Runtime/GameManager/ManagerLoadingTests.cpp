@@ -97,6 +97,31 @@ TEST_F(ManagerLoadingTest, AMissingEarlyManagerStopsStartUp)
     EXPECT_EQ(PlayerLoadSettingsAndInput("noSuchFile"), "Could..... not preload global game manager #0   i=0");
 }
 
+// Each of the five early managers left out in turn: the load stops at it, naming its slot and its
+// place in the load order (player, input, build, graphics, quality settings); the managers before
+// it stay loaded and those after it are not asked for.
+class EarlyManagerMissingTest : public ManagerLoadingTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(EarlyManagerMissingTest, StopsTheLoadAtItsPlaceInTheOrder)
+{
+    const struct
+    {
+        int classID;
+        int slot;
+    } order[] = {{ClassID_PlayerSettings, 0}, {ClassID_InputManager, 1}, {ClassID_BuildSettings, 10},
+                 {ClassID_GraphicsSettings, 6}, {ClassID_QualitySettings, 11}};
+    const int missing = GetParam();
+    WriteMainData({order[missing].classID});
+    EXPECT_EQ(PlayerLoadSettingsAndInput("mainData"), "Could..... not preload global game manager #" +
+                                                          std::to_string(order[missing].slot) + "   i=" + std::to_string(missing));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(GetManagerFromContext(order[i].slot) != nullptr, i < missing) << "position " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachOfTheFive, EarlyManagerMissingTest, ::testing::Range(0, 5));
+
 TEST_F(ManagerLoadingTest, AMissingGlobalManagerIsMadeFromCode)
 {
     WriteMainData({ClassID_TimeManager});

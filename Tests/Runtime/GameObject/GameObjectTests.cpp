@@ -133,6 +133,25 @@ TEST_F(GameObjectTest, LayerOutsideTheRangeIsRefused)
     }
 }
 
+TEST_F(GameObjectTest, AnAddedComponentAwakesAsItsGameObjectIsActiveOrNot)
+{
+    // On an active game object the new component awakes as an activation awakes it (mode 8), on an
+    // inactive one with the plain mode 0; either way once, already attached.
+    GameObject& active = NewGameObject("Active");
+    GameObject& inactive = NewGameObject("Inactive", nullptr, false);
+    ProbeLog().clear();
+    ProbeComponentBase& onActive = AddComponentOfClass<ProbeComponentBase>(active, ClassID_Light);
+    ProbeComponentBase& onInactive = AddComponentOfClass<ProbeComponentBase>(inactive, ClassID_Light);
+    const std::vector<ProbeEvent> awakened = ProbeEvents("awake");
+    ASSERT_EQ(awakened.size(), 2u);
+    EXPECT_EQ(awakened[0].instanceID, onActive.GetInstanceID());
+    EXPECT_EQ(awakened[0].value, 8);
+    EXPECT_TRUE(awakened[0].gameObjectActive);
+    EXPECT_EQ(awakened[1].instanceID, onInactive.GetInstanceID());
+    EXPECT_EQ(awakened[1].value, 0);
+    EXPECT_FALSE(awakened[1].gameObjectActive);
+}
+
 TEST_F(GameObjectTest, ComponentQueriesUseTheEntryClassIDs)
 {
     GameObject& go = NewGameObject("Queries");

@@ -115,6 +115,15 @@ TEST(AnimationCurve, StepsAndDuplicateTimes)
                  {{0.5f, 1.5f}, {1.0f, 9.0f}, {1.5f, 6.0f}, {0.999f, 1.999997f}}, "duplicate times");
 }
 
+TEST(AnimationCurve, ShortSegmentsAreHermiteAboveTheFloorAndFlattenedBelowIt)
+{
+    // Flat keys 0 -> 1: a segment of 0.0005 is a plain Hermite segment (0.5 at its middle); one of
+    // 0.00005 has its coefficients made with the floor 0.0001, so its middle reads
+    // -2 * 0.25^3 + 3 * 0.25^2 = 0.15625.
+    ExpectValues(MakeCurve({Key(0, 0, 0, 0), Key(0.0005f, 1, 0, 0)}), {{0.00025f, 0.5f}}, "above the floor");
+    ExpectValues(MakeCurve({Key(0, 0, 0, 0), Key(0.00005f, 1, 0, 0)}), {{0.000025f, 0.15625f}}, "below the floor");
+}
+
 TEST(AnimationCurve, SingleKeyAndEmptyCurve)
 {
     for (int mode : {kInternalPingPong, kInternalRepeat, kInternalClamp})

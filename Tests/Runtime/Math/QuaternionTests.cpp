@@ -49,6 +49,8 @@ TEST(Quaternionf, EulerConversionTable)
         { Vector3f(kHalfPI, 0.4f, 0.2f), Vector3f(kHalfPI, 0.2f, 0.0f), false },
         { Vector3f(-kHalfPI, 0.4f, 0.2f), Vector3f(4.712389f, 0.6f, 0.0f), false },
         // Only angles below −0.0001 are wrapped.
+        // Near the pole (|m(1,2)| = 0.99978, past 0.999) it is taken as the pole.
+        { Vector3f(1.55f, 0.4f, 0.2f), Vector3f(kHalfPI, 0.1999224f, 0.0f), false },
         { Vector3f(-0.0002f, 0, 0), Vector3f(kTwoPI - 0.0002f, 0, 0), true },
         { Vector3f(-0.00001f, 0, 0), Vector3f(-0.00001f, 0, 0), true },
         { Vector3f(0, 0, 0), Vector3f(0, 0, 0), true },

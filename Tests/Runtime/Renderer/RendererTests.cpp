@@ -44,6 +44,18 @@ void RecordEvent(void*, void*, int eventCode)
     EventCodes().push_back(eventCode);
 }
 
+std::vector<std::pair<int, int> >& EventsAfterMessages()
+{
+    static std::vector<std::pair<int, int> > events;
+    return events;
+}
+
+void RecordEventAfterMessages(void*, void*, int eventCode)
+{
+    const size_t messages = ProbeEvents("message:OnBecameVisible").size() + ProbeEvents("message:OnBecameInvisible").size();
+    EventsAfterMessages().push_back(std::make_pair(eventCode, int(messages)));
+}
+
 Quarn::Scene& TheScene()
 {
     return Quarn::GetScene();
@@ -143,6 +155,23 @@ TEST_F(RendererTest, VisibilityCallbacksAndDisabling)
     EXPECT_FALSE(renderer.IsInScene());
     EXPECT_TRUE(renderer.IsInUpdateList());
     renderer.RemoveEvent(&RecordEvent, nullptr);
+}
+
+TEST_F(RendererTest, VisibleFiresTheEventBeforeTheMessageInvisibleAfterIt)
+{
+    TestRenderer& renderer = NewRenderer();
+    AddComponentOfClass(renderer.GetGameObject(), ClassID_Light);
+    renderer.AddEvent(&RecordEventAfterMessages, nullptr);
+    Renderer::UpdateAllRenderersInternal();
+    ProbeLog().clear();
+    EventsAfterMessages().clear();
+
+    renderer.RendererBecameVisible();
+    renderer.RendererBecameInvisible();
+    // (event code, visibility messages the game object had received when the event fired)
+    EXPECT_THAT(EventsAfterMessages(),
+                ElementsAre(std::make_pair(kObjectEventBecameVisible, 0), std::make_pair(kObjectEventBecameInvisible, 2)));
+    renderer.RemoveEvent(&RecordEventAfterMessages, nullptr);
 }
 
 TEST_F(RendererTest, RemovingAnotherRendererMovesTheLastEntry)

@@ -142,6 +142,11 @@ TEST_F(TransformTest, SiblingOrder)
     a.SetSiblingIndex(99);
     EXPECT_EQ(a.GetOrder(), 3);
     EXPECT_EQ(&parent.GetChild(3), &a);
+    // The last index on the last child is a move to the end that changes nothing: no message.
+    ProbeLog().clear();
+    a.SetSiblingIndex(3);
+    EXPECT_EQ(a.GetOrder(), 3);
+    EXPECT_TRUE(MessagesTo(a).empty());
 
     // Without a transform-changed handler a sibling move reaches nobody, a re-parenting does.
     ProbeLog().clear();

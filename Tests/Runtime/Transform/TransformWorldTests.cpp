@@ -177,6 +177,29 @@ TEST_F(TransformTest, WorldSettersRoundTrip)
     ExpectNear(child.TransformPoint(offset), point);
 }
 
+TEST_F(TransformTest, EulerAnglesConvertWithTheEnginesDegreeFactors)
+{
+    // Degrees become radians with 0.017453294 and radians degrees with 57.295776, each a little off
+    // the float nearest to pi/180 and 180/pi; stored and animated angles were made with these.
+    Transform& viaEuler = NewGameObject("Euler").GetComponentTransform();
+    Transform& viaQuaternion = NewGameObject("Quaternion").GetComponentTransform();
+    const Vector3f table[] = {Vector3f(90, 0, 0), Vector3f(30, 45, 60), Vector3f(-170, 350, 720), Vector3f(0, 0, 3600),
+                              Vector3f(12.5f, -80, 33)};
+    for (const Vector3f& degrees : table)
+    {
+        viaEuler.SetLocalEulerAngles(degrees);
+        viaQuaternion.SetLocalRotationSafe(EulerToQuaternion(degrees * 0.017453294f));
+        const Quaternionf a = viaEuler.GetLocalRotation();
+        const Quaternionf b = viaQuaternion.GetLocalRotation();
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w) << degrees.x << " " << degrees.y << " " << degrees.z;
+
+        const Vector3f read = viaEuler.GetLocalEulerAngles();
+        const Vector3f expected = QuaternionToEuler(NormalizeSafe(a)) * 57.295776f;
+        EXPECT_TRUE(read.x == expected.x && read.y == expected.y && read.z == expected.z)
+            << degrees.x << " " << degrees.y << " " << degrees.z;
+    }
+}
+
 TEST_F(TransformTest, RotateAroundIgnoresDegenerateAxes)
 {
     Transform& t = Listening("Spinner");
