@@ -224,6 +224,23 @@ TEST_F(TouchInput, PoliciesIgnoreAViewOrMeasureItInTheGameView)
     EXPECT_FLOAT_EQ(t.pos.y, 568.0f);
 }
 
+// A view without extent has no positions to scale: its touches sit at the origin instead of at
+// infinite or NaN positions.
+TEST_F(TouchInput, AViewWithoutExtentPutsItsTouchesAtTheOrigin)
+{
+    auto flat = std::make_shared<UIView>(CGRectMake(0, 100, 0, 0));
+    m_App._quarnView->AddSubview(flat);
+    Send(NewTouch(flat.get()), kTouchBegan, 10, 10, 5, 5, 1.0);
+    InputProcess();
+    Touch t;
+    ASSERT_TRUE(GetTouch(0, t));
+    EXPECT_EQ(t.pos.x, 0.0f);
+    EXPECT_EQ(t.pos.y, 0.0f);
+    EXPECT_EQ(t.deltaPos.x, 0.0f);
+    EXPECT_EQ(t.deltaPos.y, 0.0f);
+    EXPECT_FLOAT_EQ(t.rawPos.x, 10.0f);
+}
+
 TEST_F(TouchInput, QueriesSeeOnlyTheSnapshotAndNothingAfterInitOrShutdown)
 {
     UITouch* a = NewTouch();
