@@ -7,6 +7,7 @@
 
 #include "Classes/Quarn/EngineEntryPoints.h"
 #include "Classes/QuarnAppController.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -53,10 +54,17 @@ TEST_F(EntryPoints, SettingsAnswersFollowThePlayerAndQualitySettingsWithTheirCla
         EXPECT_EQ(QuarnGetTargetFPS(), f.answer) << f.set;
     }
 
-    ASSERT_NE(GetQualitySettingsPtr(), nullptr);
-    const int quality = GetQualitySettingsPtr()->GetCurrent().antiAliasing;
-    const int clamped = quality < 0 ? 0 : quality > 4 ? 4 : quality;
-    EXPECT_EQ(QuarnGetDesiredMSAASampleCount(8), clamped) << "the quality level's count wins over the default";
+    QualitySettings* quality = GetQualitySettingsPtr();
+    ASSERT_NE(quality, nullptr);
+    struct Samples
+    {
+        int level, answer;
+    } const samples[] = {{0, 0}, {2, 2}, {4, 4}, {8, 4}, {-3, 0}};
+    for (const Samples& s : samples)
+    {
+        quality->m_QualitySettings[size_t(quality->m_CurrentQuality)].antiAliasing = s.level;
+        EXPECT_EQ(QuarnGetDesiredMSAASampleCount(2), s.answer) << "the quality level's " << s.level << " wins over the default";
+    }
 }
 
 TEST_F(EntryPoints, PausedFramesNeitherRunNorLookAtTheQuitFlag)
@@ -69,9 +77,11 @@ TEST_F(EntryPoints, PausedFramesNeitherRunNorLookAtTheQuitFlag)
     EXPECT_EQ(QuarnIsPaused(), 1);
     GetInputManager().QuitApplication();
     const int before = Frames();
+    const uint32_t eventFrame = iphone::GetEventFrame();
     QuarnPlayerLoop();
     QuarnInputProcess();
     EXPECT_EQ(Frames(), before);
+    EXPECT_EQ(iphone::GetEventFrame(), eventFrame) << "no input step while paused";
 
     // A forced frame runs while paused and still leaves the quit for later.
     EXPECT_TRUE(QuarnForcedPlayerLoop());
