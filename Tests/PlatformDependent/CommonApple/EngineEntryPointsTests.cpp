@@ -7,6 +7,7 @@
 
 #include "Classes/Quarn/EngineEntryPoints.h"
 #include "Classes/QuarnAppController.h"
+#include "Platform/UserDefaults/UserDefaults.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Utilities/PlayerPrefs.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 #include "Tests/Support/SceneBuilder.h"
 
@@ -65,6 +67,27 @@ TEST_F(EntryPoints, SettingsAnswersFollowThePlayerAndQualitySettingsWithTheirCla
         quality->m_QualitySettings[size_t(quality->m_CurrentQuality)].antiAliasing = s.level;
         EXPECT_EQ(QuarnGetDesiredMSAASampleCount(2), s.answer) << "the quality level's " << s.level << " wins over the default";
     }
+}
+
+// The preferences reach storage when the player pauses, when it resumes and when it is cleaned up.
+TEST_F(EntryPoints, PauseResumeAndCleanUpWriteThePreferences)
+{
+    ASSERT_TRUE(StartPlayer());
+    const auto stored = [this]() {
+        UserDefaults fromDisk(m_Preferences.GetFilePath());
+        int64_t value = -1;
+        return fromDisk.GetInteger("best", &value) ? value : -1;
+    };
+    PlayerPrefs::SetInt("best", 1);
+    QuarnPause(1);
+    EXPECT_EQ(stored(), 1) << "pause";
+    PlayerPrefs::SetInt("best", 2);
+    QuarnPause(0);
+    EXPECT_EQ(stored(), 2) << "resume";
+    PlayerPrefs::SetInt("best", 3);
+    ASSERT_TRUE(PlayerCleanup(true, true));
+    m_Started = false;
+    EXPECT_EQ(stored(), 3) << "clean-up";
 }
 
 TEST_F(EntryPoints, PausedFramesNeitherRunNorLookAtTheQuitFlag)
