@@ -165,7 +165,7 @@ TEST_F(AppLaunch, TheTargetFrameRateSetsTheFrameIntervalAtCreationAndOnChange)
     struct Change
     {
         int fps, interval;
-    } const changes[] = {{0, 1}, {-1, 1}, {30, 2}, {45, 1}, {20, 3}, {120, 1}, {1000, 1}};
+    } const changes[] = {{0, 1}, {-1, 1}, {1, 60}, {7, 8}, {30, 2}, {45, 1}, {20, 3}, {120, 1}, {1000, 1}};
     for (const Change& c : changes)
     {
         FramerateChange_QuarnCallback(c.fps);

@@ -7,6 +7,8 @@
 
 #include "Classes/Quarn/EngineEntryPoints.h"
 #include "Classes/QuarnAppController.h"
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -17,6 +19,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Utilities/PlayerPrefs.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 #include "Tests/Support/SceneBuilder.h"
 
@@ -53,10 +56,38 @@ TEST_F(EntryPoints, SettingsAnswersFollowThePlayerAndQualitySettingsWithTheirCla
         EXPECT_EQ(QuarnGetTargetFPS(), f.answer) << f.set;
     }
 
-    ASSERT_NE(GetQualitySettingsPtr(), nullptr);
-    const int quality = GetQualitySettingsPtr()->GetCurrent().antiAliasing;
-    const int clamped = quality < 0 ? 0 : quality > 4 ? 4 : quality;
-    EXPECT_EQ(QuarnGetDesiredMSAASampleCount(8), clamped) << "the quality level's count wins over the default";
+    QualitySettings* quality = GetQualitySettingsPtr();
+    ASSERT_NE(quality, nullptr);
+    struct Samples
+    {
+        int level, answer;
+    } const samples[] = {{0, 0}, {2, 2}, {4, 4}, {8, 4}, {-3, 0}};
+    for (const Samples& s : samples)
+    {
+        quality->m_QualitySettings[size_t(quality->m_CurrentQuality)].antiAliasing = s.level;
+        EXPECT_EQ(QuarnGetDesiredMSAASampleCount(2), s.answer) << "the quality level's " << s.level << " wins over the default";
+    }
+}
+
+// The preferences reach storage when the player pauses, when it resumes and when it is cleaned up.
+TEST_F(EntryPoints, PauseResumeAndCleanUpWriteThePreferences)
+{
+    ASSERT_TRUE(StartPlayer());
+    const auto stored = [this]() {
+        UserDefaults fromDisk(m_Preferences.GetFilePath());
+        int64_t value = -1;
+        return fromDisk.GetInteger("best", &value) ? value : -1;
+    };
+    PlayerPrefs::SetInt("best", 1);
+    QuarnPause(1);
+    EXPECT_EQ(stored(), 1) << "pause";
+    PlayerPrefs::SetInt("best", 2);
+    QuarnPause(0);
+    EXPECT_EQ(stored(), 2) << "resume";
+    PlayerPrefs::SetInt("best", 3);
+    ASSERT_TRUE(PlayerCleanup(true, true));
+    m_Started = false;
+    EXPECT_EQ(stored(), 3) << "clean-up";
 }
 
 TEST_F(EntryPoints, PausedFramesNeitherRunNorLookAtTheQuitFlag)
@@ -69,9 +100,11 @@ TEST_F(EntryPoints, PausedFramesNeitherRunNorLookAtTheQuitFlag)
     EXPECT_EQ(QuarnIsPaused(), 1);
     GetInputManager().QuitApplication();
     const int before = Frames();
+    const uint32_t eventFrame = iphone::GetEventFrame();
     QuarnPlayerLoop();
     QuarnInputProcess();
     EXPECT_EQ(Frames(), before);
+    EXPECT_EQ(iphone::GetEventFrame(), eventFrame) << "no input step while paused";
 
     // A forced frame runs while paused and still leaves the quit for later.
     EXPECT_TRUE(QuarnForcedPlayerLoop());

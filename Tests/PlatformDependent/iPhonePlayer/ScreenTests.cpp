@@ -86,6 +86,12 @@ TEST_F(ScreenManagerTest, RequestsTakeTheRequestedShapeAndApplyAtTheNextResize)
     EXPECT_EQ(screen.GetWidth(), 750) << "a 0 x 0 request keeps the view's size";
     EXPECT_EQ(screen.GetHeight(), 1334);
 
+    // A request with one side below 1 is never turned: its width stands and the view gives the height.
+    screen.RequestResolution(1000, 0, true, -1);
+    ViewInfo_OnViewResized(750, 1334, kPortrait);
+    EXPECT_EQ(screen.GetWidth(), 1000);
+    EXPECT_EQ(screen.GetHeight(), 1334);
+
     RenderManager::InitializeClass();
     ViewInfo_OnBackbufferResized(320, 480);
     EXPECT_EQ(screen.GetWidth(), 320);

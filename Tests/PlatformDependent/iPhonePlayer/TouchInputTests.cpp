@@ -128,6 +128,10 @@ TEST_F(TouchInput, FoldsTheEventsBetweenTwoFramesIntoOnePhasePerTouch)
         {"the same touch object beginning again after it ended takes the lowest free slot",
          {E(0, kTouchBegan, 1, 1, 1, 1, 1.0), E(1, kTouchBegan, 2, 2, 2, 2, 1.0), F(), E(0, kTouchEnded, 1, 1, 1, 1, 1.1), F(),
           E(0, kTouchBegan, 3, 3, 3, 3, 1.2), F(), C(2), X(0, 0, kTouchBegan, 3, 3, 0, 0, 0, 1), X(1, 1, kTouchStationary, 2, 2, 0, 0, 0, 1)}},
+        {"a Moved after a Stationary event of the same frame makes the touch Moved; a Stationary after a Moved keeps it Moved",
+         {E(0, kTouchBegan, 10, 10, 10, 10, 1.0), F(), E(0, kTouchStationary, 10, 10, 10, 10, 1.25), E(0, kTouchMoved, 14, 10, 10, 10, 1.5),
+          F(), X(0, 0, kTouchMoved, 14, 10, 8, 0, 0.5f, 1), E(0, kTouchMoved, 16, 10, 14, 10, 1.75),
+          E(0, kTouchStationary, 16, 10, 16, 10, 2.0), F(), X(0, 0, kTouchMoved, 16, 10, 4, 0, 0.5f, 1)}},
         {"the top edge of the view is the screen height, the bottom edge 0",
          {E(0, kTouchBegan, 0, 0, 0, 0, 1.0), E(1, kTouchBegan, 320, 568, 320, 568, 1.0), F(), X(0, 0, kTouchBegan, 0, 0, 0, 0, 0, 1),
           X(1, 1, kTouchBegan, 320, 568, 0, 0, 0, 1)}},
@@ -218,6 +222,23 @@ TEST_F(TouchInput, PoliciesIgnoreAViewOrMeasureItInTheGameView)
     ASSERT_TRUE(GetTouch(1, t));
     EXPECT_FLOAT_EQ(t.pos.x, 320.0f);
     EXPECT_FLOAT_EQ(t.pos.y, 568.0f);
+}
+
+// A view without extent has no positions to scale: its touches sit at the origin instead of at
+// infinite or NaN positions.
+TEST_F(TouchInput, AViewWithoutExtentPutsItsTouchesAtTheOrigin)
+{
+    auto flat = std::make_shared<UIView>(CGRectMake(0, 100, 0, 0));
+    m_App._quarnView->AddSubview(flat);
+    Send(NewTouch(flat.get()), kTouchBegan, 10, 10, 5, 5, 1.0);
+    InputProcess();
+    Touch t;
+    ASSERT_TRUE(GetTouch(0, t));
+    EXPECT_EQ(t.pos.x, 0.0f);
+    EXPECT_EQ(t.pos.y, 0.0f);
+    EXPECT_EQ(t.deltaPos.x, 0.0f);
+    EXPECT_EQ(t.deltaPos.y, 0.0f);
+    EXPECT_FLOAT_EQ(t.rawPos.x, 10.0f);
 }
 
 TEST_F(TouchInput, QueriesSeeOnlyTheSnapshotAndNothingAfterInitOrShutdown)

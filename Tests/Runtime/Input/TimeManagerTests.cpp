@@ -99,6 +99,28 @@ TEST_F(TimeManagerTest, AStallAdvancesByExactlyTheFloatMaximum)
     EXPECT_EQ(m_Time->GetCurTime(), before + double(0.33333334F));
 }
 
+// A scaled step is a float product (the elapsed time narrowed first) added to the double time: at
+// scale 3 it differs from the double product in the eighth digit.
+TEST_F(TimeManagerTest, ScaledStepsAreFloatProducts)
+{
+    const struct
+    {
+        double clockAdvance;
+        float step;
+    } cases[] = {{0.1, 0.1F * 3.0F}, {2.0, 0.33333334F * 3.0F}, {0.000005, 0.00001F * 3.0F}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.clockAdvance);
+        m_Time->SetTimeScale(3.0F);
+        m_Time->ResetTime();
+        SkipStartFrames();
+        const double before = m_Time->GetCurTime();
+        m_Clock.Advance(c.clockAdvance);
+        m_Time->Update();
+        EXPECT_EQ(m_Time->GetCurTime(), before + double(c.step));
+    }
+}
+
 TEST_F(TimeManagerTest, AfterAResetWhilePlayingTimeStandsThenStepsThenRuns)
 {
     for (float scale : {1.0F, 0.5F})

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/ProceduralTexture.h"
 #include "Runtime/Graphics/SubstanceArchive.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -230,6 +231,26 @@ TEST_F(PlayerLoopTest, PresentAtNextFrameShowsTheFirstFrameAtOnce)
     EXPECT_EQ("slot20", PlayerEvents()[1]);
 }
 
+// An applied resolution change drops the frame that waits and starts the present state again: the
+// next frame shows at the end of its own iteration.
+TEST_F(PlayerLoopTest, AResolutionChangeShowsTheNextFrameAtOnce)
+{
+    m_Device.presentMode = kPresentAtNextFrame;
+    ResetPresentState();
+    ASSERT_TRUE(RunFrame(0.005));
+    GetScreenManagerPtr()->RequestResolution(320, 480, true, 0);
+    PlayerEvents().clear();
+    ASSERT_TRUE(RunFrame(0.005));
+    EXPECT_THAT(PlayerEventsStartingWith("PresentFrame"), ElementsAre()) << "the frame drawn with the change waited";
+    EXPECT_FALSE(IsFrameAwaitingPresent()) << "and the change dropped it";
+
+    PlayerEvents().clear();
+    ASSERT_TRUE(RunFrame(0.005));
+    EXPECT_THAT(PlayerEventsStartingWith("PresentFrame"), ElementsAre("PresentFrame"));
+    EXPECT_EQ("PresentFrame", PlayerEvents().back()) << ::testing::PrintToString(PlayerEvents());
+    EXPECT_FALSE(IsFrameAwaitingPresent());
+}
+
 uint64_t gTicks = 0;
 uint64_t CountingClock()
 {
@@ -275,6 +296,28 @@ TEST_F(PlayerLoopTest, TheTargetFrameRateReachesTheShellUnchanged)
     SetTargetFrameRate(120);
     EXPECT_EQ(120, GetTargetFrameRate());
     EXPECT_THAT(PlayerEvents(), ElementsAre("FramerateChange 120"));
+}
+
+// The mouse position counts as inside the screen up to and including its edges.
+TEST_F(PlayerLoopTest, TheCursorIsInsideTheScreenUpToItsEdges)
+{
+    ScreenManager& screen = *GetScreenManagerPtr();
+    screen.SetupScreenManagerEditor(320, 480);
+    const float w = 320;
+    const float h = 480;
+    const struct
+    {
+        float x, y;
+        bool inside;
+    } cases[] = {{0, 0, true},         {w, h, true},      {w / 2, h / 2, true}, {-0.5f, 1, false},
+                 {w + 0.5f, 1, false}, {1, -0.5f, false}, {1, h + 0.5f, false}};
+    for (const auto& c : cases)
+    {
+        screen.SetCursorInsideWindow(!c.inside);
+        GetInputManager().GetMousePosition() = Vector2f(c.x, c.y);
+        ProcessMouseInWindow();
+        EXPECT_EQ(c.inside, screen.GetCursorInsideWindow()) << c.x << ", " << c.y;
+    }
 }
 
 void NoteRenderEvent(int eventId)

@@ -303,7 +303,9 @@ TEST_F(QualitySettingsTest, CheckConsistencyAppliesTheRangeRules)
     const Case cases[] = {
         {QUARN_FIELD(antiAliasing), 1, 0},      {QUARN_FIELD(antiAliasing), 3, 2},
         {QUARN_FIELD(antiAliasing), 6, 4},      {QUARN_FIELD(antiAliasing), 9, 8},
-        {QUARN_FIELD(antiAliasing), -5, 0},     {QUARN_FIELD(shadowCascades), 0, 1},
+        {QUARN_FIELD(antiAliasing), -5, 0},     {QUARN_FIELD(antiAliasing), 2, 2},
+        {QUARN_FIELD(antiAliasing), 4, 4},      {QUARN_FIELD(antiAliasing), 7, 4},
+        {QUARN_FIELD(antiAliasing), 8, 8},      {QUARN_FIELD(shadowCascades), 0, 1},
         {QUARN_FIELD(shadowCascades), 3, 2},    {QUARN_FIELD(shadowCascades), 7, 4},
         {QUARN_FIELD(blendWeights), 3, 2},      {QUARN_FIELD(blendWeights), 0, 1},
         {QUARN_FIELD(lodBias), -1, 0},          {QUARN_FIELD(lodBias), nan, 0},
