@@ -139,6 +139,8 @@ TEST_F(AudioSourceTest, RolloffByModeScaleAndDistance)
         {"linear no range", AudioSource::kRolloffLinear, 0, 0, 1, 3, 1},
         {"custom max 0", AudioSource::kRolloffCustom, 0, 0, 1, 3, 1},
         {"custom curve", AudioSource::kRolloffCustom, 0, 10, 1, 5, 0.5F},
+        // The curve's time is the distance over the maximum alone, whatever the minimum.
+        {"custom curve past min", AudioSource::kRolloffCustom, 2, 10, 1, 5, 0.5F},
     };
     for (const Case& c : cases)
     {
@@ -380,6 +382,7 @@ TEST_F(AudioSourceTest, VolumePitchDistanceAndMotionAsHeard)
         const char* name;
         float z = 0;
         float volume = 1, master = 1, pitch = 1, doppler = 1;
+        bool mute = false;
         AudioSource::RolloffMode mode = AudioSource::kRolloffLogarithmic;
         float minDistance = 1, maxDistance = 500;
         float bodyVelocity = 0; // along z, with a rigid body when not 0
@@ -389,6 +392,7 @@ TEST_F(AudioSourceTest, VolumePitchDistanceAndMotionAsHeard)
         {.name = "plain", .rms = 1},
         {.name = "volume 0.5", .volume = 0.5F, .rms = 0.5},
         {.name = "master 0.5 too", .volume = 0.5F, .master = 0.5F, .rms = 0.25},
+        {.name = "muted", .mute = true, .rms = 0},
         {.name = "pitch 2", .pitch = 2, .rms = 1, .heard = k880EndingAtHalf},
         {.name = "logarithmic at 2", .z = 2, .rms = 0.5},
         {.name = "linear at 6", .z = 6, .mode = AudioSource::kRolloffLinear, .maxDistance = 11, .rms = 0.5},
@@ -411,6 +415,7 @@ TEST_F(AudioSourceTest, VolumePitchDistanceAndMotionAsHeard)
         source.SetVolume(c.volume);
         source.SetPitch(c.pitch);
         source.SetDopplerLevel(c.doppler);
+        source.SetMute(c.mute);
         source.SetRolloffMode(c.mode);
         source.SetMaxDistance(c.maxDistance);
         source.SetMinDistance(c.minDistance);
