@@ -1884,6 +1884,19 @@ TEST_F(GfxDeviceThreaded, TexGenScissorAndInvertMirrorsFollowTheirRules)
     client.SetTexGen(5, TexGenMode(4));
     EXPECT_TRUE(client.IsNormalRequiredForTexGen(5));
     client.SetTexGen(40, TexGenMode(2)); // no such unit
+    // Which modes need the position and which the normal, on a unit of its own.
+    const struct
+    {
+        int mode;
+        bool position, normal;
+    } modes[] = {{0, false, false}, {1, false, true}, {2, true, false}, {3, true, false}, {4, false, true}, {5, false, true}};
+    for (const auto& c : modes)
+    {
+        client.SetTexGen(6, TexGenMode(c.mode));
+        EXPECT_EQ(c.position, client.IsPositionRequiredForTexGen(6)) << "mode " << c.mode;
+        EXPECT_EQ(c.normal, client.IsNormalRequiredForTexGen(6)) << "mode " << c.mode;
+    }
+    client.SetTexGen(6, TexGenMode(0));
     // A vertex shader computes its own coordinates.
     const bool vertexActive[6] = {false, true, false, false, false, false};
     client.UpdateShadersActive(vertexActive);
