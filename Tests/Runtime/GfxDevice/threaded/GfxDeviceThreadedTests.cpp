@@ -414,6 +414,13 @@ TEST_F(GfxDeviceThreaded, VertexBufferCommandsReachTheWorkersRealBufferWithEqual
                 expected.clear();
                 uploads[c.id - 10100 - (c.id == 10103 ? 1 : 0)] = m_Recorder->lastUpload;
             }
+            if (c.id == 10101)
+            {
+                // The proxy keeps the byte sizes of the last data: 4 vertices of 16 bytes, 6 two-byte indices.
+                const ThreadedVBO& threaded = *static_cast<ThreadedVBO*>(vbo);
+                EXPECT_EQ(64u, threaded.GetVertexBufferSize());
+                EXPECT_EQ(12u, threaded.GetIndexBufferSize());
+            }
         }
         EXPECT_EQ(expected, Replayed());
         EXPECT_EQ(vertexBytes, uploads[0]);
