@@ -168,6 +168,17 @@ TEST_F(AudioSourceTest, OneShotsMixWithTheSourceAndEndOnTheirOwn)
     source.SetVolume(0.5F);
     EXPECT_FLOAT_EQ(0.5F, Volume(main));
     EXPECT_FLOAT_EQ(0.3F, Volume(shot));
+    // The kit decides which channels to drop by the priority each channel gets, clamped to 0..255.
+    for (const auto& [asked, kept] : {std::pair{40, 40}, std::pair{300, 255}, std::pair{-5, 0}})
+    {
+        source.SetPriority(asked);
+        for (AudioKit::Channel channel : {main, shot})
+        {
+            int priority = -1;
+            ASSERT_EQ(AudioKit::OK, channel.getPriority(&priority));
+            EXPECT_EQ(kept, priority) << "asked " << asked;
+        }
+    }
     EXPECT_EQ(&source, AudioSource::GetAudioSourceFromChannel(main));
     EXPECT_EQ(&source, AudioSource::GetAudioSourceFromChannel(shot));
 
