@@ -200,6 +200,48 @@ TEST_F(AudioFilterTest, LowPassDistanceCurveFollowsTheListener)
     EXPECT_LT(previous, 0.5 / std::sqrt(2.0) * 0.1) << "8 kHz is 20 dB down with the cut-off near 2.2 kHz";
 }
 
+TEST_F(AudioFilterTest, ReverbZoneFieldsClampToTheirRanges)
+{
+    AudioSource& source = Source(nullptr);
+    AudioReverbZone& zone = Add<AudioReverbZone>(source, ClassID_AudioReverbZone);
+    const struct
+    {
+        const char* name;
+        int AudioReverbZone::*field;
+        int low, high;
+    } ints[] = {{"room", &AudioReverbZone::m_Room, -10000, 0},
+                {"room HF", &AudioReverbZone::m_RoomHF, -10000, 0},
+                {"room LF", &AudioReverbZone::m_RoomLF, -10000, 0},
+                {"reflections", &AudioReverbZone::m_Reflections, -10000, 1000},
+                {"reverb", &AudioReverbZone::m_Reverb, -10000, 2000}};
+    const struct
+    {
+        const char* name;
+        float AudioReverbZone::*field;
+        float low, high;
+    } floats[] = {{"decay time", &AudioReverbZone::m_DecayTime, 0.1F, 20.0F},
+                  {"decay HF ratio", &AudioReverbZone::m_DecayHFRatio, 0.1F, 2.0F},
+                  {"reflections delay", &AudioReverbZone::m_ReflectionsDelay, 0.0F, 0.3F},
+                  {"reverb delay", &AudioReverbZone::m_ReverbDelay, 0.0F, 0.1F},
+                  {"HF reference", &AudioReverbZone::m_HFReference, 1000.0F, 20000.0F},
+                  {"LF reference", &AudioReverbZone::m_LFReference, 20.0F, 1000.0F},
+                  {"room rolloff", &AudioReverbZone::m_RoomRolloffFactor, 0.0F, 10.0F},
+                  {"diffusion", &AudioReverbZone::m_Diffusion, 0.0F, 100.0F},
+                  {"density", &AudioReverbZone::m_Density, 0.0F, 100.0F}};
+    for (bool below : {true, false})
+    {
+        for (const auto& f : ints)
+            zone.*f.field = below ? f.low - 1 : f.high + 1;
+        for (const auto& f : floats)
+            zone.*f.field = below ? f.low - 0.05F : f.high + 1.0F;
+        zone.CheckConsistency();
+        for (const auto& f : ints)
+            EXPECT_EQ(below ? f.low : f.high, zone.*f.field) << f.name;
+        for (const auto& f : floats)
+            EXPECT_FLOAT_EQ(below ? f.low : f.high, zone.*f.field) << f.name;
+    }
+}
+
 TEST_F(AudioFilterTest, ReverbZoneDefaultsClampsAndRecords)
 {
     AudioSource& source = Source(nullptr);

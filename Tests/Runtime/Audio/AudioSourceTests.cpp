@@ -139,6 +139,8 @@ TEST_F(AudioSourceTest, RolloffByModeScaleAndDistance)
         {"linear no range", AudioSource::kRolloffLinear, 0, 0, 1, 3, 1},
         {"custom max 0", AudioSource::kRolloffCustom, 0, 0, 1, 3, 1},
         {"custom curve", AudioSource::kRolloffCustom, 0, 10, 1, 5, 0.5F},
+        // The curve's time is the distance over the maximum alone, whatever the minimum.
+        {"custom curve past min", AudioSource::kRolloffCustom, 2, 10, 1, 5, 0.5F},
     };
     for (const Case& c : cases)
     {
@@ -166,6 +168,17 @@ TEST_F(AudioSourceTest, OneShotsMixWithTheSourceAndEndOnTheirOwn)
     source.SetVolume(0.5F);
     EXPECT_FLOAT_EQ(0.5F, Volume(main));
     EXPECT_FLOAT_EQ(0.3F, Volume(shot));
+    // The kit decides which channels to drop by the priority each channel gets, clamped to 0..255.
+    for (const auto& [asked, kept] : {std::pair{40, 40}, std::pair{300, 255}, std::pair{-5, 0}})
+    {
+        source.SetPriority(asked);
+        for (AudioKit::Channel channel : {main, shot})
+        {
+            int priority = -1;
+            ASSERT_EQ(AudioKit::OK, channel.getPriority(&priority));
+            EXPECT_EQ(kept, priority) << "asked " << asked;
+        }
+    }
     EXPECT_EQ(&source, AudioSource::GetAudioSourceFromChannel(main));
     EXPECT_EQ(&source, AudioSource::GetAudioSourceFromChannel(shot));
 
@@ -380,6 +393,7 @@ TEST_F(AudioSourceTest, VolumePitchDistanceAndMotionAsHeard)
         const char* name;
         float z = 0;
         float volume = 1, master = 1, pitch = 1, doppler = 1;
+        bool mute = false;
         AudioSource::RolloffMode mode = AudioSource::kRolloffLogarithmic;
         float minDistance = 1, maxDistance = 500;
         float bodyVelocity = 0; // along z, with a rigid body when not 0
@@ -389,6 +403,7 @@ TEST_F(AudioSourceTest, VolumePitchDistanceAndMotionAsHeard)
         {.name = "plain", .rms = 1},
         {.name = "volume 0.5", .volume = 0.5F, .rms = 0.5},
         {.name = "master 0.5 too", .volume = 0.5F, .master = 0.5F, .rms = 0.25},
+        {.name = "muted", .mute = true, .rms = 0},
         {.name = "pitch 2", .pitch = 2, .rms = 1, .heard = k880EndingAtHalf},
         {.name = "logarithmic at 2", .z = 2, .rms = 0.5},
         {.name = "linear at 6", .z = 6, .mode = AudioSource::kRolloffLinear, .maxDistance = 11, .rms = 0.5},
@@ -411,6 +426,7 @@ TEST_F(AudioSourceTest, VolumePitchDistanceAndMotionAsHeard)
         source.SetVolume(c.volume);
         source.SetPitch(c.pitch);
         source.SetDopplerLevel(c.doppler);
+        source.SetMute(c.mute);
         source.SetRolloffMode(c.mode);
         source.SetMaxDistance(c.maxDistance);
         source.SetMinDistance(c.minDistance);

@@ -162,6 +162,49 @@ TEST_F(CollisionListener2DTest, ARestingBallGetsOneEnterStaysAndOneExitOnBothSid
     EXPECT_EQ(GetCollisionListener2D()->GetRecordCount(), 0u);
 }
 
+TEST_F(CollisionListener2DTest, EachSidesBodyHearsItsChildCollidersContactBeforeTheChildDoes)
+{
+    // On both sides of the pair the collider sits on a child of its body's object.
+    struct Side
+    {
+        GameObject* body;
+        GameObject* child;
+        Collider2D* collider;
+    };
+    GameObject& groundBody = NewObject(Vector3f(0, 0, 0));
+    AddBody(groundBody).SetIsKinematic(true);
+    Listen(groundBody);
+    GameObject& groundChild = NewObject(Vector3f(0, 0, 0), &groundBody.GetComponentTransform());
+    BoxCollider2D& groundBox = AddBox(groundChild, Vector2f(10, 1));
+    Listen(groundChild);
+    GameObject& ballBody = NewObject(Vector3f(0, 1.05F, 0));
+    AddBody(ballBody);
+    Listen(ballBody);
+    GameObject& ballChild = NewObject(Vector3f(0, 1.05F, 0), &ballBody.GetComponentTransform());
+    CircleCollider2D& circle = AddCircle(ballChild, 0.5F);
+    Listen(ballChild);
+    RunSteps(10);
+
+    const Side sides[] = {{&groundBody, &groundChild, &groundBox}, {&ballBody, &ballChild, &circle}};
+    for (const Side& side : sides)
+    {
+        std::vector<size_t> order;
+        for (size_t i = 0; i < HeardLog().size(); ++i)
+            if (HeardLog()[i].message == "OnCollisionEnter2D" &&
+                (HeardLog()[i].gameObject == side.body || HeardLog()[i].gameObject == side.child))
+                order.push_back(i);
+        ASSERT_EQ(order.size(), 2u);
+        EXPECT_EQ(HeardLog()[order[0]].gameObject, side.body);
+        EXPECT_EQ(HeardLog()[order[1]].gameObject, side.child);
+        // Both are told of the same side of the pair: the contact's own collider is theirs.
+        for (size_t i : order)
+        {
+            ASSERT_GE(HeardLog()[i].view.contactCount, 1);
+            EXPECT_EQ(HeardLog()[i].view.contacts[0].otherCollider, side.collider);
+        }
+    }
+}
+
 TEST_F(CollisionListener2DTest, APairThatBeginsAndEndsBeforeAReportSendsNothing)
 {
     EdgeCollider2D& ground = Ground();

@@ -254,6 +254,95 @@ TEST_F(MetalDrawTest, DepthAndStencilCompareFunctionsTakeMetalsValues)
     }
 }
 
+TEST_F(MetalDrawTest, BlendFactorsOperationsCullModesAndTopologiesTakeMetalsValues)
+{
+    UsePrograms();
+    VBO* cube = NewCube();
+    // Metal orders its factors zero, one, source colour, 1 - source colour, source alpha,
+    // 1 - source alpha, destination colour, 1 - destination colour, destination alpha,
+    // 1 - destination alpha, saturated source alpha.
+    const struct
+    {
+        int engine;
+        uint32_t metal;
+    } factors[] = {
+        {kBlendZero, 0},         {kBlendOne, 1},          {kBlendDstColor, 6},         {kBlendSrcColor, 2},
+        {kBlendOneMinusDstColor, 7}, {kBlendSrcAlpha, 4}, {kBlendOneMinusSrcColor, 3}, {kBlendDstAlpha, 8},
+        {kBlendOneMinusDstAlpha, 9}, {kBlendSrcAlphaSaturate, 10}, {kBlendOneMinusSrcAlpha, 5},
+    };
+    const int count = int(sizeof(factors) / sizeof(factors[0]));
+    for (int i = 0; i < count; ++i)
+    {
+        // Each factor in every slot, next to another one, so no pair is the opaque one.
+        const auto& a = factors[i];
+        const auto& b = factors[count - 1 - i];
+        SCOPED_TRACE("factor " + std::to_string(a.engine));
+        GfxBlendState blend;
+        blend.srcBlend = a.engine;
+        blend.dstBlend = b.engine;
+        blend.srcBlendAlpha = b.engine;
+        blend.dstBlendAlpha = a.engine;
+        m_Device->SetBlendState(m_Device->CreateBlendState(blend), 0.0f);
+        cube->DrawVBO(m_Channels, 0, 36, kPrimitiveTriangles, 0, 24);
+        const MTLRenderPipelineColorAttachmentDescriptor& c = Encoder()->pipeline->descriptor.colorAttachments[0];
+        ASSERT_TRUE(c.blendingEnabled);
+        EXPECT_EQ(c.sourceRGBBlendFactor, a.metal);
+        EXPECT_EQ(c.destinationRGBBlendFactor, b.metal);
+        EXPECT_EQ(c.sourceAlphaBlendFactor, b.metal);
+        EXPECT_EQ(c.destinationAlphaBlendFactor, a.metal);
+    }
+
+    // Add, subtract, reverse subtract, min and max keep their numbers; the logical operations,
+    // which Metal lacks, add.
+    const struct
+    {
+        int engine;
+        uint32_t metal;
+    } operations[] = {{kBlendOpAdd, 0}, {kBlendOpSub, 1}, {kBlendOpRevSub, 2}, {kBlendOpMin, 3}, {kBlendOpMax, 4},
+                      {5, 0},           {20, 0}};
+    for (const auto& op : operations)
+    {
+        SCOPED_TRACE("operation " + std::to_string(op.engine));
+        GfxBlendState blend;
+        blend.srcBlend = blend.srcBlendAlpha = kBlendSrcAlpha;
+        blend.dstBlend = blend.dstBlendAlpha = kBlendOneMinusSrcAlpha;
+        blend.blendOp = op.engine;
+        blend.blendOpAlpha = op.engine == kBlendOpAdd ? kBlendOpMax : kBlendOpAdd;
+        m_Device->SetBlendState(m_Device->CreateBlendState(blend), 0.0f);
+        cube->DrawVBO(m_Channels, 0, 36, kPrimitiveTriangles, 0, 24);
+        const MTLRenderPipelineColorAttachmentDescriptor& c = Encoder()->pipeline->descriptor.colorAttachments[0];
+        EXPECT_EQ(c.rgbBlendOperation, op.metal);
+        EXPECT_EQ(c.alphaBlendOperation, op.engine == kBlendOpAdd ? 4u : 0u);
+    }
+
+    const struct
+    {
+        CullMode engine;
+        const char* sent;
+    } culls[] = {{kCullFront, "cullMode 1"}, {kCullOff, "cullMode 0"}, {kCullBack, "cullMode 2"}};
+    for (const auto& cull : culls)
+    {
+        GfxRasterState raster;
+        raster.cullMode = cull.engine;
+        m_Device->SetRasterState(m_Device->CreateRasterState(raster));
+        const size_t mark = Encoder()->calls.size();
+        cube->DrawVBO(m_Channels, 0, 36, kPrimitiveTriangles, 0, 24);
+        EXPECT_EQ(Calls("cullMode", mark), std::vector<std::string>{cull.sent});
+    }
+
+    // Quads are drawn as indexed triangles.
+    const struct
+    {
+        GfxPrimitiveType engine;
+        uint32_t metal;
+    } topologies[] = {{kPrimitiveTriangles, MTLPrimitiveTypeTriangle}, {kPrimitiveTriangleStripDeprecated, MTLPrimitiveTypeTriangleStrip},
+                      {kPrimitiveQuads, MTLPrimitiveTypeTriangle},     {kPrimitiveLines, MTLPrimitiveTypeLine},
+                      {kPrimitiveLineStrip, MTLPrimitiveTypeLineStrip}, {kPrimitivePoints, MTLPrimitiveTypePoint}};
+    for (const auto& topology : topologies)
+        EXPECT_EQ(metal::TopologyMetal(topology.engine), topology.metal) << "primitive type " << int(topology.engine);
+    EXPECT_EQ(EndFrame()->errors, std::vector<std::string>());
+}
+
 TEST_F(MetalDrawTest, APipelineThatFailsLogsOnceAndItsDrawsAreSkipped)
 {
     UsePrograms();

@@ -84,6 +84,49 @@ TEST_F(MetalRenderTargets, AMultisampledSurfaceResolvesEvenWhenMarkedForDiscard)
     MTLRelease(buffer);
 }
 
+TEST_F(MetalRenderTargets, SurfacesMarkedForDiscardAreNotStoredOnceAndMultisampledDepthNeverIs)
+{
+    struct Case
+    {
+        const char* name;
+        int samples;
+        uint8_t discard;
+        MTLStoreAction color, depth;
+    };
+    const Case cases[] = {
+        {"kept", 1, 0, MTLStoreActionStore, MTLStoreActionStore},
+        {"discarded", 1, 1, MTLStoreActionDontCare, MTLStoreActionDontCare},
+        {"multisampled, kept", 4, 0, MTLStoreActionMultisampleResolve, MTLStoreActionDontCare},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderSurfaceMetal* color = NewColorTarget(8, 8, 0, c.samples, 0);
+        RenderSurfaceHandle depthHandle = m_Device->CreateRenderDepthSurface(TextureID(), 8, 8, c.samples, kTexDim2D, 2, 0);
+        m_Targets.push_back(depthHandle);
+        auto* depth = static_cast<RenderSurfaceMetal*>(depthHandle.object);
+        ASSERT_NE(depth->secondTexture, nullptr);
+        color->storeDiscard = c.discard;
+        depth->storeDiscard = c.discard;
+        Bind(color, depth);
+        ClearColor(0, 0, 0, 1);
+        const MTLRenderPassDescriptor& pass = LastPass(metal::g_CurrentCommandBuffer)->pass;
+        EXPECT_EQ(pass.colorAttachments[0].storeAction, c.color);
+        EXPECT_EQ(pass.depthAttachment.storeAction, c.depth);
+        EXPECT_EQ(pass.stencilAttachment.storeAction, c.depth);
+
+        // The mark lasts one pass: the next pass on the same surfaces stores them again.
+        Bind(&metal::g_BackBufferColorSurface, &metal::g_BackBufferDepthSurface);
+        ClearColor(0, 0, 0, 1);
+        Bind(color, depth);
+        ClearColor(0, 0, 0, 1);
+        const MTLRenderPassDescriptor& again = LastPass(metal::g_CurrentCommandBuffer)->pass;
+        EXPECT_EQ(again.colorAttachments[0].storeAction, c.samples > 1 ? MTLStoreActionMultisampleResolve : MTLStoreActionStore);
+        EXPECT_EQ(again.depthAttachment.storeAction, c.samples > 1 ? MTLStoreActionDontCare : MTLStoreActionStore);
+        Bind(&metal::g_BackBufferColorSurface, &metal::g_BackBufferDepthSurface);
+    }
+}
+
 TEST_F(MetalRenderTargets, MipsAreGeneratedAtThePassesEndOnlyWhenAskedTo)
 {
     struct Case

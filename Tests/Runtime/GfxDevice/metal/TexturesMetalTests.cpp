@@ -182,3 +182,84 @@ TEST_F(MetalTextures, TheDummyTextureIsOneSharedBilinearClampedTexture)
     EXPECT_EQ(sampler.anisotropy, 1);
     EXPECT_EQ(sampler.flags, 0);
 }
+
+TEST_F(MetalTextures, TextureAndRenderTextureFormatsMapToMetalsPixelFormats)
+{
+    // Texture format, the format its data is uploaded as, the linear and the sRGB pixel format.
+    const struct
+    {
+        TextureFormat format, uploadAs;
+        uint32_t linear, sRGB;
+    } textures[] = {
+        {kTexFormatAlpha8, kTexFormatAlpha8, 1, 1},
+        {kTexFormatARGB4444, kTexFormatRGBA4444, 42, 42},
+        {kTexFormatRGBA4444, kTexFormatRGBA4444, 42, 42},
+        {kTexFormatRGB24, kTexFormatRGBA32, 70, 71},
+        {kTexFormatARGB32, kTexFormatRGBA32, 70, 71},
+        {kTexFormatBGR24, kTexFormatRGBA32, 70, 71},
+        {kTexFormatRGBA32, kTexFormatRGBA32, 70, 71},
+        {kTexFormatARGBFloat, kTexFormatARGBFloat, 125, 125},
+        {kTexFormatRGB565, kTexFormatRGB565, 40, 40},
+        {kTexFormatAlphaLum16, kTexFormatAlphaLum16, 20, 20},
+        {kTexFormatBGRA32, kTexFormatBGRA32, 80, 81},
+        {kTexFormatRGBAHalf, kTexFormatRGBAHalf, 115, 115},
+        {kTexFormatPVRTC_RGB2, kTexFormatPVRTC_RGB2, 160, 161},
+        {kTexFormatPVRTC_RGBA2, kTexFormatPVRTC_RGBA2, 164, 165},
+        {kTexFormatPVRTC_RGB4, kTexFormatPVRTC_RGB4, 162, 163},
+        {kTexFormatPVRTC_RGBA4, kTexFormatPVRTC_RGBA4, 166, 167},
+        {kTexFormatEAC_R, kTexFormatEAC_R, 170, 170},
+        {kTexFormatEAC_R_SIGNED, kTexFormatEAC_R_SIGNED, 172, 172},
+        {kTexFormatEAC_RG, kTexFormatEAC_RG, 174, 174},
+        {kTexFormatEAC_RG_SIGNED, kTexFormatEAC_RG_SIGNED, 176, 176},
+        {kTexFormatETC2_RGB, kTexFormatETC2_RGB, 180, 181},
+        {kTexFormatETC2_RGBA1, kTexFormatETC2_RGBA1, 182, 183},
+        {kTexFormatETC2_RGBA8, kTexFormatETC2_RGBA8, 178, 179},
+        {kTexFormatDXT5, kTexFormatDXT5, 0, 0},
+    };
+    for (const auto& t : textures)
+    {
+        TextureFormat linearUpload = TextureFormat(0), sRGBUpload = TextureFormat(0);
+        EXPECT_EQ(metal::PixelFormat(t.format, false, &linearUpload), t.linear) << "format " << int(t.format);
+        EXPECT_EQ(metal::PixelFormat(t.format, true, &sRGBUpload), t.sRGB) << "format " << int(t.format) << " sRGB";
+        if (t.linear != 0)
+        {
+            EXPECT_EQ(linearUpload, t.uploadAs) << "format " << int(t.format);
+            EXPECT_EQ(sRGBUpload, t.uploadAs) << "format " << int(t.format) << " sRGB";
+        }
+    }
+
+    // Render-texture formats 0 to 20; only ARGB32, Default, R8 and BGRA32 have an sRGB form.
+    const uint32_t linear[21] = {80, 0, 115, 0, 40, 42, 41, 70, 90, 92, 0, 125, 105, 65, 55, 25, 10, 123, 103, 53, 80};
+    for (int format = 0; format < 21; ++format)
+    {
+        uint32_t sRGB = linear[format];
+        if (format == 0 || format == 7 || format == 16 || format == 20)
+            sRGB += 1;
+        EXPECT_EQ(metal::PixelFormat(format, false), linear[format]) << "render-texture format " << format;
+        EXPECT_EQ(metal::PixelFormat(format, true), sRGB) << "render-texture format " << format << " sRGB";
+    }
+}
+
+TEST_F(MetalTextures, PointBilinearAndTrilinearTakeTheirSamplerFilters)
+{
+    const struct
+    {
+        int filter;
+        MTLSamplerMinMagFilter minMag;
+        MTLSamplerMipFilter mip;
+    } filters[] = {{0, MTLSamplerMinMagFilterNearest, MTLSamplerMipFilterNearest},
+                   {1, MTLSamplerMinMagFilterLinear, MTLSamplerMipFilterNearest},
+                   {2, MTLSamplerMinMagFilterLinear, MTLSamplerMipFilterLinear}};
+    const uint8_t pixel[4] = {};
+    for (const auto& f : filters)
+    {
+        const TextureID id = NewId();
+        m_Device->UploadTexture2D(id, kTexDim2D, pixel, 1, 1, kTexFormatRGBA32, 1, 0, 0, 0);
+        m_Device->SetTextureParams(id, kTexDim2D, f.filter, 0, 1, true, 0);
+        const MTLSamplerDescriptor& d = m_Device->GetTextures().GetSampler(TexturesMetal::FindRecord(id)->sampler)->descriptor;
+        EXPECT_EQ(d.minFilter, f.minMag) << "filter " << f.filter;
+        EXPECT_EQ(d.magFilter, f.minMag) << "filter " << f.filter;
+        EXPECT_EQ(d.mipFilter, f.mip) << "filter " << f.filter;
+        EXPECT_EQ(d.sAddressMode, MTLSamplerAddressModeRepeat);
+    }
+}

@@ -94,13 +94,17 @@ TEST_F(MetalVertexDecls, GenericAttributesKeepTheirIndicesAndFormatsFollowTheTab
     EXPECT_EQ(decl.descriptor->attributes[7].bufferIndex, 2u);
     EXPECT_EQ(decl.descriptor->layouts[2].stride, 4u);
 
+    // Rows float, half, colour bytes, bytes; columns dimensions 1 to 4.
+    const uint32_t table[4][4] = {{28, 29, 30, 31}, {0, 25, 26, 27}, {9, 9, 9, 9}, {0, 1, 2, 3}};
+    for (int format = 0; format < 4; ++format)
+        for (int dimension = 1; dimension <= 4; ++dimension)
+            EXPECT_EQ(MetalVertexFormat(format, dimension), table[format][dimension - 1]) << format << " " << dimension;
     struct Case
     {
         int format, dimension;
         uint32_t metal;
     };
-    for (const Case& c : {Case{0, 1, 28}, Case{0, 4, 31}, Case{1, 1, 0}, Case{1, 2, 25}, Case{2, 1, 9}, Case{3, 1, 0},
-                          Case{3, 3, 2}, Case{4, 2, 0}, Case{0, 0, 0}})
+    for (const Case& c : {Case{4, 2, 0}, Case{0, 0, 0}, Case{0, 5, 0}, Case{-1, 1, 0}})
         EXPECT_EQ(MetalVertexFormat(c.format, c.dimension), c.metal) << c.format << " " << c.dimension;
 }
 

@@ -414,6 +414,13 @@ TEST_F(GfxDeviceThreaded, VertexBufferCommandsReachTheWorkersRealBufferWithEqual
                 expected.clear();
                 uploads[c.id - 10100 - (c.id == 10103 ? 1 : 0)] = m_Recorder->lastUpload;
             }
+            if (c.id == 10101)
+            {
+                // The proxy keeps the byte sizes of the last data: 4 vertices of 16 bytes, 6 two-byte indices.
+                const ThreadedVBO& threaded = *static_cast<ThreadedVBO*>(vbo);
+                EXPECT_EQ(64u, threaded.GetVertexBufferSize());
+                EXPECT_EQ(12u, threaded.GetIndexBufferSize());
+            }
         }
         EXPECT_EQ(expected, Replayed());
         EXPECT_EQ(vertexBytes, uploads[0]);
@@ -1884,6 +1891,19 @@ TEST_F(GfxDeviceThreaded, TexGenScissorAndInvertMirrorsFollowTheirRules)
     client.SetTexGen(5, TexGenMode(4));
     EXPECT_TRUE(client.IsNormalRequiredForTexGen(5));
     client.SetTexGen(40, TexGenMode(2)); // no such unit
+    // Which modes need the position and which the normal, on a unit of its own.
+    const struct
+    {
+        int mode;
+        bool position, normal;
+    } modes[] = {{0, false, false}, {1, false, true}, {2, true, false}, {3, true, false}, {4, false, true}, {5, false, true}};
+    for (const auto& c : modes)
+    {
+        client.SetTexGen(6, TexGenMode(c.mode));
+        EXPECT_EQ(c.position, client.IsPositionRequiredForTexGen(6)) << "mode " << c.mode;
+        EXPECT_EQ(c.normal, client.IsNormalRequiredForTexGen(6)) << "mode " << c.mode;
+    }
+    client.SetTexGen(6, TexGenMode(0));
     // A vertex shader computes its own coordinates.
     const bool vertexActive[6] = {false, true, false, false, false, false};
     client.UpdateShadersActive(vertexActive);
