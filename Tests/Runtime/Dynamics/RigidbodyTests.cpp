@@ -47,7 +47,7 @@ TEST_F(RigidbodyTest, InterpolationLerpsTheLastTwoPosesAndSetPositionStopsItUnti
     {
         steps += RunFrame(0.03);
         const TimeManager& time = GetTimeManager();
-        const float elapsed = float(time.GetCurTime() - time.GetFixedTime());
+        const float elapsed = float(time.GetCurTime()) - float(time.GetFixedTime());
         const float t = std::clamp(elapsed / kDt, 0.0F, 1.0F);
         const float expected = FallenAfter(steps - 1) * (1.0F - t) + FallenAfter(steps) * t;
         EXPECT_NEAR(TransformOf(body).GetPosition().y, expected, 1e-4F) << "frame " << frame;
@@ -288,7 +288,7 @@ TEST_F(RigidbodyTest, ExtrapolationRunsAheadWithTheVelocities)
     {
         RunFrame(0.03);
         const TimeManager& time = GetTimeManager();
-        const float elapsed = float(time.GetCurTime() - time.GetFixedTime());
+        const float elapsed = float(time.GetCurTime()) - float(time.GetFixedTime());
         EXPECT_NEAR(TransformOf(body).GetPosition().x, body.GetPosition().x + 2.0F * elapsed, 1e-5F) << "frame " << frame;
         // A turn about y by the angular velocity (3 rad/s, damped a little) x elapsed after the kit's rotation.
         const Quaternionf shown = TransformOf(body).GetRotation();
@@ -297,6 +297,19 @@ TEST_F(RigidbodyTest, ExtrapolationRunsAheadWithTheVelocities)
         const float shownAngle = 2.0F * std::atan2(shown.y, shown.w);
         EXPECT_NEAR(shownAngle - kitAngle, body.GetAngularVelocity().y * elapsed, 1e-5F) << "frame " << frame;
     }
+
+    // Far into a run: both times are narrowed before the subtraction, so the elapsed time is what
+    // the two floats differ by (here 0.015625), not the 0.013 the double difference would keep.
+    TimeManager& time = GetTimeManager();
+    time.SetFixedDeltaTime(65536.0F);
+    time.SetTime(time.GetFixedTime() + 2.0 * 65536.0 + 0.013);
+    while (time.StepFixedTime())
+    {
+    }
+    const float elapsed = float(time.GetCurTime()) - float(time.GetFixedTime());
+    ASSERT_GT(std::fabs(elapsed - float(time.GetCurTime() - time.GetFixedTime())), 0.001F);
+    GetPhysicsManager().Update();
+    EXPECT_NEAR(TransformOf(body).GetPosition().x, body.GetPosition().x + body.GetVelocity().x * elapsed, 1e-4F);
 }
 
 TEST_F(RigidbodyTest, TheGameObjectsMessagesChooseTheContactReportGroup)
