@@ -115,6 +115,13 @@ TEST_F(RigidbodyTest, ABodySeventyLevelsDeepLogsTheDepthMessageOncePerAwake)
     RunFrame(0.02);
     EXPECT_NEAR(chain.back()->GetPosition().y, deep->GetPosition().y, 1e-3F);
     EXPECT_NEAR(chain[2]->GetPosition().y, shallow->GetPosition().y, 1e-4F);
+
+    // The last list holds 63 ancestors and more, so 63 itself logs and 62 does not.
+    LogCapture edge;
+    AddComponentOfClass<Rigidbody>(chain[62]->GetGameObject(), ClassID_Rigidbody);
+    EXPECT_EQ(edge.EntryCount(), 0u) << "62 ancestors";
+    AddComponentOfClass<Rigidbody>(chain[63]->GetGameObject(), ClassID_Rigidbody);
+    EXPECT_EQ(edge.EntryCount(), 1u) << "63 ancestors";
 }
 
 TEST_F(RigidbodyTest, DeactivationParksTheBodyAndReactivationKeepsItsFallingVelocity)
