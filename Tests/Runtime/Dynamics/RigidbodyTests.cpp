@@ -71,6 +71,12 @@ TEST_F(RigidbodyTest, InterpolationLerpsTheLastTwoPosesAndSetPositionStopsItUnti
     ASSERT_EQ(RunFrame(0.001), 0);
     EXPECT_NE(TransformOf(body).GetPosition().x, 7.0F);
     EXPECT_EQ(body.GetInterpolationInfo()->disabled, 0);
+
+    // A frame two and a half steps after the last one shows the kit's pose: the blend stops at 1.
+    TimeManager& time = GetTimeManager();
+    time.SetTime(time.GetFixedTime() + 2.5 * kDt);
+    GetPhysicsManager().Update();
+    EXPECT_NEAR(TransformOf(body).GetPosition().x, 7.0F, 1e-5F);
 }
 
 TEST_F(RigidbodyTest, AParentBodyIsWrittenBeforeItsChild)
