@@ -118,7 +118,7 @@ TEST_F(PhysicsQueryScripts, RaysSpheresHitRecordsAndColliders)
     EXPECT_THAT(ScriptNotes(),
                 ElementsAre("(0, 0, 1): yes Wall at 4.5000 point (0.0000, 0.0000, 4.5000) normal (0.0000, 0.0000, -1.0000)",
                             // The direction's length never scales the distance.
-                            "(0, 0, 2): yes Wall at 4.5000",
+                            "(0, 0, 2): yes Wall at 4.5000; (0, 0, 10): yes at 4.5000; (0, 0, 2) up to 3: no",
                             "(0, 0, 0): no collider null distance kept 4.5000",
                             "infinite distance: yes Far at 4999.5 yes; distance 100: no",
                             "RaycastAll: [Body Wall]; a miss 0; no direction 0",
