@@ -176,6 +176,14 @@ TEST_F(RigidbodyTest, AKinematicBodyFollowsItsTargetsButNotWhenMovedThroughItsTr
     body.AddForce(Vector3f(0, 1000, 0), 1);
     RunFrame(0.02);
     EXPECT_FLOAT_EQ(TransformOf(body).GetPosition().y, 0.0F) << "forces do not move a kinematic body";
+
+    // Moved by animation: only the kinematic target follows, the kit body gets there in the step.
+    const float before = body.GetPosition().x;
+    TransformOf(body).SetLocalPositionWithoutNotification(Vector3f(15, 0, 0));
+    TransformOf(body).SendTransformChanged(kTransformChangePosition | kTransformChangeAnimation);
+    EXPECT_FLOAT_EQ(body.GetPosition().x, before) << "not teleported";
+    ASSERT_GE(RunFrame(0.02), 1);
+    EXPECT_FLOAT_EQ(body.GetPosition().x, 15.0F);
 }
 
 TEST_F(RigidbodyTest, SettingsReachTheKitAndReadBack)
