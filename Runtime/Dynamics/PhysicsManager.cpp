@@ -430,8 +430,8 @@ void PhysicsManager::Update()
     handler.SetMessageEnabled(ClassID_Rigidbody, kTransformChanged.messageID, false);
 
     const TimeManager& time = GetTimeManager();
-    // Subtracted in double: hours into a run, float times lose the step's fraction.
-    const float elapsed = float(time.GetCurTime() - time.GetFixedTime());
+    // Both times narrowed first, as the 2D pass does.
+    const float elapsed = float(time.GetCurTime()) - float(time.GetFixedTime());
     float t = elapsed / time.GetFixedDeltaTime();
     t = t < 0.0F ? 0.0F : (t > 1.0F ? 1.0F : t);
 

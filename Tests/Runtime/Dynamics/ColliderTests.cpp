@@ -94,6 +94,10 @@ TEST_F(ColliderTest, KitGeometryTakesTheWorldScale)
         {0.5F, 2.0F, 0, Vector3f(3, 1, 1), 1.5F, 0.00001F},
         // Negative caps lengthen the cylinder.
         {-0.5F, 2.0F, 1, Vector3f(1, 1, 1), 0.00001F, 3.0F},
+        // The least length is kept before the caps are taken off.
+        {-0.5F, 0.0F, 1, Vector3f(1, 1, 1), 0.00001F, 1.00001F},
+        // The radius scales with x and z only, the length with y.
+        {0.5F, 2.0F, 1, Vector3f(1, 4, 2), 1.0F, 6.0F},
     };
     for (const CapsuleCase& c : capsules)
     {

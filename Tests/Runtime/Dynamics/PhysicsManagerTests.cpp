@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "Platform/PhysicsKit/Internal/KitInternal.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Interfaces/IPhysics.h"
@@ -293,6 +294,21 @@ TEST_F(PhysicsWithoutKitTest, AFailedKitStartIsReportedAndEverythingElseDoesNoth
     EXPECT_EQ(material->GetKitMaterial(), nullptr);
     GlobalCallbacks::Get().didUnloadScene.Invoke();
     EXPECT_NE(GetIPhysics(), nullptr);
+}
+
+TEST_F(PhysicsManagerTest, TheKitsErrorsAreLoggedWithItsPlaceAndItsDebugWarningsAreDropped)
+{
+    LogCapture log;
+    PhysicsKit::ReportError(PhysicsKit::kDebugWarning, "a debug warning", "KitScene.cpp", 12);
+    PhysicsKit::ReportError(PhysicsKit::kDebugInfo, "a debug note", "KitScene.cpp", 13);
+    PhysicsKit::ReportError(PhysicsKit::kErrorInvalidParameter, "setMass: the mass must be positive", "KitActor.cpp", 787);
+    const std::vector<CapturedLogEntry> entries = log.Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].message, "a debug note");
+    EXPECT_EQ(entries[1].message, "setMass: the mass must be positive");
+    EXPECT_EQ(entries[1].file, "KitActor.cpp");
+    EXPECT_EQ(entries[1].line, 787);
+    EXPECT_NE(entries[1].mode & kError, 0);
 }
 
 TEST_F(PhysicsManagerTest, TheScenesAreMadeAsTheManagerDescribesThem)

@@ -47,7 +47,7 @@ TEST_F(RigidbodyTest, InterpolationLerpsTheLastTwoPosesAndSetPositionStopsItUnti
     {
         steps += RunFrame(0.03);
         const TimeManager& time = GetTimeManager();
-        const float elapsed = float(time.GetCurTime() - time.GetFixedTime());
+        const float elapsed = float(time.GetCurTime()) - float(time.GetFixedTime());
         const float t = std::clamp(elapsed / kDt, 0.0F, 1.0F);
         const float expected = FallenAfter(steps - 1) * (1.0F - t) + FallenAfter(steps) * t;
         EXPECT_NEAR(TransformOf(body).GetPosition().y, expected, 1e-4F) << "frame " << frame;
@@ -71,6 +71,12 @@ TEST_F(RigidbodyTest, InterpolationLerpsTheLastTwoPosesAndSetPositionStopsItUnti
     ASSERT_EQ(RunFrame(0.001), 0);
     EXPECT_NE(TransformOf(body).GetPosition().x, 7.0F);
     EXPECT_EQ(body.GetInterpolationInfo()->disabled, 0);
+
+    // A frame two and a half steps after the last one shows the kit's pose: the blend stops at 1.
+    TimeManager& time = GetTimeManager();
+    time.SetTime(time.GetFixedTime() + 2.5 * kDt);
+    GetPhysicsManager().Update();
+    EXPECT_NEAR(TransformOf(body).GetPosition().x, 7.0F, 1e-5F);
 }
 
 TEST_F(RigidbodyTest, AParentBodyIsWrittenBeforeItsChild)
@@ -115,6 +121,13 @@ TEST_F(RigidbodyTest, ABodySeventyLevelsDeepLogsTheDepthMessageOncePerAwake)
     RunFrame(0.02);
     EXPECT_NEAR(chain.back()->GetPosition().y, deep->GetPosition().y, 1e-3F);
     EXPECT_NEAR(chain[2]->GetPosition().y, shallow->GetPosition().y, 1e-4F);
+
+    // The last list holds 63 ancestors and more, so 63 itself logs and 62 does not.
+    LogCapture edge;
+    AddComponentOfClass<Rigidbody>(chain[62]->GetGameObject(), ClassID_Rigidbody);
+    EXPECT_EQ(edge.EntryCount(), 0u) << "62 ancestors";
+    AddComponentOfClass<Rigidbody>(chain[63]->GetGameObject(), ClassID_Rigidbody);
+    EXPECT_EQ(edge.EntryCount(), 1u) << "63 ancestors";
 }
 
 TEST_F(RigidbodyTest, DeactivationParksTheBodyAndReactivationKeepsItsFallingVelocity)
@@ -163,6 +176,14 @@ TEST_F(RigidbodyTest, AKinematicBodyFollowsItsTargetsButNotWhenMovedThroughItsTr
     body.AddForce(Vector3f(0, 1000, 0), 1);
     RunFrame(0.02);
     EXPECT_FLOAT_EQ(TransformOf(body).GetPosition().y, 0.0F) << "forces do not move a kinematic body";
+
+    // Moved by animation: only the kinematic target follows, the kit body gets there in the step.
+    const float before = body.GetPosition().x;
+    TransformOf(body).SetLocalPositionWithoutNotification(Vector3f(15, 0, 0));
+    TransformOf(body).SendTransformChanged(kTransformChangePosition | kTransformChangeAnimation);
+    EXPECT_FLOAT_EQ(body.GetPosition().x, before) << "not teleported";
+    ASSERT_GE(RunFrame(0.02), 1);
+    EXPECT_FLOAT_EQ(body.GetPosition().x, 15.0F);
 }
 
 TEST_F(RigidbodyTest, SettingsReachTheKitAndReadBack)
@@ -288,7 +309,7 @@ TEST_F(RigidbodyTest, ExtrapolationRunsAheadWithTheVelocities)
     {
         RunFrame(0.03);
         const TimeManager& time = GetTimeManager();
-        const float elapsed = float(time.GetCurTime() - time.GetFixedTime());
+        const float elapsed = float(time.GetCurTime()) - float(time.GetFixedTime());
         EXPECT_NEAR(TransformOf(body).GetPosition().x, body.GetPosition().x + 2.0F * elapsed, 1e-5F) << "frame " << frame;
         // A turn about y by the angular velocity (3 rad/s, damped a little) x elapsed after the kit's rotation.
         const Quaternionf shown = TransformOf(body).GetRotation();
@@ -297,6 +318,19 @@ TEST_F(RigidbodyTest, ExtrapolationRunsAheadWithTheVelocities)
         const float shownAngle = 2.0F * std::atan2(shown.y, shown.w);
         EXPECT_NEAR(shownAngle - kitAngle, body.GetAngularVelocity().y * elapsed, 1e-5F) << "frame " << frame;
     }
+
+    // Far into a run: both times are narrowed before the subtraction, so the elapsed time is what
+    // the two floats differ by (here 0.015625), not the 0.013 the double difference would keep.
+    TimeManager& time = GetTimeManager();
+    time.SetFixedDeltaTime(65536.0F);
+    time.SetTime(time.GetFixedTime() + 2.0 * 65536.0 + 0.013);
+    while (time.StepFixedTime())
+    {
+    }
+    const float elapsed = float(time.GetCurTime()) - float(time.GetFixedTime());
+    ASSERT_GT(std::fabs(elapsed - float(time.GetCurTime() - time.GetFixedTime())), 0.001F);
+    GetPhysicsManager().Update();
+    EXPECT_NEAR(TransformOf(body).GetPosition().x, body.GetPosition().x + body.GetVelocity().x * elapsed, 1e-4F);
 }
 
 TEST_F(RigidbodyTest, TheGameObjectsMessagesChooseTheContactReportGroup)

@@ -12,7 +12,9 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Dynamics/RaycastHit.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Modules/ModuleRegistration.h"
@@ -23,6 +25,7 @@
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRecordFields.h"
+#include "Scripts/QuarnEngine/Collider.h"
 #include "Scripts/QuarnEngine/Physics.h"
 #include "Scripts/QuarnEngine/Physics2D.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
@@ -118,7 +121,7 @@ TEST_F(PhysicsQueryScripts, RaysSpheresHitRecordsAndColliders)
     EXPECT_THAT(ScriptNotes(),
                 ElementsAre("(0, 0, 1): yes Wall at 4.5000 point (0.0000, 0.0000, 4.5000) normal (0.0000, 0.0000, -1.0000)",
                             // The direction's length never scales the distance.
-                            "(0, 0, 2): yes Wall at 4.5000",
+                            "(0, 0, 2): yes Wall at 4.5000; (0, 0, 10): yes at 4.5000; (0, 0, 2) up to 3: no",
                             "(0, 0, 0): no collider null distance kept 4.5000",
                             "infinite distance: yes Far at 4999.5 yes; distance 100: no",
                             "RaycastAll: [Body Wall]; a miss 0; no direction 0",
@@ -126,6 +129,24 @@ TEST_F(PhysicsQueryScripts, RaysSpheresHitRecordsAndColliders)
                             "OverlapSphere: [Body Wall] [Wall] []",
                             "attachedRigidbody: Wall null, Body Body; rigidbody shortcuts: Body Body null",
                             "BoxCollider: center (1.0000, 2.0000, 3.0000) size (2.0000, 2.0000, 2.0000) at (100.0000, 0.0000, 0.0000)"));
+
+    // The script's arrays keep the engine's order, element by element.
+    const float infinity = std::numeric_limits<float>::infinity();
+    std::vector<int> engineOverlap, engineRay, scriptOverlap, scriptRay;
+    for (Collider* collider : GetPhysicsManager().OverlapSphere(Vector3f(0, 0, 7.5F), 3.0F, -1))
+        engineOverlap.push_back(collider->GetInstanceID());
+    for (const ::RaycastHit& hit : GetPhysicsManager().RaycastAll(Ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1)), infinity, -1))
+        engineRay.push_back(hit.m_Collider->GetInstanceID());
+    auto overlap = QuarnEngine::Physics::OverlapSphere(QuarnEngine::Vector3(0, 0, 7.5F), 3.0F, -1);
+    for (int32_t i = 0; i < overlap->get_Length(); ++i)
+        scriptOverlap.push_back((*overlap)[i]->GetInstanceID());
+    auto all = QuarnEngine::Physics::RaycastAll(QuarnEngine::Vector3(0, 0, 0), QuarnEngine::Vector3(0, 0, 1), infinity, -1);
+    for (int32_t i = 0; i < all->get_Length(); ++i)
+        scriptRay.push_back((*all)[i].get_collider()->GetInstanceID());
+    ASSERT_EQ(engineOverlap.size(), 2u);
+    ASSERT_EQ(engineRay.size(), 2u);
+    EXPECT_EQ(scriptOverlap, engineOverlap);
+    EXPECT_EQ(scriptRay, engineRay);
 }
 
 class BodyScripts : public PhysicsScriptScene

@@ -67,7 +67,13 @@ void PhysicsQueries::Start()
          R(hit.get_point()) + " normal " + R(hit.get_normal()));
     RaycastHit longer;
     const bool twice = Physics::Raycast(Ray(origin, Vector3(0, 0, 2)), longer, kInfinity, kAllLayers);
-    Note("(0, 0, 2): " + Yes(twice) + " " + NameOf(longer.get_collider()) + " at " + R(longer.get_distance()));
+    // Unscaled direction: the ray is made unit before the distances are measured along it.
+    RaycastHit tenfold;
+    const bool scaled = Physics::Raycast(origin, Vector3(0, 0, 10), tenfold, kInfinity, kAllLayers);
+    RaycastHit shortOfWall;
+    const bool within = Physics::Raycast(origin, Vector3(0, 0, 2), shortOfWall, 3, kAllLayers);
+    Note("(0, 0, 2): " + Yes(twice) + " " + NameOf(longer.get_collider()) + " at " + R(longer.get_distance()) + "; (0, 0, 10): " +
+         Yes(scaled) + " at " + R(tenfold.get_distance()) + "; (0, 0, 2) up to 3: " + Yes(within));
     // Into the filled record: only the collider is cleared.
     const bool zero = Physics::Raycast(origin, Vector3(0, 0, 0), hit, kInfinity, kAllLayers);
     Note("(0, 0, 0): " + Yes(zero) + " collider " + NameOf(hit.get_collider()) + " distance kept " + R(hit.get_distance()));
