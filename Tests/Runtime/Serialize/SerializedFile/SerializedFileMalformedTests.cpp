@@ -219,6 +219,22 @@ const MalformedCase kCases[] = {
          EXPECT_TRUE(file.IsAvailable(5));
          EXPECT_EQ(5, file.GetHighestID());
      }},
+    {"BigEndianLongPathIDsKeepTheLastWord",
+     [](SerializedFileLayout& layout) {
+         layout.endianess = 1;
+         layout.longPathIDs = true;
+         layout.objects.resize(1);
+         layout.objects[0].pathID = 5;
+     },
+     [](dynamic_array<uint8_t>& image, const ImageOffsets& at) {
+         // Path id bytes 00 00 00 01 00 00 00 05.
+         PutBig32(image, at.Entry(0), 1);
+     },
+     true, {}, 0,
+     [](const SerializedFile& file) {
+         EXPECT_TRUE(file.IsAvailable(5));
+         EXPECT_EQ(5, file.GetHighestID());
+     }},
     {"ClassID1012ReadAs1011",
      [](SerializedFileLayout& layout) { layout.objects[1].classID = layout.objects[1].typeID = 1012; },
      nullptr, true, {}, 0,
