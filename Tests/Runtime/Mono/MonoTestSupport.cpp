@@ -45,6 +45,11 @@ Ref<System::Collections::IEnumerator> Signatures::Start()
     co_yield nullptr;
 }
 
+Ref<System::Collections::IEnumerator> Accepted::Main()
+{
+    co_yield nullptr;
+}
+
 void Messenger::OnParticleCollision(Ref<QuarnEngine::GameObject> other)
 {
     Called(this, other != nullptr ? "OnParticleCollision(object)" : "OnParticleCollision(null)");
@@ -109,6 +114,14 @@ void Signatures::Bind(ClassBuilder<Signatures>& c)
     c.Method("OnPlayerConnected", &Signatures::OnPlayerConnected, Access::Private);
     c.Method("OnCollisionEnter", &Signatures::OnCollisionEnter, Access::Private);
     c.Method("OnRenderImage", &Signatures::OnRenderImage, Access::Private);
+}
+
+OXBIND_DEFINE_CLASS(MonoTests, Accepted)
+void Accepted::Bind(ClassBuilder<Accepted>& c)
+{
+    c.Method("Main", &Accepted::Main, Access::Private);
+    c.Method("OnRenderImage", &Accepted::OnRenderImage, Access::Private);
+    c.Method("OnTriggerStay", &Accepted::OnTriggerStay, Access::Private);
 }
 
 OXBIND_DEFINE_CLASS(MonoTests, Steps)
@@ -188,7 +201,7 @@ namespace
 {
 void BindMonoTestAssembly(Oxbind::AssemblyBuilder& a)
 {
-    a.Class<Life>().Class<StartOnly>().Class<ThrowingAwake>().Class<Signatures>().Class<Steps>().Class<Base>().Class<Derived>();
+    a.Class<Life>().Class<StartOnly>().Class<ThrowingAwake>().Class<Signatures>().Class<Accepted>().Class<Steps>().Class<Base>().Class<Derived>();
     a.Class<Abstract>().Class<NotAScript>().Class<Messenger>().Class<Settings>().Class<Game::Options>().Class<Counter>().Class<Filter>();
     if (&BindScriptFieldTestClasses != nullptr)
         BindScriptFieldTestClasses(a);

@@ -10,6 +10,7 @@
 #include "Platform/Oxbind/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Tests/Runtime/GameCode/GameCodeTestSupport.h"
+#include "Scripts/QuarnEngine/Texture.h"
 #include "Tests/Support/PendingEngineClasses.h"
 
 namespace MonoTests
@@ -69,6 +70,16 @@ public:
     void OnPlayerConnected(int32_t) {}
     void OnCollisionEnter(int32_t, int32_t) {}
     void OnRenderImage(Ref<QuarnEngine::Camera>) {}
+};
+
+// Signatures the cache accepts in their less obvious forms.
+class Accepted : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(Accepted, QuarnEngine::MonoBehaviour)
+public:
+    Ref<System::Collections::IEnumerator> Main();
+    void OnRenderImage(Ref<QuarnEngine::Texture>, Ref<QuarnEngine::Texture>) {}
+    void OnTriggerStay(Ref<System::Object>) {}
 };
 
 // The three update messages, for the order of the update passes.
