@@ -340,4 +340,26 @@ TEST_F(SerializedFileFixture, ReadOffsetPlusFileSizeBeyondTheStreamIsRefused)
     EXPECT_FALSE(beyond.InitializeMemoryBlocks("beyond", blocks, stream.size(), uint32_t(stream.size()) - 10, 0));
     EXPECT_TRUE(Messages().empty());
 }
+
+// No reference can name an object of path id 0 or below: such an entry is reported and left out,
+// and the rest of the file opens.
+TEST_F(SerializedFileFixture, AnEntryWithPathIDZeroIsLeftOutWithItsMessage)
+{
+    SerializedFileLayout layout = BaseLayout();
+    layout.objects[0].pathID = 0;
+    dynamic_array<uint8_t> image(kMemSerialization);
+    WriteSerializedFileImage(layout, image);
+    const std::string path = m_DataFolder / "zero.assets";
+    ASSERT_TRUE(WriteWholeFile(path, image));
+
+    ClearLog();
+    SerializedFile file;
+    EXPECT_TRUE(file.InitializeRead(path, ResourceImageGroup(), kSerializedFileCacheBlockSize, 2, 0));
+    EXPECT_THAT(Messages(), ElementsAreArray({"The file '" + path +
+                                              "' is corrupted: its object table lists path id 0, which no object can have. "
+                                              "The object is not loaded."}));
+    EXPECT_FALSE(file.IsAvailable(0));
+    EXPECT_TRUE(file.IsAvailable(2));
+    EXPECT_EQ(2, file.GetHighestID());
+}
 } // namespace
