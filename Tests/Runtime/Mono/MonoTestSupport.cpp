@@ -169,6 +169,16 @@ void Messenger::Bind(ClassBuilder<Messenger>& c)
     c.Method("Boom", &Messenger::Boom);
 }
 
+OXBIND_DEFINE_CLASS(MonoTests, FlagMessages)
+void FlagMessages::Bind(ClassBuilder<FlagMessages>& c)
+{
+    c.Method("OnCollisionExit", &FlagMessages::OnCollisionExit, Access::Private);
+    c.Method("OnCollisionStay", &FlagMessages::OnCollisionStay, Access::Private);
+    c.Method("OnCollisionStay2D", &FlagMessages::OnCollisionStay2D, Access::Private);
+    c.Method("OnAnimatorMove", &FlagMessages::OnAnimatorMove, Access::Private);
+    c.Method("OnAnimatorIK", &FlagMessages::OnAnimatorIK, Access::Private);
+}
+
 std::function<void(Oxbind::Array<float>&, int32_t)> MonoTests::g_OnAudioFilterRead;
 
 OXBIND_DEFINE_CLASS(MonoTests, Filter)
@@ -202,7 +212,7 @@ namespace
 void BindMonoTestAssembly(Oxbind::AssemblyBuilder& a)
 {
     a.Class<Life>().Class<StartOnly>().Class<ThrowingAwake>().Class<Signatures>().Class<Accepted>().Class<Steps>().Class<Base>().Class<Derived>();
-    a.Class<Abstract>().Class<NotAScript>().Class<Messenger>().Class<Settings>().Class<Game::Options>().Class<Counter>().Class<Filter>();
+    a.Class<Abstract>().Class<NotAScript>().Class<Messenger>().Class<FlagMessages>().Class<Settings>().Class<Game::Options>().Class<Counter>().Class<Filter>();
     if (&BindScriptFieldTestClasses != nullptr)
         BindScriptFieldTestClasses(a);
 }

@@ -135,6 +135,18 @@ public:
     void Boom();
 };
 
+// The messages that set supported-message flags, in their less common forms.
+class FlagMessages : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(FlagMessages, QuarnEngine::MonoBehaviour)
+public:
+    void OnCollisionExit() {}
+    void OnCollisionStay() {}
+    void OnCollisionStay2D() {}
+    void OnAnimatorMove() {}
+    void OnAnimatorIK() {}
+};
+
 // A script audio filter; the hook, when set, runs as its body (on the audio kit's mixer thread).
 extern std::function<void(Oxbind::Array<float>& data, int32_t channels)> g_OnAudioFilterRead;
 class Filter : public QuarnEngine::MonoBehaviour
