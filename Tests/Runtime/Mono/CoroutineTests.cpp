@@ -353,8 +353,13 @@ TEST_F(ScriptCoroutineTest, YieldedValuesResumeInTheirPasses)
         Frame();
         EXPECT_EQ(Calls(), scenario.expected);
         if (std::string(scenario.name) == "a second waiter is refused and never resumes")
+        {
             EXPECT_THAT(capture.Messages(), ElementsAre("Another coroutine is already waiting for this coroutine!\n"
                                                         "Currently only one coroutine can wait for another coroutine!"));
+            // The first waiter resumed and the refused one ended: only the child's record, which the
+            // script still holds, is left.
+            EXPECT_EQ(Coroutine::GetLiveCount(), 1);
+        }
         else
             EXPECT_EQ(capture.EntryCount(), 0u);
         Finish();

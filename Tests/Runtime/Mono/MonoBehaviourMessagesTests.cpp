@@ -71,6 +71,9 @@ TEST_F(MonoBehaviourMessagesTest, SupportedMessagesComeFromTheMethodTable)
     GameObject& go = NewGameObject("M");
     MonoBehaviour& messenger = AddScript(go, Messenger::StaticClass());
     EXPECT_EQ(messenger.CalculateSupportedMessages(), Quarn::kSupportsWillRenderObject | Quarn::kSupportsCollisionEnterExit);
+    // Exit alone sets the enter/exit flag, any one of the 2D three the 2D flag.
+    MonoBehaviour& flags = AddScript(go, FlagMessages::StaticClass());
+    EXPECT_EQ(flags.CalculateSupportedMessages(), 1 | 2 | 64 | 128 | 256);
     MonoBehaviour& unbound = AddComponentOfClass<MonoBehaviour>(go, ClassID_MonoBehaviour);
     EXPECT_EQ(unbound.CalculateSupportedMessages(), 0);
     MessageData data;

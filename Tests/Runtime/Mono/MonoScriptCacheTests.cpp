@@ -73,6 +73,22 @@ TEST_F(MonoScriptCacheTest, SignatureProblemsAreReportedOnceAndLeftOut)
     EXPECT_EQ(capture.EntryCount(), 0u);
 }
 
+// A coroutine Main is filed like a coroutine Start; parameters of a base class of the expected
+// one, or of System.Object, are accepted without a report.
+TEST_F(MonoScriptCacheTest, LenientSignaturesAreFiledWithoutAReport)
+{
+    GameObject& go = NewGameObject("Go");
+    MonoBehaviour& behaviour = AddComponentOfClass<MonoBehaviour>(go, ClassID_MonoBehaviour);
+    LogCapture capture;
+    behaviour.SetClass(Accepted::StaticClass());
+    EXPECT_EQ(capture.EntryCount(), 0u);
+    const MonoScriptCache& cache = *behaviour.GetScriptCache();
+    EXPECT_TRUE(cache.GetMethod(MonoScriptCache::kMain).IsNull());
+    EXPECT_FALSE(cache.GetMethod(MonoScriptCache::kCoroutineMain).IsNull());
+    EXPECT_FALSE(cache.GetMethod(MonoScriptCache::kRenderImageFilter).IsNull());
+    EXPECT_FALSE(cache.GetMethod(MessageSlot(kStayTrigger)).IsNull());
+}
+
 TEST_F(MonoScriptCacheTest, MessageSlotsFollowTheMessageIdentifiers)
 {
     MonoScriptCache* cache = FindOrCreateMonoScriptCache(Messenger::StaticClass(), nullptr);

@@ -45,6 +45,11 @@ Ref<System::Collections::IEnumerator> Signatures::Start()
     co_yield nullptr;
 }
 
+Ref<System::Collections::IEnumerator> Accepted::Main()
+{
+    co_yield nullptr;
+}
+
 void Messenger::OnParticleCollision(Ref<QuarnEngine::GameObject> other)
 {
     Called(this, other != nullptr ? "OnParticleCollision(object)" : "OnParticleCollision(null)");
@@ -111,6 +116,14 @@ void Signatures::Bind(ClassBuilder<Signatures>& c)
     c.Method("OnRenderImage", &Signatures::OnRenderImage, Access::Private);
 }
 
+OXBIND_DEFINE_CLASS(MonoTests, Accepted)
+void Accepted::Bind(ClassBuilder<Accepted>& c)
+{
+    c.Method("Main", &Accepted::Main, Access::Private);
+    c.Method("OnRenderImage", &Accepted::OnRenderImage, Access::Private);
+    c.Method("OnTriggerStay", &Accepted::OnTriggerStay, Access::Private);
+}
+
 OXBIND_DEFINE_CLASS(MonoTests, Steps)
 void Steps::Bind(ClassBuilder<Steps>& c)
 {
@@ -156,6 +169,16 @@ void Messenger::Bind(ClassBuilder<Messenger>& c)
     c.Method("Boom", &Messenger::Boom);
 }
 
+OXBIND_DEFINE_CLASS(MonoTests, FlagMessages)
+void FlagMessages::Bind(ClassBuilder<FlagMessages>& c)
+{
+    c.Method("OnCollisionExit", &FlagMessages::OnCollisionExit, Access::Private);
+    c.Method("OnCollisionStay", &FlagMessages::OnCollisionStay, Access::Private);
+    c.Method("OnCollisionStay2D", &FlagMessages::OnCollisionStay2D, Access::Private);
+    c.Method("OnAnimatorMove", &FlagMessages::OnAnimatorMove, Access::Private);
+    c.Method("OnAnimatorIK", &FlagMessages::OnAnimatorIK, Access::Private);
+}
+
 std::function<void(Oxbind::Array<float>&, int32_t)> MonoTests::g_OnAudioFilterRead;
 
 OXBIND_DEFINE_CLASS(MonoTests, Filter)
@@ -188,8 +211,8 @@ namespace
 {
 void BindMonoTestAssembly(Oxbind::AssemblyBuilder& a)
 {
-    a.Class<Life>().Class<StartOnly>().Class<ThrowingAwake>().Class<Signatures>().Class<Steps>().Class<Base>().Class<Derived>();
-    a.Class<Abstract>().Class<NotAScript>().Class<Messenger>().Class<Settings>().Class<Game::Options>().Class<Counter>().Class<Filter>();
+    a.Class<Life>().Class<StartOnly>().Class<ThrowingAwake>().Class<Signatures>().Class<Accepted>().Class<Steps>().Class<Base>().Class<Derived>();
+    a.Class<Abstract>().Class<NotAScript>().Class<Messenger>().Class<FlagMessages>().Class<Settings>().Class<Game::Options>().Class<Counter>().Class<Filter>();
     if (&BindScriptFieldTestClasses != nullptr)
         BindScriptFieldTestClasses(a);
 }

@@ -10,6 +10,7 @@
 #include "Platform/Oxbind/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Tests/Runtime/GameCode/GameCodeTestSupport.h"
+#include "Scripts/QuarnEngine/Texture.h"
 #include "Tests/Support/PendingEngineClasses.h"
 
 namespace MonoTests
@@ -71,6 +72,16 @@ public:
     void OnRenderImage(Ref<QuarnEngine::Camera>) {}
 };
 
+// Signatures the cache accepts in their less obvious forms.
+class Accepted : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(Accepted, QuarnEngine::MonoBehaviour)
+public:
+    Ref<System::Collections::IEnumerator> Main();
+    void OnRenderImage(Ref<QuarnEngine::Texture>, Ref<QuarnEngine::Texture>) {}
+    void OnTriggerStay(Ref<System::Object>) {}
+};
+
 // The three update messages, for the order of the update passes.
 class Steps : public QuarnEngine::MonoBehaviour
 {
@@ -122,6 +133,18 @@ public:
     void TakeString(Ref<System::String> value);
     void TakeTwo(int32_t, int32_t) { Called(this, "TakeTwo"); }
     void Boom();
+};
+
+// The messages that set supported-message flags, in their less common forms.
+class FlagMessages : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(FlagMessages, QuarnEngine::MonoBehaviour)
+public:
+    void OnCollisionExit() {}
+    void OnCollisionStay() {}
+    void OnCollisionStay2D() {}
+    void OnAnimatorMove() {}
+    void OnAnimatorIK() {}
 };
 
 // A script audio filter; the hook, when set, runs as its body (on the audio kit's mixer thread).

@@ -48,6 +48,8 @@ void FieldTests::ScoreChanged::Bind(ClassBuilder<ScoreChanged>& c) { c.Serializa
 OXBIND_DEFINE_CLASS(FieldTests, Selection)
 void FieldTests::Selection::Bind(ClassBuilder<Selection>& c)
 {
+    // Serializable, so that only the own-class rule keeps "self" out.
+    c.Serializable();
     c.Field("kept", &Selection::kept);
     c.Field("readOnly", &Selection::readOnly).ReadOnly();
     c.Field("notSerialized", &Selection::notSerialized).NotSerialized();
@@ -56,6 +58,11 @@ void FieldTests::Selection::Bind(ClassBuilder<Selection>& c)
     c.Field("flag", &Selection::flag);
     c.Field("self", &Selection::self);
     c.Field("wide", &Selection::wide);
+    c.Field("unsignedWide", &Selection::unsignedWide);
+    c.Field("unsignedInt", &Selection::unsignedInt);
+    c.Field("shortInt", &Selection::shortInt);
+    c.Field("unsignedShort", &Selection::unsignedShort);
+    c.Field("letter", &Selection::letter);
     c.Field("wideArray", &Selection::wideArray);
     c.Field("wideList", &Selection::wideList);
     c.Field("intEnum", &Selection::intEnum);

@@ -105,6 +105,11 @@ public:
     bool flag;
     Ref<Selection> self;
     int64_t wide;
+    uint64_t unsignedWide;
+    uint32_t unsignedInt;
+    int16_t shortInt;
+    uint16_t unsignedShort;
+    char16_t letter;
     Ref<Array<int64_t>> wideArray;
     Ref<List<int64_t>> wideList;
     IntEnum intEnum;

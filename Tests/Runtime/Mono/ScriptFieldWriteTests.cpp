@@ -171,8 +171,8 @@ TEST_F(ScriptFieldWriteTest, FieldSelection)
 {
     LogCapture capture;
     // Kept: public, SerializeField, bool (0x900), List<long>, int and byte enums. Skipped: static,
-    // read-only, not serialized, plain private, own class, long, long[], short enum, dotted name,
-    // delegate.
+    // read-only, not serialized, plain private, own class (serializable), long, ulong, uint, short,
+    // ushort, char, long[], short enum, dotted name, delegate.
     EXPECT_THAT(QueueOf(ScriptClassOf(Selection::StaticClass())),
                 ElementsAre(Row("kept", 0x800), Row("marked", 0x800), Row("flag", 0x900), Row("wideList", 0x800),
                             Row("intEnum", 0x800), Row("byteEnum", 0x800)));

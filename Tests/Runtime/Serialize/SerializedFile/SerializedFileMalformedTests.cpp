@@ -222,6 +222,22 @@ const MalformedCase kCases[] = {
          EXPECT_TRUE(file.IsAvailable(5));
          EXPECT_EQ(5, file.GetHighestID());
      }},
+    {"BigEndianLongPathIDsKeepTheLastWord",
+     [](SerializedFileLayout& layout) {
+         layout.endianess = 1;
+         layout.longPathIDs = true;
+         layout.objects.resize(1);
+         layout.objects[0].pathID = 5;
+     },
+     [](dynamic_array<uint8_t>& image, const ImageOffsets& at) {
+         // Path id bytes 00 00 00 01 00 00 00 05.
+         PutBig32(image, at.Entry(0), 1);
+     },
+     true, {}, 0,
+     [](const SerializedFile& file) {
+         EXPECT_TRUE(file.IsAvailable(5));
+         EXPECT_EQ(5, file.GetHighestID());
+     }},
     {"ClassID1012ReadAs1011",
      [](SerializedFileLayout& layout) { layout.objects[1].classID = layout.objects[1].typeID = 1012; },
      nullptr, true, {}, 0,
@@ -334,5 +350,27 @@ TEST_F(SerializedFileFixture, ReadOffsetPlusFileSizeBeyondTheStreamIsRefused)
     EXPECT_FALSE(wrapping.InitializeMemoryBlocks("wrapping", blocks, stream.size(), 64, 0));
     EXPECT_THAT(Messages(), ElementsAre("The file 'wrapping' is truncated: its header gives 4294967232 bytes, the file holds " +
                                         std::to_string(image.size()) + "."));
+}
+
+// No reference can name an object of path id 0 or below: such an entry is reported and left out,
+// and the rest of the file opens.
+TEST_F(SerializedFileFixture, AnEntryWithPathIDZeroIsLeftOutWithItsMessage)
+{
+    SerializedFileLayout layout = BaseLayout();
+    layout.objects[0].pathID = 0;
+    dynamic_array<uint8_t> image(kMemSerialization);
+    WriteSerializedFileImage(layout, image);
+    const std::string path = m_DataFolder / "zero.assets";
+    ASSERT_TRUE(WriteWholeFile(path, image));
+
+    ClearLog();
+    SerializedFile file;
+    EXPECT_TRUE(file.InitializeRead(path, ResourceImageGroup(), kSerializedFileCacheBlockSize, 2, 0));
+    EXPECT_THAT(Messages(), ElementsAreArray({"The file '" + path +
+                                              "' is corrupted: its object table lists path id 0, which no object can have. "
+                                              "The object is not loaded."}));
+    EXPECT_FALSE(file.IsAvailable(0));
+    EXPECT_TRUE(file.IsAvailable(2));
+    EXPECT_EQ(2, file.GetHighestID());
 }
 } // namespace
