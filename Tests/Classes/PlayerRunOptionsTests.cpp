@@ -21,22 +21,39 @@
 
 namespace
 {
-PlayerRunOptions Take(std::vector<std::string> args)
+// The player's command line: "player" and `args`, taken as the player takes it; `argv` keeps what is
+// left for the engine.
+struct TakenCommandLine
 {
-    args.insert(args.begin(), "player");
+    std::vector<std::string> args;
     std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    int argc = int(args.size());
+    int argc = 0;
     PlayerRunOptions options;
     std::string error;
-    EXPECT_TRUE(TakePlayerRunOptions(argc, argv.data(), options, error)) << error;
+    bool taken = false;
+};
+
+void TakeCommandLine(std::vector<std::string> args, TakenCommandLine& line)
+{
+    line.args = std::move(args);
+    line.args.insert(line.args.begin(), "player");
+    for (std::string& arg : line.args)
+        line.argv.push_back(arg.data());
+    line.argv.push_back(nullptr);
+    line.argc = int(line.args.size());
+    line.taken = TakePlayerRunOptions(line.argc, line.argv.data(), line.options, line.error);
+}
+
+PlayerRunOptions Take(std::vector<std::string> args)
+{
+    TakenCommandLine line;
+    TakeCommandLine(std::move(args), line);
+    EXPECT_TRUE(line.taken) << line.error;
     // Only the host's own options are left.
-    EXPECT_EQ(argc, 3);
-    EXPECT_STREQ(argv[1], "--frames");
-    EXPECT_EQ(argv[3], nullptr);
-    return options;
+    EXPECT_EQ(line.argc, 3);
+    EXPECT_STREQ(line.argv[1], "--frames");
+    EXPECT_EQ(line.argv[3], nullptr);
+    return line.options;
 }
 
 TEST(PlayerRunOptions, TheSeedRestartsTheScriptGeneratorAsItsStartUpRuleSeedsIt)
@@ -142,17 +159,10 @@ TEST(PlayerRunOptions, BadValuesAreRefusedWithALineNamingTheOption)
     };
     for (const auto& c : cases)
     {
-        std::vector<std::string> args = c.args;
-        args.insert(args.begin(), "player");
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        int argc = int(args.size());
-        PlayerRunOptions options;
-        std::string error;
-        EXPECT_FALSE(TakePlayerRunOptions(argc, argv.data(), options, error)) << c.error;
-        EXPECT_EQ(error, c.error);
+        TakenCommandLine line;
+        TakeCommandLine(c.args, line);
+        EXPECT_FALSE(line.taken) << c.error;
+        EXPECT_EQ(line.error, c.error);
     }
 }
 
