@@ -5,7 +5,9 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/EngineEntryPoints.h"
+#include "Classes/Quarn/RenderingMTL.h"
 #include "Classes/QuarnAppController.h"
 #include "Classes/SystemVersion.h"
 #include "Platform/UIKit/Backend.h"
@@ -242,6 +244,43 @@ TEST_F(AppLaunch, MetalIsChosenOnlyWhereItsCheckFindsTheFrameworksDevice)
     SetMetalFrameworkLoader(nullptr);
     EXPECT_EQ(MTLStandInLiveObjects(), baseline);
     EXPECT_TRUE(QuarnTest::Assertions().empty());
+}
+
+// Under Metal the on-screen buffer is the frame's drawable, so outside a frame it is always missing:
+// every rebuild outside a frame makes the system surface and the engine's surfaces again, and one
+// inside a frame, with the drawable taken, keeps them.
+TEST_F(AppLaunch, AMetalSurfaceRebuildsItsSystemSurfaceWheneverNoDrawableIsHeld)
+{
+    QuarnTest::RecordingMetalEngine metal;
+    QuarnTest::SetRecordingMetalEngine(&metal);
+    SetMetalFrameworkLoader(&QuarnTest::kStandInMetalFramework);
+    Engine().targetIOSGraphics = -1;
+    LaunchApp();
+    ASSERT_EQ(api, apiMetal);
+    DisplayConnection* main = app._mainDisplay;
+    RenderingSurfaceParams params;
+    params.renderWidth = params.renderHeight = -1;
+    params.color32Bit = params.depth24Bit = true;
+    main->RecreateSurface(params);
+    ASSERT_NE(main->SurfaceMTL(), nullptr);
+    const std::vector<std::string> first = metal.calls;
+    ASSERT_FALSE(first.empty());
+
+    metal.calls.clear();
+    main->RecreateSurface(params);
+    EXPECT_EQ(metal.calls, first) << "the same parameters outside a frame";
+
+    PrepareRenderingMTL(main->SurfaceMTL());
+    ASSERT_NE(main->SurfaceMTL()->systemColorTexture, nullptr);
+    metal.calls.clear();
+    main->RecreateSurface(params);
+    EXPECT_TRUE(metal.calls.empty()) << "inside a frame the drawable is the system buffer";
+    TeardownRenderingMTL(main->SurfaceMTL());
+
+    DisplayManager::Destroy();
+    QuarnTest::SetRecordingMetalEngine(nullptr);
+    ReleaseMetalObjects();
+    SetMetalFrameworkLoader(nullptr);
 }
 
 using AppLaunchDeathTest = AppLaunch;
