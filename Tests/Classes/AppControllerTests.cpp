@@ -10,6 +10,8 @@
 #include "Classes/Quarn/RenderingMTL.h"
 #include "Classes/QuarnAppController.h"
 #include "Classes/SystemVersion.h"
+#include "Classes/UI/QuarnView.h"
+#include "Platform/Metal/Metal.h"
 #include "Platform/UIKit/Backend.h"
 #include "Platform/UIKit/Bundle.h"
 #include "Platform/UIKit/DisplayLink.h"
@@ -244,6 +246,28 @@ TEST_F(AppLaunch, MetalIsChosenOnlyWhereItsCheckFindsTheFrameworksDevice)
     SetMetalFrameworkLoader(nullptr);
     EXPECT_EQ(MTLStandInLiveObjects(), baseline);
     EXPECT_TRUE(QuarnTest::Assertions().empty());
+}
+
+// The game view's Metal layer is sized by the view and readable before any surface exists.
+TEST_F(AppLaunch, TheMetalGameViewSizesItsDrawablesAndKeepsThemReadable)
+{
+    SetMetalFrameworkLoader(&QuarnTest::kStandInMetalFramework);
+    Engine().targetIOSGraphics = -1;
+    LaunchApp();
+    ASSERT_EQ(api, apiMetal);
+    const auto* layer = dynamic_cast<QuarnMetalLayer*>(app._quarnView->Layer());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_FALSE(layer->MetalLayer()->framebufferOnly);
+    EXPECT_EQ(layer->MetalLayer()->drawableWidth, 640u);
+    EXPECT_EQ(layer->MetalLayer()->drawableHeight, 1136u);
+    app._quarnView->OnUpdateSurfaceSize(CGSize{568.5f, 320});
+    EXPECT_EQ(layer->MetalLayer()->drawableWidth, 1137u) << "the pixels reported to the engine";
+    EXPECT_EQ(layer->MetalLayer()->drawableHeight, 640u);
+
+    DisplayManager::Destroy();
+    app._quarnView.reset();
+    ReleaseMetalObjects();
+    SetMetalFrameworkLoader(nullptr);
 }
 
 // Under Metal the on-screen buffer is the frame's drawable, so outside a frame it is always missing:
