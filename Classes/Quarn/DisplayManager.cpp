@@ -176,7 +176,9 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
     s->sampleCount = supportsMSAA ? params.sampleCount : 0;
 
     const DisplaySurfaceFunctions& f = Functions(s);
-    const bool rebuildSystem = sizeChanged || !f.hasSystemBuffer(s);
+    // Metal's on-screen buffer is the frame's drawable, which no rebuild outside a frame holds.
+    const bool systemMissing = _surfaceMTL ? _surfaceMTL->systemColorTexture == nullptr : !f.hasSystemBuffer(s);
+    const bool rebuildSystem = sizeChanged || systemMissing;
     if (rebuildSystem)
         f.createSystem(s);
     if (rebuildTarget)

@@ -168,8 +168,13 @@ void CreateQuarnRenderBuffersMTL(QuarnDisplaySurfaceMTL* surface)
     }
     else
     {
-        surface->systemColorBuffer = nullptr;
-        surface->systemDepthBuffer = nullptr;
+        // The wrappers of an earlier off-screen set-up go with the change.
+        for (RenderSurfaceBase** buffer : {&surface->systemColorBuffer, &surface->systemDepthBuffer})
+        {
+            if (*buffer != nullptr)
+                QuarnDestroyExternalSurfaceMTL(*buffer);
+            *buffer = nullptr;
+        }
     }
 }
 

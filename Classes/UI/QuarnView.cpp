@@ -56,6 +56,15 @@ QuarnView::QuarnView(const CGRect& frame, float scale)
     SetIsAccessibilityElement(true);
     SetAccessibilityTraits(UIAccessibilityTraitAllowsDirectInteraction);
     OnUpdateSurfaceSize(frame.size);
+    // The engine reads the drawable back (screenshots, grabs).
+    if (CAMetalLayer* metal = MetalLayer())
+        metal->framebufferOnly = false;
+}
+
+CAMetalLayer* QuarnView::MetalLayer()
+{
+    const QuarnMetalLayer* layer = dynamic_cast<QuarnMetalLayer*>(Layer());
+    return layer != nullptr ? layer->MetalLayer() : nullptr;
 }
 
 void QuarnView::OnUpdateSurfaceSize(CGSize size)
@@ -65,6 +74,11 @@ void QuarnView::OnUpdateSurfaceSize(CGSize size)
     const unsigned h = unsigned(size.height * ContentScaleFactor());
     // Before the first rotation notice the content is upright.
     QuarnReportResizeView(w, h, _curOrientation != 0 ? _curOrientation : 1);
+    if (CAMetalLayer* metal = MetalLayer())
+    {
+        metal->drawableWidth = w;
+        metal->drawableHeight = h;
+    }
 }
 
 void QuarnView::LayoutSubviews()

@@ -63,6 +63,9 @@ public:
     bool RecreateViewPending() const { return _recreateView; }
 
 private:
+    // The drawing layer's Metal layer; null under OpenGL ES.
+    CAMetalLayer* MetalLayer();
+
     CGSize _surfaceSize;
     int _curOrientation = 0;
     bool _recreateView = false;

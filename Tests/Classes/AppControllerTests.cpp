@@ -5,9 +5,13 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/EngineEntryPoints.h"
+#include "Classes/Quarn/RenderingMTL.h"
 #include "Classes/QuarnAppController.h"
 #include "Classes/SystemVersion.h"
+#include "Classes/UI/QuarnView.h"
+#include "Platform/Metal/Metal.h"
 #include "Platform/UIKit/Backend.h"
 #include "Platform/UIKit/Bundle.h"
 #include "Platform/UIKit/DisplayLink.h"
@@ -242,6 +246,65 @@ TEST_F(AppLaunch, MetalIsChosenOnlyWhereItsCheckFindsTheFrameworksDevice)
     SetMetalFrameworkLoader(nullptr);
     EXPECT_EQ(MTLStandInLiveObjects(), baseline);
     EXPECT_TRUE(QuarnTest::Assertions().empty());
+}
+
+// The game view's Metal layer is sized by the view and readable before any surface exists.
+TEST_F(AppLaunch, TheMetalGameViewSizesItsDrawablesAndKeepsThemReadable)
+{
+    SetMetalFrameworkLoader(&QuarnTest::kStandInMetalFramework);
+    Engine().targetIOSGraphics = -1;
+    LaunchApp();
+    ASSERT_EQ(api, apiMetal);
+    const auto* layer = dynamic_cast<QuarnMetalLayer*>(app._quarnView->Layer());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_FALSE(layer->MetalLayer()->framebufferOnly);
+    EXPECT_EQ(layer->MetalLayer()->drawableWidth, 640u);
+    EXPECT_EQ(layer->MetalLayer()->drawableHeight, 1136u);
+    app._quarnView->OnUpdateSurfaceSize(CGSize{568.5f, 320});
+    EXPECT_EQ(layer->MetalLayer()->drawableWidth, 1137u) << "the pixels reported to the engine";
+    EXPECT_EQ(layer->MetalLayer()->drawableHeight, 640u);
+
+    DisplayManager::Destroy();
+    app._quarnView.reset();
+    ReleaseMetalObjects();
+    SetMetalFrameworkLoader(nullptr);
+}
+
+// Under Metal the on-screen buffer is the frame's drawable, so outside a frame it is always missing:
+// every rebuild outside a frame makes the system surface and the engine's surfaces again, and one
+// inside a frame, with the drawable taken, keeps them.
+TEST_F(AppLaunch, AMetalSurfaceRebuildsItsSystemSurfaceWheneverNoDrawableIsHeld)
+{
+    QuarnTest::RecordingMetalEngine metal;
+    QuarnTest::SetRecordingMetalEngine(&metal);
+    SetMetalFrameworkLoader(&QuarnTest::kStandInMetalFramework);
+    Engine().targetIOSGraphics = -1;
+    LaunchApp();
+    ASSERT_EQ(api, apiMetal);
+    DisplayConnection* main = app._mainDisplay;
+    RenderingSurfaceParams params;
+    params.renderWidth = params.renderHeight = -1;
+    params.color32Bit = params.depth24Bit = true;
+    main->RecreateSurface(params);
+    ASSERT_NE(main->SurfaceMTL(), nullptr);
+    const std::vector<std::string> first = metal.calls;
+    ASSERT_FALSE(first.empty());
+
+    metal.calls.clear();
+    main->RecreateSurface(params);
+    EXPECT_EQ(metal.calls, first) << "the same parameters outside a frame";
+
+    PrepareRenderingMTL(main->SurfaceMTL());
+    ASSERT_NE(main->SurfaceMTL()->systemColorTexture, nullptr);
+    metal.calls.clear();
+    main->RecreateSurface(params);
+    EXPECT_TRUE(metal.calls.empty()) << "inside a frame the drawable is the system buffer";
+    TeardownRenderingMTL(main->SurfaceMTL());
+
+    DisplayManager::Destroy();
+    QuarnTest::SetRecordingMetalEngine(nullptr);
+    ReleaseMetalObjects();
+    SetMetalFrameworkLoader(nullptr);
 }
 
 using AppLaunchDeathTest = AppLaunch;

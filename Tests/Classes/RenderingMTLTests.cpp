@@ -142,6 +142,17 @@ TEST_F(MetalSurfaces, WithoutATargetTheEngineDrawsIntoEachFramesDrawable)
     }
 }
 
+TEST_F(MetalSurfaces, ARebuildWithoutATargetDestroysTheSystemSurfacesOfTheEarlierOne)
+{
+    Build(320, 480, 1);
+    ASSERT_NE(s.systemColorBuffer, nullptr);
+    TakeCalls();
+    Build(640, 1136, 1);
+    EXPECT_EQ(s.systemColorBuffer, nullptr);
+    EXPECT_EQ(s.systemDepthBuffer, nullptr);
+    EXPECT_THAT(TakeCalls(), ::testing::IsSupersetOf({"destroy dummy color", "destroy dummy depth"}));
+}
+
 TEST_F(MetalSurfaces, EachCommittedFrameReportsItsNumberFromTheCompletionThread)
 {
     Build(640, 1136, 1);
