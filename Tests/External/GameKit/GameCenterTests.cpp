@@ -598,7 +598,7 @@ TEST_F(GameCenterSocialTest, SimpleLoadSplitsTheValueAndTruncatesTheDate)
     EXPECT_THAT(Frame(), ElementsAre("[]"));
     // Player ids and scores reach the system log in debug builds only; failures always.
 #if QUARN_ENABLE_ASSERTS
-    EXPECT_THAT(s_SystemLog, ElementsAre("Nr 0: G:a - 4294967301 pts - 1.900000\n", "Failed to load scores offline\n"));
+    EXPECT_THAT(s_SystemLog, ElementsAre("Nr 0: G:a - 4294967301 pts - 1970-01-01 00:00:01 +0000\n", "Failed to load scores offline\n"));
 #else
     EXPECT_THAT(s_SystemLog, ElementsAre("Failed to load scores offline\n"));
 #endif
