@@ -78,7 +78,6 @@ void ReportProgressWithCache(AchievementCache& cache, const std::string& identif
         entry->showsCompletionBanner = s_ShowBanner;
     }
     entry->percentComplete = progress;
-    LogPrivate("Reporting %s at %f\n", identifier.c_str(), progress);
     entry->reportAchievementWithCompletionHandler(
         [](const GKError* error) { TriggerCallbackOnMainThread("ProgressCallbackWrapper", error == nullptr ? 1 : 0); });
 }

@@ -220,7 +220,6 @@ void GcScore::ReportScore(long long value, const std::string& category)
 {
     GKScore score(category);
     score.value = value;
-    LogPrivate("Reporting score %lld to %s\n", value, category.c_str());
     score.reportScoreWithCompletionHandler(
         [](const GKError* error) { TriggerCallbackOnMainThread("ScoreCallbackWrapper", error == nullptr ? 1 : 0); });
 }

@@ -521,6 +521,7 @@ TEST_F(GameCenterSocialTest, ReportFailureAndResetEndWithTheirQueuedResults)
     GameKitService::SetFailure("resetAchievements", "offline");
     GameCenterPlatform::ResetAllAchievements(BoolAnswer());
     EXPECT_THAT(AllFrames(), ElementsAre("false"));
+    EXPECT_TRUE(s_SystemLog.empty()) << "reports and resets write no line of their own";
 }
 
 TEST_F(GameCenterSocialTest, ThreeDescriptionsEndWithOneCallbackAfterTheThirdImage)
@@ -613,6 +614,7 @@ TEST_F(GameCenterSocialTest, ScoreReportsEndWithTheirQueuedResultAndNeedASignedI
     GameKitService::SetFailure("reportScore", "offline");
     Social::ReportScore(4, "best"_s, BoolAnswer());
     EXPECT_THAT(AllFrames(), ElementsAre("false"));
+    EXPECT_TRUE(s_SystemLog.empty()) << "score reports write no line of their own";
 
     // Signed out: refused before the call returns, and nothing reaches the service.
     GameKitService::SetAuthenticated(false);
