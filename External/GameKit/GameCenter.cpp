@@ -1,6 +1,8 @@
 #include "External/GameKit/GameCenter.h"
 
+#include <cmath>
 #include <cstdarg>
+#include <ctime>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -86,6 +88,16 @@ void LogPrivate(const char* format, ...)
 #else
     (void)format;
 #endif
+}
+
+std::string DateDescription(double secondsSince1970)
+{
+    const time_t seconds = time_t(std::floor(secondsSince1970));
+    struct tm utc = {};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S +0000", &utc);
+    return text;
 }
 
 // ---- Delivery ------------------------------------------------------------------------------------

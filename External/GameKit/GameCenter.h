@@ -64,6 +64,8 @@ ScriptingClass* GetCommonClass(ScriptingClass* CommonScriptingClasses::*member);
 
 // Player ids, scores and achievements go to the system log in debug builds only.
 void LogPrivate(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A date in seconds since 1970 as the platform's date description prints it: "1970-01-01 00:00:01 +0000".
+std::string DateDescription(double secondsSince1970);
 
 class GcLocalUser
 {

@@ -78,7 +78,6 @@ void ReportProgressWithCache(AchievementCache& cache, const std::string& identif
         entry->showsCompletionBanner = s_ShowBanner;
     }
     entry->percentComplete = progress;
-    LogPrivate("Reporting %s at %f\n", identifier.c_str(), progress);
     entry->reportAchievementWithCompletionHandler(
         [](const GKError* error) { TriggerCallbackOnMainThread("ProgressCallbackWrapper", error == nullptr ? 1 : 0); });
 }
@@ -135,7 +134,8 @@ void DeliverAchievements(const GKAchievement::List* achievements, const std::str
     for (size_t i = 0; i < achievements->size() && array != nullptr; ++i)
     {
         const GKAchievement& a = *(*achievements)[i];
-        LogPrivate("Nr %d: %s - %d - %f\n", int(i), a.identifier.c_str(), a.isCompleted() ? 1 : 0, a.lastReportedDate);
+        LogPrivate("Nr %d: %s - %d - %s\n", int(i), a.identifier.c_str(), a.isCompleted() ? 1 : 0,
+                   DateDescription(a.lastReportedDate).c_str());
         GcAchievementData* record = static_cast<GcAchievementData*>(RecordAt(array, sizeof(GcAchievementData), int(i)));
         record->m_Identifier = ScriptString(a.identifier);
         record->m_PercentCompleted = a.percentComplete;

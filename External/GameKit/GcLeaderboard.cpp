@@ -124,7 +124,8 @@ void DeliverScores(const GKLeaderboard& leaderboard, const GKLeaderboard::ScoreL
         for (size_t i = 0; i < count && array != nullptr; ++i)
         {
             const GKScore& score = *(*scores)[i];
-            LogPrivate("Nr %d: %s - %s - %f\n", int(i), score.playerID.c_str(), score.formattedValue.c_str(), score.date);
+            LogPrivate("Nr %d: %s - %s - %s\n", int(i), score.playerID.c_str(), score.formattedValue.c_str(),
+                       DateDescription(score.date).c_str());
             GKScoreToMono(score, *static_cast<GcScoreData*>(RecordAt(array, sizeof(GcScoreData), int(i))));
         }
         if (toLeaderboardObject && self != nullptr)
@@ -219,7 +220,6 @@ void GcScore::ReportScore(long long value, const std::string& category)
 {
     GKScore score(category);
     score.value = value;
-    LogPrivate("Reporting score %lld to %s\n", value, category.c_str());
     score.reportScoreWithCompletionHandler(
         [](const GKError* error) { TriggerCallbackOnMainThread("ScoreCallbackWrapper", error == nullptr ? 1 : 0); });
 }

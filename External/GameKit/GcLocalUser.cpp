@@ -52,7 +52,6 @@ void ProcessUsers(const GKPlayer::PlayerList& players, int condition)
     {
         const GKPlayer& player = *players[i];
         GcUserProfileData data{StringOrNull(player.alias), StringOrNull(player.playerID), player.isFriend ? 1 : 0, nullptr};
-        LogPrivate("Player %d: %s\n", i, player.playerID.c_str());
         InvokeGameCenterCallback(condition == kLoadFriends ? "SetFriends" : "SetUser", &data, true, i);
         player.loadPhotoForSize(GKPhotoSizeSmall, [=](std::shared_ptr<GKImage> photo, const GKError* error) {
             const bool failed = error != nullptr;

@@ -516,9 +516,10 @@ void RenderTexture::GrabPixels(int x, int y, int width, int height)
         height += y;
     x = std::max(x, 0);
     y = std::max(y, 0);
-    // The copy stays inside the texture on the right and top as well.
-    width = std::min(width, m_Width - std::min(x, m_Width));
-    height = std::min(height, m_Height - std::min(y, m_Height));
+    // x and y are where the copy starts in the bound frame buffer; it lands at the texture's origin,
+    // so only its size is capped at the texture's.
+    width = std::min(width, m_Width);
+    height = std::min(height, m_Height);
     if (width <= 0 || height <= 0)
         return;
     GfxDevice& device = GetGfxDevice();

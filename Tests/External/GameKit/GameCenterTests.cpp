@@ -521,6 +521,7 @@ TEST_F(GameCenterSocialTest, ReportFailureAndResetEndWithTheirQueuedResults)
     GameKitService::SetFailure("resetAchievements", "offline");
     GameCenterPlatform::ResetAllAchievements(BoolAnswer());
     EXPECT_THAT(AllFrames(), ElementsAre("false"));
+    EXPECT_TRUE(s_SystemLog.empty()) << "reports and resets write no line of their own";
 }
 
 TEST_F(GameCenterSocialTest, ThreeDescriptionsEndWithOneCallbackAfterTheThirdImage)
@@ -598,7 +599,7 @@ TEST_F(GameCenterSocialTest, SimpleLoadSplitsTheValueAndTruncatesTheDate)
     EXPECT_THAT(Frame(), ElementsAre("[]"));
     // Player ids and scores reach the system log in debug builds only; failures always.
 #if QUARN_ENABLE_ASSERTS
-    EXPECT_THAT(s_SystemLog, ElementsAre("Nr 0: G:a - 4294967301 pts - 1.900000\n", "Failed to load scores offline\n"));
+    EXPECT_THAT(s_SystemLog, ElementsAre("Nr 0: G:a - 4294967301 pts - 1970-01-01 00:00:01 +0000\n", "Failed to load scores offline\n"));
 #else
     EXPECT_THAT(s_SystemLog, ElementsAre("Failed to load scores offline\n"));
 #endif
@@ -613,6 +614,7 @@ TEST_F(GameCenterSocialTest, ScoreReportsEndWithTheirQueuedResultAndNeedASignedI
     GameKitService::SetFailure("reportScore", "offline");
     Social::ReportScore(4, "best"_s, BoolAnswer());
     EXPECT_THAT(AllFrames(), ElementsAre("false"));
+    EXPECT_TRUE(s_SystemLog.empty()) << "score reports write no line of their own";
 
     // Signed out: refused before the call returns, and nothing reaches the service.
     GameKitService::SetAuthenticated(false);

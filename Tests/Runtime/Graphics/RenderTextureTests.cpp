@@ -252,7 +252,8 @@ TEST_F(RenderTextureTest, MultisampledTextureWithoutMultisampledTexturesHasAReso
     EXPECT_FALSE(depth.color);
     EXPECT_EQ(depth.samples, 4);
 
-    // Grabs go to the resolve surface and stay inside the texture on every side.
+    // Grabs go to the resolve surface; a negative corner shortens the copy, and the size is capped at
+    // the texture's whatever the corner (the copy starts there in the frame buffer, not in the texture).
     struct Grab
     {
         int x, y, width, height;
@@ -261,7 +262,8 @@ TEST_F(RenderTextureTest, MultisampledTextureWithoutMultisampledTexturesHasAReso
     const Grab grabs[] = {
         {0, 0, 128, 64, 0, 0, 128, 64},
         {-10, -4, 50, 20, 0, 0, 40, 16},
-        {100, 50, 128, 64, 100, 50, 28, 14},
+        {100, 50, 128, 64, 100, 50, 128, 64},
+        {100, 50, 300, 200, 100, 50, 128, 64},
     };
     for (const Grab& g : grabs)
     {
