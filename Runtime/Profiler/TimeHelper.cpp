@@ -9,10 +9,15 @@ namespace
 std::atomic<uint64_t> g_Numer{0};
 std::atomic<uint64_t> g_Denom{0};
 std::atomic<bool> g_ProfileTimeInited{false};
+std::atomic<ProfileTicksSource> g_TicksSource{nullptr};
 }
+
+void SetProfileTicksSource(ProfileTicksSource source) { g_TicksSource.store(source, std::memory_order_relaxed); }
 
 ProfileTimeFormat GetProfileTicks()
 {
+    if (const ProfileTicksSource source = g_TicksSource.load(std::memory_order_relaxed)) [[unlikely]]
+        return source();
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return ProfileTimeFormat(now.tv_sec) * 1000000000ull + ProfileTimeFormat(now.tv_nsec);

@@ -7,6 +7,9 @@ typedef uint64_t ProfileTimeFormat;
 
 // Ticks of the system's monotonic clock.
 ProfileTimeFormat GetProfileTicks();
+// Puts a tick source in place of the monotonic clock (tests: a counter); null restores the clock.
+typedef ProfileTimeFormat (*ProfileTicksSource)();
+void SetProfileTicksSource(ProfileTicksSource source);
 // ticks in nanoseconds: (ticks * numerator) mod 2^64 / denominator.
 ProfileTimeFormat GetProfileTime(ProfileTimeFormat ticks);
 // Reads the clock's timebase on first use.

@@ -111,6 +111,8 @@ public:
     int GetOwner() const { return m_Owner; }
 
     void InvalidateDisplayLists();
+    // A texture it shows changed its mip bias or UV scale: recorded passes are stale.
+    void SetDisplayListDirty() { m_DisplayListDirty = true; }
 
     // ---- Making materials
     static Material* CreateMaterial(Shader& shader, int hideFlags);

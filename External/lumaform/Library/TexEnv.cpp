@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Graphics/TextureUsers.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderParser/ParserProperties.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -32,6 +33,12 @@ TextureID DefaultTextureForName(int name)
         return TextureID();
     const TexEnv* global = g_GlobalProperties->GetTexEnv(property);
     return global ? global->GetEffectiveTextureID() : TextureID();
+}
+
+void MarkOwnerMaterialChanged(const PropertySheet* sheet)
+{
+    if (sheet && sheet->GetOwnerMaterial())
+        sheet->GetOwnerMaterial()->SetDisplayListDirty();
 }
 
 int InternName(const std::string& name)
@@ -162,9 +169,14 @@ void TexEnv::TextureUVScaleChanged(float u, float v)
     m_UVScaleY = v;
     if (m_ScaleOffset)
         m_ScaleOffset->Set(u * m_ScaleX, v * m_ScaleY, m_OffsetX, m_OffsetY);
+    MarkOwnerMaterialChanged(m_Sheet);
 }
 
-void TexEnv::TextureMipBiasChanged(float bias) { m_MipBias = bias; }
+void TexEnv::TextureMipBiasChanged(float bias)
+{
+    m_MipBias = bias;
+    MarkOwnerMaterialChanged(m_Sheet);
+}
 
 void TexEnv::SetTextureMatrix(const Matrix4x4f& matrix)
 {

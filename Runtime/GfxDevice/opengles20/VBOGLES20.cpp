@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
 #include "Runtime/GfxDevice/opengles/QuadIndicesGLES.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/Profiler/TimeHelper.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -444,8 +445,11 @@ void GLES2VBO::DrawInternal(unsigned vertexBuffer, unsigned indexBuffer, const C
         gles::SetDrawCallTopology(*g_DeviceStateGLES, topology);
     GfxDevice& device = Device();
     device.BeforeDrawCall(false);
+    const ProfileTimeFormat start = GetProfileTicks();
     GLES_CHK(glDrawElements(TopologyGL(topology), GLsizei(indexCount), GL_UNSIGNED_SHORT, indices));
-    device.GetFrameStats().AddDrawCall(PrimitiveCount(topology, int(indexCount)), int(vertexCount));
+    GfxDeviceStats& stats = device.GetFrameStats();
+    stats.DrawTime() += int64_t(GetProfileTicks() - start);
+    stats.AddDrawCall(PrimitiveCount(topology, int(indexCount)), int(vertexCount));
 }
 
 void GLES2VBO::Recreate()
@@ -782,6 +786,7 @@ void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels)
     const int vertices = int(m_LastChunkVertices);
     const int indexCount = int(m_LastChunkIndices);
     int primitives = 0;
+    const ProfileTimeFormat start = GetProfileTicks();
     switch (m_Mode)
     {
     case kChunkIndexedTriangles:
@@ -810,7 +815,9 @@ void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels)
         primitives = indexCount;
         break;
     }
-    device.GetFrameStats().AddDrawCall(primitives, vertices);
+    GfxDeviceStats& stats = device.GetFrameStats();
+    stats.DrawTime() += int64_t(GetProfileTicks() - start);
+    stats.AddDrawCall(primitives, vertices);
 }
 
 void DynamicGLES2VBO::Recreate()

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/opengles/QuadIndicesGLES.h"
 #include "Runtime/GfxDevice/opengles30/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
+#include "Runtime/Profiler/TimeHelper.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <GLES3/gl3.h>
@@ -288,10 +289,14 @@ void GLES3VBO::Draw(DataBufferGLES30* indexBuffer, const ChannelAssigns& channel
     BeforeDraw(channels, topology);
     SetupDefaultVertexArrayStateGLES30(VertexInputFor(channels));
     GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer ? indexBuffer->GetBuffer() : 0));
+    const ProfileTimeFormat start = GetProfileTicks();
     GLES_CHK(glDrawElements(kTopologyGLES3[unsigned(topology) < 6 ? topology : 0], GLsizei(indexCount),
                             GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(firstIndexByte)));
+    const ProfileTimeFormat end = GetProfileTicks();
     GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0));
-    GetRealGfxDevice().GetFrameStats().AddDrawCall(PrimitiveCount(topology, indexCount), int(vertexCount));
+    GfxDeviceStats& stats = GetRealGfxDevice().GetFrameStats();
+    stats.DrawTime() += int64_t(end - start);
+    stats.AddDrawCall(PrimitiveCount(topology, indexCount), int(vertexCount));
     for (Stream& s : m_StreamData)
     {
         if (s.buffers[s.current] != nullptr)

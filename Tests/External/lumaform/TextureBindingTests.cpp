@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Graphics/TextureTestSupport.h"
 #include "Tests/Runtime/Shaders/InternName.h"
 #include "Tests/Support/LogCapture.h"
@@ -171,6 +172,32 @@ TEST_F(TextureBindingTest, TheTextureKnowsEveryEnvironmentThatShowsIt)
     DestroySingleObject(other);
     EXPECT_EQ(last->GetTexEnv(name)->GetTexture(), nullptr);
     last->Release();
+}
+
+// A material whose sheet shows a texture learns of the texture's mip-bias and UV-scale changes: its
+// recorded passes are stale.
+TEST_F(TextureBindingTest, TextureChangesMarkTheShowingMaterialChanged)
+{
+    const Lumaform::FastPropertyName name = InternName("_MainTex");
+    Texture2D* texture = Make2D(8, 8);
+    Quarn::Material* material = New<Quarn::Material>();
+    PropertySheet* sheet = new PropertySheet();
+    sheet->SetOwnerMaterial(material);
+    TexEnv* env = sheet->SetTexture(name, texture);
+    PropertySheet* loose = new PropertySheet();
+    loose->SetTexture(name, texture);
+
+    material->InvalidateDisplayLists();
+    ASSERT_FALSE(material->IsDisplayListDirty());
+    texture->SetMipMapBias(0.75F);
+    EXPECT_TRUE(material->IsDisplayListDirty()) << "mip bias";
+
+    material->InvalidateDisplayLists();
+    env->TextureUVScaleChanged(0.5F, 0.25F);
+    EXPECT_TRUE(material->IsDisplayListDirty()) << "UV scale";
+
+    loose->Release();
+    sheet->Release();
 }
 
 // A program's texture parameters, drawn: a bound texture, a property whose declared default names a

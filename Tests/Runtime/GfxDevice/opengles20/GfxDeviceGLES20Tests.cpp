@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureDecompression.h"
+#include "Runtime/Profiler/TimeHelper.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Tests/Runtime/GfxDevice/opengles/FakeGLDriver.h"
@@ -155,6 +156,32 @@ TEST_F(GfxDeviceGLES20Tests, QuadsExpandToTrianglesAndIndicesAreCopiedAtUpload)
     EXPECT_EQ(ReadPixel(4, 8), (RGBA8{255, 255, 0, 255}));
     EXPECT_EQ(ReadPixel(28, 24), (RGBA8{255, 255, 0, 255}));
     Device().DeleteVBO(vbo);
+}
+
+// Each mesh draw and each chunk draw adds the ticks its GL draw call took to the frame's draw
+// time (a counter stands in for the clock: one step per reading).
+TEST_F(GfxDeviceGLES20Tests, DrawsAddTheTicksOfTheirDrawCallToTheDrawTime)
+{
+    static ProfileTimeFormat ticks;
+    ticks = 0;
+    auto program = MakeColorProgram();
+    UseProgram(*program, 0, 1, 0, 1);
+    VBO* mesh = MakeQuads({{-1, -1, 0, 1, 0}});
+    DynamicVBO& dynamic = Device().GetDynamicVBO();
+    Device().GetFrameStats().ResetFrame();
+    SetProfileTicksSource([] { return ticks += 5; });
+    Draw(mesh, *program->output.GetChannelAssigns(), 6);
+    EXPECT_EQ(Device().GetFrameStats().DrawTime(), 5) << "mesh";
+    void* vertices = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(1u << kShaderChannelVertex, 4, 0, DynamicVBO::kChunkTriangleStrip, &vertices, nullptr));
+    const float strip[12] = {0, -1, 0, 0, 1, 0, 1, -1, 0, 1, 1, 0};
+    std::memcpy(vertices, strip, sizeof(strip));
+    dynamic.ReleaseChunk(4, 0);
+    dynamic.DrawChunk(PositionOnly());
+    SetProfileTicksSource(nullptr);
+    EXPECT_EQ(Device().GetFrameStats().DrawTime(), 10) << "chunk";
+    EXPECT_EQ(Device().GetFrameStats().GetDrawStats().calls, 2);
+    Device().DeleteVBO(mesh);
 }
 
 TEST_F(GfxDeviceGLES20Tests, DynamicChunksDrawEachModeAndAnEmptyChunkNothing)

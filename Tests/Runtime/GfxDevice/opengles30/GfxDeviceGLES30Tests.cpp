@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/opengles30/UtilsGLES30.h"
 #include "Runtime/GfxDevice/opengles30/VBOGLES30.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Profiler/TimeHelper.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Tests/Runtime/GfxDevice/opengles/FakeGLDriver.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
@@ -504,6 +505,33 @@ TEST_F(GfxDeviceGLES30Tests, AStreamRewrittenAndDrawnFourTimesInAFrameShowsEachD
             EXPECT_NE(written[i], written[j]) << i << " " << j;
     Device().DeleteVBO(quad);
     EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+// A mesh draw adds the ticks of its GL draw call to the frame's draw time (a counter stands in for
+// the clock: one step per reading); a dynamic chunk adds none.
+TEST_F(GfxDeviceGLES30Tests, MeshDrawsAddTheTicksOfTheirDrawCallToTheDrawTime)
+{
+    static ProfileTimeFormat ticks;
+    ticks = 0;
+    auto program = MakeColorProgram();
+    UseProgram(*program, 0, 1, 0, 1);
+    VBO* quad = MakeQuads({{-1, -1, 1, 1, 0}});
+    DynamicVBO& dynamic = Device().GetDynamicVBO();
+    Stats().ResetFrame();
+    SetProfileTicksSource([] { return ticks += 5; });
+    quad->DrawVBO(*program->output.GetChannelAssigns(), 0, 6, kPrimitiveTriangles, 0, 4);
+    const int64_t afterMesh = Stats().DrawTime();
+    void* vertices = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(1u << kShaderChannelVertex, 4, 0, DynamicVBO::kChunkTriangleStrip, &vertices, nullptr));
+    const float strip[12] = {0, -1, 0, 0, 1, 0, 1, -1, 0, 1, 1, 0};
+    std::memcpy(vertices, strip, sizeof(strip));
+    dynamic.ReleaseChunk(4, 0);
+    dynamic.DrawChunk(PositionOnly());
+    SetProfileTicksSource(nullptr);
+    EXPECT_EQ(afterMesh, 5);
+    EXPECT_EQ(Stats().DrawTime(), 5) << "a chunk is not timed";
+    EXPECT_EQ(Stats().GetDrawStats().calls, 2);
+    Device().DeleteVBO(quad);
 }
 
 TEST_F(GfxDeviceGLES30Tests, QuadsAndChunksDrawFromPooledBuffersAndCountTheirPrimitives)
