@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "Runtime/GfxDevice/BatchRendering.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
 namespace
@@ -97,9 +98,10 @@ void RecordingVBO::UpdateIndexData(const IndexBufferData& buffer)
     m_Calls.push_back("VBO::UpdateIndexData");
 }
 
-void RecordingVBO::DrawVBO(const ChannelAssigns&, uint32_t firstIndexByte, uint32_t indexCount,
+void RecordingVBO::DrawVBO(const ChannelAssigns& channels, uint32_t firstIndexByte, uint32_t indexCount,
                            GfxPrimitiveType topology, uint32_t firstVertex, uint32_t vertexCount)
 {
+    lastDrawSourceMap = channels.GetSourceMap();
     m_Calls.push_back("VBO::DrawVBO " + std::to_string(firstIndexByte) + " " + std::to_string(indexCount) + " " +
                       std::to_string(int(topology)) + " " + std::to_string(firstVertex) + " " +
                       std::to_string(vertexCount));

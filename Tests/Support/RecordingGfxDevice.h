@@ -28,6 +28,8 @@ public:
 
     std::vector<uint16_t> indices;
     uint32_t indexTopologies = 0;
+    // The channel source map of the last DrawVBO.
+    uint32_t lastDrawSourceMap = 0;
     // What IsVertexBufferLost answers; an upload clears it.
     bool vertexBufferLost = false;
     // The last vertex upload as given (kept when the buffered copy is unloaded), while

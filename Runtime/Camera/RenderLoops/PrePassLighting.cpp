@@ -185,12 +185,20 @@ void RenderLightGeom(const RenderLoopContext& context, const ActiveLight& active
     }
     if (mesh != nullptr)
     {
-        static ChannelAssigns positionOnly = [] {
+        static const ChannelAssigns positionOnly = [] {
             ChannelAssigns channels;
             channels.Bind(kShaderChannelVertex, kVertexCompVertex);
             return channels;
         }();
-        DrawUtil::DrawMesh(positionOnly, *mesh, matrix, -1);
+        // Metal's lighting programs also take the normal stream.
+        static const ChannelAssigns positionAndNormal = [] {
+            ChannelAssigns channels;
+            channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+            channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+            return channels;
+        }();
+        const bool metal = GetGfxDevice().GetRenderer() == kGfxRendererMetal;
+        DrawUtil::DrawMesh(metal ? positionAndNormal : positionOnly, *mesh, matrix, -1);
         return;
     }
 

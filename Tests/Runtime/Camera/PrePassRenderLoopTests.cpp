@@ -21,6 +21,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/LightTestSupport.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/RenderTextureSetup.h"
 
 namespace
@@ -331,6 +332,47 @@ TEST_F(PrePassRecordingTest, LightPassesTestTheirClassesAndSkipExcludedLayers)
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_THAT(calls[0], StencilCallIs(0x80, 0x88, 0xFF, kFuncEqual));
     EXPECT_EQ(std::count(m_Device.Calls().begin(), m_Device.Calls().end(), "ImmediateEnd 4"), 1);
+}
+
+TEST_F(PrePassRecordingTest, LightVolumesTakeTheNormalStreamOnlyOnMetal)
+{
+    Mesh& volume = Make<Mesh>(ClassID_Mesh);
+    const Vector3f positions[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    volume.SetVertices(positions, 3);
+    const uint32_t indices[3] = {0, 1, 2};
+    ASSERT_TRUE(volume.SetIndices(indices, 3, 0, kPrimitiveTriangles));
+    SetPrePassLightVolumeMeshes(&volume, &volume, &volume);
+    AddNamedShader("Hidden/Internal-PrePassLighting",
+                   "Shader \"Hidden/Internal-PrePassLighting\" { SubShader { Pass { Blend DstColor Zero } } }");
+    RenderTexture* normals = GetRenderBufferManager().GetTempBuffer(16, 16, 0, kRTFormatARGB32);
+    ASSERT_NE(normals, nullptr);
+    AddRenderLoopTempBuffer(&m_Camera->GetRenderLoop(), normals);
+    Light& lamp = NewLight(kLightPoint, Vector3f(0, 0, 5));
+    PrePassRenderLoop loop(m_Context, m_Objects);
+
+    const struct
+    {
+        GfxDeviceRenderer renderer;
+        uint32_t sourceMap;
+    } cases[] = {
+        {kGfxRendererOpenGLES30, 1u << kShaderChannelVertex},
+        {kGfxRendererMetal, (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.renderer));
+        m_Device.SetRenderer(c.renderer);
+        ActiveLights lights;
+        AddActiveLight(lights, lamp, 0);
+        MinMaxAABB receivers;
+        RenderTexture* shadow = nullptr;
+        AddRenderLoopTempBuffer(&m_Camera->GetRenderLoop(),
+                                loop.RenderLighting(lights, nullptr, TextureID(), normals, Vector4f(1, 2, 3, 4),
+                                                    LightingLayers(0), receivers, shadow));
+        RecordingVBO* vbo = static_cast<RecordingVBO*>(volume.GetSharedVBO(c.sourceMap));
+        ASSERT_NE(vbo, nullptr);
+        EXPECT_EQ(vbo->lastDrawSourceMap, c.sourceMap);
+    }
 }
 
 TEST_F(PrePassRecordingTest, WithoutLightsOrLightingShaderTheBufferStaysAsCleared)
