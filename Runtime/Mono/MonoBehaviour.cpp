@@ -99,8 +99,11 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
     if constexpr (TransferFunction::kIsReading)
     {
         // Binds before the fields are read into the instance, reading the script asset on this
-        // thread when it is not loaded yet: the instance must exist to take its fields.
-        if (script != m_Script || m_ScriptCache == nullptr)
+        // thread when it is not loaded yet: the instance must exist to take its fields. The same
+        // script again (or none, as before) only warns when it is missing.
+        if (script == m_Script && (m_ScriptCache != nullptr || script.IsNull()))
+            DoScriptRebuildWarning();
+        else
         {
             m_Script = script;
             if (MonoScript* asset = dynamic_pptr_cast<MonoScript>(InstanceIDToObjectThreadSafe(script.GetInstanceID())))

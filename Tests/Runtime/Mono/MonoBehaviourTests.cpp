@@ -418,6 +418,19 @@ FieldTests::Scored& ScoredOf(MonoBehaviour& component)
     return *reinterpret_cast<FieldTests::Scored*>(component.GetInstance());
 }
 
+TEST_F(LoadedSceneTest, AComponentLoadedWithoutAScriptWarnsThatItIsMissing)
+{
+    GameObject& go = NewGameObject("N");
+    AddComponentOfClass<MonoBehaviour>(go, ClassID_MonoBehaviour);
+    LogCapture capture;
+    std::vector<Object*> loaded = WriteAndLoad(WithComponents(go), {});
+    ASSERT_EQ(loaded.size(), 3u);
+    MonoBehaviour& read = *static_cast<MonoBehaviour*>(loaded[2]);
+    EXPECT_EQ(read.GetInstance(), nullptr);
+    EXPECT_THAT(capture.Messages(), ElementsAre("The referenced script on this Behaviour is missing!"));
+    EXPECT_EQ(capture.Entries()[0].objectInstanceID, read.GetInstanceID());
+}
+
 TEST_F(LoadedSceneTest, ScriptFieldsAreReadAfterTheEngineFieldsOnTheLoadingThread)
 {
     MonoScript& scored = PersistentScriptAsset(FieldTests::Scored::StaticClass());
