@@ -73,6 +73,15 @@ public:
     {
         return ::CreateNxMeshFromQuarnMesh(mesh, convex, matrix, transformType);
     }
+    void CapsuleColliderSetHeight(Quarn::Component& component, float height) override
+    {
+        if (CapsuleCollider* capsule = dynamic_pptr_cast<CapsuleCollider>(&component))
+            capsule->SetHeight(height);
+    }
+    bool CreateNxStreamFromQuarnMesh(Mesh* mesh, bool convex, const Matrix4x4f& matrix, int transformType, void* stream) override
+    {
+        return stream != nullptr && ::CreateNxStreamFromQuarnMesh(mesh, convex, matrix, transformType, *static_cast<MemoryStream*>(stream));
+    }
     void* CreateNxStreamFromQuarnMesh(Mesh* mesh, bool convex) override
     {
         // A failed cooking hands back no stream, so no kit mesh is ever made from a partial one.
