@@ -360,8 +360,12 @@ void Cloth::SetDamping(float value)
 
 void Cloth::SetThickness(float value)
 {
-    if (!ClampParameter(value, kPositive))
-        return;
+    // The kit takes a zero thickness (no collision margin), so a refused value becomes 0.
+    if (!(value > 0.0F))
+    {
+        ErrorStringObject(kMustBePositive, GetInstanceID());
+        value = 0.0F;
+    }
     StoreParameter(m_Thickness, value);
     if (m_Cloth == nullptr)
         return;

@@ -73,6 +73,15 @@ public:
     {
         return ::CreateNxMeshFromQuarnMesh(mesh, convex, matrix, transformType);
     }
+    void CapsuleColliderSetHeight(Quarn::Component& component, float height) override
+    {
+        if (CapsuleCollider* capsule = dynamic_pptr_cast<CapsuleCollider>(&component))
+            capsule->SetHeight(height);
+    }
+    bool CreateNxStreamFromQuarnMesh(Mesh* mesh, bool convex, const Matrix4x4f& matrix, int transformType, void* stream) override
+    {
+        return stream != nullptr && ::CreateNxStreamFromQuarnMesh(mesh, convex, matrix, transformType, *static_cast<MemoryStream*>(stream));
+    }
     void* CreateNxStreamFromQuarnMesh(Mesh* mesh, bool convex) override
     {
         // A failed cooking hands back no stream, so no kit mesh is ever made from a partial one.
@@ -191,24 +200,24 @@ void RegisterPhysicsClasses(ClassRegistrationContext&)
     RegisterClass_Rigidbody();
     RegisterClass_PhysicsManager();
     RegisterClass_Collider();
+    RegisterClass_Joint();
+    RegisterClass_HingeJoint();
+    RegisterClass_MeshCollider();
     RegisterClass_BoxCollider();
+    RegisterClass_ConstantForce();
     RegisterClass_PhysicMaterial();
     RegisterClass_SphereCollider();
     RegisterClass_CapsuleCollider();
-    RegisterClass_MeshCollider();
-    RegisterClass_TerrainCollider();
-    RegisterClass_Joint();
-    RegisterClass_HingeJoint();
     RegisterClass_FixedJoint();
-    RegisterClass_SpringJoint();
-    RegisterClass_CharacterJoint();
-    RegisterClass_ConfigurableJoint();
-    RegisterClass_WheelCollider();
-    RegisterClass_ConstantForce();
     RegisterClass_RaycastCollider();
     RegisterClass_CharacterController();
+    RegisterClass_CharacterJoint();
+    RegisterClass_SpringJoint();
+    RegisterClass_WheelCollider();
+    RegisterClass_ConfigurableJoint();
     RegisterClass_Cloth();
     RegisterClass_InteractiveCloth();
-    RegisterClass_SkinnedCloth();
     RegisterClass_ClothRenderer();
+    RegisterClass_SkinnedCloth();
+    RegisterClass_TerrainCollider();
 }

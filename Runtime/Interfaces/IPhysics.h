@@ -1,9 +1,7 @@
 #pragma once
 
 // Interface of the 3D physics module (PhysicsModule). The module sets the pointer when it initialises and clears it when it
-// cleans up; the engine core tests it for null where the module may be absent. The operations whose
-// Parts come later (cooked meshes, height fields, skinned cloth, the capsule height) join with the
-// issues that build them.
+// cleans up; the engine core tests it for null where the module may be absent.
 
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
@@ -51,6 +49,8 @@ public:
     virtual int GetColliderMaterialInstanceID(Quarn::Component& collider) = 0;
     // The mesh collider's mesh (0 where no mesh colliders exist).
     virtual int GetColliderSharedMeshInstanceID(Quarn::Component& meshCollider) { (void)meshCollider; return 0; }
+    // The capsule collider's height setter; nothing for a component that is no capsule collider.
+    virtual void CapsuleColliderSetHeight(Quarn::Component& capsule, float height) { (void)capsule, (void)height; }
 
     // ---- Meshes cooked for mesh colliders; shapes and streams are opaque handles. An implementation
     // without a kit makes none. A stream may be cooked on the loading thread.
@@ -58,6 +58,13 @@ public:
     {
         (void)mesh, (void)convex, (void)matrix, (void)transformType;
         return nullptr;
+    }
+    // Cooks the mesh under the matrix into a stream made by CreateNxStreamFromQuarnMesh(mesh, convex)
+    // or the module; false when nothing could be cooked.
+    virtual bool CreateNxStreamFromQuarnMesh(Mesh* mesh, bool convex, const Matrix4x4f& matrix, int transformType, void* stream)
+    {
+        (void)mesh, (void)convex, (void)matrix, (void)transformType, (void)stream;
+        return false;
     }
     virtual void* CreateNxStreamFromQuarnMesh(Mesh* mesh, bool convex) { (void)mesh, (void)convex; return nullptr; }
     virtual void* CreateNxMeshFromNxStream(bool convex, void* stream) { (void)convex, (void)stream; return nullptr; }

@@ -221,12 +221,13 @@ TEST_F(ClothTest, SettersClampWithTheirMessages)
         {QUARN_CLOTH_PARAMETER(BendingStiffness), -0.5F, 0.0F, kNonNegative},
         {QUARN_CLOTH_PARAMETER(BendingStiffness), 1.5F, 1.0F, kAtMostOne},
         {QUARN_CLOTH_PARAMETER(BendingStiffness), 0.5F, 0.5F, nullptr},
-        // Values that must be positive keep the previous one.
+        // A stretching stiffness or density the kit refuses keeps the previous one.
         {QUARN_CLOTH_PARAMETER(StretchingStiffness), 0.0F, 1.0F, kPositive},
         {QUARN_CLOTH_PARAMETER(StretchingStiffness), 2.0F, 1.0F, kAtMostOne},
         {QUARN_CLOTH_PARAMETER(Damping), -1.0F, 0.0F, kNonNegative},
-        {QUARN_CLOTH_PARAMETER(Thickness), -1.0F, 0.2F, kPositive},
-        {QUARN_CLOTH_PARAMETER(Thickness), 0.0F, 0.2F, kPositive},
+        // The kit takes a zero thickness: a refused one becomes 0.
+        {QUARN_CLOTH_PARAMETER(Thickness), -1.0F, 0.0F, kPositive},
+        {QUARN_CLOTH_PARAMETER(Thickness), 0.0F, 0.0F, kPositive},
         {QUARN_CLOTH_PARAMETER(Friction), 2.0F, 1.0F, kAtMostOne},
         {QUARN_CLOTH_PARAMETER(Friction), -1.0F, 0.0F, kNonNegative},
         {QUARN_CLOTH_PARAMETER(Density), 0.0F, 1.0F, kPositive},

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "Runtime/Filters/AABBUtility.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Misc/BatchDelete.h"
@@ -111,6 +112,17 @@ TEST_F(ColliderTest, KitGeometryTakesTheWorldScale)
         EXPECT_FLOAT_EQ(ShapeOf(capsule).getRadius(), c.kitRadius) << c.radius << " " << c.height;
         EXPECT_FLOAT_EQ(ShapeOf(capsule).getHeight(), c.kitHeight) << c.radius << " " << c.height;
     }
+
+    // The engine core sets a capsule's height through the physics interface; other components ignore it.
+    GameObject& setObject = NewInactive("Capsule set through the interface", Vector3f(0, 0, 0));
+    CapsuleCollider& setCapsule = AddComponentOfClass<CapsuleCollider>(setObject, ClassID_CapsuleCollider);
+    setCapsule.SetRadius(0.5F);
+    setObject.Activate();
+    GetIPhysics()->CapsuleColliderSetHeight(setCapsule, 3.0F);
+    EXPECT_EQ(setCapsule.GetHeight(), 3.0F);
+    EXPECT_FLOAT_EQ(ShapeOf(setCapsule).getHeight(), 2.0F);
+    GetIPhysics()->CapsuleColliderSetHeight(setObject.GetComponentTransform(), 5.0F);
+    EXPECT_EQ(setCapsule.GetHeight(), 3.0F);
 
     GameObject& boxObject = NewInactive("Box", Vector3f(0, 0, 0));
     boxObject.GetComponentTransform().SetLocalScale(Vector3f(1, -3, 1));

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Dynamics/MemoryStream.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Geometry/Ray.h"
@@ -260,6 +261,33 @@ TEST_F(MeshColliderTest, TheMeshAssetsCookingCallsMakeStreamsAndMeshesAndGiveThe
     void* scaled = physics.CreateNxMeshFromQuarnMesh(&mesh, false, Matrix4x4f::identity, 0);
     ASSERT_NE(scaled, nullptr);
     physics.ReleaseNxTriangleMesh(scaled);
+
+    // Cooking under a scale into a stream the caller holds: the stream's mesh has the scaled points.
+    void* unscaledStream = physics.CreateNxStreamFromQuarnMesh(&mesh, true);
+    ASSERT_NE(unscaledStream, nullptr);
+    void* unscaledHull = physics.CreateNxMeshFromNxStream(true, unscaledStream);
+    ASSERT_NE(unscaledHull, nullptr);
+    MemoryStream scaledStream(nullptr, 0);
+    Matrix4x4f doubled;
+    doubled.SetScale(Vector3f(2, 2, 2));
+    EXPECT_TRUE(physics.CreateNxStreamFromQuarnMesh(&mesh, true, doubled, kUniformScaleTransform, &scaledStream));
+    void* scaledHull = physics.CreateNxMeshFromNxStream(true, &scaledStream);
+    ASSERT_NE(scaledHull, nullptr);
+    const auto extent = [](void* hull) {
+        const PhysicsKit::ConvexMesh& convexMesh = *static_cast<PhysicsKit::ConvexMesh*>(hull);
+        float low = 0, high = 0;
+        for (uint32_t i = 0; i < convexMesh.getNbVertices(); ++i)
+        {
+            low = std::min(low, convexMesh.getVertices()[i].y);
+            high = std::max(high, convexMesh.getVertices()[i].y);
+        }
+        return high - low;
+    };
+    ASSERT_GT(extent(unscaledHull), 0.0F);
+    EXPECT_FLOAT_EQ(extent(scaledHull), 2 * extent(unscaledHull));
+    physics.DeleteMemoryStream(unscaledStream);
+    physics.ReleaseNxConvexMesh(unscaledHull);
+    physics.ReleaseNxConvexMesh(scaledHull);
 
     // The loading thread's streams become the mesh's shared kit meshes on the main thread.
     mesh.GetCollisionMeshData().AwakeFromLoadThreaded(mesh, 4 | 2);
