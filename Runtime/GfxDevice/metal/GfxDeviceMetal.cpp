@@ -456,20 +456,23 @@ void TextureUnitFFStateMetal::SetTexGen(int mode)
     texGen = static_cast<uint8_t>(mode);
 }
 
+// A vertex program reads its own inputs, and units past the active count take part in nothing.
 bool GfxDeviceMetal::IsPositionRequiredForTexGen(int unit) const
 {
-    return unit >= 0 && unit < std::min(m_ActiveTextureUnits, kFFUnits) && m_TextureUnits[unit].needsPosition;
+    return unit >= 0 && unit < kFFUnits && (TexGenMasks().position >> unit & 1u) != 0;
 }
 
 bool GfxDeviceMetal::IsNormalRequiredForTexGen(int unit) const
 {
-    return unit >= 0 && unit < std::min(m_ActiveTextureUnits, kFFUnits) && m_TextureUnits[unit].needsNormal;
+    return unit >= 0 && unit < kFFUnits && (TexGenMasks().normal >> unit & 1u) != 0;
 }
 
 TexGenMasksMetal GfxDeviceMetal::TexGenMasks() const
 {
     TexGenMasksMetal masks;
-    for (int unit = 0; unit < kFFUnits; ++unit)
+    if (m_Draw.shaderPrograms[kShaderVertex] != nullptr)
+        return masks;
+    for (int unit = 0; unit < std::min(m_ActiveTextureUnits, kFFUnits); ++unit)
     {
         masks.position |= m_TextureUnits[unit].needsPosition ? 1u << unit : 0u;
         masks.normal |= m_TextureUnits[unit].needsNormal ? 1u << unit : 0u;

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "External/lumaform/Library/Program.h"
 #include "Platform/Metal/Metal.h"
@@ -471,11 +472,53 @@ TEST_F(MetalDrawTest, ATextureTransformIsProjectedOnlyFor2DWithAProjectiveRow)
         EXPECT_EQ(unit.identity, c.identity);
         EXPECT_EQ(unit.matrix[12], c.identity ? 0.0f : c.matrix[12]);
     }
-    // Eye-linear texgen reads the position.
+    // Eye-linear texgen reads the position, once the unit is active.
+    EXPECT_EQ(m_Device->TexGenMasks().position, 0u);
+    m_Device->SetActiveTextureUnitCount(2);
     EXPECT_EQ(m_Device->TexGenMasks().position, 2u);
     m_Device->SetTextureTransform(1, kTexDim2D, TexGenMode(4), true, nullptr);
     EXPECT_EQ(m_Device->TexGenMasks().position, 0u);
     EXPECT_EQ(m_Device->TexGenMasks().normal, 2u);
+}
+
+TEST_F(MetalDrawTest, TexGenReplacesTextureCoordinatesOnlyWithoutAShaderVertexProgram)
+{
+    // Position, normal and a UV set at 24 in stream 0.
+    ChannelInfo infos[6] = {};
+    infos[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    infos[kShaderChannelNormal] = {0, 12, kChannelFormatFloat, 3};
+    infos[kShaderChannelTexCoord0] = {0, 24, kChannelFormatFloat, 2};
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
+    const auto uvOffset = [&] {
+        const MetalVertexDecl& decl =
+            m_Device->GetVertexDecls().GetVertexDecl(channels, infos, 32, m_Device->TexGenMasks());
+        return decl.descriptor->attributes[1].offset;
+    };
+    struct Case
+    {
+        bool shader;
+        int activeUnits;
+        uint32_t offset; // of texture coordinate 0's attribute
+    };
+    // Sphere-map texgen on unit 0 needs the normal, but a vertex program reads the mesh's UVs itself,
+    // and a unit beyond the active count asks for nothing.
+    for (const Case c : {Case{false, 1, 12}, Case{true, 1, 24}, Case{false, 0, 24}})
+    {
+        if (c.shader)
+            UsePrograms();
+        else
+            m_Device->SetShadersThreadable(&m_Channels, std::vector<GpuProgram*>(6).data(),
+                                           std::vector<const GpuProgramParameters*>(6).data(), nullptr);
+        m_Device->SetActiveTextureUnitCount(c.activeUnits);
+        m_Device->SetTextureTransform(0, kTexDim2D, TexGenMode(1), true, nullptr);
+        const bool needsNormal = c.offset == 12;
+        EXPECT_EQ(m_Device->IsNormalRequiredForTexGen(0), needsNormal) << c.shader << c.activeUnits;
+        EXPECT_EQ(m_Device->IsNormalRequiredForTexGen(), needsNormal) << c.shader << c.activeUnits;
+        EXPECT_EQ(uvOffset(), c.offset) << c.shader << c.activeUnits;
+    }
+    EXPECT_EQ(EndFrame()->errors, std::vector<std::string>());
 }
 
 TEST_F(MetalDrawTest, AClearInsideAnOpenPassIsDrawnAsAFullTargetQuad)
