@@ -60,11 +60,12 @@ System::Array* Physics2D_CUSTOM_INTERNAL_CALL_RaycastAll(const Vector2f& origin,
     return static_cast<System::Array*>(result.GetObject());
 }
 
-// The engine writes into a native buffer of the array's length; only proxies reach the array.
+// The engine writes into a native buffer of the array's length (none for a null array); only
+// proxies reach the array.
 int Physics2D_CUSTOM_INTERNAL_CALL_GetRayIntersectionNonAlloc(const Ray& ray, ScriptingObject* results, float distance, int layerMask)
 {
     if (results == nullptr)
-        Scripting::RaiseNullExceptionObject(results);
+        return 0;
     Oxbind::Ref<ScriptHits> array = Oxbind::Ref<ScriptHits>::FromObject(results);
     const int capacity = array->get_Length();
     Physics2DManager* manager = GetPhysics2DManager();

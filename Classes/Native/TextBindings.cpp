@@ -139,8 +139,7 @@ int32_t TextGenerator_Get_Custom_PropFontSizeUsedForBestFit(GeneratorSelf self)
     return GetRef(self).m_FontSizeUsedForBestFit;
 }
 
-// The elements a failed population leaves behind are the previous text's: they are handed over
-// only while the layout is valid, as the counts say.
+// The new arrays hand over only a valid layout's elements, as the counts say.
 template<class Native>
 size_t HeldCount(const ScriptingTextGenerator& generator, const dynamic_array<Native>& elements, size_t count)
 {
@@ -148,14 +147,14 @@ size_t HeldCount(const ScriptingTextGenerator& generator, const dynamic_array<Na
 }
 
 template<class Script, class Native>
-void FillList(GeneratorSelf self, ScriptingObject* list, const dynamic_array<Native> ScriptingTextGenerator::*member, bool vertices)
+void FillList(GeneratorSelf self, ScriptingObject* list, const dynamic_array<Native> ScriptingTextGenerator::*member)
 {
     static_assert(sizeof(Script) == sizeof(Native));
     if (list == nullptr)
         Scripting::RaiseArgumentException("The results list cannot be null");
-    const ScriptingTextGenerator& generator = GetRef(self);
-    const dynamic_array<Native>& held = generator.*member;
-    const size_t count = HeldCount(generator, held, vertices ? size_t(generator.m_VertexCount) : held.size());
+    // Every held element, valid or not: a failed population leaves the previous layout's in place.
+    const dynamic_array<Native>& held = GetRef(self).*member;
+    const size_t count = held.size();
     const ScriptingListFields fields = GetScriptingListFields(list);
     if (*fields.items == nullptr || scripting_array_length(*fields.items) < count)
         *fields.items = Oxbind::Array<Script>::New(static_cast<int32_t>(count))->Base();
@@ -179,17 +178,17 @@ ScriptingArray* NewArray(GeneratorSelf self, const dynamic_array<Native> Scripti
 
 void TextGenerator_CUSTOM_GetVerticesInternal(GeneratorSelf self, ScriptingObject* vertices)
 {
-    FillList<QuarnEngine::UIVertex>(self, vertices, &ScriptingTextGenerator::m_Vertices, true);
+    FillList<QuarnEngine::UIVertex>(self, vertices, &ScriptingTextGenerator::m_Vertices);
 }
 
 void TextGenerator_CUSTOM_GetCharactersInternal(GeneratorSelf self, ScriptingObject* characters)
 {
-    FillList<QuarnEngine::UICharInfo>(self, characters, &ScriptingTextGenerator::m_Characters, false);
+    FillList<QuarnEngine::UICharInfo>(self, characters, &ScriptingTextGenerator::m_Characters);
 }
 
 void TextGenerator_CUSTOM_GetLinesInternal(GeneratorSelf self, ScriptingObject* lines)
 {
-    FillList<QuarnEngine::UILineInfo>(self, lines, &ScriptingTextGenerator::m_Lines, false);
+    FillList<QuarnEngine::UILineInfo>(self, lines, &ScriptingTextGenerator::m_Lines);
 }
 
 ScriptingArray* TextGenerator_CUSTOM_GetVerticesArray(GeneratorSelf self)

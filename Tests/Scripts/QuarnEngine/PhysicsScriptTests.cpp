@@ -203,7 +203,7 @@ TEST_F(Physics2DQueryScripts, RaysIntoArraysHitRecordsAndPointTests)
                             "on a parent's body: Carried body Parent transform Parent fraction 0.4000",
                             "RaycastAll across: [Box2D Carried S1 S2 S3]",
                             "GetRayIntersectionNonAlloc: 1 of 1 " + nearest +
-                                "; one hit into 3: 1, the third kept 7.0000; empty 0; null System.NullReferenceException|",
+                                "; one hit into 3: 1, the third kept 7.0000; empty 0; null 0 (ok)",
                             "OverlapPoint: inside yes, outside no; attachedRigidbody: Box2D null, Carried Parent"));
 }
 

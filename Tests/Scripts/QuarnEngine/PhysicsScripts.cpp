@@ -181,11 +181,15 @@ void Physics2DQueries::Start()
     Ref<Array<RaycastHit2D>> two = Array<RaycastHit2D>::New(2);
     const int32_t twoCount = Physics2D::GetRayIntersectionNonAlloc(down, two, kInfinity, kAllLayers);
     const int32_t threeCount = Physics2D::GetRayIntersectionNonAlloc(Ray(Vector3(0, 0, -10), Vector3(0, 0, 1)), three, kInfinity, kAllLayers);
+    // A null array holds no hits, like an empty one.
+    std::string nullCount;
+    const std::string nullOutcome =
+        Outcome([&] { nullCount = std::to_string(Physics2D::GetRayIntersectionNonAlloc(down, nullptr, kInfinity, kAllLayers)); });
     Note("GetRayIntersectionNonAlloc: 1 of " + std::to_string(firstCount) + " " + NameOf((*one)[0].get_collider()) + "; 2 of " +
          std::to_string(twoCount) + " " + hitName((*two)[0]) + " " + hitName((*two)[1]) + "; one hit into 3: " + std::to_string(threeCount) +
          ", the third kept " + R((*three)[2].get_fraction()) + "; empty " +
          std::to_string(Physics2D::GetRayIntersectionNonAlloc(down, Array<RaycastHit2D>::New(0), kInfinity, kAllLayers)) +
-         "; null " + Outcome([&] { Physics2D::GetRayIntersectionNonAlloc(down, nullptr, kInfinity, kAllLayers); }));
+         "; null " + nullCount + " (" + nullOutcome + ")");
 
     Ref<Collider2D> box = On<Collider2D>("Box2D");
     Note("OverlapPoint: inside " + Yes(box->OverlapPoint(Vector2(0.5f, 0.5f))) + ", outside " + Yes(box->OverlapPoint(Vector2(3, 0))) +

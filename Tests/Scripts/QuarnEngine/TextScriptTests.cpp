@@ -73,7 +73,7 @@ TEST_F(TextScripts, LayoutReuseCountsFailuresFontsAndTextMeshColour)
                             "abc: laid out yes counts 16/4/1 visible 3 verts 16 same list yes", "equal settings lay out again: no",
                             "colour 0.501 no, spacing 1.0000001 no, 1.00001 yes, out of bounds only yes, another string yes",
                             "after Invalidate: yes", "preferred width over 20: yes, as the unwrapped line yes",
-                            "null font: valid no counts 0/0/0 visible 0 list 0 array 0 lines 0",
+                            "null font: valid no counts 0/0/0 visible 0 list 16 array 0 lines 0",
                             "null list: System.ArgumentException|The results list cannot be null",
                             "disposed twice, then: System.NullReferenceException|GetRef",
                             "text mesh colour (1.0000, 0.5020, 0.0000, 1.0000) is 128/255 yes"));

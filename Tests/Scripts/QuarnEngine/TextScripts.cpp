@@ -95,7 +95,7 @@ void TextTable::Start()
     generator->Populate("x"_s, sized);
     generator->Populate("x"_s, sized);
 
-    // A null font: invalid, nothing counted, nothing handed out.
+    // A null font: invalid and nothing counted; the list still takes the last layout's vertices.
     generator->Populate("abc"_s, settings);
     Ref<TextGenerator::VertexList> list = Oxbind::New<TextGenerator::VertexList>();
     TextGenerationSettings none = settings;
