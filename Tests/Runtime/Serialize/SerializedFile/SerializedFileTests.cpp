@@ -168,11 +168,13 @@ TEST_F(SerializedFileReading, PerObjectFailuresAreLoggedAndKeepTheFileOpen)
     EXPECT_EQ(nullptr, Read(file, 99, 108));
 
     std::vector<std::string> messages = Messages();
-    ASSERT_EQ(3u, messages.size());
+    ASSERT_EQ(4u, messages.size());
     EXPECT_EQ("Mismatched serialization in the builtin class 'SerializedTestAsset'. (Read 24 bytes but expected 28 bytes)", messages[0]);
     EXPECT_EQ("Could not produce class with ID 31", messages[1]);
-    EXPECT_THAT(messages[2], StartsWith("A script behaviour has a different serialization layout when loading. (Read "));
-    EXPECT_THAT(messages[2], HasSubstr(" bytes but expected 64 bytes)\nDid you #ifdef QUARN_EDITOR a section of your serialized "
+    // The script component's stored reference is null: the missing script is named as it is read.
+    EXPECT_EQ("The referenced script on this Behaviour is missing!", messages[2]);
+    EXPECT_THAT(messages[3], StartsWith("A script behaviour has a different serialization layout when loading. (Read "));
+    EXPECT_THAT(messages[3], HasSubstr(" bytes but expected 64 bytes)\nDid you #ifdef QUARN_EDITOR a section of your serialized "
                                        "properties in any of your scripts?"));
 }
 
