@@ -198,6 +198,7 @@ TEST_F(TextureBindingTest, TextureChangesMarkTheShowingMaterialChanged)
 
     loose->Release();
     sheet->Release();
+    DestroySingleObject(material);
 }
 
 // A program's texture parameters, drawn: a bound texture, a property whose declared default names a
