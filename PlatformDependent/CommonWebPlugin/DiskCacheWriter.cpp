@@ -38,47 +38,43 @@ bool DiskCacheWriter::CheckSpace(FileStream& owner, unsigned long totalSize)
 
 void DiskCacheWriter::WriteChunk(FileStream& owner, unsigned long position, const unsigned char* data, unsigned long length)
 {
+    // One open file at a time. A chunk may end one file and begin the next in any directory order,
+    // or carry a whole file while another stays unfinished: the open file is then closed and
+    // continued later, so one pass in directory order writes every part exactly once.
     const unsigned long long chunkEnd = (unsigned long long)position + length;
-    bool allDone = false;
-    while (!allDone)
+    Mutex::AutoLock lock(owner.GetDirectoryMutex());
+    for (const FileStream::Data& file : owner.GetFiles())
     {
-        allDone = true;
-        Mutex::AutoLock lock(owner.GetDirectoryMutex());
-        for (const FileStream::Data& file : owner.GetFiles())
+        if (file.start > chunkEnd || position >= file.end)
+            continue;
+        if (file.name != m_CurrentFileName)
         {
-            if (file.start > chunkEnd || position >= file.end || file.start == file.end)
-                continue;
-            if (file.name != m_CurrentFileName)
+            m_DataFile.Close();
+            m_CurrentFileName.clear();
+            const bool started = m_StartedFiles.count(file.name) != 0;
+            if (m_TemporaryFolder.empty() || !m_DataFile.Open(AppendPathName(m_TemporaryFolder, file.name),
+                                                              started ? File::kReadWritePermission : File::kWritePermission,
+                                                              File::kSilentReturnOnOpenFail))
             {
-                if (!m_CurrentFileName.empty())
-                {
-                    allDone = false;
-                    continue;
-                }
-                if (m_TemporaryFolder.empty() ||
-                    !m_DataFile.Open(AppendPathName(m_TemporaryFolder, file.name), File::kWritePermission, File::kSilentReturnOnOpenFail))
-                {
-                    owner.SetError("Couldn't write to cache file!");
-                    continue;
-                }
-                m_CurrentFileName = file.name;
-            }
-            const unsigned long filePosition = position > file.start ? position - file.start : 0;
-            const unsigned long chunkPosition = file.start > position ? file.start - position : 0;
-            unsigned long piece = length - chunkPosition;
-            if (piece > file.end - file.start - filePosition)
-                piece = file.end - file.start - filePosition;
-            if (!m_DataFile.Write(int(filePosition), data + chunkPosition, int(piece)))
                 owner.SetError("Couldn't write to cache file!");
-            m_BytesWritten += (unsigned int)piece;
-            if (file.start + filePosition + piece >= file.end)
-            {
-                m_DataFile.Close();
-                m_CurrentFileName.clear();
+                continue;
             }
+            m_CurrentFileName = file.name;
+            m_StartedFiles.insert(file.name);
         }
-        if (owner.HasError())
-            return;
+        const unsigned long filePosition = position > file.start ? position - file.start : 0;
+        const unsigned long chunkPosition = file.start > position ? file.start - position : 0;
+        unsigned long piece = length - chunkPosition;
+        if (piece > file.end - file.start - filePosition)
+            piece = file.end - file.start - filePosition;
+        if (piece > 0 && !m_DataFile.Write(int(filePosition), data + chunkPosition, int(piece)))
+            owner.SetError("Couldn't write to cache file!");
+        m_BytesWritten += (unsigned int)piece;
+        if (file.start + filePosition + piece >= file.end)
+        {
+            m_DataFile.Close();
+            m_CurrentFileName.clear();
+        }
     }
 }
 

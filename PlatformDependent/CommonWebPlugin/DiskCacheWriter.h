@@ -2,6 +2,7 @@
 // What the two download-cache storages share: a temporary folder held by its "__lock" file, the
 // contained files written as their bytes arrive (one open at a time), and the publication of the
 // folder into the download cache.
+#include <set>
 #include <string>
 
 #include "PlatformDependent/CommonWebPlugin/FileStream.h"
@@ -29,6 +30,8 @@ private:
     File m_DataFile;
     File m_LockFile;
     std::string m_CurrentFileName;
+    // Files begun in the folder: one continued later is opened without truncating it.
+    std::set<std::string> m_StartedFiles;
     std::string m_TemporaryFolder;
     std::string m_URL;
     int m_CacheVersion;

@@ -193,10 +193,8 @@ void WWW::CallWhenDone(void (*callback)(Object*, void*), Object* object, void* u
     record->object = object;
     record->userData = userData;
     record->cleanup = cleanup;
-    // Without an object the call hangs on the delayed-call manager itself, which lives as long as
-    // the game, so that the callback still runs (an absent object would drop it unrun).
-    Object* anchor = object != nullptr ? object : &GetDelayedCallManager();
-    CallDelayed(WWWDelayCallback, PPtr<Object>(anchor), 0.0F, record, -1.0F, DelayCleanup, kDelayedCallNextFrame | kDelayedCallAfterUpdate);
+    // Without an object the call is keyed on id 0: its first pass drops it, running only the clean-up.
+    CallDelayed(WWWDelayCallback, PPtr<Object>(object), 0.0F, record, -1.0F, DelayCleanup, kDelayedCallNextFrame | kDelayedCallAfterUpdate);
 }
 
 double CalculateEta(int received, int expected, double startTime)

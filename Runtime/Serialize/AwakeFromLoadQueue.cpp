@@ -147,7 +147,9 @@ void AwakeFromLoadQueue::PersistentManagerAwakeSingleObject(Object& object, Type
 
 void AwakeFromLoadQueue::ClearQueue(int queueIndex)
 {
-    m_ItemArrays[queueIndex].clear();
+    // A fresh array gives the storage back; clear() would keep the capacity.
+    dynamic_array<Item>& queue = m_ItemArrays[queueIndex];
+    queue = dynamic_array<Item>(queue.get_memory_label());
 }
 
 void AwakeFromLoadQueue::Clear()

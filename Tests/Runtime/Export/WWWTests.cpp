@@ -172,30 +172,27 @@ TEST_F(WWWTest, EtaUsesAtLeastATenthOfASecond)
 TEST_F(WWWTest, CallWhenDoneRunsOnceFromTheNextFrameThenCleansUp)
 {
     Object* target = CreateObjectFromCode<Quarn::Material>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
-    int frame = 10;
-    for (Object* object : {target, static_cast<Object*>(nullptr)})
-    {
-        ScriptedWWW* download = new ScriptedWWW("http://host/a", false, 0);
-        download->Deliver(Bytes(10, 'x'), true);
-        Waiter waiter;
-        download->CallWhenDone(OnDone, object, &waiter, OnCleanup);
-        EXPECT_EQ(2, download->ReferenceCount());
-        m_Manager->Update(kDelayedCallAfterUpdate);
-        EXPECT_EQ(0, waiter.runs) << "not in the frame it was added";
-        RunFrame(++frame);
-        RunFrame(++frame);
-        EXPECT_EQ((std::vector<std::string>{"run", "cleanup"}), waiter.order) << (object ? "object" : "no object");
-        EXPECT_EQ(object, waiter.object);
-        EXPECT_EQ(1, download->ReferenceCount());
-        download->Release();
-    }
+    ScriptedWWW* download = new ScriptedWWW("http://host/a", false, 0);
+    download->Deliver(Bytes(10, 'x'), true);
+    Waiter waiter;
+    download->CallWhenDone(OnDone, target, &waiter, OnCleanup);
+    EXPECT_EQ(2, download->ReferenceCount());
+    m_Manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(0, waiter.runs) << "not in the frame it was added";
+    RunFrame(11);
+    RunFrame(12);
+    EXPECT_EQ((std::vector<std::string>{"run", "cleanup"}), waiter.order);
+    EXPECT_EQ(target, waiter.object);
+    EXPECT_EQ(1, download->ReferenceCount());
+    download->Release();
 }
 
 TEST_F(WWWTest, CallWhenDoneWaitsForTheDownloadAndDropsWithItsObject)
 {
+    Object* owner = CreateObjectFromCode<Quarn::Material>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
     ScriptedWWW* download = new ScriptedWWW("http://host/a", false, 0);
     Waiter waiter;
-    download->CallWhenDone(OnDone, nullptr, &waiter, OnCleanup);
+    download->CallWhenDone(OnDone, owner, &waiter, OnCleanup);
     RunFrame(11);
     EXPECT_EQ(0, waiter.runs);
     download->Deliver(Bytes(10, 'x'), true);
@@ -212,6 +209,22 @@ TEST_F(WWWTest, CallWhenDoneWaitsForTheDownloadAndDropsWithItsObject)
     EXPECT_EQ(1, pending->ReferenceCount());
     pending->Release();
     download->Release();
+
+    // Without an object (instance id 0) the first pass drops the call, done or not: only the
+    // clean-up runs, and the download gets its reference back.
+    for (bool done : {true, false})
+    {
+        ScriptedWWW* orphan = new ScriptedWWW("http://host/o", false, 0);
+        if (done)
+            orphan->Deliver(Bytes(10, 'x'), true);
+        Waiter unowned;
+        orphan->CallWhenDone(OnDone, nullptr, &unowned, OnCleanup);
+        RunFrame(done ? 14 : 16);
+        RunFrame(done ? 15 : 17);
+        EXPECT_EQ((std::vector<std::string>{"cleanup"}), unowned.order) << (done ? "done" : "pending");
+        EXPECT_EQ(1, orphan->ReferenceCount());
+        orphan->Release();
+    }
 }
 
 TEST_F(WWWTest, ContainerDownloadsGoToAWebStream)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <sys/file.h>
@@ -370,4 +371,33 @@ TEST_F(CachingManagerTest, CacheWithoutRoomFallsBackToMemory)
         EXPECT_EQ(compressed ? kCompressedFileStreamMemory : kUncompressedFileStream, stream->GetStorage()->GetType());
         stream->Release();
     }
+}
+
+TEST_F(CachingManagerTest, FilesListedAgainstTheirDataOrderAreWrittenWhole)
+{
+    // The directory names the second file first; chunks then end one file and begin the next in
+    // the order opposite to the directory's.
+    const std::vector<ContainerFile> files = {{"a", MakePatternBytes(200000, 3)}, {"b", MakePatternBytes(150000, 4)}};
+    Bytes data = MakeContainerData(files);
+    std::swap_ranges(data.begin() + 4, data.begin() + 14, data.begin() + 14);
+    for (bool compressed : {true, false})
+    {
+        StreamHeaderFields fields;
+        fields.signature = compressed ? "QuarnWeb" : "QuarnRaw";
+        fields.entries = {{0, uint32_t(data.size())}};
+        const char* url = compressed ? "http://host/swapped-c.bundle" : "http://host/swapped-r.bundle";
+        ASSERT_EQ("", Download(MakeStream(fields, compressed ? LzmaCompress(data) : data), url)) << url;
+        Cache& cache = GetCachingManager().GetCurrentCache();
+        const std::string entry = cache.GetFolder(cache.URLToPath(url, 0), false);
+        for (const ContainerFile& file : files)
+            EXPECT_EQ(std::string(file.bytes.begin(), file.bytes.end()), ReadAll(AppendPathName(entry, file.name))) << url << " " << file.name;
+    }
+
+    // A file of no bytes is there too, as its info file lists it.
+    const char* url = "http://host/empty.bundle";
+    ASSERT_EQ("", Download(CachedContainer(false, {{"x", Bytes(10, 1)}, {"empty", Bytes()}, {"y", Bytes(10, 2)}}), url));
+    Cache& cache = GetCachingManager().GetCurrentCache();
+    const std::string entry = cache.GetFolder(cache.URLToPath(url, 0), false);
+    EXPECT_TRUE(IsFileCreated(AppendPathName(entry, "empty")));
+    EXPECT_EQ(std::string(10, '\x02'), ReadAll(AppendPathName(entry, "y")));
 }
