@@ -24,6 +24,7 @@ struct Call
 {
     std::string name;
     std::function<void()> onRun;
+    std::function<void()> onCleanup;
     int cleanups = 0;
     int steps = 0;
 };
@@ -66,6 +67,8 @@ void CleanUp(void* userData)
     Call& call = *static_cast<Call*>(userData);
     ++call.cleanups;
     Cleaned().push_back(call.name);
+    if (call.onCleanup)
+        call.onCleanup();
 }
 
 class DelayedCallManagerTest : public EngineFixture
@@ -519,6 +522,24 @@ TEST_F(DelayedCallManagerTest, CancellingMatchesObjectCallbackAndUserData)
     EXPECT_EQ(m_Manager->GetCallCount(), 0u);
     EXPECT_EQ(keep.cleanups, 1);
     EXPECT_EQ(other.cleanups, 1);
+}
+
+TEST_F(DelayedCallManagerTest, CleanUpsRunByCancellingMayCancelAndAddCalls)
+{
+    Call& first = Add("first", 1.0F, kDelayedCallAfterUpdate);
+    Call& second = Add("second", 1.0F, kDelayedCallAfterUpdate);
+    Call& other = Add("other", 1.0F, kDelayedCallAfterUpdate, 0.0F, &RecordOther);
+    first.onCleanup = [this] { m_Manager->CancelCallDelayed(m_Target, &RecordOther, nullptr, nullptr); };
+    second.onCleanup = [this] { Add("added", 0.0F, kDelayedCallAfterUpdate); };
+
+    m_Manager->CancelCallDelayed(m_Target, &Record, nullptr, nullptr);
+    EXPECT_EQ(first.cleanups, 1);
+    EXPECT_EQ(second.cleanups, 1);
+    EXPECT_EQ(other.cleanups, 1);
+    // The call added by a clean-up is not cancelled with the ones before it.
+    EXPECT_EQ(m_Manager->GetCallCount(), 1u);
+    m_Manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_THAT(Ran(), ElementsAre("added"));
 }
 
 TEST_F(DelayedCallManagerTest, RepeatingCallRunsOncePerPassHoweverFarBehind)
