@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Platform/Oxbind/OxbindApi.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
@@ -123,6 +124,12 @@ void Scripting::DisableBehaviours(Quarn::GameObject* gameObject)
 
 void Scripting::DestroyObjectFromScripting(PPtr<Object> reference, float delay)
 {
+    if (!IsWorldPlaying())
+    {
+        ErrorString("Destroy may not be called from edit mode! Use DestroyImmediate instead.\nAlso think twice if you really "
+                    "want to destroy something in edit mode. Since this will destroy objects permanently.");
+        return;
+    }
     Object* object = reference;
     if (object == nullptr)
         return;

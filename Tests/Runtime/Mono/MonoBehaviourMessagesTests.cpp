@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Oxbind/OxbindApi.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Interfaces/IAudio.h"
@@ -321,6 +322,23 @@ TEST_F(EngineObjectsTest, DestroyWithoutDelayDisablesBehavioursOfChildrenButNotG
     const int rootID = root.GetInstanceID();
     RunFrame();
     EXPECT_EQ(Object::IDToPointerNoThreadCheck(rootID), nullptr);
+}
+
+TEST_F(EngineObjectsTest, DestroyOutsidePlayLogsAndLeavesTheObject)
+{
+    GameObject& root = NewGameObject("Root");
+    MonoBehaviour& behaviour = AddScript(root, Life::StaticClass());
+    const int rootID = root.GetInstanceID();
+    LogCapture capture;
+    SetIsWorldPlaying(false);
+    Scripting::DestroyObjectFromScripting(&root, 0.0F);
+    SetIsWorldPlaying(true);
+    EXPECT_THAT(capture.Messages(),
+                ElementsAre("Destroy may not be called from edit mode! Use DestroyImmediate instead.\nAlso think twice if you "
+                            "really want to destroy something in edit mode. Since this will destroy objects permanently."));
+    EXPECT_TRUE(behaviour.GetEnabled());
+    RunFrame();
+    EXPECT_EQ(Object::IDToPointerNoThreadCheck(rootID), &root);
 }
 
 TEST_F(EngineObjectsTest, TrackedRecordKeepsItsScriptObject)
