@@ -300,6 +300,12 @@ void ResolveMSAA(RenderSurfaceBase* destination, bool discardSource = true)
         s_BoundFBO.color[0]->shouldDiscard = false;
 }
 
+int ClampSamples(int samples)
+{
+    const int maxSamples = std::max(g_GraphicsCapsGLES ? g_GraphicsCapsGLES->maxSamples : 1, 1);
+    return std::clamp(samples, 1, maxSamples);
+}
+
 RenderSurfaceGLES2* NewSurface(TextureID texture, int width, int height, uint32_t flags, int samples, bool color,
                                int format, unsigned renderBuffer)
 {
@@ -307,8 +313,7 @@ RenderSurfaceGLES2* NewSurface(TextureID texture, int width, int height, uint32_
     s->textureID = texture;
     s->width = width;
     s->height = height;
-    const int maxSamples = std::max(g_GraphicsCapsGLES ? g_GraphicsCapsGLES->maxSamples : 1, 1);
-    s->samples = std::clamp(samples, 1, maxSamples);
+    s->samples = ClampSamples(samples);
     s->flags = flags;
     s->colorSurface = color;
     s->format = format;
@@ -692,11 +697,12 @@ RenderSurfaceGLES2* FillExternal(RenderSurfaceBase* existing, unsigned texture, 
     s->textureID = id;
     s->width = width;
     s->height = height;
-    s->samples = samples < 1 ? 1 : samples;
+    s->samples = ClampSamples(samples);
     s->colorSurface = color;
     s->backBuffer = backBuffer;
     s->format = format;
-    s->dimOrStencil = color ? kTexDim2D : 0;
+    // The shell's 24-bit depth is packed depth-stencil where the device makes it so.
+    s->dimOrStencil = color ? kTexDim2D : (format == 2 && gGraphicsCaps.hasStencil ? 1 : 0);
     s->renderBuffer = renderBuffer;
     return s;
 }

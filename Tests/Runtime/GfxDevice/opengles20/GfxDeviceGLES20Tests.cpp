@@ -274,6 +274,39 @@ TEST_F(GfxDeviceGLES20Tests, ARenderTextureIsDrawnThenSampledOnTheBackBuffer)
     EXPECT_EQ(ReadPixel(0, 0), (RGBA8{255, 0, 0, 255}));
 }
 
+TEST_F(GfxDeviceGLES20Tests, ShellSurfacesFollowTheCreationRulesForStencilAndSamples)
+{
+    gGraphicsCaps.hasStencil = true;
+    gGraphicsCaps.gles.maxSamples = 1;
+    GLuint buffers[2] = {};
+    glGenRenderbuffers(2, buffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB565, 16, 16);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, 16, 16);
+    RenderSurfaceBase* color = QuarnCreateUpdateExternalColorSurfaceGLES2(nullptr, 0, buffers[0], 16, 16, false, 4, false);
+    RenderSurfaceBase* depth = QuarnCreateUpdateExternalDepthSurfaceGLES2(nullptr, 0, buffers[1], 16, 16, true, 1, false);
+    RenderSurfaceHandle colorHandle(color);
+    Device().SetRenderTargets(1, &colorHandle, RenderSurfaceHandle(depth), 0, kCubeFaceUnknown);
+    gles2::PrepareDrawIntoActiveFBO();
+    // More samples than the device has are clamped as for its own surfaces.
+    EXPECT_FALSE(IsActiveMSAARenderTargetGLES2());
+    // A 24-bit depth on a device with packed depth-stencil serves as the stencil too.
+    GLint stencil = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &stencil);
+    EXPECT_EQ(GLuint(stencil), buffers[1]);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+
+    RenderSurfaceHandle back = Device().GetBackBufferColorSurface();
+    Device().SetRenderTargets(1, &back, Device().GetBackBufferDepthSurface(), 0, kCubeFaceUnknown);
+    gles2::PrepareDrawIntoActiveFBO();
+    QuarnDestroyExternalColorSurfaceGLES2(color);
+    QuarnDestroyExternalDepthSurfaceGLES2(depth);
+    glDeleteRenderbuffers(2, buffers);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
 TEST_F(GfxDeviceGLES20Tests, TexturesOfEachFormatSampleToTheirReferenceColour)
 {
     auto sampler = MakeSamplerProgram();
