@@ -315,6 +315,8 @@ TEST_F(GfxDeviceThreaded, RenderTargetsAreTrackedWhileStatisticsCollectAndMismat
         client.DestroyRenderSurface(*h);
         EXPECT_FALSE(h->IsValid());
     }
+    // The depth record was still bound: no query may hand out the deleted record.
+    EXPECT_FALSE(client.GetActiveRenderDepthSurface().IsValid());
     EXPECT_EQ((Calls{"DestroyRenderSurface rs1", "DestroyRenderSurface rs2", "DestroyRenderSurface rs3",
                      "DestroyRenderSurface rs4"}),
               Replayed());
