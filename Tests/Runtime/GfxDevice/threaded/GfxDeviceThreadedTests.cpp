@@ -38,6 +38,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/Utilities/SystemInfo.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ThreadableRecordingGfxDevice.h"
 
@@ -1684,6 +1685,15 @@ TEST_F(GfxDeviceThreaded, CreationModes)
     // No real device: none, and threading mode 0.
     RegisterGfxDeviceCreator(kGfxRendererNull, nullptr);
     EXPECT_EQ(nullptr, CreateClientGfxDevice(kGfxRendererNull, kGfxCreateThreaded, 4096));
+    EXPECT_EQ(kGfxThreadingModeDirect, GetGfxThreadingMode());
+
+    // A real device without the threadable operations cannot be replayed onto: refused, not cast.
+    RegisterGfxDeviceCreator(kGfxRendererNull, []() -> GfxDevice* { return new NullGfxDevice(); });
+    {
+        LogCapture capture;
+        EXPECT_EQ(nullptr, CreateClientGfxDevice(kGfxRendererNull, kGfxCreateThreaded, 4096));
+        EXPECT_THAT(capture.Messages(), testing::Contains("The real graphics device is not threadable"));
+    }
     EXPECT_EQ(kGfxThreadingModeDirect, GetGfxThreadingMode());
 }
 
