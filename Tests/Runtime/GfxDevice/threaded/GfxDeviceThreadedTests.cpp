@@ -887,6 +887,27 @@ TEST_F(GfxDeviceThreaded, DisplayListsPlayAtTheirEndAndAtEachCall)
     }
 }
 
+TEST_F(GfxDeviceThreaded, AClientWithoutRenderThreadBatchesAtOnceWhileRecording)
+{
+    GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, 0, 0x10000);
+    ASSERT_NE(nullptr, device);
+    m_Client.reset(static_cast<GfxDeviceClient*>(device));
+    m_Recorder = LastThreadableRecordingGfxDevice();
+    GfxDeviceClient& client = *m_Client;
+    const float green[4] = {0, 1, 0, 1};
+    m_Recorder->ClearCalls();
+    ThreadedDisplayList* list = nullptr;
+    ASSERT_TRUE(client.BeginRecording());
+    client.AddBatchingStats(1, 2, 3);
+    EXPECT_EQ((Calls{"AddBatchingStats 1 2 3"}), m_Recorder->Calls());
+    client.SetColor(green);
+    ASSERT_TRUE(client.EndRecording(&list));
+    m_Recorder->ClearCalls();
+    list->Call();
+    EXPECT_EQ((Calls{"SetColor 0 1 0 1"}), m_Recorder->Calls()) << "the batching call is not in the list";
+    list->Release();
+}
+
 TEST_F(GfxDeviceThreaded, ListsNestAtMostFourDeepAtRecordingAndAtReplay)
 {
     GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, 0, 0x10000);
