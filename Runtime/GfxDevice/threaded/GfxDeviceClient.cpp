@@ -538,6 +538,15 @@ void GfxDeviceClient::SynchronizeStats()
         return;                                                        \
     }
 
+// Batching and skinning belong to the frame being drawn: a client without render thread does
+// them at once even while it records a display list.
+#define GFX_CLIENT_DIRECT_UNLESS_THREADED(call)                        \
+    if (!m_Serialize || !m_Threaded)                                   \
+    {                                                                  \
+        CallReal([&](GfxThreadableDevice& d) { return d.call; });      \
+        return;                                                        \
+    }
+
 void GfxDeviceClient::InvalidateState()
 {
     m_WorldMatrix.SetIdentity();
@@ -1238,7 +1247,7 @@ void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension dim, 
 
 void GfxDeviceClient::AddBatchingStats(int tris, int verts, int calls)
 {
-    GFX_CLIENT_DIRECT(AddBatchingStats(tris, verts, calls));
+    GFX_CLIENT_DIRECT_UNLESS_THREADED(AddBatchingStats(tris, verts, calls));
     WriteCommand(kGfxCmd_AddBatchingStats, GfxCmdBatchingStats{tris, verts, calls});
 }
 
@@ -1843,21 +1852,21 @@ void GfxDeviceClient::SetShadersMainThread(Lumaform::SubProgram** subPrograms, c
 
 void GfxDeviceClient::BeginStaticBatching(const ChannelAssigns& channels, GfxPrimitiveType topology)
 {
-    GFX_CLIENT_DIRECT(BeginStaticBatching(channels, topology));
+    GFX_CLIENT_DIRECT_UNLESS_THREADED(BeginStaticBatching(channels, topology));
     WriteCommand(kGfxCmd_BeginStaticBatching, GfxCmdBeginStaticBatching{channels, int32_t(topology)});
 }
 
 void GfxDeviceClient::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices,
                                       uint32_t firstIndexByte, uint32_t indexCount)
 {
-    GFX_CLIENT_DIRECT(StaticBatchMesh(firstVertex, vertexCount, indices, firstIndexByte, indexCount));
+    GFX_CLIENT_DIRECT_UNLESS_THREADED(StaticBatchMesh(firstVertex, vertexCount, indices, firstIndexByte, indexCount));
     WriteCommand(kGfxCmd_StaticBatchMesh, GfxCmdStaticBatchMesh{firstVertex, vertexCount, indices, firstIndexByte, indexCount});
 }
 
 void GfxDeviceClient::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType type, int unused)
 {
     ThreadedVBO& proxy = static_cast<ThreadedVBO&>(vbo);
-    if (!m_Serialize)
+    if (!m_Serialize || !m_Threaded)
     {
         VBO* real = proxy.GetHolder()->load(std::memory_order_acquire);
         if (real)
@@ -1871,7 +1880,7 @@ void GfxDeviceClient::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, Tran
 bool GfxDeviceClient::BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, size_t maxVertices,
                                            size_t maxIndices, GfxPrimitiveType topology)
 {
-    if (!m_Serialize)
+    if (!m_Serialize || !m_Threaded)
         return CallReal([&](GfxThreadableDevice& d) {
             return d.BeginDynamicBatching(channels, channelMask, maxVertices, maxIndices, topology);
         });
@@ -1886,7 +1895,7 @@ void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBuf
                                        uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte,
                                        uint32_t indexCount)
 {
-    GFX_CLIENT_DIRECT(DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, firstIndexByte, indexCount));
+    GFX_CLIENT_DIRECT_UNLESS_THREADED(DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, firstIndexByte, indexCount));
     WriteCommand(kGfxCmd_DynamicBatchMesh, GfxCmdDynamicBatchMesh{matrix, vertices, firstVertex, vertexCount, indices,
                                                                   firstIndexByte, indexCount});
     Submit();
@@ -1894,7 +1903,7 @@ void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBuf
 
 void GfxDeviceClient::EndDynamicBatching(TransformType type)
 {
-    GFX_CLIENT_DIRECT(EndDynamicBatching(type));
+    GFX_CLIENT_DIRECT_UNLESS_THREADED(EndDynamicBatching(type));
     WriteCommand(kGfxCmd_EndDynamicBatching, int32_t(type));
     Submit();
 }
@@ -1902,7 +1911,7 @@ void GfxDeviceClient::EndDynamicBatching(TransformType type)
 void GfxDeviceClient::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,
                                          const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color)
 {
-    GFX_CLIENT_DIRECT(DynamicBatchSprite(matrix, vertices, vertexCount, indices, indexCount, color));
+    GFX_CLIENT_DIRECT_UNLESS_THREADED(DynamicBatchSprite(matrix, vertices, vertexCount, indices, indexCount, color));
     GfxCmdDynamicBatchSprite value;
     if (matrix)
         value.matrix = *matrix;
@@ -2075,14 +2084,14 @@ void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle program, unsig
 
 void GfxDeviceClient::BeginSkinning(int maxCount)
 {
-    if (m_Serialize)
+    if (m_Serialize && m_Threaded)
         WriteCommand(kGfxCmd_BeginSkinning, int32_t(maxCount));
     GfxDevice::BeginSkinning(maxCount);
 }
 
 bool GfxDeviceClient::SkinMesh(const SkinMeshInfo& info, VBO* vbo)
 {
-    if (!m_Serialize || info.destinationVertices || !vbo)
+    if (!m_Serialize || !m_Threaded || info.destinationVertices || !vbo)
         return GfxDevice::SkinMesh(info, vbo);
     WriteCommand(kGfxCmd_SkinMesh, info);
     m_CurrentStream->WriteValue<ThreadedVBOHolder*>(static_cast<ThreadedVBO*>(vbo)->GetHolder());
@@ -2092,7 +2101,7 @@ bool GfxDeviceClient::SkinMesh(const SkinMeshInfo& info, VBO* vbo)
 
 void GfxDeviceClient::EndSkinning()
 {
-    if (m_Serialize)
+    if (m_Serialize && m_Threaded)
         WriteCommand(kGfxCmd_EndSkinning);
     GfxDevice::EndSkinning();
 }

@@ -1242,8 +1242,7 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         break;
     }
     default:
-        // Reserved ids, ids outside the format, and ids whose writers come with the client's
-        // per-family operations (Threaded graphics device II): no writer here produces them.
+        // Reserved ids and ids outside the format: no writer produces them.
         HandleUnknownCommand(id);
         break;
     }

@@ -38,6 +38,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/Utilities/SystemInfo.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ThreadableRecordingGfxDevice.h"
 
@@ -315,6 +316,8 @@ TEST_F(GfxDeviceThreaded, RenderTargetsAreTrackedWhileStatisticsCollectAndMismat
         client.DestroyRenderSurface(*h);
         EXPECT_FALSE(h->IsValid());
     }
+    // The depth record was still bound: no query may hand out the deleted record.
+    EXPECT_FALSE(client.GetActiveRenderDepthSurface().IsValid());
     EXPECT_EQ((Calls{"DestroyRenderSurface rs1", "DestroyRenderSurface rs2", "DestroyRenderSurface rs3",
                      "DestroyRenderSurface rs4"}),
               Replayed());
@@ -882,6 +885,27 @@ TEST_F(GfxDeviceThreaded, DisplayListsPlayAtTheirEndAndAtEachCall)
         outer->Release();
         list->Release();
     }
+}
+
+TEST_F(GfxDeviceThreaded, AClientWithoutRenderThreadBatchesAtOnceWhileRecording)
+{
+    GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, 0, 0x10000);
+    ASSERT_NE(nullptr, device);
+    m_Client.reset(static_cast<GfxDeviceClient*>(device));
+    m_Recorder = LastThreadableRecordingGfxDevice();
+    GfxDeviceClient& client = *m_Client;
+    const float green[4] = {0, 1, 0, 1};
+    m_Recorder->ClearCalls();
+    ThreadedDisplayList* list = nullptr;
+    ASSERT_TRUE(client.BeginRecording());
+    client.AddBatchingStats(1, 2, 3);
+    EXPECT_EQ((Calls{"AddBatchingStats 1 2 3"}), m_Recorder->Calls());
+    client.SetColor(green);
+    ASSERT_TRUE(client.EndRecording(&list));
+    m_Recorder->ClearCalls();
+    list->Call();
+    EXPECT_EQ((Calls{"SetColor 0 1 0 1"}), m_Recorder->Calls()) << "the batching call is not in the list";
+    list->Release();
 }
 
 TEST_F(GfxDeviceThreaded, ListsNestAtMostFourDeepAtRecordingAndAtReplay)
@@ -1682,6 +1706,15 @@ TEST_F(GfxDeviceThreaded, CreationModes)
     // No real device: none, and threading mode 0.
     RegisterGfxDeviceCreator(kGfxRendererNull, nullptr);
     EXPECT_EQ(nullptr, CreateClientGfxDevice(kGfxRendererNull, kGfxCreateThreaded, 4096));
+    EXPECT_EQ(kGfxThreadingModeDirect, GetGfxThreadingMode());
+
+    // A real device without the threadable operations cannot be replayed onto: refused, not cast.
+    RegisterGfxDeviceCreator(kGfxRendererNull, []() -> GfxDevice* { return new NullGfxDevice(); });
+    {
+        LogCapture capture;
+        EXPECT_EQ(nullptr, CreateClientGfxDevice(kGfxRendererNull, kGfxCreateThreaded, 4096));
+        EXPECT_THAT(capture.Messages(), testing::Contains("The real graphics device is not threadable"));
+    }
     EXPECT_EQ(kGfxThreadingModeDirect, GetGfxThreadingMode());
 }
 
