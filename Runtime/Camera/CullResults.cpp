@@ -47,7 +47,7 @@ void CacheTransformInfo(dynamic_array<VisibleNode>& nodes)
 
 namespace
 {
-// Lights that may cast shadows in this camera get a record when the quality level has shadows.
+// Lights that may cast shadows in this camera and reach it get a record when the quality level has shadows.
 void FindShadowedLights(CullResults& results)
 {
     results.shadowedLights.clear();
@@ -59,7 +59,7 @@ void FindShadowedLights(CullResults& results)
     for (size_t i = 0; i < lights.size(); ++i)
     {
         ActiveLight& active = lights[i];
-        if (active.insideShadowRange && active.light->GetShadows() != kShadowNone)
+        if (active.insideShadowRange && active.isVisibleInPrepass && active.light->GetShadows() != kShadowNone)
         {
             results.shadowedLights.push_back(ShadowedLight{int(i)});
             active.shadowedLight = &results.shadowedLights.back();

@@ -739,6 +739,8 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults)
     RenderLoopContext& context = loop.m_Context;
     context.m_CullResults = &cullResults;
     context.m_ShadowCullData = cullResults.shadowCullData;
+    GfxDevice& device = GetGfxDevice();
+    const bool wireframe = device.GetWireframe();
     if (renderingPath == kRenderPathForward)
     {
         // The opaque forward loop's parameters, as DoForwardShaderRenderLoop gives them.
@@ -765,7 +767,6 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults)
     else
         DoForwardShaderRenderLoop(context, loop.m_Objects[0], true, false, nullptr, &cullResults.activeLights, linear, true);
 
-    GfxDevice& device = GetGfxDevice();
     device.SetSRGBWrite(linear);
     context.m_Camera->RenderSkybox();
     device.SetSRGBWrite(false);
@@ -782,6 +783,7 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults)
 
     context.m_CullResults = nullptr;
     context.m_ShadowCullData = nullptr;
+    device.SetWireframe(wireframe);
 }
 
 bool AddRenderLoopTempBuffer(RenderLoop* loop, RenderTexture* texture)

@@ -382,6 +382,24 @@ TEST_F(LightCulling, OnlyShadowCastingLightsInShadowRangeGetAShadowedLightRecord
         EXPECT_EQ(shadowed, shadows == 0 ? std::vector<const Light*>{} : (std::vector<const Light*>{&sun, &near}))
             << "the unshadowed light and the one beyond the shadow distance get none";
     }
+
+    // In shadow range but not visible in the pre-pass (off screen): no record either.
+    Level(quality).shadows = 1;
+    camera.CalculateCullingParameters(m_Parameters);
+    m_Parameters.cullPerObjectLights = false;
+    CullResults results;
+    for (bool visible : {true, false})
+    {
+        ActiveLight& active = results.activeLights.lights.push_back();
+        active = ActiveLight();
+        active.light = visible ? &near : &far;
+        active.insideShadowRange = true;
+        active.isVisibleInPrepass = visible;
+    }
+    CullLights(m_Parameters, results);
+    EXPECT_NE(results.activeLights.lights[0].shadowedLight, nullptr);
+    EXPECT_EQ(results.activeLights.lights[1].shadowedLight, nullptr);
+    EXPECT_EQ(results.shadowedLights.size(), 1u);
     SetManagerPtrInContext(kQualitySettings, nullptr);
 }
 
