@@ -68,7 +68,8 @@ void GUIStyle_CUSTOM_Cleanup(StyleSelf self)
 
 ScriptingString* GUIStyle_Get_Custom_PropName(StyleSelf self)
 {
-    return scripting_string_new(NativeOf(self).m_Name.c_str());
+    const std::string& name = NativeOf(self).m_Name;
+    return scripting_string_new(name.c_str(), unsigned(name.size()));
 }
 
 void GUIStyle_Set_Custom_PropName(StyleSelf self, ICallString value)

@@ -267,6 +267,10 @@ TEST_F(GUIBindingsTest, ANewStyleReadsItsDefaultsAndSettersChangeOnlyTheirField)
     style->set_name(System::String::New("box"));
     style->set_name(nullptr);
     EXPECT_EQ(style->get_name()->ToUTF8(), "");
+    // The name comes back whole, a zero character included.
+    const std::string withZero("a\0b", 3);
+    style->set_name(System::String::New(withZero));
+    EXPECT_EQ(style->get_name()->ToUTF8(), withZero);
     style->set_fixedHeight(12.5f);
     EXPECT_EQ(style->get_fixedHeight(), 12.5f);
     EXPECT_EQ(style->get_fixedWidth(), 0.0f);
