@@ -85,7 +85,7 @@ void Collider::Transfer(TransferFunction& transfer)
     else
     {
         transfer.Transfer(m_IsTrigger, "m_IsTrigger", kSettingsFieldMask);
-        transfer.Transfer(m_Enabled, "m_Enabled", TransferMetaFlags(kHideInEditorMask | kSettingsFieldMask));
+        transfer.Transfer(m_Enabled, "m_Enabled", TransferMetaFlags(kHideInEditorMask | kDisplaysCheckBoxMask));
         transfer.Align();
     }
 }

@@ -126,7 +126,7 @@ bool ShouldTransferField(SerializationCommandQueueBuilder& builder, ScriptingCla
 
 // The kind of value function for a type, or -1; may log the unsupported-enum error.
 int ValueKindFor(int typeCode, ScriptingClass* klass, ScriptingField* field, const CommonScriptingClasses& c, int& metaFlags,
-                 bool& reachesReferences, bool quietEnumErrors)
+                 bool& reachesReferences)
 {
     reachesReferences = false;
     switch (typeCode)
@@ -166,8 +166,7 @@ int ValueKindFor(int typeCode, ScriptingClass* klass, ScriptingField* field, con
             return kValueInt32;
         if (underlying == kScriptingTypeU1)
             return kValueUInt8Align;
-        if (!quietEnumErrors)
-            DebugStringToFile(Scripting::ErrorMessageForUnsupportedEnumField(field).c_str(), 0, "", 190, 1, 0);
+        DebugStringToFile(Scripting::ErrorMessageForUnsupportedEnumField(field).c_str(), 0, "", 190, 1, 0);
         return -1;
     }
     if (c.animationCurve != nullptr && klass == c.animationCurve)
@@ -264,7 +263,6 @@ void EmitNestedObjectCommands(ScriptingClass* nestedClass, int depth, const Tran
 {
     SerializationCommandQueueBuilder nested;
     nested.depthLimitReported = carryDepthFlag ? builder.depthLimitReported : false;
-    nested.quietEnumErrors = builder.quietEnumErrors;
     BuildSerializationCommandQueueArgs args;
     args.klass = nestedClass;
     args.commonClasses = &common;
@@ -303,8 +301,7 @@ void EmitLinearCollectionField(const TransferField_Info& info, SerializationComm
     staticInfo.transferTypeCode = element.elementTypeCode;
 
     bool reachesReferences = false;
-    int kind = ValueKindFor(element.elementTypeCode, element.elementClass, info.field, common, staticInfo.metaFlags, reachesReferences,
-                            builder.quietEnumErrors);
+    int kind = ValueKindFor(element.elementTypeCode, element.elementClass, info.field, common, staticInfo.metaFlags, reachesReferences);
     if (kind >= 0)
     {
         if (info.signature.referencesOnly && !reachesReferences)
@@ -339,8 +336,7 @@ void EmitSerializationCommandsForField(const TransferField_Info& info, Serializa
     staticInfo.transferTypeCode = info.typeCode;
 
     bool reachesReferences = false;
-    int kind = ValueKindFor(info.typeCode, info.fieldClass, info.field, *info.commonClasses, staticInfo.metaFlags, reachesReferences,
-                            builder.quietEnumErrors);
+    int kind = ValueKindFor(info.typeCode, info.fieldClass, info.field, *info.commonClasses, staticInfo.metaFlags, reachesReferences);
     if (kind >= 0)
     {
         if (info.signature.referencesOnly && !reachesReferences)
@@ -423,7 +419,6 @@ CachedSerializationData* BuildCachedSerializationData(ScriptingClass* klass, boo
     {
         SerializationCommandQueueBuilder builder;
         builder.depthLimitReported = depthLimitReported;
-        builder.quietEnumErrors = data->count > 0;
         BuildClassQueue(klass, signature, builder);
         CachedSerializationData::Entry& entry = data->entries[data->count++];
         entry.signature = signature;

@@ -205,8 +205,6 @@ struct SerializationCommandQueueBuilder
 {
     SerializationCommandQueue commands;
     bool depthLimitReported = false;
-    // Set while the further queues of a class are built: its unsupported enums were reported once.
-    bool quietEnumErrors = false;
 };
 
 void BuildSerializationCommandQueueFor(const BuildSerializationCommandQueueArgs& args, SerializationCommandQueueBuilder& builder,

@@ -12,6 +12,8 @@
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Support/RenderingSeams.h"
 
 using Quarn::GameObject;
@@ -264,6 +266,28 @@ TEST_F(ColliderTest, DisablingReleasesTheShapeAndEnablingMakesANewOne)
     gameObject.Deactivate(Quarn::kDeactivateNormal);
     EXPECT_EQ(box.GetShape(), nullptr);
     EXPECT_EQ(scene.getNbStaticShapes(), 0u);
+}
+
+TEST_F(ColliderTest, TheStoredFieldsCarryTheirMetaFlags)
+{
+    GameObject& gameObject = NewInactive("Box", Vector3f(0, 0, 0));
+    BoxCollider& box = AddBox(gameObject, Vector3f(1, 1, 1));
+    TypeTree tree;
+    GenerateTypeTree(box, &tree);
+    const struct
+    {
+        const char* name;
+        int flags;
+    } fields[] = {{"m_Material", 0x800}, {"m_IsTrigger", 0x800}, {"m_Enabled", 0x101}};
+    for (const auto& field : fields)
+    {
+        const TypeTree* found = nullptr;
+        for (const TypeTree& child : tree.m_Children)
+            if (std::string(child.m_Name.c_str()) == field.name)
+                found = &child;
+        ASSERT_NE(found, nullptr) << field.name;
+        EXPECT_EQ(found->m_MetaFlag & 0xFFF, field.flags) << field.name;
+    }
 }
 
 TEST_F(ColliderTest, AMaterialReferenceOfAnotherClassCountsAsNone)
