@@ -74,6 +74,13 @@ protected:
         m_Recorder->ClearCalls();
         return *m_Client;
     }
+    // A client that writes into its buffer without a render thread (the recording tests' kind).
+    void MakeUnthreaded()
+    {
+        GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, 0, 0x10000);
+        m_Client.reset(static_cast<GfxDeviceClient*>(device));
+        m_Recorder = LastThreadableRecordingGfxDevice();
+    }
     // Calls the worker made since the last look; the client's wait on FinishRendering orders them.
     Calls Replayed()
     {
@@ -889,10 +896,8 @@ TEST_F(GfxDeviceThreaded, DisplayListsPlayAtTheirEndAndAtEachCall)
 
 TEST_F(GfxDeviceThreaded, AClientWithoutRenderThreadBatchesAtOnceWhileRecording)
 {
-    GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, 0, 0x10000);
-    ASSERT_NE(nullptr, device);
-    m_Client.reset(static_cast<GfxDeviceClient*>(device));
-    m_Recorder = LastThreadableRecordingGfxDevice();
+    MakeUnthreaded();
+    ASSERT_NE(nullptr, m_Client);
     GfxDeviceClient& client = *m_Client;
     const float green[4] = {0, 1, 0, 1};
     m_Recorder->ClearCalls();
@@ -910,10 +915,8 @@ TEST_F(GfxDeviceThreaded, AClientWithoutRenderThreadBatchesAtOnceWhileRecording)
 
 TEST_F(GfxDeviceThreaded, ListsNestAtMostFourDeepAtRecordingAndAtReplay)
 {
-    GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, 0, 0x10000);
-    ASSERT_NE(nullptr, device);
-    m_Client.reset(static_cast<GfxDeviceClient*>(device));
-    m_Recorder = LastThreadableRecordingGfxDevice();
+    MakeUnthreaded();
+    ASSERT_NE(nullptr, m_Client);
     GfxDeviceClient& client = *m_Client;
     const float green[4] = {0, 1, 0, 1};
     ThreadedDisplayList* lists[4] = {};
