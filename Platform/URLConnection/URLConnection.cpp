@@ -452,16 +452,26 @@ void Run(SharedPtr shared)
 }
 } // namespace
 
-std::unique_ptr<URLConnection> URLConnection::Start(URLRequest request, URLConnectionDelegate* delegate)
+namespace
+{
+// A transfer's state before it runs, for the connection's worker or a synchronous send.
+SharedPtr NewTransfer(URLRequest request, URLConnectionDelegate* delegate)
 {
     curltransfer::InitializeOnce();
-    std::unique_ptr<URLConnection> connection(new URLConnection());
-    auto shared = std::make_shared<Shared>();
+    auto shared = std::make_shared<URLConnection::Shared>();
     shared->http = IsHTTP(request.url);
     shared->request = std::move(request);
     shared->delegate = delegate;
-    shared->owner = connection.get();
     shared->multi = curl_multi_init();
+    return shared;
+}
+} // namespace
+
+std::unique_ptr<URLConnection> URLConnection::Start(URLRequest request, URLConnectionDelegate* delegate)
+{
+    std::unique_ptr<URLConnection> connection(new URLConnection());
+    SharedPtr shared = NewTransfer(std::move(request), delegate);
+    shared->owner = connection.get();
     connection->m_Shared = shared;
     shared->worker = std::thread(Run, shared);
     return connection;
@@ -503,14 +513,9 @@ public:
 bool URLConnection::SendSynchronousRequest(const URLRequest& request, URLResponse& response, std::vector<char>& data,
                                            std::string& error)
 {
-    curltransfer::InitializeOnce();
     SynchronousCollector collector;
-    auto shared = std::make_shared<Shared>();
-    shared->http = IsHTTP(request.url);
-    shared->request = request;
-    shared->delegate = &collector;
+    SharedPtr shared = NewTransfer(request, &collector);
     shared->direct = true;
-    shared->multi = curl_multi_init();
     Run(shared);
     curl_multi_cleanup(shared->multi);
     response = collector.response;
