@@ -475,6 +475,7 @@ void Transform::CheckConsistency()
         if (!IsFinite(*value))
             *value = 0.0f;
     m_LocalRotation = NormalizeSafe(m_LocalRotation);
+    // The type was taken from the broken scale: (-inf, 1, 1) made 0 must stop counting as mirrored.
     RecalculateTransformType();
 
     if (Transform* parent = m_Father)

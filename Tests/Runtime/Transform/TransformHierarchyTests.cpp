@@ -230,6 +230,14 @@ TEST_F(TransformTest, ConsistencyRepairsChildLinksAndBrokenValues)
     EXPECT_EQ(parent.GetLocalScale(), Vector3f(1, 0, 1));
     EXPECT_EQ(parent.GetLocalRotation(), Quaternionf::identity());
 
+    // The scale type follows the repaired scale: a broken negative factor made 0 no longer mirrors.
+    parent.SetLocalScale(Vector3f(-std::numeric_limits<float>::infinity(), 1, 1));
+    ASSERT_EQ(parent.GetLocalScaleType(), kTransformTypeNonUniformScale | kTransformTypeOddNegativeScale);
+    capture.Clear();
+    parent.CheckConsistency();
+    EXPECT_EQ(parent.GetLocalScale(), Vector3f(0, 1, 1));
+    EXPECT_EQ(parent.GetLocalScaleType(), kTransformTypeNonUniformScale);
+
     // A parent that does not list its child gets it back, silently.
     capture.Clear();
     elsewhere.GetChildrenInternal().clear();
