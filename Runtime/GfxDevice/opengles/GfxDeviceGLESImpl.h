@@ -312,6 +312,9 @@ void GfxDeviceGLES<DeviceState>::ApplyTextureParams(TextureID texture, TextureDi
 {
     gles::EnsureTextureName(texture);
     SetTexture(kShaderFragment, 0, 0, texture, dim, std::numeric_limits<float>::infinity());
+    // A unit that already held the texture was not made active: the parameters below go to the
+    // active unit's binding, which must be unit 0's.
+    ActivateTextureUnit(0);
     if (glTarget <= 0)
         return;
     const GLenum target = GLenum(glTarget);

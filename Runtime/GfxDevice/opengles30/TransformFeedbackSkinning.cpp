@@ -591,7 +591,11 @@ void TransformFeedbackSkinningInfo::CleanupTransformFeedbackShaders()
 
 GPUSkinningInfo* GfxDeviceGLES30::CreateGPUSkinningInfo()
 {
-    return gGraphicsCaps.gles.hasTransformFeedbackSkinning ? new TransformFeedbackSkinningInfo() : nullptr;
+    if (!gGraphicsCaps.gles.hasTransformFeedbackSkinning)
+        return nullptr;
+    GPUSkinningInfo* info = new TransformFeedbackSkinningInfo();
+    info->SetBonesPerVertex(4);
+    return info;
 }
 
 void GfxDeviceGLES30::DeleteGPUSkinningInfo(GPUSkinningInfo* info)

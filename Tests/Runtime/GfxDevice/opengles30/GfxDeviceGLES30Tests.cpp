@@ -979,6 +979,18 @@ TEST_F(GfxDeviceGLES30Tests, TextureBindingsGoThroughTheUnitRecords)
     glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &bound);
     EXPECT_EQ(GLuint(bound), GLuint(TextureIdMap::QueryNativeTexture(cube)));
 
+    // Unit 0 still holds the flat texture while unit 5 is active: its new sampling reaches it, not
+    // whatever unit 5 has bound as a 2-D texture.
+    Device().SetTextureParams(flat, kTexDim2D, 1, 1, 1, false, 0);
+    GLint active = 0, wrap = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE0);
+    glActiveTexture(GL_TEXTURE0);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+    EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(magFilter, GL_LINEAR);
+
     // A unit that already holds the texture costs no GL call; nothing for no texture or no dimension.
     GLCallRecorder calls;
     Device().SetTexture(kShaderFragment, 5, 5, cube, kTexDimCube, 0);

@@ -317,6 +317,37 @@ TEST_F(TransformFeedbackSkinningTests, ObjectsWithOneKeyShareOneProgram)
     EXPECT_NE(first->GetVertexArray(), second->GetVertexArray());
 }
 
+// A new object from the device skins four influences per vertex until told otherwise; without the
+// capability the device has none to give.
+TEST_F(TransformFeedbackSkinningTests, TheDevicesObjectsStartWithFourBonesPerVertex)
+{
+    GPUSkinningInfo* info = Device().CreateGPUSkinningInfo();
+    ASSERT_NE(info, nullptr);
+    m_Infos.push_back(info);
+    EXPECT_EQ(info->GetBonesPerVertex(), 4u);
+    EXPECT_EQ(info->GetVertexCount(), 0u);
+    EXPECT_EQ(info->GetChannelMap(), 0u);
+    EXPECT_EQ(info->GetStride(), 0);
+    EXPECT_EQ(info->GetDestVBO(), nullptr);
+
+    info->SetVertexCount(kVertexCount);
+    info->SetChannelMap(kAllChannels);
+    info->SetStride(kStride);
+    info->SetDestVBO(MakeDestination());
+    std::vector<Influence4> four;
+    for (int v = 0; v < kVertexCount; ++v)
+        four.push_back(Influence(v, 5));
+    Device().UpdateSkinSourceData(info, kVertices, reinterpret_cast<const BoneInfluence*>(four.data()), true);
+    m_InfluenceBones[info] = 5;
+    const std::vector<Matrix4x4f> bones = Bones(5, 0.3f);
+    Device().UpdateSkinBonePoses(info, int(bones.size()), bones.data());
+    Device().SkinOnGPU(info, true);
+    ExpectSkinned(static_cast<TransformFeedbackSkinningInfo*>(info), bones, "four bones by default");
+
+    gGraphicsCaps.gles.hasTransformFeedbackSkinning = false;
+    EXPECT_EQ(Device().CreateGPUSkinningInfo(), nullptr);
+}
+
 TEST_F(TransformFeedbackSkinningTests, NineBonesRoundToSixteenAndWriteNine)
 {
     TransformFeedbackSkinningInfo* info = MakeSkin(4, 9);
