@@ -149,6 +149,13 @@ void ActivateTextureUnitGLES3(int unit)
         device->ActivateTextureUnit(unit);
 }
 
+void BindTextureForEditingGLES3(TextureID texture, TextureDimension dim)
+{
+    GetRealGfxDevice().SetTexture(kShaderFragment, 0, 0, texture, dim, std::numeric_limits<float>::infinity());
+    // A unit that already holds the texture is not made active by the bind: another unit may be.
+    ActivateTextureUnitGLES3(0);
+}
+
 void GLSLUseProgramGLES30(unsigned program)
 {
     if (GfxDeviceGLES30* device = RealDeviceGLES30())

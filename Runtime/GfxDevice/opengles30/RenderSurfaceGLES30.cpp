@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
 #include "Runtime/GfxDevice/opengles/TextureUtilsGLES.h"
+#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/opengles30/UtilsGLES30.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -96,7 +97,7 @@ RenderTexture2DGLES30::RenderTexture2DGLES30(TextureID texture, unsigned format,
     if (noStorage)
         return;
     gles::EnsureTextureName(texture);
-    GetRealGfxDevice().SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, std::numeric_limits<float>::infinity());
+    BindTextureForEditingGLES3(texture, kTexDim2D);
     CreateTextureStorage(GL_TEXTURE_2D, format, w, h);
 }
 
@@ -123,8 +124,7 @@ RenderTextureCubeGLES30::RenderTextureCubeGLES30(TextureID texture, unsigned for
 {
     textureID = texture;
     gles::EnsureTextureName(texture);
-    GetRealGfxDevice().SetTexture(kShaderFragment, 0, 0, texture, kTexDimCube,
-                                  std::numeric_limits<float>::infinity());
+    BindTextureForEditingGLES3(texture, kTexDimCube);
     CreateTextureStorage(GL_TEXTURE_CUBE_MAP, format, w, h);
 }
 

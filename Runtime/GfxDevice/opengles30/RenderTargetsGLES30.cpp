@@ -369,6 +369,7 @@ void GfxDeviceGLES30::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSur
     if (surface->type == RenderSurfaceGLES30::kSurfaceTexture2D && active == nullptr && !multisampled)
     {
         SetTexture(kShaderFragment, 0, 0, surface->textureID, kTexDim2D, std::numeric_limits<float>::infinity());
+        ActivateTextureUnit(0);
         GLES_CHK(glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, w, h));
         return;
     }

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
+#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -120,7 +121,7 @@ void StartUploadGLES30(TextureID texture, TextureDimension dim)
         GLES_CHK(glGenTextures(1, &name));
         TextureIdMap::UpdateTexture(texture, name);
     }
-    GetRealGfxDevice().SetTexture(kShaderFragment, 0, 0, texture, dim, std::numeric_limits<float>::infinity());
+    BindTextureForEditingGLES3(texture, dim);
     GLES_CHK(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
 }
 

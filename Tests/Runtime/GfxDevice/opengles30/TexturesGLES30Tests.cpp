@@ -151,6 +151,29 @@ TEST_F(TexturesGLES30Tests, SkippedLevelsNeverReachPastTheChain)
     EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
 }
 
+TEST_F(TexturesGLES30Tests, AnUploadReachesItsTextureWhileAnotherUnitIsActive)
+{
+    // The texture is still bound on unit 0 while a sampler on unit 5 is the active unit: the new
+    // pixels, whole or in part, belong to the texture, not to what unit 5 holds.
+    const uint8_t red[4] = {255, 0, 0, 255}, green[4] = {0, 255, 0, 255}, blue[4] = {0, 0, 255, 255};
+    TextureID other = Device().CreateTextureID(), texture = Device().CreateTextureID();
+    Device().UploadTexture2D(other, kTexDim2D, green, 1, 1, kTexFormatRGBA32, 1, 0, 0, 0);
+    Device().UploadTexture2D(texture, kTexDim2D, red, 1, 1, kTexFormatRGBA32, 1, 0, 0, 0);
+    Device().SetTexture(kShaderFragment, 5, 5, other, kTexDim2D, 0);
+    Device().UploadTexture2D(texture, kTexDim2D, blue, 1, 1, kTexFormatRGBA32, 1, 0, 0, 0);
+    EXPECT_EQ(ReadLevel(texture, GL_TEXTURE_2D, 0, 1, 1)[0], (RGBA8{0, 0, 255, 255}));
+    EXPECT_EQ(ReadLevel(other, GL_TEXTURE_2D, 0, 1, 1)[0], (RGBA8{0, 255, 0, 255}));
+
+    Device().SetTexture(kShaderFragment, 5, 5, TextureID(), kTexDim2D, 0);
+    Device().SetTexture(kShaderFragment, 5, 5, other, kTexDim2D, 0);
+    Device().UploadTextureSubData2D(texture, red, 0, 0, 0, 1, 1, kTexFormatRGBA32, 0);
+    EXPECT_EQ(ReadLevel(texture, GL_TEXTURE_2D, 0, 1, 1)[0], (RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(ReadLevel(other, GL_TEXTURE_2D, 0, 1, 1)[0], (RGBA8{0, 255, 0, 255}));
+    Device().DeleteTexture(texture);
+    Device().DeleteTexture(other);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
 TEST_F(TexturesGLES30Tests, CubeFacesAndVolumeSlicesLandWhereTheyBelong)
 {
     uint8_t faces[6][4];
