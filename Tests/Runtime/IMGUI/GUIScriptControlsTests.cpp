@@ -265,6 +265,10 @@ TEST_F(GUIScriptControlsTest, AComponentItsStartDestroysGetsNoOnGUI)
     MonoBehaviour& destroyed = *static_cast<MonoBehaviour*>(
         AddComponent(NewGameObject("destroyed"), ClassID_MonoBehaviour, StartsFirst::StaticClass()));
     const int keptID = kept.GetInstanceID(), destroyedID = destroyed.GetInstanceID();
+    // Without layout each is called once, in the walk over the GUI list that steps past a node its
+    // call unlinks.
+    kept.SetUseGUILayout(false);
+    destroyed.SetUseGUILayout(false);
     std::vector<int> started, drawn;
     StartsFirst::s_Hooks.start = [&](MonoBehaviour& self) {
         started.push_back(self.GetInstanceID());
