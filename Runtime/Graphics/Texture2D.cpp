@@ -254,15 +254,9 @@ bool Texture2D::CheckLoadedImageData(uint32_t byteCount)
     const int64_t needed = int64_t(m_TexData.imageSize) * m_ImageCount;
     if (byteCount == 0)
         return true;
-    // Any other image size would come back different after the next write and read.
-    if (m_TexData.imageSize > rule)
-    {
-        ErrorStringObject(Format("Texture2D '%s' stores images of %d bytes, but its size and format make %lld",
-                                 GetName(), m_TexData.imageSize, (long long)rule),
-                          GetInstanceID());
-        return false;
-    }
-    if (m_TexData.imageSize < rule || int64_t(byteCount) < needed || int64_t(byteCount) < rule * m_ImageCount)
+    // Images further apart than their size and format need are read as stored; closer ones, or
+    // fewer bytes than the images take, would have every read run past the texels.
+    if (m_TexData.imageSize < rule || int64_t(byteCount) < needed)
     {
         ErrorStringObject(Format("Texture2D '%s' holds %u bytes of image data, but its size, format and image count "
                                  "need %lld",

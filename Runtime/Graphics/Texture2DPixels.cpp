@@ -196,8 +196,7 @@ void Texture2D::ReadPixels(int image, int x, int y, int width, int height, int d
     }
     if (width < 0 || height < 0)
     {
-        ErrorStringObject(width < 0 ? "Negative read pixels rectangle width" : "Negative read pixels rectangle height",
-                          GetInstanceID());
+        ErrorStringObject("Negative read pixels rectangle width|height", GetInstanceID());
         return;
     }
     GfxDevice& device = GetGfxDevice();

@@ -7,6 +7,7 @@
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 
 ObjectGUIState& MonoBehaviour::GetObjectGUIState()
 {
@@ -23,7 +24,9 @@ bool MonoBehaviour::DoGUI(int layoutType, int skinMode)
     if (!m_StartCalled)
     {
         Start();
-        if (!IsScriptInstanceAlive() || !HasMethod(MonoScriptCache::kGUI))
+        // Start may have destroyed this component: only the instance, which this call holds, can
+        // tell, and the component is read only once it says the component lives.
+        if (Scripting::GetCachedPtrFromScriptingWrapper(instance) == nullptr || !HasMethod(MonoScriptCache::kGUI))
             return false;
     }
 

@@ -1,5 +1,5 @@
 // Script component classes for tests: real script classes on the engine's assembly whose
-// Update, FixedUpdate, LateUpdate, OnDestroy, Awake and OnGUI call per-class hooks. A class declares only the
+// Update, FixedUpdate, LateUpdate, OnDestroy, Awake, OnGUI and Start call per-class hooks. A class declares only the
 // methods its definition lists, so it joins only those update lists.
 //
 //   namespace { QUARN_TEST_SCRIPT_CLASS(Spinner, QuarnEngine::MonoBehaviour) }
@@ -20,7 +20,8 @@ enum TestScriptMethods
     kTestLateUpdate = 4,
     kTestOnDestroy = 8,
     kTestAwake = 16,
-    kTestOnGUI = 32
+    kTestOnGUI = 32,
+    kTestStart = 64
 };
 
 struct TestScriptHooks
@@ -31,6 +32,7 @@ struct TestScriptHooks
     std::function<void(MonoBehaviour&)> onDestroy;
     std::function<void(MonoBehaviour&)> awake;
     std::function<void(MonoBehaviour&)> onGUI;
+    std::function<void(MonoBehaviour&)> start;
 };
 
 // Runs the hook with the script component the script object belongs to.
@@ -51,6 +53,8 @@ void BindTestScriptMethods(Oxbind::ClassBuilder<T>& c, int methods)
         c.Method("Awake", &T::Awake, Oxbind::Access::Private);
     if (methods & kTestOnGUI)
         c.Method("OnGUI", &T::OnGUI, Oxbind::Access::Private);
+    if (methods & kTestStart)
+        c.Method("Start", &T::Start, Oxbind::Access::Private);
 }
 
 #define QUARN_TEST_SCRIPT_CLASS(Type, Base)                              \
@@ -65,6 +69,7 @@ void BindTestScriptMethods(Oxbind::ClassBuilder<T>& c, int methods)
         void OnDestroy() { CallTestScriptHook(s_Hooks.onDestroy, this); }  \
         void Awake() { CallTestScriptHook(s_Hooks.awake, this); }          \
         void OnGUI() { CallTestScriptHook(s_Hooks.onGUI, this); }          \
+        void Start() { CallTestScriptHook(s_Hooks.start, this); }          \
     };
 
 // The script class is named `Name` in `NameSpace`; anything after the methods is more of the

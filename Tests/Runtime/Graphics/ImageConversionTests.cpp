@@ -485,7 +485,8 @@ TEST_F(ImageConversionTest, PixelAccessRefusalsReportTheirTexts)
         {[&] { EXPECT_EQ(texture->GetPixelBilinear(1, 0, 0).r, 1.0f); },
          "GetPixelBilinear called on an undefined image (valid values are 0 - 0"},
         {[&] { texture->ReadPixels(0, 0, 0, 4, 4, 4, 0, false, false); }, "Trying to read pixels out of bounds"},
-        {[&] { texture->ReadPixels(0, 0, 0, -1, 4, 0, 0, false, false); }, "Negative read pixels rectangle width"},
+        {[&] { texture->ReadPixels(0, 0, 0, -1, 4, 0, 0, false, false); }, "Negative read pixels rectangle width|height"},
+        {[&] { texture->ReadPixels(0, 0, 0, 4, -1, 0, 0, false, false); }, "Negative read pixels rectangle width|height"},
         {[&] { texture->ResizeWithFormat(8, 8, kTexFormatDXT5, false); }, "Can't resize to a compressed texture format"},
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)

@@ -169,17 +169,19 @@ TEST_F(TextureTest, LoadingRefusesImageDataThatDoesNotCoverTheDescribedTexels)
         {"width out of range", 20000, 1, 80000, 1, kTexFormatRGBA32, 16},
         {"invalid format", 2, 2, 16, 1, 15, 16},
         {"negative image count", 2, 2, 16, -1, kTexFormatRGBA32, 16},
-        {"image size above the size rule", 4, 4, 96, 1, kTexFormatRGBA32, 96},
-        {"image size without dimensions", 0, 0, 32, 1, kTexFormatRGBA32, 32},
     };
-    for (const Case& c : cases)
-    {
+    auto stored = [](const Case& c) {
         StoredBytes bytes;
         bytes.String("").Int32(c.width).Int32(c.height).Int32(c.completeImageSize).Int32(int32_t(c.format));
         bytes.Byte(0).Byte(1).Byte(1).Align().Int32(c.imageCount).Int32(2).Int32(1).Int32(1).Float(0).Int32(0);
         bytes.Int32(0).Int32(0).Int32(c.byteCount);
         for (int i = 0; i < c.byteCount; ++i)
             bytes.Byte(0x42);
+        return bytes;
+    };
+    for (const Case& c : cases)
+    {
+        StoredBytes bytes = stored(c);
         Texture2D* texture = New<Texture2D>();
         LogCapture capture;
         ReadObjectFromVector(texture, bytes.Bytes());
@@ -197,6 +199,25 @@ TEST_F(TextureTest, LoadingRefusesImageDataThatDoesNotCoverTheDescribedTexels)
         EXPECT_EQ(cube->GetRawImageData(), nullptr) << c.what;
         EXPECT_EQ(cube->GetCompleteImageSize(), 0) << c.what;
         EXPECT_EQ(cubeCapture.EntryCount(), 1u) << c.what;
+    }
+
+    // Images stored further apart than their size and format need load as they are.
+    const Case spaced[] = {
+        {"image size above the size rule", 4, 4, 96, 2, kTexFormatRGBA32, 192},
+        {"image size without dimensions", 0, 0, 32, 1, kTexFormatRGBA32, 32},
+    };
+    for (const Case& c : spaced)
+    {
+        const StoredBytes stream = stored(c);
+        const dynamic_array<uint8_t>& bytes = stream.Bytes();
+        Texture2D* texture = New<Texture2D>();
+        LogCapture capture;
+        ReadObjectFromVector(texture, bytes);
+        EXPECT_EQ(capture.EntryCount(), 0u) << c.what;
+        ASSERT_NE(texture->GetRawImageData(), nullptr) << c.what;
+        EXPECT_EQ(texture->GetCompleteImageSize(), c.completeImageSize) << c.what;
+        EXPECT_EQ(texture->GetRawImageData()[c.byteCount - 1], 0x42) << c.what;
+        EXPECT_EQ(Bytes(WrittenBytes(*texture)), Bytes(bytes)) << c.what;
     }
 
     // A volume whose stored data size is too small for its sizes.

@@ -10,7 +10,9 @@
 
 #include "Platform/Oxbind/Handle.h"
 #include "Platform/Oxbind/NewDelegate.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Scripts/QuarnEngine/Event.h"
 #include "Scripts/QuarnEngine/GUILayout.h"
@@ -27,8 +29,10 @@
 namespace
 {
 QUARN_TEST_SCRIPT_CLASS(ControlsUser, QuarnEngine::MonoBehaviour)
+QUARN_TEST_SCRIPT_CLASS(StartsFirst, QuarnEngine::MonoBehaviour)
 } // namespace
 QUARN_DEFINE_TEST_SCRIPT_CLASS(ControlsUser, "", "ControlsUser", kTestOnGUI)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(StartsFirst, "", "StartsFirst", kTestOnGUI | kTestStart)
 
 namespace
 {
@@ -252,6 +256,34 @@ TEST_F(GUIScriptControlsTest, OutsideOnGUITheComposedControlsRaiseAndDoNothing)
     EXPECT_THROW(GUI::BeginGroup(rect, QE::GUIContent::none, QE::GUIStyle::get_none()), Oxbind::ScriptException);
     EXPECT_EQ(GetGUIState().m_ClipState.GetCount(), 0);
 }
+TEST_F(GUIScriptControlsTest, AComponentItsStartDestroysGetsNoOnGUI)
+{
+    // Where the components' start calls wait; the GUI pass below runs them first.
+    EnsureTestManager(kDelayedCallManager, ClassID_DelayedCallManager);
+    MonoBehaviour& kept = *static_cast<MonoBehaviour*>(
+        AddComponent(NewGameObject("kept"), ClassID_MonoBehaviour, StartsFirst::StaticClass()));
+    MonoBehaviour& destroyed = *static_cast<MonoBehaviour*>(
+        AddComponent(NewGameObject("destroyed"), ClassID_MonoBehaviour, StartsFirst::StaticClass()));
+    const int keptID = kept.GetInstanceID(), destroyedID = destroyed.GetInstanceID();
+    // Without layout each is called once, in the walk over the GUI list that steps past a node its
+    // call unlinks.
+    kept.SetUseGUILayout(false);
+    destroyed.SetUseGUILayout(false);
+    std::vector<int> started, drawn;
+    StartsFirst::s_Hooks.start = [&](MonoBehaviour& self) {
+        started.push_back(self.GetInstanceID());
+        if (self.GetInstanceID() == destroyedID)
+            DestroyObjectHighLevel(&self);
+    };
+    StartsFirst::s_Hooks.onGUI = [&](MonoBehaviour& self) { drawn.push_back(self.GetInstanceID()); };
+    Run(InputEvent::kMouseDown, 5, 5, [] {});
+    StartsFirst::s_Hooks = TestScriptHooks();
+    EXPECT_THAT(started, ::testing::UnorderedElementsAre(keptID, destroyedID));
+    ASSERT_FALSE(drawn.empty());
+    for (int id : drawn)
+        EXPECT_EQ(id, keptID);
+}
+
 // ---- Scrollbars and sliders ----------------------------------------------------------------------
 
 class GUISliderTest : public GUIScriptControlsTest

@@ -188,6 +188,32 @@ TEST_F(MonoBehaviourMessagesTest, AudioFilterIsMadeWhenEnabledOnAnActiveGameObje
 
 // ---- Engine objects --------------------------------------------------------------------------------
 
+TEST_F(MonoBehaviourMessagesTest, RenderCallbacksRunAfterTheStartStepOnlyWhileTheComponentLives)
+{
+    const std::function<void(MonoBehaviour&)> callbacks[] = {
+        [](MonoBehaviour& script) { script.InvokeOnRenderObject(); },
+        [](MonoBehaviour& script) { MonoBehaviour::RenderImageFilter(&script, nullptr, nullptr); },
+    };
+    for (const auto& callback : callbacks)
+    {
+        MonoBehaviour& kept = AddScript(NewGameObject("K"), RenderCallbacks::StaticClass());
+        MonoBehaviour& destroyed = AddScript(NewGameObject("D"), RenderCallbacks::StaticClass());
+        const int destroyedID = destroyed.GetInstanceID();
+        g_During = [&](MonoBehaviour& self, const std::string& message) {
+            if (message == "Start" && self.GetInstanceID() == destroyedID)
+                DestroyObjectHighLevel(&self);
+        };
+        Calls().clear();
+        callback(kept);
+        callback(destroyed);
+        g_During = nullptr;
+        ASSERT_EQ(Calls().size(), 3u);
+        EXPECT_EQ(Calls()[0], "K.Start");
+        EXPECT_THAT(Calls()[1], ::testing::AnyOf("K.OnRenderObject", "K.OnRenderImage"));
+        EXPECT_EQ(Calls()[2], "D.Start") << "a component its Start destroyed gets no render callback";
+    }
+}
+
 TEST_F(EngineObjectsTest, OneWrapperPerObject)
 {
     GameObject& go = NewGameObject("W");

@@ -187,6 +187,14 @@ void Filter::Bind(ClassBuilder<Filter>& c)
     c.Method("OnAudioFilterRead", &Filter::OnAudioFilterRead, Access::Private);
 }
 
+OXBIND_DEFINE_CLASS(MonoTests, RenderCallbacks)
+void RenderCallbacks::Bind(ClassBuilder<RenderCallbacks>& c)
+{
+    c.Method("Start", &RenderCallbacks::Start, Access::Private);
+    c.Method("OnRenderObject", &RenderCallbacks::OnRenderObject, Access::Private);
+    c.Method("OnRenderImage", &RenderCallbacks::OnRenderImage, Access::Private);
+}
+
 OXBIND_DEFINE_CLASS(MonoTests, Settings)
 void Settings::Bind(ClassBuilder<Settings>& c)
 {
@@ -213,6 +221,7 @@ void BindMonoTestAssembly(Oxbind::AssemblyBuilder& a)
 {
     a.Class<Life>().Class<StartOnly>().Class<ThrowingAwake>().Class<Signatures>().Class<Accepted>().Class<Steps>().Class<Base>().Class<Derived>();
     a.Class<Abstract>().Class<NotAScript>().Class<Messenger>().Class<FlagMessages>().Class<Settings>().Class<Game::Options>().Class<Counter>().Class<Filter>();
+    a.Class<RenderCallbacks>();
     if (&BindScriptFieldTestClasses != nullptr)
         BindScriptFieldTestClasses(a);
 }

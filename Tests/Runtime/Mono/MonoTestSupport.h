@@ -181,6 +181,16 @@ class Options : public QuarnEngine::ScriptableObject
 };
 }
 
+// The render callbacks, with a Start that runs first.
+class RenderCallbacks : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(RenderCallbacks, QuarnEngine::MonoBehaviour)
+public:
+    QUARN_MONO_TEST_MESSAGE(Start)
+    QUARN_MONO_TEST_MESSAGE(OnRenderObject)
+    void OnRenderImage(Ref<QuarnEngine::RenderTexture>, Ref<QuarnEngine::RenderTexture>) { Called(this, "OnRenderImage"); }
+};
+
 // The benchmark's script: a small Update body.
 class Counter : public QuarnEngine::MonoBehaviour
 {
