@@ -60,9 +60,8 @@ bool InitializeGfxDevice()
     GfxDevice* device = (flags & kCreateRealDeviceDirectly)
                             ? CreateRealGfxDevice(RendererForGLESVersion(g_SelectedGLESVersion), false)
                             : nullptr;
+    // No real device beside it: only a threaded client drives one.
     SetGfxDevice(device);
-    if (device)
-        SetRealGfxDevice(device);
     gGraphicsCaps.SharedCapsPostInitialize();
     // Shaders loaded before there was a device wait unparsed: link them now.
     if (device)

@@ -164,5 +164,6 @@ TEST(GfxDeviceSetup, ThreadedWishNeverDropsTheDirectFlag)
     ASSERT_TRUE(InitializeGfxDevice());
     EXPECT_EQ(&GetRealGfxDevice(), &GetGfxDevice());
     EXPECT_EQ(g_ForcedGfxThreadingMode, 0);
-    DestroyRealGfxDevice();
+    delete &GetGfxDevice();
+    SetGfxDevice(nullptr);
 }

@@ -255,12 +255,17 @@ TEST(GfxDeviceSetup, SelectionAsksForItsRendererAndOnlyRegisteredCreatorsYieldAD
     RegisterRecordingGfxDevice();
     SetSelectedGLESVersion(9);
     ASSERT_TRUE(InitializeGfxDevice());
-    EXPECT_NE(dynamic_cast<RecordingGfxDevice*>(&GetGfxDevice()), nullptr);
-    EXPECT_EQ(&GetRealGfxDevice(), &GetGfxDevice());
+    GfxDevice* made = &GetGfxDevice();
+    EXPECT_NE(dynamic_cast<RecordingGfxDevice*>(made), nullptr);
+    EXPECT_EQ(&GetRealGfxDevice(), made);
     EXPECT_EQ(CreateRealGfxDevice(GfxDeviceRenderer(-1), false), nullptr);
     EXPECT_EQ(CreateRealGfxDevice(kGfxRendererCount, false), nullptr);
+    // Only a threaded client has a real device beside it: here there is none to destroy.
     DestroyRealGfxDevice();
-    EXPECT_FALSE(IsGfxDevice());
+    ASSERT_TRUE(IsGfxDevice());
+    EXPECT_EQ(&GetGfxDevice(), made);
+    SetGfxDevice(nullptr);
+    delete made;
 }
 
 TEST(GfxDevice, DeviceProjectionMapsDepthToZeroOne)

@@ -290,7 +290,7 @@ TEST_F(ShaderTest, LoadedWithoutADeviceTheShaderWaitsUnsupportedAndLinksWhenADev
     ASSERT_NE(loaded.GetLumaformShader(), nullptr);
     EXPECT_EQ(loaded.GetLumaformShader()->GetSubShaders().size(), 1u);
     Shader::ReleaseAllDeviceObjects();
-    DestroyRealGfxDevice();
+    delete &GetGfxDevice();
     SetGfxDevice(&m_Device);
 }
 

@@ -658,6 +658,27 @@ TEST_F(GfxDeviceGLES20Tests, ReloadResourcesMarksMeshesLostAndDrawingGoesOn)
     EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
 }
 
+// A mesh without colours leaves the device taking the colour from the constant; immediate vertices
+// carry their own and draw with it.
+TEST_F(GfxDeviceGLES20Tests, ImmediateVerticesDrawTheirColourAfterAMeshWithoutColours)
+{
+    IdentityMatrices();
+    Device().SetShadersThreadable(nullptr, std::array<GpuProgram*, kShaderTypeCount>{}.data(),
+                                  std::array<const GpuProgramParameters*, kShaderTypeCount>{}.data(),
+                                  std::array<const unsigned char*, kShaderTypeCount>{}.data());
+    ClearTo(0, 0, 0, 1);
+    VBOContainsColorGLES20(false);
+    const float blue[4] = {0, 0, 1, 1};
+    Device().SetColor(blue);
+    Device().ImmediateBegin(kPrimitiveQuads);
+    Device().ImmediateColor(1, 0, 0, 1);
+    for (const auto& c : {std::array<float, 2>{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
+        Device().ImmediateVertex(c[0], c[1], 0);
+    Device().ImmediateEnd();
+    EXPECT_EQ(ReadPixel(16, 16), (RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
 TEST_F(GfxDeviceGLES20Tests, ImmediateModeChecksItsUnitsAndSkipsEmptyBatches)
 {
     LogCapture log;
