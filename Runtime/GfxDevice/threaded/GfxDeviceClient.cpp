@@ -293,10 +293,9 @@ void GfxDeviceClient::AcquireThreadOwnership()
         return;
     if (m_ThreadOwnershipCount++ > 0)
         return;
-    WriteCommand(kGfxCmd_AcquireThreadOwnership);
-    Submit();
-    if (m_Worker)
-        m_Worker->WaitForSignal();
+    // The hand-over is answered by the worker at once: written into an open recording it would wait
+    // for a play that cannot come first.
+    OnMainQueue([&] { WriteCommand(kGfxCmd_AcquireThreadOwnership); });
     if (m_RealDevice)
     {
         m_RealDevice->AcquireThreadOwnership();
@@ -315,10 +314,7 @@ void GfxDeviceClient::ReleaseThreadOwnership()
     if (m_RealDevice)
         m_RealDevice->ReleaseThreadOwnership();
     m_Serialize = true;
-    WriteCommand(kGfxCmd_ReleaseThreadOwnership);
-    Submit();
-    if (m_Worker)
-        m_Worker->WaitForSignal();
+    OnMainQueue([&] { WriteCommand(kGfxCmd_ReleaseThreadOwnership); });
 }
 
 void GfxDeviceClient::BeginFrame()
