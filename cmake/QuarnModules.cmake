@@ -89,9 +89,10 @@ quarn_module(QuarnGfxDevice FOLDERS Runtime/GfxDevice USES QuarnShaders CYCLE Qu
 quarn_module(QuarnGfxDeviceGLES
   FOLDERS Runtime/GfxDevice/opengles Runtime/GfxDevice/opengles20 Runtime/GfxDevice/opengles30
   USES QuarnGfxDevice QuarnLumaform QuarnShaders QuarnImage QuarnMath QuarnFoundation)
-# The threaded device: the command-stream client and the render-thread worker over the real device.
+# The threaded device: the command-stream client and the render-thread worker over the real device;
+# the default render-texture format over OpenGL ES 2.0 is the colour format of that device's surface.
 quarn_module(QuarnGfxDeviceThreaded FOLDERS Runtime/GfxDevice/threaded
-  USES QuarnGfxDevice QuarnLumaform QuarnShaders QuarnImage QuarnMath QuarnFoundation)
+  USES QuarnGfxDevice QuarnGfxDeviceGLES QuarnLumaform QuarnShaders QuarnImage QuarnMath QuarnFoundation)
 # The Metal device; clears inside an open pass are drawn by the graphics helper.
 quarn_module(QuarnGfxDeviceMetal FOLDERS Runtime/GfxDevice/metal
   USES QuarnNullGfxDevice QuarnGfxDevice QuarnGraphics QuarnLumaform QuarnShaders QuarnImage QuarnMath QuarnFoundation PlatformMetal)

@@ -22,6 +22,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandBlocks.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -293,10 +294,9 @@ void GfxDeviceClient::AcquireThreadOwnership()
         return;
     if (m_ThreadOwnershipCount++ > 0)
         return;
-    WriteCommand(kGfxCmd_AcquireThreadOwnership);
-    Submit();
-    if (m_Worker)
-        m_Worker->WaitForSignal();
+    // The hand-over is answered by the worker at once: written into an open recording it would wait
+    // for a play that cannot come first.
+    OnMainQueue([&] { WriteCommand(kGfxCmd_AcquireThreadOwnership); });
     if (m_RealDevice)
     {
         m_RealDevice->AcquireThreadOwnership();
@@ -315,10 +315,7 @@ void GfxDeviceClient::ReleaseThreadOwnership()
     if (m_RealDevice)
         m_RealDevice->ReleaseThreadOwnership();
     m_Serialize = true;
-    WriteCommand(kGfxCmd_ReleaseThreadOwnership);
-    Submit();
-    if (m_Worker)
-        m_Worker->WaitForSignal();
+    OnMainQueue([&] { WriteCommand(kGfxCmd_ReleaseThreadOwnership); });
 }
 
 void GfxDeviceClient::BeginFrame()
@@ -1074,12 +1071,20 @@ bool GfxDeviceClient::IsRenderTargetConfigValid(unsigned width, unsigned height,
 
 int GfxDeviceClient::GetDefaultRTFormat() const
 {
-    return m_RealDevice ? m_RealDevice->GetDefaultRTFormat() : 0;
+    if (!m_RealDevice || GetRenderer() != kGfxRendererOpenGLES20)
+        return 0;
+    // The bound record's real surface is filled by the render thread: read it owning the device.
+    const ClientDeviceRenderSurface* record = m_ActiveRenderColorSurfaces[0];
+    return CallReal([record](GfxThreadableDevice&) {
+        return GetColorFormatGLES20(record ? record->realSurface.object : nullptr);
+    });
 }
 
 int GfxDeviceClient::GetDefaultHDRRTFormat() const
 {
-    return m_RealDevice ? m_RealDevice->GetDefaultHDRRTFormat() : 2;
+    if (GetRenderer() != kGfxRendererOpenGLES20 || gGraphicsCaps.supportsRenderTextureFormat[2])
+        return 2;
+    return GetDefaultRTFormat();
 }
 
 void* GfxDeviceClient::GetNativeGfxDevice()

@@ -788,6 +788,7 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         const ClientDeviceRenderSurface* record = stream.ReadValue<ClientDeviceRenderSurface*>();
         RenderSurfaceHandle real = RealSurface(record, record->colorSurface || !record->backBuffer);
         device.DiscardContents(real);
+        stream.ReadReleaseData();
         break;
     }
     case kGfxCmd_SetRenderTarget:
@@ -817,6 +818,7 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         const ClientDeviceRenderSurface* source = stream.ReadValue<ClientDeviceRenderSurface*>();
         const ClientDeviceRenderSurface* destination = stream.ReadValue<ClientDeviceRenderSurface*>();
         device.ResolveColorSurface(RealSurface(source, true), RealSurface(destination, true));
+        stream.ReadReleaseData();
         break;
     }
     case kGfxCmd_ResolveDepthIntoTexture:
@@ -824,6 +826,7 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         const ClientDeviceRenderSurface* color = stream.ReadValue<ClientDeviceRenderSurface*>();
         const ClientDeviceRenderSurface* depth = stream.ReadValue<ClientDeviceRenderSurface*>();
         device.ResolveDepthIntoTexture(RealSurface(color, true), RealSurface(depth, false));
+        stream.ReadReleaseData();
         break;
     }
     case kGfxCmd_SetSurfaceFlags:
@@ -832,6 +835,7 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         const ClientDeviceRenderSurface* record = value.surface;
         device.SetSurfaceFlags(RealSurface(record, !record || record->colorSurface || !record->backBuffer), value.flags,
                                value.keepFlags);
+        stream.ReadReleaseData();
         break;
     }
     case kGfxCmd_GrabIntoRenderTexture:
@@ -855,7 +859,6 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     {
         ThreadedVBOHolder* holder = stream.ReadValue<ThreadedVBOHolder*>();
         holder->store(device.CreateVBO(), std::memory_order_release);
-        stream.ReadReleaseData();
         break;
     }
     case kGfxCmd_VBO_Destructor:
@@ -1015,6 +1018,7 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     {
         const GfxCmdStaticBatchMesh& value = stream.ReadValue<GfxCmdStaticBatchMesh>();
         device.StaticBatchMesh(value.firstVertex, value.vertexCount, value.indices, value.firstIndexByte, value.indexCount);
+        stream.ReadReleaseData();
         break;
     }
     case kGfxCmd_EndStaticBatching:
@@ -1082,6 +1086,7 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         device.CreateComputeConstantBuffers(count, sizes, real);
         for (uint32_t i = 0; i < count; ++i)
             cells[i]->realBuffer = real[i];
+        stream.ReadReleaseData();
         break;
     }
     case kGfxCmd_DestroyComputeConstantBuffers:
@@ -1095,6 +1100,7 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             delete cell;
         }
         device.DestroyComputeConstantBuffers(count, real);
+        stream.ReadReleaseData();
         break;
     }
     case kGfxCmd_UpdateComputeConstantBuffers:
@@ -1106,12 +1112,14 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         for (uint32_t i = 0; i < value.count; ++i)
             real[i] = value.cells[i] ? value.cells[i]->realBuffer : 0;
         device.UpdateComputeConstantBuffers(value.count, real, value.dirtyMask, m_Staging.data());
+        stream.ReadReleaseData();
         break;
     }
     case kGfxCmd_UpdateComputeResources:
     {
         const GfxCmdUpdateComputeResources& value = stream.ReadValue<GfxCmdUpdateComputeResources>();
         device.UpdateComputeResources(value.textureCount, value.textures, value.bufferCount, value.buffers);
+        stream.ReadReleaseData();
         break;
     }
     case kGfxCmd_DispatchComputeProgram:
@@ -1179,7 +1187,6 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         const bool last = *static_cast<const uint8_t*>(stream.ReadBytes(1, 1)) != 0;
         info->SetDestVBO(holder ? holder->load(std::memory_order_relaxed) : nullptr);
         device.SkinOnGPU(info, last);
-        stream.ReadReleaseData();
         break;
     }
     case kGfxCmd_CreateTextureCombiners:
@@ -1208,7 +1215,6 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         // Read in either case: a record whose creation failed sets nothing.
         if (record->realCombiners.IsValid())
             device.SetTextureCombinersThreadable(record->realCombiners, envs, colors);
-        stream.ReadReleaseData();
         break;
     }
     case kGfxCmd_SetMaterialProperties:

@@ -1,6 +1,7 @@
 #include "Runtime/kinetra/animation/BlendTree.h"
 
 #include <cmath>
+#include <vector>
 
 #include "Runtime/kinetra/animation/AnimationSet.h"
 #include "Runtime/kinetra/animation/ClipMuscle.h"
@@ -465,24 +466,42 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
 
 uint32_t GetMaxBlendCount(const BlendTreeConstant& tree, const BlendTreeNodeConstant& node)
 {
-    uint32_t count = node.m_ClipID != kInteriorNodeClipID ? 1 : 0;
-    const uint32_t* children = node.m_ChildIndices.Get();
-    uint32_t previous = 0;
-    for (uint32_t i = 0; i < node.m_ChildCount; ++i)
+    // Walked with a stack of its own: a tree read from a file may be a chain as deep as its node count.
+    struct Frame
     {
-        if (children[i] >= tree.m_NodeCount)
-            continue;
-        const uint32_t own = GetMaxBlendCount(tree, tree.m_NodeArray[children[i]]);
-        if (node.m_BlendType == kBlend1D)
+        const BlendTreeNodeConstant* node;
+        uint32_t next;     // the child to visit next
+        uint32_t count;
+        uint32_t previous; // the count of the child before it (1D)
+    };
+    std::vector<Frame> stack;
+    stack.push_back({&node, 0, node.m_ClipID != kInteriorNodeClipID ? 1u : 0u, 0});
+    for (;;)
+    {
+        Frame& top = stack.back();
+        const uint32_t* children = top.node->m_ChildIndices.Get();
+        while (top.next < top.node->m_ChildCount && children[top.next] >= tree.m_NodeCount)
+            ++top.next;
+        if (top.next < top.node->m_ChildCount)
         {
-            if (own + previous > count)
-                count = own + previous;
-            previous = own;
+            const BlendTreeNodeConstant& child = tree.m_NodeArray[children[top.next++]];
+            stack.push_back({&child, 0, child.m_ClipID != kInteriorNodeClipID ? 1u : 0u, 0});
+            continue;
+        }
+        const uint32_t own = top.count;
+        stack.pop_back();
+        if (stack.empty())
+            return own;
+        Frame& parent = stack.back();
+        if (parent.node->m_BlendType == kBlend1D)
+        {
+            if (own + parent.previous > parent.count)
+                parent.count = own + parent.previous;
+            parent.previous = own;
         }
         else
-            count += own;
+            parent.count += own;
     }
-    return count;
 }
 
 uint32_t GetMaxBlendCount(const BlendTreeConstant& tree)

@@ -465,3 +465,22 @@ TEST_F(BlendTreeTest, MaxBlendCount)
     TreeFixture empty(0);
     EXPECT_EQ(0u, GetMaxBlendCount(empty.tree));
 }
+
+// A tree read from a file can be one chain of interior nodes as long as its node count; the count
+// is walked without a call per level, so even a million levels give the one leaf at the bottom.
+TEST_F(BlendTreeTest, MaxBlendCountOfADeepChain)
+{
+    const uint32_t count = 1000000;
+    TreeFixture chain(count);
+    std::vector<uint32_t> next(count);
+    for (uint32_t n = 0; n + 1 < count; ++n)
+    {
+        next[n] = n + 1;
+        BlendTreeNodeConstant& node = chain.Node(n);
+        node.m_BlendType = n % 2 == 0 ? kBlend1D : kBlendSimpleDirectional2D;
+        node.m_ChildCount = 1;
+        node.m_ChildIndices = &next[n];
+    }
+    chain.Leaf(count - 1, 7);
+    EXPECT_EQ(1u, GetMaxBlendCount(chain.tree));
+}

@@ -223,6 +223,38 @@ TEST_P(ThreadedGLES, TheRenderThreadOwnsTheContextAndReplaysAClearAndAScreenshot
 
 // A quad drawn from a display list whose colour comes from a global shader property: each play
 // draws with the property's value at that moment.
+// Over OpenGL ES 2.0 the default render-texture format is that of the surface the client has bound
+// as colour target 0, the back buffer's for the back buffer; over other devices it is format 0. The
+// OpenGL ES 2.0 device binds its targets only when something is drawn, so its own answer lags the
+// client's binding.
+TEST_P(ThreadedGLES, TheDefaultRenderTextureFormatIsThatOfTheBoundColourSurface)
+{
+    GfxDeviceClient* client = m_Client;
+    client->AcquireThreadOwnership();
+    CreateView();
+    client->ReleaseThreadOwnership();
+    int format = -1;
+    for (int candidate : {gles::kRTRGB565, gles::kRTARGBHalf})
+        if (format == -1 && gGraphicsCaps.supportsRenderTextureFormat[candidate])
+            format = candidate;
+    ASSERT_NE(-1, format) << "no colour render-texture format besides ARGB32";
+
+    RenderSurfaceHandle color = client->CreateRenderColorSurface(client->CreateTextureID(), 8, 8, 1, 0, TextureDimension(2), format, 0);
+    RenderSurfaceHandle depth = client->CreateRenderDepthSurface(client->CreateTextureID(), 8, 8, 1, TextureDimension(2), 2, 0);
+    client->SetRenderTargets(1, &color, depth, 0, CubemapFace(-1));
+    client->FinishRendering();
+    EXPECT_EQ(ES3() ? 0 : format, client->GetDefaultRTFormat());
+    const bool halfFloats = gGraphicsCaps.supportsRenderTextureFormat[gles::kRTARGBHalf];
+    EXPECT_EQ(ES3() || halfFloats ? 2 : format, client->GetDefaultHDRRTFormat());
+
+    RenderSurfaceHandle back = client->GetBackBufferColorSurface();
+    client->SetRenderTargets(1, &back, client->GetBackBufferDepthSurface(), 0, CubemapFace(-1));
+    EXPECT_EQ(gles::kRTARGB32, client->GetDefaultRTFormat());
+    client->DestroyRenderSurface(color);
+    client->DestroyRenderSurface(depth);
+    client->FinishRendering();
+}
+
 TEST_P(ThreadedGLES, AListDrawsAQuadInThePropertysCurrentColour)
 {
     GfxDeviceClient& client = *m_Client;

@@ -1761,6 +1761,26 @@ TEST_F(GfxDeviceThreaded, NestedOwnershipSendsOnePairAndOperationsGoDirectMeanwh
               Replayed());
 }
 
+// The hand-over goes through the main queue even while a list is recorded: recorded, the worker
+// would never answer it. The recording goes on and plays what it holds.
+TEST_F(GfxDeviceThreaded, OwnershipTakenWhileRecordingIsAnsweredAndLeavesTheRecordingWhole)
+{
+    GfxDeviceClient& client = MakeThreaded(4096);
+    m_Recorder->recordOwnership = true;
+    ASSERT_TRUE(client.BeginRecording());
+    client.SetViewport(1, 2, 3, 4);
+    client.AcquireThreadOwnership();
+    client.ReleaseThreadOwnership();
+    EXPECT_TRUE(client.IsSerializing());
+    client.SetViewport(5, 6, 7, 8);
+    ThreadedDisplayList* list = nullptr;
+    ASSERT_TRUE(client.EndRecording(&list));
+    list->Release();
+    EXPECT_EQ((Calls{"ReleaseThreadOwnership", "AcquireThreadOwnership", "ReleaseThreadOwnership", "AcquireThreadOwnership",
+                     "SetViewport 1 2 3 4", "SetViewport 5 6 7 8"}),
+              Replayed());
+}
+
 TEST_F(GfxDeviceThreaded, FencesCountFromOneAndAFenceNotIssuedIsAnError)
 {
     GfxDeviceClient& client = MakeThreaded(4096);
