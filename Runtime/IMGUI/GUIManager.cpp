@@ -105,6 +105,18 @@ void GUIManager::DoGUIEvent(InputEvent& eventIn, bool frontToBack)
     if (IsTab(event))
         tabDirection = (event.modifiers & InputEvent::kShift) != 0 ? -1 : 1;
 
+    // Any call may destroy participants, the caller or others: each is asked for only while it is
+    // still in the list (the dialog is no list member and lives on).
+    const auto alive = [&](const GUIObjectWrapper& wrapper) {
+        if (dialog != nullptr && wrapper.object == dialog->object)
+            return true;
+        for (const ListNode<GUIParticipantNode>* node = m_GUIScripts.begin(); node != m_GUIScripts.end();
+             node = node->GetNext())
+            if (node->GetData()->GetWrapper().object == wrapper.object)
+                return true;
+        return false;
+    };
+
     // Participants; the others are called at once, until one of them uses the event.
     m_Participants.clear();
     bool used = false;
@@ -112,17 +124,22 @@ void GUIManager::DoGUIEvent(InputEvent& eventIn, bool frontToBack)
         m_Participants.push_back(*dialog);
     else
     {
-        for (ListNode<GUIParticipantNode>* node = m_GUIScripts.begin(); node != m_GUIScripts.end();)
+        std::vector<GUIObjectWrapper> listed;
+        listed.swap(m_Listed);
+        for (ListNode<GUIParticipantNode>* node = m_GUIScripts.begin(); node != m_GUIScripts.end();
+             node = node->GetNext())
+            listed.push_back(node->GetData()->GetWrapper());
+        for (const GUIObjectWrapper& wrapper : listed)
         {
-            // The call may unlink this node.
-            ListNode<GUIParticipantNode>* next = node->GetNext();
-            const GUIObjectWrapper& wrapper = node->GetData()->GetWrapper();
+            if (!alive(wrapper))
+                continue;
             if (wrapper.UsesLayout())
                 m_Participants.push_back(wrapper);
             else if (!used)
                 used = wrapper.DoGUI(kNoLayout, 0);
-            node = next;
         }
+        listed.clear();
+        m_Listed.swap(listed);
     }
 
     GUIWindowState* windows = state.m_MultiFrameGUIState.m_Windows;
@@ -137,6 +154,8 @@ void GUIManager::DoGUIEvent(InputEvent& eventIn, bool frontToBack)
         IMGUI::BeginWindows(state, true, ignoreModal);
         for (const GUIObjectWrapper& participant : m_Participants)
         {
+            if (!alive(participant))
+                continue;
             participant.DoGUI(kGameLayout, 0);
             m_SortedScripts.push_back(SortedScript{state.m_OnGUIState.m_Depth, participant});
         }
@@ -178,7 +197,8 @@ void GUIManager::DoGUIEvent(InputEvent& eventIn, bool frontToBack)
                 const bool windowsTurn = i == windowsAt;
                 if (windowsTurn)
                     IMGUI::BeginWindows(state, true, ignoreModal);
-                const bool scriptUsed = m_SortedScripts[i].wrapper.DoGUI(kGameLayout, 0);
+                const bool scriptUsed =
+                    alive(m_SortedScripts[i].wrapper) && m_SortedScripts[i].wrapper.DoGUI(kGameLayout, 0);
                 if (windowsTurn)
                 {
                     // The window functions run outside every script's OnGUI: they need a clip stack of their own.
@@ -207,7 +227,8 @@ void GUIManager::DoGUIEvent(InputEvent& eventIn, bool frontToBack)
         bool windowsDrawn = false;
         for (size_t i = m_SortedScripts.size(); i-- > 0;)
         {
-            m_SortedScripts[i].wrapper.DoGUI(kGameLayout, 0);
+            if (alive(m_SortedScripts[i].wrapper))
+                m_SortedScripts[i].wrapper.DoGUI(kGameLayout, 0);
             if (!windowsDrawn && (i == 0 || m_SortedScripts[i - 1].depth < 1))
             {
                 state.m_ClipState.BeginOnGUI(event);
@@ -231,7 +252,8 @@ void GUIManager::DoGUIEvent(InputEvent& eventIn, bool frontToBack)
             lists.push_back(&focused->m_ObjectGUIState.m_IDList);
         else
             for (const SortedScript& script : m_SortedScripts)
-                lists.push_back(&script.wrapper.GetObjectGUIState().m_IDList);
+                if (alive(script.wrapper))
+                    lists.push_back(&script.wrapper.GetObjectGUIState().m_IDList);
         state.CycleKeyboardFocus(lists, tabDirection == 1);
     }
 

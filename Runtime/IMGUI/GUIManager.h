@@ -53,6 +53,8 @@ private:
     GUIKeyboardState m_MasterState;
     // Participants of the current event; kept to reuse its storage.
     std::vector<GUIObjectWrapper> m_Participants;
+    // The list as an event found it, walked by value: a call may unlink any node. Kept for its storage.
+    std::vector<GUIObjectWrapper> m_Listed;
 };
 
 void InitGUIManager();

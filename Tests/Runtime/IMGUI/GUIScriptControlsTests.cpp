@@ -284,6 +284,51 @@ TEST_F(GUIScriptControlsTest, AComponentItsStartDestroysGetsNoOnGUI)
         EXPECT_EQ(id, keptID);
 }
 
+TEST_F(GUIScriptControlsTest, AComponentAnotherDestroysDuringTheGUIPassIsNotCalledAgain)
+{
+    // The first OnGUI of each event destroys the other component, in the layout pass or, without
+    // layout, in the walk over the GUI list: no later pass of that event, nor the tab cycle, calls it.
+    struct Case
+    {
+        bool layout;
+        InputEvent event;
+    };
+    const Case cases[] = {{true, QuarnTest::MakeEvent(InputEvent::kMouseDown, 5, 5)},
+                          {true, QuarnTest::MakeEvent(InputEvent::kRepaint)},
+                          {true, QuarnTest::KeyEvent(9)},
+                          {false, QuarnTest::MakeEvent(InputEvent::kMouseDown, 5, 5)},
+                          {false, QuarnTest::KeyEvent(9)}};
+    EnsureTestManager(kDelayedCallManager, ClassID_DelayedCallManager);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "layout " << c.layout << ", event " << c.event.type);
+        MonoBehaviour* first = static_cast<MonoBehaviour*>(
+            AddComponent(NewGameObject("first"), ClassID_MonoBehaviour, StartsFirst::StaticClass()));
+        MonoBehaviour* second = static_cast<MonoBehaviour*>(
+            AddComponent(NewGameObject("second"), ClassID_MonoBehaviour, StartsFirst::StaticClass()));
+        first->SetUseGUILayout(c.layout);
+        second->SetUseGUILayout(c.layout);
+        std::vector<int> drawn;
+        int victimID = 0;
+        MonoBehaviour* survivor = nullptr;
+        StartsFirst::s_Hooks.onGUI = [&](MonoBehaviour& self) {
+            drawn.push_back(self.GetInstanceID());
+            if (victimID != 0)
+                return;
+            survivor = &self;
+            MonoBehaviour* victim = &self == first ? second : first;
+            victimID = victim->GetInstanceID();
+            DestroyObjectHighLevel(victim->GetGameObjectPtr());
+        };
+        InputEvent event = c.event;
+        GetGUIManager().DoGUIEvent(event, event.type != InputEvent::kRepaint);
+        StartsFirst::s_Hooks = TestScriptHooks();
+        ASSERT_NE(victimID, 0);
+        EXPECT_THAT(drawn, ::testing::Not(::testing::Contains(victimID)));
+        DestroyObjectHighLevel(survivor->GetGameObjectPtr());
+    }
+}
+
 // ---- Scrollbars and sliders ----------------------------------------------------------------------
 
 class GUISliderTest : public GUIScriptControlsTest
