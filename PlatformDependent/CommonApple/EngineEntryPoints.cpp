@@ -14,6 +14,7 @@
 #include "Classes/QuarnAppController.h"
 #include "External/GameKit/GameCenter.h"
 #include "Classes/Sensors.h"
+#include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/Touch.h"
 #include "PlatformDependent/iPhonePlayer/LaunchScreen.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
@@ -454,28 +455,25 @@ void QuarnBlitToSystemFB(unsigned texture, int srcWidth, int srcHeight, unsigned
 
 void QuarnUpdateDisplayList()
 {
+    iphone::ShouldFireDisplaysUpdated();
     ScriptingManager* manager = GetScriptingManagerPtr();
     if (manager == nullptr)
         return;
     const CommonScriptingClasses& common = manager->GetCommonClasses();
     if (common.display_RecreateDisplayList.IsNull() || common.system_IntPtr == nullptr)
         return;
-    // The main screen comes first.
-    DisplayManager& displays = DisplayManager::Instance();
+    // Every screen the display manager knows, in the platform's order (the main screen first),
+    // whether or not its surface is made yet.
     std::vector<void*> screens;
-    if (displays.MainDisplay() != nullptr)
-        screens.push_back(displays.MainDisplay()->Screen());
-    displays.EnumerateDisplaysWithBlock([&](DisplayConnection* display) {
-        if (display != displays.MainDisplay())
-            screens.push_back(display->Screen());
-    });
+    for (UIScreen* screen : UIScreen::Screens())
+        if (QuarnDisplayManager_DisplayAvailable(screen))
+            screens.push_back(screen);
     ScriptingArray* handles = scripting_array_new(common.system_IntPtr, sizeof(void*), screens.size());
     for (size_t i = 0; i < screens.size(); ++i)
         *static_cast<void**>(scripting_array_element_ptr(handles, int(i), sizeof(void*))) = screens[i];
     ScriptingInvocation invocation(common.display_RecreateDisplayList);
     invocation.AddArray(handles);
     invocation.Invoke();
-    iphone::ShouldFireDisplaysUpdated();
 }
 
 void QuarnDisableRenderBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth)
