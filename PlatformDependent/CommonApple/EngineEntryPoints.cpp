@@ -81,12 +81,13 @@ void PresentContextToShell()
     QuarnFrameStats stats = {};
     if (const FrameStats* frame = GetFrameStats())
     {
-        const uint64_t ticks[] = {frame->fixedBehaviourTicks, frame->fixedPhysicsTicks, frame->behaviourTicks, frame->delayedCallTicks,
-                                  frame->skinningTicks, frame->animationTicks, frame->renderTicks};
-        uint64_t* out[] = {&stats.fixedBehaviourTicks, &stats.dynamicBehaviourTicks, &stats.coroutineTicks, &stats.skinMeshTicks,
-                           &stats.animationUpdateTicks, &stats.renderTicks, &stats.cullingTicks};
-        for (size_t i = 0; i < 7; ++i)
-            *out[i] = ticks[i];
+        stats.fixedBehaviourTicks = frame->fixedBehaviourTicks;
+        stats.fixedPhysicsTicks = frame->fixedPhysicsTicks;
+        stats.behaviourTicks = frame->behaviourTicks;
+        stats.delayedCallTicks = frame->delayedCallTicks;
+        stats.skinningTicks = frame->skinningTicks;
+        stats.animationTicks = frame->animationTicks;
+        stats.renderTicks = frame->renderTicks;
         stats.fixedStepCount = uint32_t(frame->fixedStepCount);
     }
     if (IsGfxDevice())
@@ -179,21 +180,6 @@ unsigned ShellDisplayCount()
 {
     return unsigned(QuarnDisplayManager_DisplayCount());
 }
-
-bool ShellDisplaySize(unsigned index, int& width, int& height)
-{
-    unsigned i = 0;
-    bool found = false;
-    DisplayManager::Instance().EnumerateDisplaysWithBlock([&](DisplayConnection* display) {
-        if (i++ == index && display != nullptr)
-        {
-            width = int(display->ScreenSize().width);
-            height = int(display->ScreenSize().height);
-            found = true;
-        }
-    });
-    return found;
-}
 } // namespace
 
 namespace
@@ -217,8 +203,9 @@ void InstallMetalShellHooks()
 void QuarnInitApplicationGraphics()
 {
     CameraDisplays displays;
+    // The platform has no display device object for a screen, so no target display has a size of
+    // its own: cameras take the window's rectangle.
     displays.count = &ShellDisplayCount;
-    displays.size = &ShellDisplaySize;
     SetCameraDisplays(displays);
     SetSelectedGLESVersion(QuarnSelectedRenderingAPI());
     SetPresentContextCallbackGLES(&PresentContextToShell);
