@@ -25,7 +25,8 @@ enum
 // Handed to the shell at every present; the shell reads no field.
 struct QuarnFrameStats
 {
-    uint64_t fixedBehaviourTicks, dynamicBehaviourTicks, coroutineTicks, skinMeshTicks, animationUpdateTicks, renderTicks, cullingTicks;
+    // The frame statistics' tick sums, in their order.
+    uint64_t fixedBehaviourTicks, fixedPhysicsTicks, behaviourTicks, delayedCallTicks, skinningTicks, animationTicks, renderTicks;
     uint8_t deviceFrameStats[16];
     uint32_t fixedStepCount;
     uint32_t drawStats[10];

@@ -141,7 +141,7 @@ void CapturePausedFrames(const PlayerRunOptions& run, UIHostOptions& host)
                 CaptureShownFrameGLES(display->SurfaceGLES());
     };
 }
-}
+} // namespace
 
 // Console output also reaches the platform log; the console writer then writes as usual.
 bool LogToNSLogHandler(LogType, const char* format, va_list args)
@@ -157,9 +157,15 @@ const char** QuarnFontDirs()
     return dirs;
 }
 
-// The game's own statically linked script assemblies.
-void RegisterMonoModules()
+namespace
 {
+// The script assemblies are native classes on our run time, which learns them here: the engine's
+// first, which the script manager opens by name when it loads, then the game's with the plug-ins'
+// native functions.
+void RegisterScriptAssemblies()
+{
+    oxbind_register_assembly(kQuarnEngineAssemblyName, &RegisterQuarnEngineAssembly);
+    oxbind_register_assembly(kQuarnEngineUIAssemblyName, &RegisterQuarnEngineUIAssembly);
     QuarnEngineCloud::RegisterNativeFunctions();
     nativedialogs::RegisterNativeFunctions();
     OpenFacebookPage::RegisterNativeFunctions();
@@ -171,6 +177,12 @@ void RegisterMonoModules()
     oxbind_register_assembly(kVXAssemblyName, &RegisterVXAssembly);
     oxbind_register_assembly(kTandrelAssemblyName, &RegisterTandrelAssembly);
     oxbind_register_assembly(kDARuzuvAssemblyName, &RegisterDARuzuvAssembly);
+}
+} // namespace
+
+// No scripting module is linked in besides the assemblies registered above.
+void RegisterMonoModules()
+{
 }
 
 void RegisterFeatures()
@@ -227,9 +239,7 @@ int main(int argc, char** argv)
     if (QuarnParseCommandLine(argc, argv) != 1)
         return -1;
     InitializeScriptingBackend();
-    // The script manager opens the assemblies by name when it loads.
-    oxbind_register_assembly(kQuarnEngineAssemblyName, &RegisterQuarnEngineAssembly);
-    oxbind_register_assembly(kQuarnEngineUIAssemblyName, &RegisterQuarnEngineUIAssembly);
+    RegisterScriptAssemblies();
     RegisterMonoModules();
     SystemLog("-> registered mono modules %p\n", static_cast<const void*>(&constsection));
     RegisterFeatures();

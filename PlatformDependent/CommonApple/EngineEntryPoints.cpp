@@ -14,6 +14,7 @@
 #include "Classes/QuarnAppController.h"
 #include "External/GameKit/GameCenter.h"
 #include "Classes/Sensors.h"
+#include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/Touch.h"
 #include "PlatformDependent/iPhonePlayer/LaunchScreen.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
@@ -80,12 +81,13 @@ void PresentContextToShell()
     QuarnFrameStats stats = {};
     if (const FrameStats* frame = GetFrameStats())
     {
-        const uint64_t ticks[] = {frame->fixedBehaviourTicks, frame->fixedPhysicsTicks, frame->behaviourTicks, frame->delayedCallTicks,
-                                  frame->skinningTicks, frame->animationTicks, frame->renderTicks};
-        uint64_t* out[] = {&stats.fixedBehaviourTicks, &stats.dynamicBehaviourTicks, &stats.coroutineTicks, &stats.skinMeshTicks,
-                           &stats.animationUpdateTicks, &stats.renderTicks, &stats.cullingTicks};
-        for (size_t i = 0; i < 7; ++i)
-            *out[i] = ticks[i];
+        stats.fixedBehaviourTicks = frame->fixedBehaviourTicks;
+        stats.fixedPhysicsTicks = frame->fixedPhysicsTicks;
+        stats.behaviourTicks = frame->behaviourTicks;
+        stats.delayedCallTicks = frame->delayedCallTicks;
+        stats.skinningTicks = frame->skinningTicks;
+        stats.animationTicks = frame->animationTicks;
+        stats.renderTicks = frame->renderTicks;
         stats.fixedStepCount = uint32_t(frame->fixedStepCount);
     }
     if (IsGfxDevice())
@@ -178,21 +180,6 @@ unsigned ShellDisplayCount()
 {
     return unsigned(QuarnDisplayManager_DisplayCount());
 }
-
-bool ShellDisplaySize(unsigned index, int& width, int& height)
-{
-    unsigned i = 0;
-    bool found = false;
-    DisplayManager::Instance().EnumerateDisplaysWithBlock([&](DisplayConnection* display) {
-        if (i++ == index && display != nullptr)
-        {
-            width = int(display->ScreenSize().width);
-            height = int(display->ScreenSize().height);
-            found = true;
-        }
-    });
-    return found;
-}
 } // namespace
 
 namespace
@@ -216,8 +203,9 @@ void InstallMetalShellHooks()
 void QuarnInitApplicationGraphics()
 {
     CameraDisplays displays;
+    // The platform has no display device object for a screen, so no target display has a size of
+    // its own: cameras take the window's rectangle.
     displays.count = &ShellDisplayCount;
-    displays.size = &ShellDisplaySize;
     SetCameraDisplays(displays);
     SetSelectedGLESVersion(QuarnSelectedRenderingAPI());
     SetPresentContextCallbackGLES(&PresentContextToShell);
@@ -454,28 +442,25 @@ void QuarnBlitToSystemFB(unsigned texture, int srcWidth, int srcHeight, unsigned
 
 void QuarnUpdateDisplayList()
 {
+    iphone::ShouldFireDisplaysUpdated();
     ScriptingManager* manager = GetScriptingManagerPtr();
     if (manager == nullptr)
         return;
     const CommonScriptingClasses& common = manager->GetCommonClasses();
     if (common.display_RecreateDisplayList.IsNull() || common.system_IntPtr == nullptr)
         return;
-    // The main screen comes first.
-    DisplayManager& displays = DisplayManager::Instance();
+    // Every screen the display manager knows, in the platform's order (the main screen first),
+    // whether or not its surface is made yet.
     std::vector<void*> screens;
-    if (displays.MainDisplay() != nullptr)
-        screens.push_back(displays.MainDisplay()->Screen());
-    displays.EnumerateDisplaysWithBlock([&](DisplayConnection* display) {
-        if (display != displays.MainDisplay())
-            screens.push_back(display->Screen());
-    });
+    for (UIScreen* screen : UIScreen::Screens())
+        if (QuarnDisplayManager_DisplayAvailable(screen))
+            screens.push_back(screen);
     ScriptingArray* handles = scripting_array_new(common.system_IntPtr, sizeof(void*), screens.size());
     for (size_t i = 0; i < screens.size(); ++i)
         *static_cast<void**>(scripting_array_element_ptr(handles, int(i), sizeof(void*))) = screens[i];
     ScriptingInvocation invocation(common.display_RecreateDisplayList);
     invocation.AddArray(handles);
     invocation.Invoke();
-    iphone::ShouldFireDisplaysUpdated();
 }
 
 void QuarnDisableRenderBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth)

@@ -277,10 +277,14 @@ bool CheckPlatformSupportsShadows()
 bool GetSoftShadowsEnabled()
 {
     const QualitySettings* quality = GetQualitySettingsPtr();
-    const BuildSettings* build = GetBuildSettingsPtr();
     return !gGraphicsCaps.disableSoftShadows && CurrentQuality().shadows >= 2 && quality != nullptr &&
-           quality->GetShadowDistanceForRendering() > 0.0f &&
-           (build == nullptr || (build->hasShadows && build->hasSoftShadows));
+           quality->GetShadowDistanceForRendering() > 0.0f && BuildAllowsSoftShadows();
+}
+
+bool BuildAllowsSoftShadows()
+{
+    const BuildSettings* build = GetBuildSettingsPtr();
+    return build == nullptr || (build->hasShadows && build->hasSoftShadows);
 }
 
 bool BuildAllowsShadows(int lightType)

@@ -109,6 +109,9 @@ bool GetSoftShadowsEnabled();
 // Whether the build's switches let a light of this type cast shadows: shadows at all, and for
 // spot and point lights shadows of local lights. True without build settings.
 bool BuildAllowsShadows(int lightType);
+// Whether the build's switches allow soft shadows (which need shadows too). True without build
+// settings.
+bool BuildAllowsSoftShadows();
 
 struct ShadowCasterData;
 struct ShadowCasterPartData;

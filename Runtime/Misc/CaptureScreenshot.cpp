@@ -82,6 +82,12 @@ void* WriteImageAsyncThread(void* userData)
     return nullptr;
 }
 
+// A window without pixels; negative sizes are no window at all.
+bool IsEmptyArea(int width, int height)
+{
+    return width >= 0 && height >= 0 && (width == 0 || height == 0);
+}
+
 Camera* FindCamera(int instanceID)
 {
     return dynamic_cast<Camera*>(Object::IDToPointerNoThreadCheck(instanceID));
@@ -97,8 +103,11 @@ Texture* FindTexture(int instanceID)
 Image* CaptureSuperSized(RenderManager& renderManager, int x, int y, int width, int height, int n)
 {
     Image* result = new Image(width * n, height * n, kTexFormatRGBA32);
+    // An empty window gives an empty picture, which the writer cannot store.
+    if (IsEmptyArea(width, height))
+        return result;
     Image tile(width, height, kTexFormatRGBA32);
-    // An empty window, or one too large to multiply, has nothing to capture.
+    // A window too large to multiply has nothing to capture.
     if (!result->IsValidImage() || !tile.IsValidImage())
     {
         delete result;
@@ -228,7 +237,10 @@ void UpdateCaptureScreenshot()
     if (request.superSize < 2)
     {
         image = new Image(width, height, kTexFormatRGBA32);
-        if (!image->IsValidImage() || !GetGfxDevice().CaptureScreenshot(x, y, width, height, image->GetImageData()))
+        // An empty window has nothing to read back: its empty picture goes to the writer.
+        const bool captured = IsEmptyArea(width, height) ||
+                              (image->IsValidImage() && GetGfxDevice().CaptureScreenshot(x, y, width, height, image->GetImageData()));
+        if (!captured)
         {
             delete image;
             image = nullptr;

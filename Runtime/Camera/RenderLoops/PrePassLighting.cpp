@@ -418,7 +418,10 @@ RenderTexture* PrePassRenderLoop::RenderLight(const ActiveLight& active, bool ma
     {
         const int shadowType = light.GetShadows();
         const int effectiveType = shadowQuality == 1 && shadowType != 0 ? 1 : shadowType;
-        SetShadowsKeywords(active.lightType, effectiveType, false, true, support);
+        // The light pass asks for soft shadows whenever the build has them; only the blur of
+        // screen shadows depends on the device and quality level too.
+        const bool softShadows = BuildAllowsSoftShadows();
+        SetShadowsKeywords(active.lightType, effectiveType, false, softShadows, support);
         device.SetViewMatrix(context.m_CurCameraMatrix.GetPtr());
         device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
         device.IgnoreNextUnresolveOnCurrentRenderTarget();
@@ -472,7 +475,7 @@ RenderTexture* PrePassRenderLoop::RenderLight(const ActiveLight& active, bool ma
                 }
                 if (manager != nullptr)
                     manager->ReleaseTempBuffer(map);
-                SetShadowsKeywords(kLightDirectional, effectiveType, true, true, support);
+                SetShadowsKeywords(kLightDirectional, effectiveType, true, softShadows, support);
                 if (collected != nullptr && effectiveType == 2 && GetSoftShadowsEnabled())
                     shadowTexture = BlurScreenShadowMap(collected, camera.GetFar(), light.GetShadowSettings().m_Softness,
                                                         light.GetShadowSettings().m_SoftnessFade);

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include "Classes/Quarn/EngineEntryPoints.h"
+#include "Classes/Quarn/DisplayManager.h"
 #include "Classes/QuarnAppController.h"
+#include "Platform/UIKit/Screen.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
 #include "Runtime/Camera/Camera.h"
@@ -20,6 +22,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
+#include "Scripts/QuarnEngine/Display.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 #include "Tests/Support/SceneBuilder.h"
 
@@ -164,6 +167,34 @@ TEST_F(EntryPoints, DisconnectedScreenSurfacesAreTakenFromTheCamerasThatTargetTh
     }
     EXPECT_EQ(other->GetTargetColorBuffer(0), RenderSurfaceHandle(surface(0x5000))) << "other screens keep their camera";
     EXPECT_EQ(other->GetTargetDepthBuffer(), RenderSurfaceHandle(surface(0x6000)));
+}
+
+TEST_F(EntryPoints, TheScriptsDisplayListHoldsEveryConnectedScreenInThePlatformsOrder)
+{
+    ASSERT_TRUE(StartPlayer());
+    DisplayManager::Instance();
+    const auto scriptDisplays = [] {
+        std::vector<void*> handles;
+        const Oxbind::Ref<Oxbind::Array<QuarnEngine::Display>> list = QuarnEngine::Display::Displays();
+        for (int32_t i = 0; i < list->get_Length(); ++i)
+            handles.push_back((*list)[i]->nativeDisplay);
+        return handles;
+    };
+    // A screen that connects has its display at once, before any surface is made for it.
+    std::vector<UIScreen*> external;
+    for (int i = 0; i < 2; ++i)
+    {
+        auto screen = std::make_shared<UIScreen>(UIScreenDescription{CGSize{float(320 * (i + 1)), 240}});
+        external.push_back(screen.get());
+        UIScreen::Attach(std::move(screen));
+    }
+    ASSERT_EQ(DisplayManager::Instance().Display(external[0])->Surface(), nullptr);
+    EXPECT_EQ(scriptDisplays(), (std::vector<void*>{UIScreen::MainScreen(), external[0], external[1]}));
+
+    UIScreen::Detach(external[0]);
+    EXPECT_EQ(scriptDisplays(), (std::vector<void*>{UIScreen::MainScreen(), external[1]}));
+    UIScreen::Detach(external[1]);
+    EXPECT_EQ(scriptDisplays(), (std::vector<void*>{UIScreen::MainScreen()}));
 }
 
 TEST_F(EntryPoints, AFrameRendersTheEnabledCameras)

@@ -16,8 +16,10 @@
 #include "Platform/UIKit/Backend.h"
 #include "Platform/UIKit/DisplayLink.h"
 #include "Platform/UIKit/MainQueue.h"
+#include "Platform/UIKit/Screen.h"
 #include "PlatformDependent/iPhonePlayer/ViewInfo.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/opengles20/ContextHooksGLES20.h"
 #include "Runtime/Misc/Player.h"
@@ -28,6 +30,7 @@
 #include "Tests/PlatformDependent/CommonApple/PlayerShellFixture.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 #include "Tests/Support/GLContextFixture.h"
+#include "Tests/Support/SceneBuilder.h"
 
 namespace
 {
@@ -160,6 +163,27 @@ TEST_P(PlayerFramesGL, TheGraphicsStartPublishesTheMainScreenToTheScriptsDisplay
     EXPECT_EQ(display->get_renderingWidth(), int32_t(surface->systemWidth));
     EXPECT_EQ(display->get_renderingHeight(), int32_t(surface->systemHeight));
     EXPECT_GT(display->get_systemWidth(), 0);
+}
+
+// The platform has no display device object for a screen: a camera that names a second screen
+// that draws still takes the window's rectangle, not that screen's size.
+TEST_P(PlayerFramesGL, ACameraNamingAnotherDisplayTakesTheWindowsRectangle)
+{
+    LaunchAndStart();
+    auto attached = std::make_shared<UIScreen>(UIScreenDescription{CGSize{200, 100}});
+    UIScreen* screen = attached.get();
+    UIScreen::Attach(std::move(attached));
+    int width = 0, height = 0;
+    QuarnDisplayManager_DisplaySystemResolution(screen, &width, &height);
+    ASSERT_NE(DisplayManager::Instance().Display(screen)->Surface(), nullptr) << "the second screen draws";
+    ASSERT_EQ(width, 200);
+
+    Camera& camera = AddComponentOfClass<Camera>(NewGameObject("Second"), ClassID_Camera);
+    camera.SetTargetDisplay(1);
+    const Rectf window = GetRenderManager().GetWindowRect();
+    ASSERT_NE(window.width, 200.0f);
+    EXPECT_EQ(camera.GetCameraRect(true), Rectf(0, 0, window.width, window.height));
+    UIScreen::Detach(screen);
 }
 
 // Paints the current framebuffer magenta where the stored depth is still 0 (a full-screen quad at

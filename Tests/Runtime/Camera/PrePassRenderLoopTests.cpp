@@ -16,10 +16,13 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Tests/Runtime/Camera/LightTestSupport.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/RenderTextureSetup.h"
@@ -407,6 +410,73 @@ TEST_F(PrePassRecordingTest, WithoutLightsOrLightingShaderTheBufferStaysAsCleare
 
 namespace
 {
+// Notes whether the soft-shadow keyword is set when a light's shadow map is about to be rendered.
+class SoftShadowKeywordDevice : public RecordingGfxDevice
+{
+public:
+    void IgnoreNextUnresolveOnCurrentRenderTarget() override
+    {
+        soft.push_back(g_ShaderKeywords.IsEnabled(keywords::Create("SHADOWS_SOFT")));
+    }
+    std::vector<bool> soft;
+};
+
+TEST_F(PrePassRecordingTest, ASoftShadowedLightAsksForSoftShadowsOnlyWhenTheBuildHasThem)
+{
+    AddNamedShader("Hidden/Internal-PrePassLighting",
+                   "Shader \"Hidden/Internal-PrePassLighting\" { SubShader { Pass { Blend DstColor Zero } } }");
+    RenderTexture* normals = GetRenderBufferManager().GetTempBuffer(16, 16, 0, kRTFormatARGB32);
+    ASSERT_NE(normals, nullptr);
+    AddRenderLoopTempBuffer(&m_Camera->GetRenderLoop(), normals);
+    QualitySettings& quality = Make<QualitySettings>(ClassID_QualitySettings);
+    quality.Reset();
+    SetManagerPtrInContext(kQualitySettings, &quality);
+    const_cast<QualitySettings::QualitySetting&>(quality.GetCurrent()).shadows = 2;
+    BuildSettings& build = Make<BuildSettings>(ClassID_BuildSettings);
+    build.Reset();
+    SetManagerPtrInContext(kBuildSettings, &build);
+
+    Light& lamp = NewLight(kLightSpot, Vector3f(0, 0, 5));
+    lamp.SetShadows(kShadowSoft);
+    ShadowedLight shadowed = {};
+    ActiveLights lights;
+    AddActiveLight(lights, lamp, 0).shadowedLight = &shadowed;
+    MinMaxAABB receivers(Vector3f(-1, -1, 4), Vector3f(1, 1, 6));
+
+    // Soft shadows are the build's to give: the device (OpenGL ES 2.0 has none) and the quality
+    // level decide only the blur of screen shadows.
+    const struct
+    {
+        const char* what;
+        bool softShadows, softUnsupported, lightSoft;
+        bool keyword;
+    } rows[] = {
+        {"a build with soft shadows", true, false, true, true},
+        {"a device without soft shadows", true, true, true, true},
+        {"a build without soft shadows", false, false, true, false},
+        {"a hard-shadowed light", true, false, false, false},
+    };
+    SoftShadowKeywordDevice device;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        build.hasSoftShadows = row.softShadows;
+        gGraphicsCaps.disableSoftShadows = row.softUnsupported;
+        lamp.SetShadows(row.lightSoft ? kShadowSoft : kShadowHard);
+        device.soft.clear();
+        PrePassRenderLoop loop(m_Context, m_Objects);
+        RenderTexture* shadow = nullptr;
+        SetGfxDevice(&device);
+        RenderTexture* buffer = loop.RenderLighting(lights, nullptr, TextureID(), normals, Vector4f(1, 2, 3, 4),
+                                                    LightingLayers(0), receivers, shadow);
+        SetGfxDevice(&m_Device);
+        AddRenderLoopTempBuffer(&m_Camera->GetRenderLoop(), buffer);
+        EXPECT_THAT(device.soft, ::testing::ElementsAre(row.keyword));
+    }
+    SetManagerPtrInContext(kBuildSettings, nullptr);
+    SetManagerPtrInContext(kQualitySettings, nullptr);
+}
+
 TEST_F(PrePassRecordingTest, OnlyAPerspectiveCameraOnADeviceWithThePrePassTakesIt)
 {
     m_Camera->SetRenderingPath(kRenderPathPrePass);

@@ -198,11 +198,22 @@ TEST_F(CaptureScreenshotTest, FailuresAreLoggedAndConsumeTheRequest)
     EXPECT_THAT(log.Messages(), ::testing::ElementsAre("Failed to capture screen shot"));
     EXPECT_FALSE(Exists(InFolder("failed.png")));
 
-    log.Clear();
+    // An empty window is captured as an empty picture, which the writer cannot store.
     Device().readBack = &FillRed;
-    GetRenderManager().SetWindowRect(Rectf(0, 0, 0, 480));
-    Shoot("empty.png", 4);
-    EXPECT_THAT(log.Messages(), ::testing::ElementsAre("Failed to capture screen shot")) << "an empty window at super size";
+    const struct
+    {
+        Rectf window;
+        int superSize;
+    } emptyWindows[] = {{Rectf(0, 0, 0, 480), 0}, {Rectf(0, 0, 320, 0), 1}, {Rectf(0, 0, 0, 0), 4}};
+    for (const auto& empty : emptyWindows)
+    {
+        log.Clear();
+        GetRenderManager().SetWindowRect(empty.window);
+        Shoot("empty.png", empty.superSize);
+        EXPECT_THAT(log.Messages(), ::testing::ElementsAre("Failed to store screen shot"))
+            << empty.window.width << " x " << empty.window.height << " at super size " << empty.superSize;
+        EXPECT_FALSE(Exists(InFolder("empty.png")));
+    }
     GetRenderManager().SetWindowRect(Rectf(0, 0, 320, 480));
 
     log.Clear();
