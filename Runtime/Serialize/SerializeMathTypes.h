@@ -65,6 +65,7 @@ inline const char* SerializeQuaternionfTypeName() { return "Quaternionf"; }
 template<> struct SerializeTraits<Vector4f> : SerializeTraitsForXYZW<Vector4f, SerializeVector4fTypeName> {};
 template<> struct SerializeTraits<Quaternionf> : SerializeTraitsForXYZW<Quaternionf, SerializeQuaternionfTypeName> {};
 
+// The float colour: hidden "r", "g", "b", "a" under a node marked as a small value type.
 template<>
 struct SerializeTraits<ColorRGBAf> : SerializeTraitsForValueType<ColorRGBAf, 16>
 {
@@ -72,10 +73,12 @@ struct SerializeTraits<ColorRGBAf> : SerializeTraitsForValueType<ColorRGBAf, 16>
     template<class TransferFunction>
     static void Transfer(ColorRGBAf& data, TransferFunction& transfer)
     {
-        transfer.Transfer(data.r, "r");
-        transfer.Transfer(data.g, "g");
-        transfer.Transfer(data.b, "b");
-        transfer.Transfer(data.a, "a");
+        if constexpr (TransferFunction::kIsProxyTransfer)
+            transfer.AddMetaFlag(kTransferUsingFlowMappingStyle);
+        transfer.Transfer(data.r, "r", kHideInEditorMask);
+        transfer.Transfer(data.g, "g", kHideInEditorMask);
+        transfer.Transfer(data.b, "b", kHideInEditorMask);
+        transfer.Transfer(data.a, "a", kHideInEditorMask);
     }
 };
 
