@@ -65,6 +65,7 @@ inline const char* SerializeQuaternionfTypeName() { return "Quaternionf"; }
 template<> struct SerializeTraits<Vector4f> : SerializeTraitsForXYZW<Vector4f, SerializeVector4fTypeName> {};
 template<> struct SerializeTraits<Quaternionf> : SerializeTraitsForXYZW<Quaternionf, SerializeQuaternionfTypeName> {};
 
+// The float colour: hidden "r", "g", "b", "a" under a node marked as a small value type.
 template<>
 struct SerializeTraits<ColorRGBAf> : SerializeTraitsForValueType<ColorRGBAf, 16>
 {
@@ -72,10 +73,12 @@ struct SerializeTraits<ColorRGBAf> : SerializeTraitsForValueType<ColorRGBAf, 16>
     template<class TransferFunction>
     static void Transfer(ColorRGBAf& data, TransferFunction& transfer)
     {
-        transfer.Transfer(data.r, "r");
-        transfer.Transfer(data.g, "g");
-        transfer.Transfer(data.b, "b");
-        transfer.Transfer(data.a, "a");
+        if constexpr (TransferFunction::kIsProxyTransfer)
+            transfer.AddMetaFlag(kTransferUsingFlowMappingStyle);
+        transfer.Transfer(data.r, "r", kHideInEditorMask);
+        transfer.Transfer(data.g, "g", kHideInEditorMask);
+        transfer.Transfer(data.b, "b", kHideInEditorMask);
+        transfer.Transfer(data.a, "a", kHideInEditorMask);
     }
 };
 
@@ -94,7 +97,7 @@ struct SerializeTraits<ColorRGBA32> : SerializeTraitsForValueType<ColorRGBA32, 4
     }
 };
 
-// Sixteen floats "e<row><column>", in the matrix's column-major storage order.
+// Sixteen floats "e<row><column>" stored row by row: transposed from the column-major memory.
 template<>
 struct SerializeTraits<Matrix4x4f> : SerializeTraitsForValueType<Matrix4x4f, 64>
 {
@@ -102,10 +105,13 @@ struct SerializeTraits<Matrix4x4f> : SerializeTraitsForValueType<Matrix4x4f, 64>
     template<class TransferFunction>
     static void Transfer(Matrix4x4f& data, TransferFunction& transfer)
     {
-        static const char* const kNames[16] = { "e00", "e10", "e20", "e30", "e01", "e11", "e21", "e31",
-                                                "e02", "e12", "e22", "e32", "e03", "e13", "e23", "e33" };
-        for (int i = 0; i < 16; i++)
-            transfer.Transfer(data[i], kNames[i]);
+        static const char* const kNames[4][4] = { { "e00", "e01", "e02", "e03" },
+                                                  { "e10", "e11", "e12", "e13" },
+                                                  { "e20", "e21", "e22", "e23" },
+                                                  { "e30", "e31", "e32", "e33" } };
+        for (int row = 0; row < 4; row++)
+            for (int column = 0; column < 4; column++)
+                transfer.Transfer(data.Get(row, column), kNames[row][column]);
     }
 };
 

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Serialize/TransferFlags.h"
+
 static_assert(std::endian::native == std::endian::little, "the stream is little-endian and read without swapping");
 
 #define QUARN_DECLARE_SERIALIZE(TypeName) \
@@ -80,7 +82,7 @@ QUARN_BASIC_SERIALIZE_TRAITS(float, "float")
 QUARN_BASIC_SERIALIZE_TRAITS(double, "double")
 #undef QUARN_BASIC_SERIALIZE_TRAITS
 
-// Strings: int32 length, the bytes, then alignment to 4.
+// Strings: int32 length, the bytes, then alignment to 4. The "Array" node inside is hidden.
 template<class Traits, class Allocator>
 struct SerializeTraits<std::basic_string<char, Traits, Allocator> >
 {
@@ -93,7 +95,7 @@ struct SerializeTraits<std::basic_string<char, Traits, Allocator> >
     template<class TransferFunction>
     static void Transfer(value_type& data, TransferFunction& transfer)
     {
-        transfer.TransferSTLStyleArray(data);
+        transfer.TransferSTLStyleArray(data, kHideInEditorMask);
         transfer.Align();
     }
 };

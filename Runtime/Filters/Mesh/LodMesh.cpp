@@ -49,35 +49,7 @@ void TransferAABB(TransferFunction& transfer, AABB& box, const char* name, Trans
     else
         transfer.Transfer(box, name, flags);
 }
-
-// A bind pose as stored: "e00", "e01", … row by row, transposed from the column-major memory.
-struct StoredMatrix
-{
-    Matrix4x4f matrix;
-
-    QUARN_DECLARE_SERIALIZE_NO_PPTR(Matrix4x4f)
-};
-
-template<class TransferFunction>
-void StoredMatrix::Transfer(TransferFunction& transfer)
-{
-    static const char* const kNames[4][4] = {{"e00", "e01", "e02", "e03"},
-                                             {"e10", "e11", "e12", "e13"},
-                                             {"e20", "e21", "e22", "e23"},
-                                             {"e30", "e31", "e32", "e33"}};
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            transfer.Transfer(matrix.Get(row, column), kNames[row][column]);
-}
 } // namespace
-
-template<>
-struct SerializeTraits<StoredMatrix> : SerializeTraitsForValueType<StoredMatrix, 64>
-{
-    static const char* GetTypeString() { return "Matrix4x4f"; }
-    template<class TransferFunction>
-    static void Transfer(StoredMatrix& data, TransferFunction& transfer) { data.Transfer(transfer); }
-};
 
 // ---- Stored records ----------------------------------------------------------------------------
 
@@ -415,20 +387,7 @@ void Mesh::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_SubMeshes, "m_SubMeshes", hidden);
         transfer.Transfer(m_Shapes, "m_Shapes", hidden);
 
-        dynamic_array<StoredMatrix> poses(kMemTempAlloc);
-        if constexpr (!TransferFunction::kIsReading)
-        {
-            poses.resize_uninitialized(m_BindPose.size());
-            for (size_t i = 0; i < m_BindPose.size(); ++i)
-                poses[i].matrix = m_BindPose[i];
-        }
-        transfer.Transfer(poses, "m_BindPose", hidden);
-        if constexpr (TransferFunction::kIsReading)
-        {
-            m_BindPose.resize_uninitialized(poses.size());
-            for (size_t i = 0; i < poses.size(); ++i)
-                m_BindPose[i] = poses[i].matrix;
-        }
+        transfer.Transfer(m_BindPose, "m_BindPose", hidden);
 
         transfer.Transfer(m_BoneNameHashes, "m_BoneNameHashes", hidden);
         transfer.Transfer(m_RootBoneNameHash, "m_RootBoneNameHash", hidden);

@@ -81,19 +81,18 @@ int32_t ReadCheckedCount(CachedReader& cache, size_t minElementSize)
     return cache.CheckStoredCount(count, minElementSize) ? count : 0;
 }
 
-// One value in the script's layout; a matrix is stored row by row.
+// One value in the script's layout; a matrix goes through the matrix's own read (row by row).
 template<class T>
-void ReadValue(CachedReader& cache, void* target)
+void ReadValue(Reader& reader, void* target)
 {
     if constexpr (std::is_same_v<T, ScriptMatrix>)
     {
-        float* elements = static_cast<float*>(target);
-        for (int row = 0; row < 4; ++row)
-            for (int column = 0; column < 4; ++column)
-                cache.Read(elements[4 * column + row]);
+        Matrix4x4f matrix;
+        reader.Transfer(matrix, "data");
+        std::memcpy(target, matrix.GetPtr(), sizeof(T));
     }
     else
-        cache.Read(target, sizeof(T));
+        reader.GetCachedReader().Read(target, sizeof(T));
 }
 
 // Script bools hold 0 or 1 whatever byte was stored.
@@ -137,7 +136,7 @@ void ReadBuiltin(const SerializationCommandArguments& arguments, RuntimeSerializ
 {
     Reader& reader = ReaderOf(info);
     void* target = Storage(arguments, info);
-    ReadValue<T>(reader.GetCachedReader(), target);
+    ReadValue<T>(reader, target);
     if constexpr (std::is_same_v<T, uint8_t>)
         if (arguments.staticInfo.metaFlags & kMetaFlagBool)
             NormaliseBools(static_cast<uint8_t*>(target), 1);
@@ -153,7 +152,7 @@ void ReadBuiltinCollection(const SerializationCommandArguments& arguments, Runti
     ReadContainer(reader, buffer, sizeof(T), [](Reader& r, TempVector<T>& elements) {
         if constexpr (std::is_same_v<T, ScriptMatrix>)
             for (T& element : elements)
-                ReadValue<T>(r.GetCachedReader(), &element);
+                ReadValue<T>(r, &element);
         else if (!elements.empty())
             r.ReadDirect(elements.data(), int(elements.size() * sizeof(T)));
     });

@@ -49,11 +49,9 @@ void WriteValue(Writer& writer, const void* source)
 {
     if constexpr (std::is_same_v<T, Matrix4x4f>)
     {
-        // Script matrices are written row by row (the value keeps element (r, c) at 4c + r).
-        const float* elements = static_cast<const float*>(source);
-        for (int row = 0; row < 4; ++row)
-            for (int column = 0; column < 4; ++column)
-                writer.GetCachedWriter().Write(elements[4 * column + row]);
+        // The script value has the matrix's column-major layout; its own write stores it row by row.
+        Matrix4x4f matrix(static_cast<const float*>(source));
+        writer.Transfer(matrix, "data");
     }
     else
         writer.GetCachedWriter().Write(source, sizeof(T));

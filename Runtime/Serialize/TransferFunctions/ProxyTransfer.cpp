@@ -80,6 +80,13 @@ void ProxyTransfer::SetVersion(int version)
     m_ActiveFather->m_Version = version;
 }
 
+void ProxyTransfer::AddMetaFlag(TransferMetaFlags flags)
+{
+    AssertMsg(m_ActiveFather != nullptr, "ProxyTransfer::AddMetaFlag(0x%x) without an open node", unsigned(flags));
+    if (m_ActiveFather != nullptr)
+        m_ActiveFather->m_MetaFlag |= int(flags);
+}
+
 void ProxyTransfer::SetActiveByteSize(int size)
 {
     m_ActiveFather->m_ByteSize = size;

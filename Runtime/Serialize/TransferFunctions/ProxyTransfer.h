@@ -67,6 +67,8 @@ public:
     void EndArrayTransfer();
 
     void SetVersion(int version);
+    // Adds meta flags to the open node; the fields opened inside it inherit them.
+    void AddMetaFlag(TransferMetaFlags flags);
     // Marks the last child of the open node "align after this field".
     void Align();
     // The byte size of the open node; a leaf's caller sets its width.

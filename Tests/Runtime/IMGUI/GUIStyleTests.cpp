@@ -2,6 +2,8 @@
 // measuring with a bitmap font, the default fonts and the built-in skin slots.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -133,35 +135,105 @@ TEST(GUIStyleRecord, WrittenAndReadBackItKeepsEveryMemberButTheClipOffset)
     EXPECT_TRUE(read.m_StretchHeight);
 }
 
-TEST(GUIStyleRecord, ItsTypeTreeHasTheStoredNamesInOrder)
+std::string NodeLine(const TypeTree& node)
+{
+    char line[160];
+    snprintf(line, sizeof(line), "%s %s %d 0x%x", node.m_Name.c_str(), node.m_Type.c_str(), node.m_ByteSize, unsigned(node.m_MetaFlag));
+    return line;
+}
+
+std::vector<std::string> ChildLines(const TypeTree& node)
+{
+    std::vector<std::string> lines;
+    for (const TypeTree& child : node.m_Children)
+        lines.push_back(NodeLine(child));
+    return lines;
+}
+
+// The stored order, not the member order: the states normal to onFocused, the offsets border to
+// overflow, size, style and alignment together; alignment marks after the name and the flag pairs.
+TEST(GUIStyleRecord, ItsTypeTreeHasTheStoredLayout)
 {
     GUIStyle style;
     TypeTree tree;
     ProxyTransfer proxy(tree, 0, &style, int(sizeof(style)));
-    proxy.BeginTransfer("Base", GUIStyle::GetTypeString(), reinterpret_cast<char*>(&style), kNoTransferFlags);
-    style.Transfer(proxy);
-    proxy.EndTransfer();
+    proxy.Transfer(style, "m_Style");
+    EXPECT_EQ(NodeLine(tree), "m_Style GUIStyle -1 0x8000");
+    std::vector<std::string> expected = {"m_Name string -1 0xc000"};
+    for (const char* state : {"m_Normal", "m_Hover", "m_Active", "m_Focused", "m_OnNormal", "m_OnHover", "m_OnActive", "m_OnFocused"})
+        expected.push_back(std::string(state) + " GUIStyleState 24 0x0");
+    for (const char* offset : {"m_Border", "m_Margin", "m_Padding", "m_Overflow"})
+        expected.push_back(std::string(offset) + " RectOffset 16 0x0");
+    for (const char* line : {"m_Font PPtr<Font> 8 0x0", "m_FontSize int 4 0x0", "m_FontStyle int 4 0x0", "m_Alignment int 4 0x0",
+                             "m_WordWrap bool 1 0x0", "m_RichText bool 1 0x4000", "m_TextClipping int 4 0x0",
+                             "m_ImagePosition int 4 0x0", "m_ContentOffset Vector2f 8 0x200000", "m_FixedWidth float 4 0x0",
+                             "m_FixedHeight float 4 0x0", "m_StretchWidth bool 1 0x0", "m_StretchHeight bool 1 0x4000"})
+        expected.push_back(line);
+    EXPECT_EQ(ChildLines(tree), expected);
 
-    std::vector<std::string> fields;
-    for (const TypeTree& child : tree.m_Children)
-        fields.push_back(std::string(child.m_Name.c_str()) + " " + child.m_Type.c_str());
-    const std::vector<std::string> expected = {
-        "m_Name string", "m_Normal GUIStyleState", "m_Hover GUIStyleState", "m_Active GUIStyleState",
-        "m_Focused GUIStyleState", "m_OnNormal GUIStyleState", "m_OnHover GUIStyleState", "m_OnActive GUIStyleState",
-        "m_OnFocused GUIStyleState", "m_Border RectOffset", "m_Margin RectOffset", "m_Padding RectOffset",
-        "m_Overflow RectOffset", "m_Font PPtr<Font>", "m_FontSize int", "m_FontStyle int", "m_Alignment int",
-        "m_WordWrap bool", "m_RichText bool", "m_TextClipping int", "m_ImagePosition int", "m_ContentOffset Vector2f",
-        "m_FixedWidth float", "m_FixedHeight float", "m_StretchWidth bool", "m_StretchHeight bool"};
-    EXPECT_EQ(fields, expected);
+    const TypeTree& name = tree.m_Children.front();
+    EXPECT_EQ(ChildLines(name), std::vector<std::string>{"Array Array -1 0x4001"});
+    EXPECT_EQ(ChildLines(name.m_Children.front()), (std::vector<std::string>{"size int 4 0x1", "data char 1 0x1"}));
 
     const TypeTree& normal = *std::next(tree.m_Children.begin());
-    ASSERT_EQ(normal.m_Children.size(), 2u);
-    EXPECT_STREQ(normal.m_Children.front().m_Name.c_str(), "m_Background");
-    EXPECT_STREQ(normal.m_Children.front().m_Type.c_str(), "PPtr<Texture2D>");
-    EXPECT_STREQ(normal.m_Children.back().m_Name.c_str(), "m_TextColor");
-    EXPECT_STREQ(normal.m_Children.back().m_Type.c_str(), "ColorRGBA");
-    for (const TypeTree& child : tree.m_Children)
-        EXPECT_EQ((child.m_MetaFlag & kTransferUsingFlowMappingStyle) != 0, child.m_Name == "m_ContentOffset") << child.m_Name.c_str();
+    EXPECT_EQ(ChildLines(normal), (std::vector<std::string>{"m_Background PPtr<Texture2D> 8 0x0", "m_TextColor ColorRGBA 16 0x200000"}));
+    EXPECT_EQ(ChildLines(normal.m_Children.front()), (std::vector<std::string>{"m_FileID int 4 0x1", "m_PathID int 4 0x1"}));
+    EXPECT_EQ(ChildLines(normal.m_Children.back()),
+              (std::vector<std::string>{"r float 4 0x200001", "g float 4 0x200001", "b float 4 0x200001", "a float 4 0x200001"}));
+    const TypeTree& border = *std::next(tree.m_Children.begin(), 9);
+    EXPECT_EQ(ChildLines(border), (std::vector<std::string>{"m_Left int 4 0x0", "m_Right int 4 0x0", "m_Top int 4 0x0", "m_Bottom int 4 0x0"}));
+}
+
+// A 5-byte name takes 3 bytes of padding and nothing more before the first state; each flag pair
+// is padded to 4 bytes: 320 bytes in all.
+TEST(GUIStyleRecord, ItsBytesFollowTheStoredLayout)
+{
+    GUIStyle style = FilledStyle();
+    style.m_Name = "hello";
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    {
+        MemoryCacheWriter cache(bytes);
+        StreamedBinaryWrite<false> writer;
+        writer.Init(0, BuildTargetSelection()).InitWrite(cache);
+        writer.Transfer(style, "style");
+        ASSERT_TRUE(writer.GetCachedWriter().CompleteWriting());
+    }
+    ASSERT_EQ(bytes.size(), 320u);
+    auto int32At = [&](size_t at) {
+        int32_t value;
+        std::memcpy(&value, bytes.data() + at, 4);
+        return value;
+    };
+    auto floatAt = [&](size_t at) {
+        float value;
+        std::memcpy(&value, bytes.data() + at, 4);
+        return value;
+    };
+    EXPECT_EQ(int32At(0), 5);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + 4, 5), "hello");
+    EXPECT_EQ(bytes[9] | bytes[10] | bytes[11], 0);
+    for (int i = 0; i < GUIStyle::kStateCount; ++i)
+    {
+        EXPECT_EQ(int32At(12 + 24 * size_t(i)), 100 + i) << i; // the background's instance id, then 0
+        EXPECT_EQ(floatAt(12 + 24 * size_t(i) + 8), 0.1F * float(i)) << i;
+    }
+    const size_t offsets = 12 + 8 * 24;
+    for (int i = 0; i < GUIStyle::kOffsetCount; ++i)
+        for (int side = 0; side < 4; ++side) // left, right, top, bottom
+            EXPECT_EQ(int32At(offsets + 16 * size_t(i) + 4 * size_t(side)), i + 1 + side) << i << " " << side;
+    const size_t font = offsets + 4 * 16;
+    EXPECT_EQ(int32At(font), 321);
+    EXPECT_EQ(int32At(font + 8), 13);  // size
+    EXPECT_EQ(int32At(font + 12), 3);  // style
+    EXPECT_EQ(int32At(font + 16), 4);  // alignment
+    EXPECT_EQ(int32At(font + 20), 1);  // word wrap on, rich text off, two bytes of padding
+    EXPECT_EQ(int32At(font + 24), 1);  // text clipping
+    EXPECT_EQ(int32At(font + 28), 2);  // image position
+    EXPECT_EQ(floatAt(font + 32), 3.0F);
+    EXPECT_EQ(floatAt(font + 36), -4.0F);
+    EXPECT_EQ(floatAt(font + 40), 50.0F);
+    EXPECT_EQ(floatAt(font + 44), 22.5F);
+    EXPECT_EQ(int32At(font + 48), 0x100); // stretch width off, stretch height on, two bytes of padding
 }
 
 // ---- The state to draw ----------------------------------------------------------------------------

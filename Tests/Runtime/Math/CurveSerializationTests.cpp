@@ -270,7 +270,7 @@ TEST(GradientNEWSerialization, TypeTree)
     GradientNEW gradient;
     const std::vector<std::string> lines = TreeOf(gradient);
     ASSERT_EQ(lines.size(), 1u + 8 * 2 + 16 + 2);
-    EXPECT_EQ(lines[0].rfind("m_Field GradientNEW v1 meta=0x0 size=", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0], "m_Field GradientNEW v1 meta=0x0 size=66");
     EXPECT_EQ(lines[1], "  key0 ColorRGBA v2 meta=0x1 size=4");
     EXPECT_EQ(lines[2], "    rgba unsigned int v1 meta=0x1 size=4");
     EXPECT_EQ(lines[15], "  key7 ColorRGBA v2 meta=0x1 size=4");

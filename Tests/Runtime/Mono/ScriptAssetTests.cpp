@@ -91,12 +91,12 @@ TEST_F(ScriptAssetTest, ScriptAssetStoredFormLeavesTheTextOut)
     EXPECT_THAT(Describe(tree), ElementsAre("Base MonoScript v4 meta=0x0", "  m_Name string v1 meta=0x1", "    Array Array v1 meta=0x1",
                                             "      size int v1 meta=0x1", "      data char v1 meta=0x1",
                                             "  m_ExecutionOrder int v1 meta=0x10", "  m_PropertiesHash unsigned int v1 meta=0x10",
-                                            "  m_ClassName string v1 meta=0x10", "    Array Array v1 meta=0x10",
-                                            "      size int v1 meta=0x10", "      data char v1 meta=0x10",
-                                            "  m_Namespace string v1 meta=0x10", "    Array Array v1 meta=0x10",
-                                            "      size int v1 meta=0x10", "      data char v1 meta=0x10",
-                                            "  m_AssemblyName string v1 meta=0x10", "    Array Array v1 meta=0x10",
-                                            "      size int v1 meta=0x10", "      data char v1 meta=0x10",
+                                            "  m_ClassName string v1 meta=0x10", "    Array Array v1 meta=0x11",
+                                            "      size int v1 meta=0x11", "      data char v1 meta=0x11",
+                                            "  m_Namespace string v1 meta=0x10", "    Array Array v1 meta=0x11",
+                                            "      size int v1 meta=0x11", "      data char v1 meta=0x11",
+                                            "  m_AssemblyName string v1 meta=0x10", "    Array Array v1 meta=0x11",
+                                            "      size int v1 meta=0x11", "      data char v1 meta=0x11",
                                             "  m_IsEditorScript bool v1 meta=0x1"));
 
     MonoScript& read = Make<MonoScript>(ClassID_MonoScript);

@@ -181,9 +181,9 @@ TEST(ProxyTransfer, ArraysMapsAndTypelessData)
         "      data pair size=-1 index=8 array=0 meta=0x8000 offset=-1",
         "        first int size=4 index=9 array=0 meta=0x0 offset=-1",
         "        second string size=-1 index=10 array=0 meta=0x8000 offset=-1",
-        "          Array Array size=-1 index=11 array=1 meta=0x4000 offset=-1",
-        "            size int size=4 index=12 array=0 meta=0x0 offset=-1",
-        "            data char size=1 index=13 array=0 meta=0x0 offset=-1",
+        "          Array Array size=-1 index=11 array=1 meta=0x4001 offset=-1",
+        "            size int size=4 index=12 array=0 meta=0x1 offset=-1",
+        "            data char size=1 index=13 array=0 meta=0x1 offset=-1",
         "  raw Typeless size=-1 index=14 array=0 meta=0x8000 offset=" + std::to_string(OffsetOf(&Containers::raw)),
         "    data TypelessData size=-1 index=15 array=1 meta=0x4000 offset=-1",
         "      size int size=4 index=16 array=0 meta=0x0 offset=-1",
@@ -215,6 +215,31 @@ TEST(ProxyTransfer, ThirtyTwoBitColourIsOneHiddenWordOfVersionTwo)
     object.Transfer(proxy);
     proxy.EndTransfer();
     EXPECT_EQ(2, tree.m_Children.front().m_Version);
+}
+
+namespace
+{
+struct MatrixField
+{
+    static const char* GetTypeString() { return "MatrixField"; }
+    static constexpr bool kMightContainPPtr = false;
+    Matrix4x4f matrix;
+    template<class T> void Transfer(T& transfer) { transfer.Transfer(matrix, "m_Matrix"); }
+};
+} // namespace
+
+// The matrix is described row by row ("e00", "e01", ...), each element at its column-major offset.
+TEST(ProxyTransfer, MatrixElementsComeRowByRowAtTheirStorageOffsets)
+{
+    MatrixField object;
+    std::vector<std::string> tree = TreeOf(object);
+    ASSERT_EQ(18u, tree.size());
+    EXPECT_EQ("  m_Matrix Matrix4x4f size=64 index=1 array=0 meta=0x0 offset=0", tree[1]);
+    EXPECT_EQ("    e00 float size=4 index=2 array=0 meta=0x0 offset=0", tree[2]);
+    EXPECT_EQ("    e01 float size=4 index=3 array=0 meta=0x0 offset=16", tree[3]);
+    EXPECT_EQ("    e03 float size=4 index=5 array=0 meta=0x0 offset=48", tree[5]);
+    EXPECT_EQ("    e10 float size=4 index=6 array=0 meta=0x0 offset=4", tree[6]);
+    EXPECT_EQ("    e33 float size=4 index=17 array=0 meta=0x0 offset=60", tree[17]);
 }
 
 TEST(ProxyTransfer, VersionIsRecordedOnTheOpenNode)

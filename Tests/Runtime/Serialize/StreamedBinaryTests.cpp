@@ -124,17 +124,20 @@ std::vector<RoundTripCase> RoundTripCases()
     cases.push_back(Case("AABB", AABB(Vector3f(0, 1, 0), Vector3f(0.5f, 0.5f, 0.5f)),
                          { 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0x3F, 0, 0, 0, 0x3F, 0, 0, 0, 0x3F }));
     {
+        // Row by row: the translation x (row 0, column 3) is the fourth float, not the thirteenth.
         Matrix4x4f matrix;
-        matrix.Get(0, 3) = 2.0f; // translation x: storage index 12
-        std::vector<uint8_t> bytes;
         for (int i = 0; i < 16; i++)
-        {
-            float value = matrix[i];
-            const uint8_t* b = reinterpret_cast<const uint8_t*>(&value);
-            bytes.insert(bytes.end(), b, b + 4);
-        }
-        EXPECT_EQ(0x40, bytes[12 * 4 + 3]);
-        cases.push_back(Case("Matrix4x4f in storage order", matrix, bytes));
+            matrix[i] = float(i + 1);
+        std::vector<uint8_t> bytes;
+        for (int row = 0; row < 4; row++)
+            for (int column = 0; column < 4; column++)
+            {
+                const float value = float(row + 4 * column + 1);
+                const uint8_t* b = reinterpret_cast<const uint8_t*>(&value);
+                bytes.insert(bytes.end(), b, b + 4);
+            }
+        EXPECT_EQ(0x41, bytes[3 * 4 + 3]); // 13.0f
+        cases.push_back(Case("Matrix4x4f row by row", matrix, bytes));
     }
     return cases;
 }
