@@ -118,12 +118,10 @@ void Camera::SetReplacementShader(Shader* shader, const std::string& tag)
     m_ReplacementTag = tag;
 }
 
-void Camera::CalculateCullingParameters(CullingParameters& parameters) const
+void Camera::CalculateFrustumPlanes(const Matrix4x4f& worldToClip, float farDistance, float& baseFarDistance,
+                                    Plane* planes) const
 {
-    const Matrix4x4f& worldToClip = GetWorldToClipMatrix();
-    Plane planes[6];
     ExtractProjectionPlanes(worldToClip, planes);
-    float baseFarDistance;
     if (m_ImplicitWorldToCameraMatrix)
     {
         const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
@@ -132,11 +130,19 @@ void Camera::CalculateCullingParameters(CullingParameters& parameters) const
         d = length > 0.00001f ? d / length : Vector3f(0.0f, 0.0f, 0.0f);
         const Vector3f p = cameraToWorld.GetPosition();
         planes[4] = Plane(-d, Dot(p, d) - m_NearClip);
-        planes[5] = Plane(d, -Dot(p, d) + m_FarClip);
+        planes[5] = Plane(d, -Dot(p, d) + farDistance);
         baseFarDistance = -Dot(p, d);
     }
     else
         baseFarDistance = planes[5].distance - m_FarClip;
+}
+
+void Camera::CalculateCullingParameters(CullingParameters& parameters) const
+{
+    const Matrix4x4f& worldToClip = GetWorldToClipMatrix();
+    Plane planes[6];
+    float baseFarDistance;
+    CalculateFrustumPlanes(worldToClip, m_FarClip, baseFarDistance, planes);
 
     const Vector3f position = GetPosition();
     parameters.position = position;
