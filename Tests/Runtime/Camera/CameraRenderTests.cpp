@@ -612,6 +612,30 @@ private:
     int m_ID;
 };
 
+// A transparent object's loop draws the camera renderables of its own queues only: one of the
+// opaque queues was drawn by the opaque loop already.
+TEST_F(ForwardRunTest, RenderablesOfTheOpaqueQueuesDrawOnceWhenTransparentObjectsFollow)
+{
+    Camera& camera = NewCamera("A");
+    Quarn::Material* material = NewMaterial("Shader \"Test/Glass\" { SubShader { Pass { Color (1, 0, 0, 1) } } }");
+    ASSERT_NE(material, nullptr);
+    material->SetCustomRenderQueue(3000);
+    std::vector<std::pair<int, size_t> > draws;
+    LoggingRenderer* renderer = new LoggingRenderer(Device(), draws, 0);
+    InitializeBox(*renderer, Vector3f(1, 1, 1), Vector3f(0, 0, 10), material);
+    Quarn::GetScene().GetIntermediateRenderers().Add(renderer, 0);
+    CountingRenderable opaque, transparent;
+    GetRenderManager().AddCameraRenderable(&opaque, 1000);
+    GetRenderManager().AddCameraRenderable(&transparent, 3000);
+    CullAndRender(camera);
+    EXPECT_EQ(draws.size(), 1u);
+    EXPECT_EQ(opaque.count, 1);
+    EXPECT_EQ(transparent.count, 1);
+    GetRenderManager().RemoveCameraRenderable(&opaque);
+    GetRenderManager().RemoveCameraRenderable(&transparent);
+    Quarn::GetScene().GetIntermediateRenderers().Clear(0);
+}
+
 // Long runs of one material drawn one by one: every draw gets its own world matrix, transform
 // type and inverse scale, also where neighbours' scales differ by less than the run tolerates
 // (same run, the scale set again) and past the entries the loop fetches ahead of.
