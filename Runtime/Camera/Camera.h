@@ -16,6 +16,7 @@
 
 #include <string>
 
+class Plane;
 class RenderTexture;
 class Shader;
 struct CullResults;
@@ -207,6 +208,12 @@ class Camera : public Behaviour
     void StandaloneCull(Shader* replacement, const std::string& tag, CullResults& results);
     void CustomCull(const CameraCullingParameters& parameters, CullResults& results);
     void CalculateCullingParameters(CullingParameters& parameters) const;
+    // The six frustum planes of worldToClip (left, right, bottom, top, near, far). With the implicit
+    // world-to-camera matrix the near plane lies at the near clip and the far plane at farDistance
+    // along the camera's own axis; an explicit one keeps the extracted planes. baseFarDistance is
+    // the far plane's distance term less the far distance.
+    void CalculateFrustumPlanes(const Matrix4x4f& worldToClip, float farDistance, float& baseFarDistance,
+                                Plane* planes) const;
     void Render(CullResults& results, int flags);
     // Renders once outside the camera loop; unless flag 8 the device state is restored afterwards.
     void StandaloneRender(int flags, Shader* replacement, const std::string& tag);

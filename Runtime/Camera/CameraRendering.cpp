@@ -21,6 +21,7 @@
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Profiler/TimeHelper.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -118,12 +119,10 @@ void Camera::SetReplacementShader(Shader* shader, const std::string& tag)
     m_ReplacementTag = tag;
 }
 
-void Camera::CalculateCullingParameters(CullingParameters& parameters) const
+void Camera::CalculateFrustumPlanes(const Matrix4x4f& worldToClip, float farDistance, float& baseFarDistance,
+                                    Plane* planes) const
 {
-    const Matrix4x4f& worldToClip = GetWorldToClipMatrix();
-    Plane planes[6];
     ExtractProjectionPlanes(worldToClip, planes);
-    float baseFarDistance;
     if (m_ImplicitWorldToCameraMatrix)
     {
         const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
@@ -132,11 +131,19 @@ void Camera::CalculateCullingParameters(CullingParameters& parameters) const
         d = length > 0.00001f ? d / length : Vector3f(0.0f, 0.0f, 0.0f);
         const Vector3f p = cameraToWorld.GetPosition();
         planes[4] = Plane(-d, Dot(p, d) - m_NearClip);
-        planes[5] = Plane(d, -Dot(p, d) + m_FarClip);
+        planes[5] = Plane(d, -Dot(p, d) + farDistance);
         baseFarDistance = -Dot(p, d);
     }
     else
         baseFarDistance = planes[5].distance - m_FarClip;
+}
+
+void Camera::CalculateCullingParameters(CullingParameters& parameters) const
+{
+    const Matrix4x4f& worldToClip = GetWorldToClipMatrix();
+    Plane planes[6];
+    float baseFarDistance;
+    CalculateFrustumPlanes(worldToClip, m_FarClip, baseFarDistance, planes);
 
     const Vector3f position = GetPosition();
     parameters.position = position;
@@ -458,14 +465,15 @@ void Camera::SetCameraShaderProps()
     SetClippingPlaneShaderProps(device);
 
     const TimeManager* timeManager = GetTimeManagerPtr();
-    const float t = timeManager != nullptr ? float(timeManager->GetCurTime()) : 0.0f;
+    // Shader time runs from the last level load.
+    const float t = timeManager != nullptr ? float(timeManager->GetTimeSinceLevelLoad()) : 0.0f;
     const float pi = 3.14159265358979323846f;
     SetVector(params, time, Vector4f(t / 20.0f, t, 2.0f * t, 3.0f * t));
     SetVector(params, sinTime, Vector4f(std::sin(t / 8.0f), std::sin(t / 4.0f), std::sin(t / 2.0f), std::sin(t)));
     SetVector(params, cosTime, Vector4f(std::cos(t / 8.0f), std::cos(t / 4.0f), std::cos(t / 2.0f), std::cos(t)));
     SetVector(params, piTime,
               Vector4f(std::fmod(t, pi), std::fmod(2.0f * t, pi), std::fmod(3.0f * t, pi), std::fmod(4.0f * t, pi)));
-    // The time manager keeps no smoothed delta yet: the frame's own delta stands in for it.
+    // The time manager keeps no smoothed delta: the frame's own delta stands in for it.
     const float dt = ClampDelta(timeManager != nullptr ? timeManager->GetDeltaTime() : 0.0f);
     SetVector(params, deltaTime, Vector4f(dt, 1.0f / dt, dt, 1.0f / dt));
 
@@ -510,7 +518,9 @@ void Camera::ClearNoSkybox(bool onlyColor)
     FlipScreenRectIfNeeded(device, viewport);
     device.SetScissorRect(viewport[0], viewport[1], viewport[2], viewport[3]);
     const float rgba[4] = {color.r, color.g, color.b, color.a};
+    const ProfileTimeFormat start = GetProfileTicks();
     device.Clear(flags, rgba, 1.0f, 0);
+    device.GetFrameStats().FurtherTime() += int64_t(GetProfileTicks() - start);
     device.DisableScissor();
 }
 
@@ -744,6 +754,8 @@ void Camera::StandaloneSetup()
 void Camera::StandaloneRender(int flags, Shader* replacement, const std::string& tag)
 {
     RenderManager::UpdateAllRenderers();
+    if (gStandaloneRenderHook != nullptr)
+        gStandaloneRenderHook(*this);
     GfxDevice& device = GetGfxDevice();
     RenderManager& manager = GetRenderManager();
 
@@ -768,17 +780,20 @@ void Camera::StandaloneRender(int flags, Shader* replacement, const std::string&
     manager.SetCurrentCamera(this);
     if (m_ImplicitAspect)
         ResetAspect();
-    if (gStandaloneRenderHook != nullptr)
-        gStandaloneRenderHook(*this);
     CullResults results;
     StandaloneCull(replacement, tag, results);
 
     const bool beganFrame = !device.IsInsideFrame();
     if (beganFrame)
         device.BeginFrame();
-    if (device.IsValidState())
-        Render(results, flags | (replacement != nullptr ? kCameraRenderOutsideLoop | kCameraRenderWithReplacement
-                                                        : kCameraRenderOutsideLoop));
+    if (!device.IsValidState())
+    {
+        if (beganFrame)
+            device.EndFrame();
+        return;
+    }
+    Render(results, flags | (replacement != nullptr ? kCameraRenderOutsideLoop | kCameraRenderWithReplacement
+                                                    : kCameraRenderOutsideLoop));
 
     if (!keep)
     {

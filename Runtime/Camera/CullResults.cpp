@@ -130,12 +130,13 @@ void CullLightsOf(const SceneCullingParameters& parameters, CullResults& results
     transformsTaken = true;
     results.forwardLightIndices.reserve(nodeCount * 3);
     results.forwardLightOffsets.resize_uninitialized(nodeCount + 1);
-    const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
+    LightmapSettings* lightmaps = GetLightmapSettingsPtr();
     const bool dualLightmaps = lightmaps != nullptr && lightmaps->GetLightmapsMode() == 1;
     // Outside the vertex-lit path a probe-lit renderer counts as lightmapped unless lightmaps are
-    // dual: the probes carry the baked light.
-    const bool probesStandForLightmaps =
-        parameters.renderPath != kRenderPathVertex && !dualLightmaps && GetSceneLightProbes() != nullptr;
+    // dual: the probes carry the baked light. A set of probes counts, cells or not.
+    const LightProbes* probes = lightmaps != nullptr ? lightmaps->GetLightProbes() : nullptr;
+    const bool probesStandForLightmaps = parameters.renderPath != kRenderPathVertex && !dualLightmaps &&
+                                         probes != nullptr && !probes->GetData().positions.empty();
     // The pre-pass lights what it draws itself: only renderers left to the forward pass get lists.
     const bool onlyForwardRenderers = parameters.renderPath == kRenderPathPrePass;
     for (size_t i = 0; i < nodeCount; ++i)

@@ -334,7 +334,9 @@ void CullDirectionalCascades(dynamic_array<ShadowCasterData>& casters, const Sha
             Plane planes[6];
             for (int p = 0; p < 6; ++p)
                 planes[p] = data.shadowCullPlanes[p];
-            planes[4].distance += cascade.minViewDistance - data.projectionNear;
+            // The near plane lies at the near clip, or at the projection's near distance for a
+            // world-to-camera matrix of the camera's own: the shift starts from where it lies.
+            planes[4].distance += cascade.minViewDistance + data.shadowCullPlanes[4].GetDistanceToPoint(data.eyePos);
             planes[5].distance += cascade.maxViewDistance - data.shadowDistance;
             const bool tested[6] = {true, true, true, true, i == 0, i == cascadeCount - 1};
             CalculateShadowCasterCull(planes, data.cameraClipToWorld, data.eyePos,

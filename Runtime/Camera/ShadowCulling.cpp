@@ -103,9 +103,7 @@ void SetupShadowCullData(Camera& camera, const Vector3f& eyePos, const ShaderRep
         out.cameraClipToWorld = Inverse(out.shadowWorldToClip);
     }
 
-    ExtractProjectionPlanes(out.shadowWorldToClip, out.shadowCullPlanes);
-    out.baseFarDistance = out.shadowCullPlanes[5].distance - out.projectionFar;
-    out.shadowCullPlanes[5].distance = out.baseFarDistance + shadowDistance;
+    camera.CalculateFrustumPlanes(out.shadowWorldToClip, shadowDistance, out.baseFarDistance, out.shadowCullPlanes);
     std::copy(out.shadowCullPlanes, out.shadowCullPlanes + 6, out.cameraCullPlanes);
     out.cameraCullPlanes[5].distance = out.baseFarDistance + camera.GetFar();
 

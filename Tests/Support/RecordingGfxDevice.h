@@ -103,6 +103,9 @@ public:
     void DynamicBatchSprites(const DynamicBatchedSprite* sprites, size_t count) override;
 
     void InvalidateState() override { Record("InvalidateState"); }
+    // A lost device: false until set again.
+    bool validState = true;
+    bool IsValidState() override { return validState; }
     void ApplyBlendState(const DeviceBlendState*, float) override { Record("SetBlendState"); }
     void SetRasterState(const DeviceRasterState*) override { Record("SetRasterState"); }
     void ApplyDepthState(const DeviceDepthState*) override { Record("SetDepthState"); }

@@ -30,6 +30,7 @@ void GraphicsCaps::InitMetal(const std::string& deviceName)
     hasBlendLogicOps = false;
     hasMultiSampleRenderToTexture = false;
     hasFixedFunction = true; // generated shaders stand in for it
+    forwardShadowFlag = false; // no screen-space shadow collection
     videoMemoryMB = 128.0f;
 
     for (bool& supported : supportsTextureFormat)

@@ -29,6 +29,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Profiler/TimeHelper.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -111,6 +112,15 @@ TEST_F(CameraRenderTest, CameraValuesReachTheDevice)
     ExpectVector(Param("_ProjectionParams"), 1.0f, 0.3f, 1000.0f, 0.001f, 1e-6f);
     ExpectVector(Param("_ScreenParams"), 800.0f, 600.0f, 1.0f + 1.0f / 800.0f, 1.0f + 1.0f / 600.0f, 1e-6f);
     ExpectVector(Param("quarn_ColorSpaceGrey"), 0.5f, 0.5f, 0.5f, 0.5f, 0.0f);
+
+    // Shader time runs from the last level load: the frame after it stands, the next adds 0.02.
+    time.DidFinishLoadingLevel();
+    clock.Advance(1.0);
+    time.Update();
+    time.Update();
+    ASSERT_GT(time.GetCurTime(), 0.3) << "game time runs on";
+    CullAndRender(camera);
+    ExpectVector(Param("_Time"), 0.001f, 0.02f, 0.04f, 0.06f, 1e-5f);
 
     // A tiny frame: both deltas clamp to 0.005.
     clock.Advance(0.001);
@@ -285,6 +295,47 @@ TEST_F(CameraRenderTest, StandaloneRenderRestoresTheDeviceAndTheCurrentCamera)
     EXPECT_EQ(viewport[0], 400);
     EXPECT_EQ(viewport[2], 400);
     EXPECT_EQ(GetRenderManager().GetCurrentCameraPtr(), &other);
+}
+
+Camera* g_CurrentAtHook = nullptr;
+
+// The canvas steps run before the camera takes over; on a lost device the camera culls, draws
+// nothing and leaves things as they stand.
+TEST_F(CameraRenderTest, StandaloneRenderRunsItsHookFirstAndStopsOnALostDevice)
+{
+    Camera& main = NewCamera("Main");
+    Camera& other = NewCamera("Other");
+    GetRenderManager().SetCurrentCamera(&main);
+    g_CurrentAtHook = nullptr;
+    SetStandaloneRenderHook([](Camera&) { g_CurrentAtHook = GetRenderManager().GetCurrentCameraPtr(); });
+    other.StandaloneRender(kCameraRenderActivateTarget, nullptr, "");
+    EXPECT_EQ(g_CurrentAtHook, &main);
+    EXPECT_EQ(GetRenderManager().GetCurrentCameraPtr(), &main);
+
+    Device().validState = false;
+    Events().clear();
+    other.StandaloneRender(kCameraRenderActivateTarget, nullptr, "");
+    Device().validState = true;
+    SetStandaloneRenderHook(nullptr);
+    EXPECT_THAT(Events(), ElementsAre("OnPreCull Other"));
+    EXPECT_EQ(GetRenderManager().GetCurrentCameraPtr(), &other);
+    EXPECT_FALSE(Device().IsInsideFrame()) << "the frame it began is ended";
+}
+
+// A clear's duration goes to the device's frame statistics.
+TEST_F(CameraRenderTest, ClearingAddsItsTimeToTheFrameStatistics)
+{
+    Camera& camera = NewCamera("A");
+    static ProfileTimeFormat ticks = 0;
+    SetProfileTicksSource([] { return ticks += 5; });
+    Device().GetFrameStats().FurtherTime() = 0;
+    camera.ClearNoSkybox(false);
+    const int64_t afterClear = Device().GetFrameStats().FurtherTime();
+    camera.SetClearFlags(kCameraClearDontClear);
+    camera.ClearNoSkybox(false);
+    SetProfileTicksSource(nullptr);
+    EXPECT_EQ(afterClear, 5);
+    EXPECT_EQ(Device().GetFrameStats().FurtherTime(), 5) << "nothing to clear, nothing timed";
 }
 
 TEST_F(CameraRenderTest, StereoCullsAndRendersEachEyeWithItsShiftThenRestoresTheMatrices)
@@ -560,6 +611,30 @@ private:
     std::vector<Draw>& m_Draws;
     int m_ID;
 };
+
+// A transparent object's loop draws the camera renderables of its own queues only: one of the
+// opaque queues was drawn by the opaque loop already.
+TEST_F(ForwardRunTest, RenderablesOfTheOpaqueQueuesDrawOnceWhenTransparentObjectsFollow)
+{
+    Camera& camera = NewCamera("A");
+    Quarn::Material* material = NewMaterial("Shader \"Test/Glass\" { SubShader { Pass { Color (1, 0, 0, 1) } } }");
+    ASSERT_NE(material, nullptr);
+    material->SetCustomRenderQueue(3000);
+    std::vector<std::pair<int, size_t> > draws;
+    LoggingRenderer* renderer = new LoggingRenderer(Device(), draws, 0);
+    InitializeBox(*renderer, Vector3f(1, 1, 1), Vector3f(0, 0, 10), material);
+    Quarn::GetScene().GetIntermediateRenderers().Add(renderer, 0);
+    CountingRenderable opaque, transparent;
+    GetRenderManager().AddCameraRenderable(&opaque, 1000);
+    GetRenderManager().AddCameraRenderable(&transparent, 3000);
+    CullAndRender(camera);
+    EXPECT_EQ(draws.size(), 1u);
+    EXPECT_EQ(opaque.count, 1);
+    EXPECT_EQ(transparent.count, 1);
+    GetRenderManager().RemoveCameraRenderable(&opaque);
+    GetRenderManager().RemoveCameraRenderable(&transparent);
+    Quarn::GetScene().GetIntermediateRenderers().Clear(0);
+}
 
 // Long runs of one material drawn one by one: every draw gets its own world matrix, transform
 // type and inverse scale, also where neighbours' scales differ by less than the run tolerates

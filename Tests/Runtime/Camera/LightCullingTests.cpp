@@ -403,6 +403,38 @@ TEST_F(LightCulling, OnlyShadowCastingLightsInShadowRangeGetAShadowedLightRecord
     SetManagerPtrInContext(kQualitySettings, nullptr);
 }
 
+TEST_F(LightCulling, ShadowCullPlanesAreTheCameraFrustumPlanesForTheShadowDistance)
+{
+    QualitySettings& quality = MakeQuality();
+    Level(quality).shadowProjection = 0;
+    Level(quality).shadowDistance = 15.0f;
+    const auto depthOf = [](const Plane& plane) { return -plane.distance / plane.normal.z; };
+
+    // The camera's own axis: the near plane at the near clip, not at the near distance of the
+    // projection it was given; the far plane at the shadow distance.
+    Camera& own = NewCamera(60.0f, 0.3f, 100.0f);
+    Matrix4x4f projection;
+    own.GetImplicitProjectionMatrix(1.0f, 100.0f, projection);
+    own.SetProjectionMatrix(projection);
+    SetupShadowCullData(own, own.GetPosition(), ShaderReplaceData(), &m_Parameters, m_Shadow);
+    EXPECT_TRUE(Same(m_Shadow.shadowWorldToClip, own.GetWorldToClipMatrix())) << "a regular frustum";
+    EXPECT_NEAR(depthOf(m_Shadow.shadowCullPlanes[4]), 0.3f, 1e-4f);
+    EXPECT_NEAR(depthOf(m_Shadow.shadowCullPlanes[5]), 15.0f, 1e-3f);
+    EXPECT_NEAR(depthOf(m_Shadow.cameraCullPlanes[5]), 100.0f, 1e-3f);
+    EXPECT_NEAR(m_Shadow.baseFarDistance, 0.0f, 1e-4f);
+
+    // A world-to-camera matrix of its own keeps the planes of the matrix, the far one too.
+    Camera& given = NewCamera(60.0f, 0.3f, 100.0f);
+    given.SetWorldToCameraMatrix(Matrix4x4f(given.GetWorldToCameraMatrix()));
+    given.SetProjectionMatrix(projection);
+    SetupShadowCullData(given, given.GetPosition(), ShaderReplaceData(), &m_Parameters, m_Shadow);
+    EXPECT_NEAR(depthOf(m_Shadow.shadowCullPlanes[4]), 1.0f, 1e-4f);
+    EXPECT_NEAR(depthOf(m_Shadow.shadowCullPlanes[5]), 100.0f, 1e-2f);
+    EXPECT_NEAR(depthOf(m_Shadow.cameraCullPlanes[5]), 100.0f, 1e-2f);
+    EXPECT_TRUE(IsObjectWithinShadowRange(m_Shadow, AABB(Vector3f(0, 0, 50), Vector3f(0.5f, 0.5f, 0.5f))));
+    SetManagerPtrInContext(kQualitySettings, nullptr);
+}
+
 TEST_F(LightCulling, AnObliqueProjectionCullsShadowsByTheImplicitOne)
 {
     Camera& camera = NewCamera(60.0f, 0.3f, 100.0f);

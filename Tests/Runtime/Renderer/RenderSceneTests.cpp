@@ -12,9 +12,11 @@
 #include "Platform/OcclusionKit/OcclusionKit.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Camera/SceneSettings.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Tests/Runtime/Renderer/RendererTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/StoredBytes.h"
@@ -753,6 +755,61 @@ TEST_F(RenderSceneTest, WithPerObjectLightsVisibleNodesStillHoldTheTransformsAft
         EXPECT_EQ(moved.worldAABB.GetCenter(), Vector3f(12.0F, c.expectedY, 0.0F));
         scene.EndCameraRender();
     }
+}
+
+// A renderer that blends the scene's probes counts as lightmapped for its light list outside the
+// vertex-lit path as soon as the scene has probes, with cells to blend or not: a light that only
+// bakes is then left out.
+TEST_F(RenderSceneTest, ProbeLitRenderersCountAsLightmappedWhileTheSceneHasProbes)
+{
+    TestRenderer& renderer = Add(0.0F);
+    renderer.SetUseLightProbes(true);
+    LightmapSettings& settings =
+        *static_cast<LightmapSettings*>(Object::Produce(ClassID_LightmapSettings, 0, kMemBaseObject, kObjectCreateLocked));
+    settings.Reset();
+    settings.SetLightmapsMode(LightmapSettings::kSingleLightmapsMode);
+    SetManagerPtrInContext(kLightmapSettings, &settings);
+    LightProbes empty, oneProbe;
+    oneProbe.GetData().positions.push_back(Vector3f(0.0F, 0.0F, 0.0F));
+    oneProbe.GetData().coefficients.resize_initialized(1);
+    struct Case
+    {
+        const char* name;
+        LightProbes* probes;
+        int renderPath;
+        size_t lights;
+    };
+    const Case cases[] = {
+        {"no probe set", nullptr, 1, 1},
+        {"a set without probes", &empty, 1, 1},
+        {"one probe and no cells", &oneProbe, 1, 0},
+        {"the vertex-lit path", &oneProbe, 0, 1},
+    };
+    Quarn::Scene& scene = Quarn::GetScene();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        settings.SetBuiltLightProbes(c.probes);
+        scene.BeginCameraRender();
+        SceneCullingParameters parameters = EverythingInView(scene);
+        parameters.cullLights = true;
+        parameters.cullPerObjectLights = true;
+        parameters.renderPath = c.renderPath;
+        CullResults results;
+        results.Init(parameters.renderers);
+        ActiveLight& light = results.activeLights.lights.push_back();
+        light = ActiveLight();
+        light.cullingMask = -1;
+        light.lightmappingForRender = 1;
+        results.activeLights.numDirLights = 1;
+        CullScene(parameters, results);
+        ASSERT_EQ(results.visibleNodes.size(), 1U);
+        EXPECT_EQ(results.forwardLightIndices.size(), c.lights);
+        scene.EndCameraRender();
+    }
+    settings.SetBuiltLightProbes(nullptr);
+    SetManagerPtrInContext(kLightmapSettings, nullptr);
+    DestroySingleObject(&settings);
 }
 
 TEST(LODSelection, MasksAndFadesPerGroup)

@@ -5,9 +5,11 @@
 
 TEST_F(MetalDeviceTest, CreationLogsTheScreenAndFillsTheCapabilities)
 {
+    gGraphicsCaps.forwardShadowFlag = true;
     LogCapture log;
     ASSERT_NE(CreateDevice(), nullptr);
     EXPECT_EQ(log.ConsoleText(), "Init: screen size 320x480\nInitializing Metal device caps\n");
+    EXPECT_FALSE(gGraphicsCaps.forwardShadowFlag) << "no screen-space shadow collection";
     EXPECT_EQ(log.EntryCount(), 0u);
     EXPECT_EQ((std::vector<int>(m_Shell.windowRect, m_Shell.windowRect + 4)), (std::vector<int>{0, 0, 320, 480}));
     EXPECT_EQ(m_Device->GetRenderer(), kGfxRendererMetal);
