@@ -315,8 +315,20 @@ public:
     virtual void DestroyComputeConstantBuffers(unsigned, ComputeBufferID*) {}
     virtual void CreateComputeBuffer(ComputeBufferID, size_t, size_t, uint32_t) {}
     virtual void DestroyComputeBuffer(ComputeBufferID) {}
-    virtual void UpdateComputeConstantBuffers(unsigned, ComputeBufferID*, uint32_t, const uint8_t*) {}
-    virtual void UpdateComputeResources(unsigned, const TextureID*, unsigned, const ComputeBufferID*) {}
+    // Buffer i takes sizes[i] bytes at offsets[i] of the data and is bound at bindPoints[i].
+    virtual void UpdateComputeConstantBuffers(unsigned /*count*/, const ComputeBufferID* /*cells*/,
+                                              uint32_t /*dirtyMask*/, size_t /*dataSize*/, const void* /*data*/,
+                                              const uint32_t* /*sizes*/, const uint32_t* /*offsets*/,
+                                              const int* /*bindPoints*/) {}
+    // Four groups, each a count and its arrays: textures, samplers, input buffers and output buffers
+    // (each with the texture it writes, or none).
+    virtual void UpdateComputeResources(unsigned /*textureCount*/, const TextureID* /*textures*/,
+                                        const int* /*textureBindPoints*/, unsigned /*samplerCount*/,
+                                        const uint32_t* /*samplers*/, unsigned /*inputBufferCount*/,
+                                        const ComputeBufferID* /*inputBuffers*/, const int* /*inputBufferBindPoints*/,
+                                        unsigned /*outputBufferCount*/, const ComputeBufferID* /*outputBuffers*/,
+                                        const TextureID* /*outputTextures*/,
+                                        const uint32_t* /*outputBufferBindPoints*/) {}
     virtual void DispatchComputeProgram(ComputeProgramHandle, unsigned, unsigned, unsigned) {}
     virtual void DrawNullGeometry(GfxPrimitiveType, int, int) {}
     virtual void DrawNullGeometryIndirect(GfxPrimitiveType, ComputeBufferID, uint32_t) {}

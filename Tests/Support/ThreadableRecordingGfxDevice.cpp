@@ -249,23 +249,36 @@ void ThreadableRecordingGfxDevice::DestroyComputeConstantBuffers(unsigned count,
         text += " " + I(buffers[i]);
     Record(text);
 }
-void ThreadableRecordingGfxDevice::UpdateComputeConstantBuffers(unsigned count, ComputeBufferID* buffers,
-                                                                uint32_t dirtyMask, const uint8_t* data)
+void ThreadableRecordingGfxDevice::UpdateComputeConstantBuffers(unsigned count, const ComputeBufferID* cells,
+                                                                uint32_t dirtyMask, size_t dataSize, const void* data,
+                                                                const uint32_t* sizes, const uint32_t* offsets,
+                                                                const int* bindPoints)
 {
-    std::string text = "UpdateComputeConstantBuffers " + I(dirtyMask);
+    std::string text = "UpdateComputeConstantBuffers " + I(dirtyMask) + " " + I(dataSize);
     for (unsigned i = 0; i < count; ++i)
-        text += " " + I(buffers[i]);
+        text += " " + I(cells[i]) + ":" + I(sizes[i]) + ":" + I(offsets[i]) + ":" + I(bindPoints[i]);
     Record(text);
-    lastUpload.assign(data, data + 8);
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    lastUpload.assign(bytes, bytes + (bytes ? dataSize : 0));
 }
 void ThreadableRecordingGfxDevice::UpdateComputeResources(unsigned textureCount, const TextureID* textures,
-                                                          unsigned bufferCount, const ComputeBufferID* buffers)
+                                                          const int* textureBindPoints, unsigned samplerCount,
+                                                          const uint32_t* samplers, unsigned inputBufferCount,
+                                                          const ComputeBufferID* inputBuffers,
+                                                          const int* inputBufferBindPoints, unsigned outputBufferCount,
+                                                          const ComputeBufferID* outputBuffers,
+                                                          const TextureID* outputTextures,
+                                                          const uint32_t* outputBufferBindPoints)
 {
     std::string text = "UpdateComputeResources";
     for (unsigned i = 0; i < textureCount; ++i)
-        text += " t" + I(textures[i].m_ID);
-    for (unsigned i = 0; i < bufferCount; ++i)
-        text += " b" + I(buffers[i]);
+        text += " t" + I(textures[i].m_ID) + "@" + I(textureBindPoints[i]);
+    for (unsigned i = 0; i < samplerCount; ++i)
+        text += " s" + I(samplers[i]);
+    for (unsigned i = 0; i < inputBufferCount; ++i)
+        text += " i" + I(inputBuffers[i]) + "@" + I(inputBufferBindPoints[i]);
+    for (unsigned i = 0; i < outputBufferCount; ++i)
+        text += " o" + I(outputBuffers[i]) + "/" + I(outputTextures[i].m_ID) + "@" + I(outputBufferBindPoints[i]);
     Record(text);
 }
 void ThreadableRecordingGfxDevice::DispatchComputeProgram(ComputeProgramHandle program, unsigned x, unsigned y,

@@ -154,10 +154,18 @@ public:
     void DestroyComputeProgram(ComputeProgramHandle& program) override;
     void CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes, ComputeBufferID* outBuffers) override;
     void DestroyComputeConstantBuffers(unsigned count, ComputeBufferID* buffers) override;
-    void UpdateComputeConstantBuffers(unsigned count, ComputeBufferID* buffers, uint32_t dirtyMask,
-                                      const uint8_t* data) override;
-    void UpdateComputeResources(unsigned textureCount, const TextureID* textures, unsigned bufferCount,
-                                const ComputeBufferID* buffers) override;
+    // Records the dirty mask, the data size and each buffer as id:size:offset:bind point; the data
+    // goes into lastUpload.
+    void UpdateComputeConstantBuffers(unsigned count, const ComputeBufferID* cells, uint32_t dirtyMask,
+                                      size_t dataSize, const void* data, const uint32_t* sizes,
+                                      const uint32_t* offsets, const int* bindPoints) override;
+    // Records textures as t<id>@<bind point>, samplers as s<sampler>, inputs as i<id>@<bind point> and
+    // outputs as o<id>/<texture>@<bind point>.
+    void UpdateComputeResources(unsigned textureCount, const TextureID* textures, const int* textureBindPoints,
+                                unsigned samplerCount, const uint32_t* samplers, unsigned inputBufferCount,
+                                const ComputeBufferID* inputBuffers, const int* inputBufferBindPoints,
+                                unsigned outputBufferCount, const ComputeBufferID* outputBuffers,
+                                const TextureID* outputTextures, const uint32_t* outputBufferBindPoints) override;
     void DispatchComputeProgram(ComputeProgramHandle program, unsigned x, unsigned y, unsigned z) override;
     // Batching calls record their counts and the first float of a matrix; nothing is batched.
     void BeginStaticBatching(const ChannelAssigns& channels, GfxPrimitiveType topology) override;

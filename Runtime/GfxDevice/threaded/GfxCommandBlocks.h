@@ -340,23 +340,9 @@ struct ClientComputeConstantBuffer
     uint32_t size = 0;
 };
 
+// The most constant buffers, and resources of one group, that a compute call takes. The constant-buffer
+// update and the resource update write their entries value by value, behind their counts.
 enum { kGfxMaxComputeConstantBuffers = 16, kGfxMaxComputeResources = 16 };
-
-struct GfxCmdUpdateComputeConstantBuffers
-{
-    uint32_t count;
-    uint32_t dirtyMask;
-    uint32_t dataSize;
-    ClientComputeConstantBuffer* cells[kGfxMaxComputeConstantBuffers];
-};
-
-struct GfxCmdUpdateComputeResources
-{
-    uint32_t textureCount;
-    uint32_t bufferCount;
-    TextureID textures[kGfxMaxComputeResources];
-    ComputeBufferID buffers[kGfxMaxComputeResources];
-};
 
 struct GfxCmdDispatchComputeProgram
 {

@@ -2029,50 +2029,77 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, ComputeBuffe
         m_CurrentStream->WriteValue<ClientComputeConstantBuffer*>(cells[i]);
 }
 
-void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, ComputeBufferID* buffers, uint32_t dirtyMask,
-                                                   const uint8_t* data)
+void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, const ComputeBufferID* cells, uint32_t dirtyMask,
+                                                   size_t dataSize, const void* data, const uint32_t* sizes,
+                                                   const uint32_t* offsets, const int* bindPoints)
 {
     if (count == 0)
         return;
     if (count > kGfxMaxComputeConstantBuffers)
         count = kGfxMaxComputeConstantBuffers;
-    GfxCmdUpdateComputeConstantBuffers value = {};
-    value.count = count;
-    value.dirtyMask = dirtyMask;
-    for (unsigned i = 0; i < count; ++i)
-    {
-        value.cells[i] = FindConstantBufferCell(buffers[i]);
-        // The data holds every buffer's values in turn.
-        value.dataSize += value.cells[i] ? value.cells[i]->size : 0;
-    }
     if (!m_Serialize)
     {
         ComputeBufferID real[kGfxMaxComputeConstantBuffers] = {};
         for (unsigned i = 0; i < count; ++i)
-            real[i] = value.cells[i] ? value.cells[i]->realBuffer : 0;
-        CallReal([&](GfxThreadableDevice& d) { d.UpdateComputeConstantBuffers(count, real, dirtyMask, data); });
+        {
+            const ClientComputeConstantBuffer* cell = FindConstantBufferCell(cells[i]);
+            real[i] = cell ? cell->realBuffer : 0;
+        }
+        CallReal([&](GfxThreadableDevice& d) {
+            d.UpdateComputeConstantBuffers(count, real, dirtyMask, dataSize, data, sizes, offsets, bindPoints);
+        });
         return;
     }
-    WriteCommand(kGfxCmd_UpdateComputeConstantBuffers, value);
-    m_CurrentStream->WriteStreamingData(data, value.dataSize, 4, kGfxStreamingChunkSize);
+    WriteCommand(kGfxCmd_UpdateComputeConstantBuffers, uint32_t(count));
+    m_CurrentStream->WriteValue<uint32_t>(dirtyMask);
+    for (unsigned i = 0; i < count; ++i)
+    {
+        m_CurrentStream->WriteValue<ClientComputeConstantBuffer*>(FindConstantBufferCell(cells[i]));
+        m_CurrentStream->WriteValue<uint32_t>(sizes[i]);
+        m_CurrentStream->WriteValue<uint32_t>(offsets[i]);
+        m_CurrentStream->WriteValue<int32_t>(bindPoints[i]);
+    }
+    m_CurrentStream->WriteValue<uint32_t>(uint32_t(dataSize));
+    m_CurrentStream->WriteStreamingData(data, unsigned(dataSize), 4, kGfxStreamingChunkSize);
 }
 
-void GfxDeviceClient::UpdateComputeResources(unsigned textureCount, const TextureID* textures, unsigned bufferCount,
-                                             const ComputeBufferID* buffers)
+void GfxDeviceClient::UpdateComputeResources(unsigned textureCount, const TextureID* textures,
+                                             const int* textureBindPoints, unsigned samplerCount,
+                                             const uint32_t* samplers, unsigned inputBufferCount,
+                                             const ComputeBufferID* inputBuffers, const int* inputBufferBindPoints,
+                                             unsigned outputBufferCount, const ComputeBufferID* outputBuffers,
+                                             const TextureID* outputTextures, const uint32_t* outputBufferBindPoints)
 {
-    if (textureCount > kGfxMaxComputeResources)
-        textureCount = kGfxMaxComputeResources;
-    if (bufferCount > kGfxMaxComputeResources)
-        bufferCount = kGfxMaxComputeResources;
-    GFX_CLIENT_DIRECT(UpdateComputeResources(textureCount, textures, bufferCount, buffers));
-    GfxCmdUpdateComputeResources value = {};
-    value.textureCount = textureCount;
-    value.bufferCount = bufferCount;
+    textureCount = std::min<unsigned>(textureCount, kGfxMaxComputeResources);
+    samplerCount = std::min<unsigned>(samplerCount, kGfxMaxComputeResources);
+    inputBufferCount = std::min<unsigned>(inputBufferCount, kGfxMaxComputeResources);
+    outputBufferCount = std::min<unsigned>(outputBufferCount, kGfxMaxComputeResources);
+    GFX_CLIENT_DIRECT(UpdateComputeResources(textureCount, textures, textureBindPoints, samplerCount, samplers,
+                                             inputBufferCount, inputBuffers, inputBufferBindPoints, outputBufferCount,
+                                             outputBuffers, outputTextures, outputBufferBindPoints));
+    ThreadedStreamBuffer& stream = *m_CurrentStream;
+    WriteCommand(kGfxCmd_UpdateComputeResources, uint32_t(textureCount));
     for (unsigned i = 0; i < textureCount; ++i)
-        value.textures[i] = textures[i];
-    for (unsigned i = 0; i < bufferCount; ++i)
-        value.buffers[i] = buffers[i];
-    WriteCommand(kGfxCmd_UpdateComputeResources, value);
+    {
+        stream.WriteValue<TextureID>(textures[i]);
+        stream.WriteValue<int32_t>(textureBindPoints[i]);
+    }
+    stream.WriteValue<uint32_t>(samplerCount);
+    for (unsigned i = 0; i < samplerCount; ++i)
+        stream.WriteValue<uint32_t>(samplers[i]);
+    stream.WriteValue<uint32_t>(inputBufferCount);
+    for (unsigned i = 0; i < inputBufferCount; ++i)
+    {
+        stream.WriteValue<ComputeBufferID>(inputBuffers[i]);
+        stream.WriteValue<int32_t>(inputBufferBindPoints[i]);
+    }
+    stream.WriteValue<uint32_t>(outputBufferCount);
+    for (unsigned i = 0; i < outputBufferCount; ++i)
+    {
+        stream.WriteValue<ComputeBufferID>(outputBuffers[i]);
+        stream.WriteValue<TextureID>(outputTextures[i]);
+        stream.WriteValue<uint32_t>(outputBufferBindPoints[i]);
+    }
 }
 
 void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle program, unsigned x, unsigned y, unsigned z)

@@ -252,10 +252,15 @@ public:
     void DestroyComputeConstantBuffers(unsigned count, ComputeBufferID* buffers) override;
     void CreateComputeBuffer(ComputeBufferID buffer, size_t count, size_t stride, uint32_t flags) override;
     void DestroyComputeBuffer(ComputeBufferID buffer) override;
-    void UpdateComputeConstantBuffers(unsigned count, ComputeBufferID* buffers, uint32_t dirtyMask,
-                                      const uint8_t* data) override;
-    void UpdateComputeResources(unsigned textureCount, const TextureID* textures, unsigned bufferCount,
-                                const ComputeBufferID* buffers) override;
+    // Counts above 16 (per group for the resources) are cut to 16.
+    void UpdateComputeConstantBuffers(unsigned count, const ComputeBufferID* cells, uint32_t dirtyMask,
+                                      size_t dataSize, const void* data, const uint32_t* sizes,
+                                      const uint32_t* offsets, const int* bindPoints) override;
+    void UpdateComputeResources(unsigned textureCount, const TextureID* textures, const int* textureBindPoints,
+                                unsigned samplerCount, const uint32_t* samplers, unsigned inputBufferCount,
+                                const ComputeBufferID* inputBuffers, const int* inputBufferBindPoints,
+                                unsigned outputBufferCount, const ComputeBufferID* outputBuffers,
+                                const TextureID* outputTextures, const uint32_t* outputBufferBindPoints) override;
     void DispatchComputeProgram(ComputeProgramHandle program, unsigned x, unsigned y, unsigned z) override;
     void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
     void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, uint32_t offset) override;

@@ -38,6 +38,17 @@ void WaitOrDie(Semaphore& semaphore)
         std::abort();
     }
 }
+
+// How many of a counted group of entries fit the local arrays. The writer never sends more; should a
+// count be larger, its entries are still all read, so the stream stays in step, and the rest left out.
+uint32_t KeptEntries(uint32_t count, uint32_t limit, const char* command)
+{
+    if (count <= limit)
+        return count;
+    ErrorString(Format("%s: %u entries where a call takes at most %u; the rest are left out", command, unsigned(count),
+                       unsigned(limit)));
+    return limit;
+}
 } // namespace
 
 // The bytes of the capability record behind its string members: what the reply carries.
@@ -1105,20 +1116,93 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     }
     case kGfxCmd_UpdateComputeConstantBuffers:
     {
-        const GfxCmdUpdateComputeConstantBuffers value = stream.ReadValue<GfxCmdUpdateComputeConstantBuffers>();
-        m_Staging.resize_uninitialized(value.dataSize);
-        stream.ReadStreamingData(m_Staging.data(), value.dataSize, 4, kGfxStreamingChunkSize);
-        ComputeBufferID real[kGfxMaxComputeConstantBuffers] = {};
-        for (uint32_t i = 0; i < value.count; ++i)
-            real[i] = value.cells[i] ? value.cells[i]->realBuffer : 0;
-        device.UpdateComputeConstantBuffers(value.count, real, value.dirtyMask, m_Staging.data());
+        const uint32_t count = stream.ReadValue<uint32_t>();
+        const uint32_t kept = KeptEntries(count, kGfxMaxComputeConstantBuffers, "UpdateComputeConstantBuffers");
+        const uint32_t dirtyMask = stream.ReadValue<uint32_t>();
+        ComputeBufferID buffers[kGfxMaxComputeConstantBuffers] = {};
+        uint32_t sizes[kGfxMaxComputeConstantBuffers] = {};
+        uint32_t offsets[kGfxMaxComputeConstantBuffers] = {};
+        int bindPoints[kGfxMaxComputeConstantBuffers] = {};
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const ClientComputeConstantBuffer* cell = stream.ReadValue<ClientComputeConstantBuffer*>();
+            const uint32_t size = stream.ReadValue<uint32_t>();
+            const uint32_t offset = stream.ReadValue<uint32_t>();
+            const int32_t bindPoint = stream.ReadValue<int32_t>();
+            if (i >= kept)
+                continue;
+            buffers[i] = cell ? cell->realBuffer : 0;
+            sizes[i] = size;
+            offsets[i] = offset;
+            bindPoints[i] = bindPoint;
+        }
+        const uint32_t dataSize = stream.ReadValue<uint32_t>();
+        m_Staging.resize_uninitialized(dataSize);
+        stream.ReadStreamingData(m_Staging.data(), dataSize, 4, kGfxStreamingChunkSize);
+        device.UpdateComputeConstantBuffers(kept, buffers, dirtyMask, dataSize, m_Staging.data(), sizes, offsets,
+                                            bindPoints);
         stream.ReadReleaseData();
         break;
     }
     case kGfxCmd_UpdateComputeResources:
     {
-        const GfxCmdUpdateComputeResources& value = stream.ReadValue<GfxCmdUpdateComputeResources>();
-        device.UpdateComputeResources(value.textureCount, value.textures, value.bufferCount, value.buffers);
+        const char* const name = "UpdateComputeResources";
+        TextureID textures[kGfxMaxComputeResources] = {};
+        int textureBindPoints[kGfxMaxComputeResources] = {};
+        const uint32_t textureCount = stream.ReadValue<uint32_t>();
+        const uint32_t keptTextures = KeptEntries(textureCount, kGfxMaxComputeResources, name);
+        for (uint32_t i = 0; i < textureCount; ++i)
+        {
+            const TextureID texture = stream.ReadValue<TextureID>();
+            const int32_t bindPoint = stream.ReadValue<int32_t>();
+            if (i < keptTextures)
+            {
+                textures[i] = texture;
+                textureBindPoints[i] = bindPoint;
+            }
+        }
+        uint32_t samplers[kGfxMaxComputeResources] = {};
+        const uint32_t samplerCount = stream.ReadValue<uint32_t>();
+        const uint32_t keptSamplers = KeptEntries(samplerCount, kGfxMaxComputeResources, name);
+        for (uint32_t i = 0; i < samplerCount; ++i)
+        {
+            const uint32_t sampler = stream.ReadValue<uint32_t>();
+            if (i < keptSamplers)
+                samplers[i] = sampler;
+        }
+        ComputeBufferID inputs[kGfxMaxComputeResources] = {};
+        int inputBindPoints[kGfxMaxComputeResources] = {};
+        const uint32_t inputCount = stream.ReadValue<uint32_t>();
+        const uint32_t keptInputs = KeptEntries(inputCount, kGfxMaxComputeResources, name);
+        for (uint32_t i = 0; i < inputCount; ++i)
+        {
+            const ComputeBufferID buffer = stream.ReadValue<ComputeBufferID>();
+            const int32_t bindPoint = stream.ReadValue<int32_t>();
+            if (i < keptInputs)
+            {
+                inputs[i] = buffer;
+                inputBindPoints[i] = bindPoint;
+            }
+        }
+        ComputeBufferID outputs[kGfxMaxComputeResources] = {};
+        TextureID outputTextures[kGfxMaxComputeResources] = {};
+        uint32_t outputBindPoints[kGfxMaxComputeResources] = {};
+        const uint32_t outputCount = stream.ReadValue<uint32_t>();
+        const uint32_t keptOutputs = KeptEntries(outputCount, kGfxMaxComputeResources, name);
+        for (uint32_t i = 0; i < outputCount; ++i)
+        {
+            const ComputeBufferID buffer = stream.ReadValue<ComputeBufferID>();
+            const TextureID texture = stream.ReadValue<TextureID>();
+            const uint32_t bindPoint = stream.ReadValue<uint32_t>();
+            if (i < keptOutputs)
+            {
+                outputs[i] = buffer;
+                outputTextures[i] = texture;
+                outputBindPoints[i] = bindPoint;
+            }
+        }
+        device.UpdateComputeResources(keptTextures, textures, textureBindPoints, keptSamplers, samplers, keptInputs,
+                                      inputs, inputBindPoints, keptOutputs, outputs, outputTextures, outputBindPoints);
         stream.ReadReleaseData();
         break;
     }

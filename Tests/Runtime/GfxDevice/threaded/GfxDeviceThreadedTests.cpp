@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandBlocks.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -80,6 +82,25 @@ protected:
         GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, 0, 0x10000);
         m_Client.reset(static_cast<GfxDeviceClient*>(device));
         m_Recorder = LastThreadableRecordingGfxDevice();
+    }
+    // A client with a render thread (kGfxCreateThreaded) or, for 0, one that calls the real device
+    // directly unless it records.
+    GfxDeviceClient& MakeClient(uint32_t flags)
+    {
+        m_Client.reset();
+        m_Client.reset(static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererNull, flags, 0x10000)));
+        EXPECT_NE(nullptr, m_Client);
+        m_Recorder = LastThreadableRecordingGfxDevice();
+        return *m_Client;
+    }
+    // What the real device received since the last look, from either kind of client.
+    Calls Received()
+    {
+        if (m_Client->IsThreaded())
+            return Replayed();
+        Calls recorded = m_Recorder->Calls();
+        m_Recorder->ClearCalls();
+        return recorded;
     }
     // Calls the worker made since the last look; the client's wait on FinishRendering orders them.
     Calls Replayed()
@@ -702,11 +723,20 @@ TEST_F(GfxDeviceThreaded, ComputeObjectsAreCellsThatStandForTheRealHandles)
         EXPECT_NE(0u, buffers[0]);
         EXPECT_NE(buffers[0], buffers[1]);
         const uint8_t values[8] = {9, 8, 7, 6, 5, 4, 3, 2};
-        client.UpdateComputeConstantBuffers(0, buffers, 1, values); // nothing
-        client.UpdateComputeConstantBuffers(2, buffers, 3, values);
+        const uint32_t offsets[2] = {4, 0};
+        const int bindPoints[2] = {1, -2};
+        client.UpdateComputeConstantBuffers(0, buffers, 1, 8, values, sizes, offsets, bindPoints); // nothing
+        client.UpdateComputeConstantBuffers(2, buffers, 3, 8, values, sizes, offsets, bindPoints);
         const TextureID textures[1] = {TextureID(7)};
-        const ComputeBufferID resources[2] = {11, 12};
-        client.UpdateComputeResources(1, textures, 2, resources);
+        const int textureBinds[1] = {5};
+        const uint32_t samplers[2] = {0x21, 0x22};
+        const ComputeBufferID inputs[2] = {11, 12};
+        const int inputBinds[2] = {3, 4};
+        const ComputeBufferID outputs[1] = {13};
+        const TextureID outputTextures[1] = {TextureID(8)};
+        const uint32_t outputBinds[1] = {6};
+        client.UpdateComputeResources(1, textures, textureBinds, 2, samplers, 2, inputs, inputBinds, 1, outputs,
+                                      outputTextures, outputBinds);
         client.DispatchComputeProgram(handle, 2, 3, 4);
         ComputeProgramHandle none;
         client.DispatchComputeProgram(none, 1, 1, 1);
@@ -720,7 +750,8 @@ TEST_F(GfxDeviceThreaded, ComputeObjectsAreCellsThatStandForTheRealHandles)
         if (direct)
             client.ReleaseThreadOwnership();
         const Calls expected = {"CreateComputeProgram 5", "CreateComputeConstantBuffers 4 4",
-                                "UpdateComputeConstantBuffers 3 " + cb0 + " " + cb1, "UpdateComputeResources t7 b11 b12",
+                                "UpdateComputeConstantBuffers 3 8 " + cb0 + ":4:4:1 " + cb1 + ":4:0:-2",
+                                "UpdateComputeResources t7@5 s33 s34 i11@3 i12@4 o13/8@6",
                                 "DispatchComputeProgram " + std::to_string(0x100 + direct) + " 2 3 4",
                                 "DestroyComputeProgram " + program, "DestroyComputeConstantBuffers " + cb0 + " " + cb1};
         if (direct)
@@ -731,6 +762,173 @@ TEST_F(GfxDeviceThreaded, ComputeObjectsAreCellsThatStandForTheRealHandles)
         else
             EXPECT_EQ(expected, Replayed());
         EXPECT_EQ(std::vector<uint8_t>(values, values + 8), m_Recorder->lastUpload);
+    }
+}
+
+// Arguments of the compute updates, each entry distinct, one more than a call takes.
+struct ComputeUpdateArguments
+{
+    static constexpr unsigned kEntries = 17;
+    uint32_t sizes[kEntries], offsets[kEntries], samplers[kEntries], outputBinds[kEntries];
+    int bindPoints[kEntries], textureBinds[kEntries], inputBinds[kEntries];
+    TextureID textures[kEntries], outputTextures[kEntries];
+    ComputeBufferID inputs[kEntries], outputs[kEntries];
+    std::vector<uint8_t> data;
+
+    ComputeUpdateArguments()
+    {
+        for (unsigned i = 0; i < kEntries; ++i)
+        {
+            sizes[i] = 16 + 4 * i;
+            offsets[i] = 1000 - 8 * i;
+            bindPoints[i] = int(i) - 5;
+            textures[i] = TextureID(100 + i);
+            textureBinds[i] = 40 - int(i);
+            samplers[i] = 0x40 + i;
+            inputs[i] = 200 + i;
+            inputBinds[i] = -int(i);
+            outputs[i] = 300 + i;
+            outputTextures[i] = TextureID(i % 3 ? 400 + i : 0);
+            outputBinds[i] = 60 + i;
+        }
+        data.resize(10000);
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = uint8_t(i * 7 + i / 256);
+    }
+    void Update(GfxDevice& device, unsigned count, const ComputeBufferID* cells, uint32_t mask, size_t dataSize) const
+    {
+        device.UpdateComputeConstantBuffers(count, cells, mask, dataSize, dataSize ? data.data() : nullptr, sizes,
+                                            offsets, bindPoints);
+    }
+    void Resources(GfxDevice& device, unsigned textureCount, unsigned samplerCount, unsigned inputCount,
+                   unsigned outputCount) const
+    {
+        device.UpdateComputeResources(textureCount, textures, textureBinds, samplerCount, samplers, inputCount, inputs,
+                                      inputBinds, outputCount, outputs, outputTextures, outputBinds);
+    }
+    // What the real device records for the first `count` entries; `real` are the handles it gets.
+    std::string UpdateText(unsigned count, const ComputeBufferID* real, uint32_t mask, size_t dataSize) const
+    {
+        std::string text = "UpdateComputeConstantBuffers " + std::to_string(mask) + " " + std::to_string(dataSize);
+        for (unsigned i = 0; i < count; ++i)
+            text += " " + std::to_string(real[i]) + ":" + std::to_string(sizes[i]) + ":" + std::to_string(offsets[i]) +
+                    ":" + std::to_string(bindPoints[i]);
+        return text;
+    }
+    std::string ResourcesText(unsigned textureCount, unsigned samplerCount, unsigned inputCount,
+                              unsigned outputCount) const
+    {
+        std::string text = "UpdateComputeResources";
+        for (unsigned i = 0; i < textureCount; ++i)
+            text += " t" + std::to_string(textures[i].m_ID) + "@" + std::to_string(textureBinds[i]);
+        for (unsigned i = 0; i < samplerCount; ++i)
+            text += " s" + std::to_string(samplers[i]);
+        for (unsigned i = 0; i < inputCount; ++i)
+            text += " i" + std::to_string(inputs[i]) + "@" + std::to_string(inputBinds[i]);
+        for (unsigned i = 0; i < outputCount; ++i)
+            text += " o" + std::to_string(outputs[i]) + "/" + std::to_string(outputTextures[i].m_ID) + "@" +
+                    std::to_string(outputBinds[i]);
+        return text;
+    }
+};
+
+// Full groups, a buffer the client never made, counts past 16 (cut to 16 by the client, so the
+// worker has nothing to report) and data larger than the ring all reach the real device in order,
+// as commands and directly; a count of 0 writes nothing.
+TEST_F(GfxDeviceThreaded, ComputeUpdatesReachTheRealDeviceWithEveryArgumentInOrder)
+{
+    const ComputeUpdateArguments args;
+    GfxDeviceClient& client = MakeThreaded(4096);
+    ComputeBufferID cells[ComputeUpdateArguments::kEntries] = {};
+    client.CreateComputeConstantBuffers(16, args.sizes, cells);
+    cells[16] = cells[15];
+    ComputeBufferID real[16];
+    for (unsigned i = 0; i < 16; ++i)
+        real[i] = 500 + i;
+    Replayed();
+    const ComputeBufferID unknown[2] = {cells[3], 9999};
+    const ComputeBufferID unknownReal[2] = {503, 0};
+
+    struct Case
+    {
+        std::function<void()> write;
+        std::string replayed;
+        size_t dataSize;
+    };
+    const std::vector<Case> cases = {
+        {[&] { args.Update(client, 16, cells, 0xFFFF, 10000); }, args.UpdateText(16, real, 0xFFFF, 10000), 10000},
+        {[&] { args.Update(client, 17, cells, 0x1FFFF, 4097); }, args.UpdateText(16, real, 0x1FFFF, 4097), 4097},
+        {[&] { args.Update(client, 2, unknown, 2, 3); }, args.UpdateText(2, unknownReal, 2, 3), 3},
+        {[&] { args.Update(client, 1, cells, 1, 0); }, args.UpdateText(1, real, 1, 0), 0},
+        {[&] { args.Update(client, 0, cells, 1, 8); client.InsertCustomMarker(1); }, "InsertCustomMarker 1", 0},
+        {[&] { args.Resources(client, 16, 16, 16, 16); }, args.ResourcesText(16, 16, 16, 16), 0},
+        {[&] { args.Resources(client, 17, 17, 17, 17); }, args.ResourcesText(16, 16, 16, 16), 0},
+        {[&] { args.Resources(client, 0, 1, 0, 2); }, args.ResourcesText(0, 1, 0, 2), 0},
+        {[&] { args.Resources(client, 3, 0, 2, 0); }, args.ResourcesText(3, 0, 2, 0), 0},
+        {[&] { args.Resources(client, 0, 0, 0, 0); }, "UpdateComputeResources", 0},
+    };
+    LogCapture capture;
+    for (int direct = 0; direct < 2; ++direct)
+    {
+        SCOPED_TRACE(direct ? "direct" : "commands");
+        if (direct)
+            client.AcquireThreadOwnership();
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.replayed);
+            m_Recorder->lastUpload.assign(1, 0xEE);
+            c.write();
+            if (direct)
+            {
+                EXPECT_EQ(Calls{c.replayed}, m_Recorder->Calls());
+                m_Recorder->ClearCalls();
+            }
+            else
+                EXPECT_EQ(Calls{c.replayed}, Replayed());
+            if (c.replayed.rfind("UpdateComputeConstantBuffers", 0) == 0)
+            {
+                EXPECT_EQ(std::vector<uint8_t>(args.data.begin(), args.data.begin() + long(c.dataSize)),
+                          m_Recorder->lastUpload);
+            }
+        }
+        if (direct)
+            client.ReleaseThreadOwnership();
+    }
+    EXPECT_EQ(0u, capture.EntryCount());
+}
+
+// Neither update makes a recording fail: the list plays both with the data it copied, at its end
+// and at each call, whether the client has a render thread or not.
+TEST_F(GfxDeviceThreaded, DisplayListsReplayComputeUpdatesWithTheirRecordedData)
+{
+    const ComputeUpdateArguments args;
+    for (const uint32_t flags : {0u, uint32_t(kGfxCreateThreaded)})
+    {
+        SCOPED_TRACE(flags ? "threaded" : "not threaded");
+        GfxDeviceClient& client = MakeClient(flags);
+        ASSERT_NE(nullptr, m_Client);
+        ComputeBufferID cells[3] = {};
+        client.CreateComputeConstantBuffers(3, args.sizes, cells);
+        Received();
+        const ComputeBufferID real[3] = {500, 501, 502};
+
+        ComputeUpdateArguments changing;
+        ASSERT_TRUE(client.BeginRecording());
+        changing.Update(client, 3, cells, 5, 6000);
+        changing.Resources(client, 2, 1, 3, 1);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list));
+        ASSERT_NE(nullptr, list);
+        // What the list plays was copied at the call.
+        std::fill(changing.data.begin(), changing.data.end(), uint8_t(0));
+        const Calls played = {args.UpdateText(3, real, 5, 6000), args.ResourcesText(2, 1, 3, 1)};
+        EXPECT_EQ(played, Received());
+        EXPECT_EQ(std::vector<uint8_t>(args.data.begin(), args.data.begin() + 6000), m_Recorder->lastUpload);
+        m_Recorder->lastUpload.clear();
+        list->Call();
+        EXPECT_EQ(played, Received());
+        EXPECT_EQ(std::vector<uint8_t>(args.data.begin(), args.data.begin() + 6000), m_Recorder->lastUpload);
+        list->Release();
     }
 }
 
@@ -842,20 +1040,9 @@ TEST_F(GfxDeviceThreaded, DisplayListsPlayAtTheirEndAndAtEachCall)
     for (const uint32_t flags : {0u, uint32_t(kGfxCreateThreaded)})
     {
         SCOPED_TRACE(flags ? "threaded" : "not threaded");
-        m_Client.reset();
-        GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, flags, 0x10000);
-        ASSERT_NE(nullptr, device);
-        m_Client.reset(static_cast<GfxDeviceClient*>(device));
-        m_Recorder = LastThreadableRecordingGfxDevice();
-        GfxDeviceClient& client = *m_Client;
-        auto calls = [&] {
-            if (client.IsThreaded())
-                return Replayed();
-            Calls recorded = m_Recorder->Calls();
-            m_Recorder->ClearCalls();
-            return recorded;
-        };
-        calls();
+        GfxDeviceClient& client = MakeClient(flags);
+        ASSERT_NE(nullptr, m_Client);
+        Received();
         const float red[4] = {1, 0, 0, 1};
         ASSERT_TRUE(client.BeginRecording());
         {
@@ -870,7 +1057,7 @@ TEST_F(GfxDeviceThreaded, DisplayListsPlayAtTheirEndAndAtEachCall)
         ASSERT_NE(nullptr, list);
         client.SetWireframe(true);
         list->Call();
-        EXPECT_EQ((Calls{"SetColor 1 0 0 1", "SetWireframe 1", "SetColor 1 0 0 1"}), calls());
+        EXPECT_EQ((Calls{"SetColor 1 0 0 1", "SetWireframe 1", "SetColor 1 0 0 1"}), Received());
 
         // A list called inside another recording plays where the outer one is played.
         ASSERT_TRUE(client.BeginRecording());
@@ -879,7 +1066,7 @@ TEST_F(GfxDeviceThreaded, DisplayListsPlayAtTheirEndAndAtEachCall)
         ThreadedDisplayList* outer = nullptr;
         ASSERT_TRUE(client.EndRecording(&outer));
         outer->Call();
-        EXPECT_EQ((Calls{"SetWireframe 0", "SetColor 1 0 0 1", "SetWireframe 0", "SetColor 1 0 0 1"}), calls());
+        EXPECT_EQ((Calls{"SetWireframe 0", "SetColor 1 0 0 1", "SetWireframe 0", "SetColor 1 0 0 1"}), Received());
 
         std::vector<uint8_t> pixels(4 * 4 * 4, 7);
         ASSERT_TRUE(client.BeginRecording());
@@ -887,7 +1074,7 @@ TEST_F(GfxDeviceThreaded, DisplayListsPlayAtTheirEndAndAtEachCall)
         ThreadedDisplayList* failed = list;
         EXPECT_FALSE(client.EndRecording(&failed));
         EXPECT_EQ(nullptr, failed);
-        EXPECT_EQ((Calls{"UploadTexture2D 3 2 4 4 4 1 0 0 0"}), calls()) << "uploads once";
+        EXPECT_EQ((Calls{"UploadTexture2D 3 2 4 4 4 1 0 0 0"}), Received()) << "uploads once";
         EXPECT_EQ(pixels, m_Recorder->lastUpload);
         outer->Release();
         list->Release();
@@ -1034,24 +1221,14 @@ TEST_F(GfxDeviceThreaded, RecordedValuesFromGlobalPropertiesAreRefreshedAtEachPl
     {
         sheet.SetVector(own, 0, 0, 1, 1);
         SCOPED_TRACE(flags ? "threaded" : "not threaded");
-        m_Client.reset();
-        m_Client.reset(static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererNull, flags, 0x10000)));
+        GfxDeviceClient& client = MakeClient(flags);
         ASSERT_NE(nullptr, m_Client);
-        m_Recorder = LastThreadableRecordingGfxDevice();
-        GfxDeviceClient& client = *m_Client;
-        auto calls = [&] {
-            if (client.IsThreaded())
-                return Replayed();
-            Calls recorded = m_Recorder->Calls();
-            m_Recorder->ClearCalls();
-            return recorded;
-        };
-        calls();
+        Received();
         globals.SetVector(tint, 0.25f, 0.5f, 0.75f, 1);
         globals.SetFloat(ref, 0.5f);
         globals.SetFloat(density, 0.125f);
         DeviceBlendState* blend = client.CreateBlendState(GfxBlendState());
-        calls();
+        Received();
 
         Lumaform::VectorVal tintValue;
         tintValue.m_Name = tint;
@@ -1082,7 +1259,7 @@ TEST_F(GfxDeviceThreaded, RecordedValuesFromGlobalPropertiesAreRefreshedAtEachPl
                          "SetMaterial 1 " + r + " 0 0 " + t + " 0 0 1 1 1 " + r + " 0 0 8",
                          "EnableFog " + std::to_string(kFogLinear) + " " + t + " 1 2 " + d};
         };
-        EXPECT_EQ(played("0.25 0.5 0.75 1", "0.5", "0.125"), calls());
+        EXPECT_EQ(played("0.25 0.5 0.75 1", "0.5", "0.125"), Received());
 
         globals.SetVector(tint, 1, 0, 0, 1);
         globals.SetFloat(ref, 0.25f);
@@ -1095,19 +1272,19 @@ TEST_F(GfxDeviceThreaded, RecordedValuesFromGlobalPropertiesAreRefreshedAtEachPl
         Calls expected = {"DisableFog"};
         for (const std::string& call : played("1 0 0 1", "0.25", "0.75"))
             expected.push_back(call);
-        EXPECT_EQ(expected, calls());
+        EXPECT_EQ(expected, Received());
 
         // Recorded into another list: the values of this moment travel with the call.
         ASSERT_TRUE(client.BeginRecording());
         list->Call();
         ThreadedDisplayList* outer = nullptr;
         ASSERT_TRUE(client.EndRecording(&outer));
-        calls();
+        Received();
         globals.SetVector(tint, 0, 1, 0, 1);
         outer->Call();
-        EXPECT_EQ(played("1 0 0 1", "0.25", "0.75"), calls());
+        EXPECT_EQ(played("1 0 0 1", "0.25", "0.75"), Received());
         list->Call();
-        EXPECT_EQ(played("0 1 0 1", "0.25", "0.75"), calls());
+        EXPECT_EQ(played("0 1 0 1", "0.25", "0.75"), Received());
         outer->Release();
         list->Release();
     }
@@ -1636,6 +1813,67 @@ TEST_F(CallerMemoryClient, DataOfHalfTheBufferGoesInlineAndOneByteMoreStreams)
     }
 }
 
+TEST_F(CallerMemoryClient, ComputeUpdatesAreWrittenValueByValueBehindTheirCounts)
+{
+    Create(64 * 1024);
+    GfxDeviceClient& client = *m_Client;
+    auto align = [](size_t at, size_t alignment) { return (at + alignment - 1) & ~(alignment - 1); };
+    auto pointer = [&](size_t at) {
+        const void* p;
+        std::memcpy(&p, Bytes(at), sizeof(p));
+        return p;
+    };
+    const size_t pointerAlign = std::max<size_t>(alignof(void*), 4);
+    size_t at = m_Position;
+    const uint32_t sizes[2] = {4, 2};
+    ComputeBufferID buffers[2] = {};
+    client.CreateComputeConstantBuffers(1, sizes, buffers);
+    ASSERT_EQ(10146, Word(at));
+    const void* cell = pointer(align(at + 8, pointerAlign));
+    ASSERT_NE(nullptr, cell);
+    at = align(at + 8, pointerAlign) + sizeof(void*);
+
+    const ComputeBufferID cells[2] = {buffers[0], 777};
+    const uint32_t offsets[2] = {2, 0};
+    const int bindPoints[2] = {3, -1};
+    const uint8_t data[6] = {1, 2, 3, 4, 5, 6};
+    client.UpdateComputeConstantBuffers(0, cells, 9, 6, data, sizes, offsets, bindPoints);
+    client.UpdateComputeConstantBuffers(2, cells, 5, 6, data, sizes, offsets, bindPoints);
+    ASSERT_EQ(10150, Word(at)) << "a count of 0 wrote nothing";
+    EXPECT_EQ(2, Word(at + 4));
+    EXPECT_EQ(5, Word(at + 8)) << "dirty mask";
+    at += 12;
+    for (int i = 0; i < 2; ++i)
+    {
+        at = align(at, pointerAlign);
+        EXPECT_EQ(i == 0 ? cell : nullptr, pointer(at)) << "the cell, none for a buffer without one";
+        at += sizeof(void*);
+        EXPECT_EQ(int32_t(sizes[i]), Word(at));
+        EXPECT_EQ(int32_t(offsets[i]), Word(at + 4));
+        EXPECT_EQ(bindPoints[i], Word(at + 8));
+        at += 12;
+    }
+    EXPECT_EQ(6, Word(at)) << "data size";
+    EXPECT_EQ(6, Word(at + 4)) << "the streamed size";
+    EXPECT_EQ(0, std::memcmp(Bytes(at + 8), data, 6));
+    EXPECT_EQ(1234, Word(at + 16)) << "the chunk's marker";
+    at += 20;
+
+    const TextureID textures[1] = {TextureID(7)};
+    const int textureBinds[1] = {-5};
+    const uint32_t samplers[2] = {0x21, 0x22};
+    const ComputeBufferID inputs[1] = {11};
+    const int inputBinds[1] = {3};
+    const ComputeBufferID outputs[1] = {13};
+    const TextureID outputTextures[1] = {TextureID(8)};
+    const uint32_t outputBinds[1] = {6};
+    client.UpdateComputeResources(1, textures, textureBinds, 2, samplers, 1, inputs, inputBinds, 1, outputs,
+                                  outputTextures, outputBinds);
+    const std::vector<int32_t> words = {10151, 1, 7, -5, 2, 0x21, 0x22, 1, 11, 3, 1, 13, 8, 6, 0};
+    for (size_t i = 0; i < words.size(); ++i)
+        EXPECT_EQ(words[i], Word(at + 4 * i)) << "word " << i;
+}
+
 TEST(GfxDeviceWorkerWriteback, AReplyDeliversAtMostItsChunkAndAnEmptyOneLengthZero)
 {
     ThreadedStreamBuffer stream;
@@ -2004,6 +2242,79 @@ void ReplayIds(std::initializer_list<int> ids)
     stream.WriteSubmitData();
     for (size_t i = 0; i < ids.size(); ++i)
         worker.RunCommand(stream);
+}
+
+// Counts larger than the worker's arrays, which no client writes: all their entries are read, the
+// first 16 of each group are passed on, each is reported, and the next command is read in step.
+TEST_F(GfxDeviceThreaded, TheWorkerPassesOnSixteenEntriesOfALargerCountAndStaysInStep)
+{
+    ThreadedStreamBuffer stream;
+    stream.Create(ThreadedStreamBuffer::kModeThreaded, 64 * 1024);
+    GfxDeviceWorker worker(4, &stream);
+    worker.Startup(kGfxRendererNull, false, false);
+    ThreadableRecordingGfxDevice* recorder = LastThreadableRecordingGfxDevice();
+    ASSERT_NE(nullptr, recorder);
+    recorder->ClearCalls();
+    const ComputeUpdateArguments args;
+    ClientComputeConstantBuffer cells[ComputeUpdateArguments::kEntries];
+    for (unsigned i = 0; i < ComputeUpdateArguments::kEntries; ++i)
+        cells[i].realBuffer = 700 + i;
+    ComputeBufferID real[ComputeUpdateArguments::kEntries];
+    for (unsigned i = 0; i < ComputeUpdateArguments::kEntries; ++i)
+        real[i] = cells[i].realBuffer;
+
+    stream.WriteValue<int32_t>(kGfxCmd_UpdateComputeConstantBuffers);
+    stream.WriteValue<uint32_t>(17);
+    stream.WriteValue<uint32_t>(3);
+    for (unsigned i = 0; i < 17; ++i)
+    {
+        stream.WriteValue<ClientComputeConstantBuffer*>(&cells[i]);
+        stream.WriteValue<uint32_t>(args.sizes[i]);
+        stream.WriteValue<uint32_t>(args.offsets[i]);
+        stream.WriteValue<int32_t>(args.bindPoints[i]);
+    }
+    stream.WriteValue<uint32_t>(5);
+    stream.WriteStreamingData(args.data.data(), 5, 4, kGfxStreamingChunkSize);
+    stream.WriteValue<int32_t>(kGfxCmd_UpdateComputeResources);
+    const unsigned counts[4] = {17, 2, 18, 17};
+    stream.WriteValue<uint32_t>(counts[0]);
+    for (unsigned i = 0; i < counts[0]; ++i)
+    {
+        stream.WriteValue<TextureID>(args.textures[i]);
+        stream.WriteValue<int32_t>(args.textureBinds[i]);
+    }
+    stream.WriteValue<uint32_t>(counts[1]);
+    for (unsigned i = 0; i < counts[1]; ++i)
+        stream.WriteValue<uint32_t>(args.samplers[i]);
+    stream.WriteValue<uint32_t>(counts[2]);
+    for (unsigned i = 0; i < counts[2]; ++i)
+    {
+        stream.WriteValue<ComputeBufferID>(args.inputs[i % 17]);
+        stream.WriteValue<int32_t>(args.inputBinds[i % 17]);
+    }
+    stream.WriteValue<uint32_t>(counts[3]);
+    for (unsigned i = 0; i < counts[3]; ++i)
+    {
+        stream.WriteValue<ComputeBufferID>(args.outputs[i]);
+        stream.WriteValue<TextureID>(args.outputTextures[i]);
+        stream.WriteValue<uint32_t>(args.outputBinds[i]);
+    }
+    stream.WriteValue<int32_t>(kGfxCmd_InsertCustomMarker);
+    stream.WriteValue<int32_t>(42);
+    stream.WriteSubmitData();
+
+    LogCapture capture;
+    for (int i = 0; i < 3; ++i)
+        worker.RunCommand(stream);
+    EXPECT_EQ((Calls{args.UpdateText(16, real, 3, 5), args.ResourcesText(16, 2, 16, 16), "InsertCustomMarker 42"}),
+              recorder->Calls());
+    EXPECT_EQ(std::vector<uint8_t>(args.data.begin(), args.data.begin() + 5), recorder->lastUpload);
+    EXPECT_THAT(capture.Messages(),
+                testing::ElementsAre(
+                    "UpdateComputeConstantBuffers: 17 entries where a call takes at most 16; the rest are left out",
+                    "UpdateComputeResources: 17 entries where a call takes at most 16; the rest are left out",
+                    "UpdateComputeResources: 18 entries where a call takes at most 16; the rest are left out",
+                    "UpdateComputeResources: 17 entries where a call takes at most 16; the rest are left out"));
 }
 
 class WorkerUnknownCommand : public GfxDeviceThreaded, public testing::WithParamInterface<int>
