@@ -1086,16 +1086,20 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     case kGfxCmd_CreateComputeConstantBuffers:
     {
         const uint32_t count = stream.ReadValue<uint32_t>();
+        const uint32_t kept = KeptEntries(count, kGfxMaxComputeConstantBuffers, "CreateComputeConstantBuffers");
         ClientComputeConstantBuffer* cells[kGfxMaxComputeConstantBuffers] = {};
         uint32_t sizes[kGfxMaxComputeConstantBuffers] = {};
         for (uint32_t i = 0; i < count; ++i)
         {
-            cells[i] = stream.ReadValue<ClientComputeConstantBuffer*>();
-            sizes[i] = cells[i]->size;
+            ClientComputeConstantBuffer* cell = stream.ReadValue<ClientComputeConstantBuffer*>();
+            if (i >= kept)
+                continue;
+            cells[i] = cell;
+            sizes[i] = cell->size;
         }
         ComputeBufferID real[kGfxMaxComputeConstantBuffers] = {};
-        device.CreateComputeConstantBuffers(count, sizes, real);
-        for (uint32_t i = 0; i < count; ++i)
+        device.CreateComputeConstantBuffers(kept, sizes, real);
+        for (uint32_t i = 0; i < kept; ++i)
             cells[i]->realBuffer = real[i];
         stream.ReadReleaseData();
         break;
@@ -1103,14 +1107,16 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     case kGfxCmd_DestroyComputeConstantBuffers:
     {
         const uint32_t count = stream.ReadValue<uint32_t>();
+        const uint32_t kept = KeptEntries(count, kGfxMaxComputeConstantBuffers, "DestroyComputeConstantBuffers");
         ComputeBufferID real[kGfxMaxComputeConstantBuffers] = {};
         for (uint32_t i = 0; i < count; ++i)
         {
             ClientComputeConstantBuffer* cell = stream.ReadValue<ClientComputeConstantBuffer*>();
-            real[i] = cell ? cell->realBuffer : 0;
+            if (i < kept)
+                real[i] = cell ? cell->realBuffer : 0;
             delete cell;
         }
-        device.DestroyComputeConstantBuffers(count, real);
+        device.DestroyComputeConstantBuffers(kept, real);
         stream.ReadReleaseData();
         break;
     }

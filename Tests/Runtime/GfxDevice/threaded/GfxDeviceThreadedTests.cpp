@@ -2299,22 +2299,46 @@ TEST_F(GfxDeviceThreaded, TheWorkerPassesOnSixteenEntriesOfALargerCountAndStaysI
         stream.WriteValue<TextureID>(args.outputTextures[i]);
         stream.WriteValue<uint32_t>(args.outputBinds[i]);
     }
+    // Constant buffers made and freed, 17 of each: 16 reach the device, every cell is freed.
+    ClientComputeConstantBuffer* made[17];
+    stream.WriteValue<int32_t>(kGfxCmd_CreateComputeConstantBuffers);
+    stream.WriteValue<uint32_t>(17);
+    for (unsigned i = 0; i < 17; ++i)
+    {
+        made[i] = new ClientComputeConstantBuffer;
+        made[i]->size = 16 * (i + 1);
+        stream.WriteValue<ClientComputeConstantBuffer*>(made[i]);
+    }
+    stream.WriteValue<int32_t>(kGfxCmd_DestroyComputeConstantBuffers);
+    stream.WriteValue<uint32_t>(17);
+    for (unsigned i = 0; i < 17; ++i)
+        stream.WriteValue<ClientComputeConstantBuffer*>(made[i]);
     stream.WriteValue<int32_t>(kGfxCmd_InsertCustomMarker);
     stream.WriteValue<int32_t>(42);
     stream.WriteSubmitData();
 
     LogCapture capture;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 5; ++i)
         worker.RunCommand(stream);
-    EXPECT_EQ((Calls{args.UpdateText(16, real, 3, 5), args.ResourcesText(16, 2, 16, 16), "InsertCustomMarker 42"}),
-              recorder->Calls());
+    std::string created = "CreateComputeConstantBuffers";
+    for (unsigned i = 0; i < 16; ++i)
+        created += " " + std::to_string(16 * (i + 1));
+    const Calls calls = recorder->Calls();
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_EQ((Calls{args.UpdateText(16, real, 3, 5), args.ResourcesText(16, 2, 16, 16)}), (Calls{calls[0], calls[1]}));
+    EXPECT_EQ(calls[2], created);
+    EXPECT_EQ(calls[3].rfind("DestroyComputeConstantBuffers", 0), 0u);
+    EXPECT_EQ(std::count(calls[3].begin(), calls[3].end(), ' '), 16);
+    EXPECT_EQ(calls[4], "InsertCustomMarker 42");
     EXPECT_EQ(std::vector<uint8_t>(args.data.begin(), args.data.begin() + 5), recorder->lastUpload);
     EXPECT_THAT(capture.Messages(),
                 testing::ElementsAre(
                     "UpdateComputeConstantBuffers: 17 entries where a call takes at most 16; the rest are left out",
                     "UpdateComputeResources: 17 entries where a call takes at most 16; the rest are left out",
                     "UpdateComputeResources: 18 entries where a call takes at most 16; the rest are left out",
-                    "UpdateComputeResources: 17 entries where a call takes at most 16; the rest are left out"));
+                    "UpdateComputeResources: 17 entries where a call takes at most 16; the rest are left out",
+                    "CreateComputeConstantBuffers: 17 entries where a call takes at most 16; the rest are left out",
+                    "DestroyComputeConstantBuffers: 17 entries where a call takes at most 16; the rest are left out"));
 }
 
 class WorkerUnknownCommand : public GfxDeviceThreaded, public testing::WithParamInterface<int>
