@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "External/lumaform/Library/IntShader.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/Scene.h"
@@ -321,6 +322,15 @@ void CullDirectionalCascades(dynamic_array<ShadowCasterData>& casters, const Sha
     const bool stableFit = shadowProjection == 1;
     Vector3f circles[kMaxShadowCascades];
     ShadowCasterCull volumes[kMaxShadowCascades];
+    // The depth the near plane lies at (the near clip, or the projection's near for a world-to-camera
+    // matrix of the camera's own), seen from the eye of the world-to-camera matrix: a matrix of the
+    // camera's own may put that eye away from the camera's position.
+    float nearDepth = 0.0f;
+    if (cascadeCount > 1)
+    {
+        const Vector3f eye = data.camera != nullptr ? data.camera->GetCameraToWorldMatrix().GetPosition() : data.eyePos;
+        nearDepth = -data.shadowCullPlanes[4].GetDistanceToPoint(eye);
+    }
     for (int i = 0; i < cascadeCount; ++i)
     {
         const ShadowCascadeInfo& cascade = cascades[i];
@@ -334,9 +344,7 @@ void CullDirectionalCascades(dynamic_array<ShadowCasterData>& casters, const Sha
             Plane planes[6];
             for (int p = 0; p < 6; ++p)
                 planes[p] = data.shadowCullPlanes[p];
-            // The near plane lies at the near clip, or at the projection's near distance for a
-            // world-to-camera matrix of the camera's own: the shift starts from where it lies.
-            planes[4].distance += cascade.minViewDistance + data.shadowCullPlanes[4].GetDistanceToPoint(data.eyePos);
+            planes[4].distance += cascade.minViewDistance - nearDepth;
             planes[5].distance += cascade.maxViewDistance - data.shadowDistance;
             const bool tested[6] = {true, true, true, true, i == 0, i == cascadeCount - 1};
             CalculateShadowCasterCull(planes, data.cameraClipToWorld, data.eyePos,

@@ -609,6 +609,67 @@ TEST_F(ShadowCasterCulling, CascadeMasks)
     EXPECT_EQ(masks()[0], 3u);
 }
 
+TEST_F(ShadowCasterCulling, ALaterCascadesNearPlaneShiftsFromTheDepthItLiesAt)
+{
+    // A light shining back at the camera: the near plane and every side plane face away from it, so
+    // the far cascade's volume is its near plane alone. The near plane faces the view, so adding
+    // (cascade near 5 - the depth d the plane lies at) to its distance moves it back to depth
+    // 2d - 5 from the eye, behind the camera.
+    struct Row
+    {
+        const char* what;
+        void (*setUp)(Camera&);
+        float planeZ; // world z of the far cascade's near plane
+    };
+    const Row rows[] = {
+        {"a projection of near 1 on the camera's own axis: d is the near clip 0.3",
+         [](Camera& camera) {
+             Matrix4x4f projection;
+             camera.GetImplicitProjectionMatrix(1.0f, 100.0f, projection);
+             camera.SetProjectionMatrix(projection);
+         },
+         -4.4f},
+        {"a world-to-camera matrix of its own and a projection of near 1: d is 1",
+         [](Camera& camera) {
+             Matrix4x4f projection;
+             camera.GetImplicitProjectionMatrix(1.0f, 100.0f, projection);
+             camera.SetWorldToCameraMatrix(Matrix4x4f(camera.GetWorldToCameraMatrix()));
+             camera.SetProjectionMatrix(projection);
+         },
+         -3.0f},
+        {"a world-to-camera matrix whose eye lies 2 behind the camera: d is 0.3 from that eye",
+         [](Camera& camera) {
+             Matrix4x4f back, worldToCamera;
+             back.SetTranslate(Vector3f(0, 0, 2));
+             MultiplyMatrices4x4(&camera.GetWorldToCameraMatrix(), &back, &worldToCamera);
+             camera.SetWorldToCameraMatrix(worldToCamera);
+         },
+         -2.0f - 4.4f},
+    };
+    ShadowCascadeInfo two[2];
+    two[0].enabled = two[1].enabled = true;
+    two[0].minViewDistance = 0.3f;
+    two[0].maxViewDistance = 5.0f;
+    two[1].minViewDistance = 5.0f;
+    two[1].maxViewDistance = 50.0f;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Camera& camera = NewCamera(60.0f, 0.3f, 100.0f);
+        row.setUp(camera);
+        Prepare(camera);
+        // Just before and just past the plane, on the camera's axis.
+        const AABB boxes[] = {AABB(Vector3f(0, 0, row.planeZ - 0.2f), Vector3f(0.1f, 0.1f, 0.1f)),
+                              AABB(Vector3f(0, 0, row.planeZ + 0.2f), Vector3f(0.1f, 0.1f, 0.1f))};
+        dynamic_array<ShadowCasterData> casters;
+        for (const AABB& box : boxes)
+            casters.push_back(ShadowCasterData{nullptr, &box, 0, 1, 1u});
+        CullDirectionalCascades(casters, two, 2, Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, -1), m_Data, 0);
+        EXPECT_EQ(casters[0].visibleCascades, 1u);
+        EXPECT_EQ(casters[1].visibleCascades, 3u);
+    }
+}
+
 // ---- The forward loop's receivers and shadowed lights ----
 
 TEST_F(ShadowCasterCulling, ForwardCollectionGathersReceiversAndTheLightsThatNeedMaps)
