@@ -262,13 +262,6 @@ void AnimationClipBindingConstant::Transfer(TransferFunction& transfer)
     transfer.Transfer(pptrCurveMapping, "pptrCurveMapping");
 }
 
-template<class TransferFunction>
-void AnimationClipBounds::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(m_Center, "m_Center", kTransferUsingFlowMappingStyle);
-    transfer.Transfer(m_Extent, "m_Extent", kTransferUsingFlowMappingStyle);
-}
-
 // A curve read anew has a new identity: the binder's cached hash goes with the old one.
 template<class TransferFunction>
 void AnimationClip::QuaternionCurve::Transfer(TransferFunction& transfer)

@@ -49,14 +49,6 @@ struct AnimationClipBindingConstant
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
-// The clip's bounds; centre and extents are marked as small value types in type trees.
-struct AnimationClipBounds : AABB
-{
-    static const char* GetTypeString() { return "AABB"; }
-    static constexpr bool kMightContainPPtr = false;
-    template<class TransferFunction> void Transfer(TransferFunction& transfer);
-};
-
 class AnimationClip : public Motion
 {
     REGISTER_DERIVED_CLASS(AnimationClip, Motion)
@@ -180,7 +172,7 @@ class AnimationClip : public Motion
     int GetWrapMode() const { return m_WrapMode; }
     void SetWrapMode(int mode) { m_WrapMode = mode; }
     const AABB& GetBounds() const { return m_Bounds; }
-    void SetBounds(const AABB& bounds) { static_cast<AABB&>(m_Bounds) = bounds; }
+    void SetBounds(const AABB& bounds) { m_Bounds = bounds; }
 
     QuaternionCurves& GetRotationCurves() { return m_RotationCurves; }
     Vector3Curves& GetPositionCurves() { return m_PositionCurves; }
@@ -221,7 +213,7 @@ private:
     uint32_t m_MuscleClipSize;
     AnimationClipBindingConstant m_ClipBindingConstant;
     std::pair<float, float> m_CachedRange;
-    AnimationClipBounds m_Bounds;
+    AABB m_Bounds;
 };
 
 void RegisterClass_AnimationClip();

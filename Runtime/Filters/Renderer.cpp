@@ -117,7 +117,7 @@ void Renderer::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_CastShadows, "m_CastShadows");
     transfer.Transfer(m_ReceiveShadows, "m_ReceiveShadows");
     transfer.Transfer(m_LightmapIndex, "m_LightmapIndex", kHideInEditorMask | kLightmapFieldMask);
-    transfer.Transfer(m_LightmapTilingOffset, "m_LightmapTilingOffset", TransferMetaFlags(kHideInEditorMask | kLightmapFieldMask | 0x200000u));
+    transfer.Transfer(m_LightmapTilingOffset, "m_LightmapTilingOffset", TransferMetaFlags(kHideInEditorMask | kLightmapFieldMask));
     transfer.Transfer(m_Materials, "m_Materials");
     transfer.Transfer(m_SubsetIndices, "m_SubsetIndices", kHideInEditorMask);
     transfer.Transfer(m_StaticBatchRoot, "m_StaticBatchRoot", kHideInEditorMask);

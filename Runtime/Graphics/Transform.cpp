@@ -60,11 +60,9 @@ template<class TransferFunction>
 void Transform::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    // 0x200000 marks the three value nodes in type trees.
-    const TransferMetaFlags valueFlags = TransferMetaFlags(kSettingsFieldMask | 0x200000u);
-    transfer.Transfer(m_LocalRotation, "m_LocalRotation", valueFlags);
-    transfer.Transfer(m_LocalPosition, "m_LocalPosition", valueFlags);
-    transfer.Transfer(m_LocalScale, "m_LocalScale", valueFlags);
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation", kSettingsFieldMask);
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition", kSettingsFieldMask);
+    transfer.Transfer(m_LocalScale, "m_LocalScale", kSettingsFieldMask);
     if constexpr (TransferFunction::kIsReading)
         RecalculateTransformType();
     if ((transfer.GetFlags() & kIsCloningObject) != 0)

@@ -163,7 +163,7 @@ public:
         transfer.Align();
         transfer.Transfer(m_TextClipping, "m_TextClipping");
         transfer.Transfer(m_ImagePosition, "m_ImagePosition");
-        transfer.Transfer(m_ContentOffset, "m_ContentOffset", kTransferUsingFlowMappingStyle);
+        transfer.Transfer(m_ContentOffset, "m_ContentOffset");
         transfer.Transfer(m_FixedWidth, "m_FixedWidth");
         transfer.Transfer(m_FixedHeight, "m_FixedHeight");
         transfer.Transfer(m_StretchWidth, "m_StretchWidth");

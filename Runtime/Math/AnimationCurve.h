@@ -36,12 +36,10 @@ struct KeyframeTpl
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        // Vector and rotation values are marked as small value types in type trees.
-        const TransferMetaFlags valueFlags = std::is_same_v<T, float> ? kNoTransferFlags : kTransferUsingFlowMappingStyle;
         transfer.Transfer(time, "time");
-        transfer.Transfer(value, "value", valueFlags);
-        transfer.Transfer(inSlope, "inSlope", valueFlags);
-        transfer.Transfer(outSlope, "outSlope", valueFlags);
+        transfer.Transfer(value, "value");
+        transfer.Transfer(inSlope, "inSlope");
+        transfer.Transfer(outSlope, "outSlope");
     }
 };
 

@@ -17,9 +17,6 @@ QUARN_INSTANTIATE_TEMPLATE_TRANSFER(PlayerSettings)
 
 namespace
 {
-// Type trees mark value nodes such as the cursor hot spot with this bit.
-const TransferMetaFlags kValueNodeFlag = TransferMetaFlags(0x200000u);
-
 int ActiveColorSpaceOfPlayerSettings()
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
@@ -179,7 +176,7 @@ void PlayerSettings::Transfer(TransferFunction& transfer)
     transfer.Transfer(companyName, "companyName");
     transfer.Transfer(productName, "productName");
     transfer.Transfer(defaultCursor, "defaultCursor");
-    transfer.Transfer(cursorHotspot, "cursorHotspot", kValueNodeFlag);
+    transfer.Transfer(cursorHotspot, "cursorHotspot");
 
     transfer.Transfer(defaultScreenWidth, "defaultScreenWidth");
     transfer.Transfer(defaultScreenHeight, "defaultScreenHeight");

@@ -39,7 +39,7 @@ const char* TileSetFault(dtStatus status)
 template<class TransferFunction>
 void HeightmapData::Transfer(TransferFunction& transfer)
 {
-    transfer.Transfer(position, "position", kTransferUsingFlowMappingStyle);
+    transfer.Transfer(position, "position");
     transfer.Transfer(terrainData, "terrainData");
 }
 

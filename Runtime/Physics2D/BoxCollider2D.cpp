@@ -29,8 +29,8 @@ void BoxCollider2D::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     if constexpr (!TransferFunction::kIsRemapPPtrTransfer)
     {
-        transfer.Transfer(m_Size, "m_Size", TransferMetaFlags(0x200000));
-        transfer.Transfer(m_Center, "m_Center", TransferMetaFlags(0x200000));
+        transfer.Transfer(m_Size, "m_Size");
+        transfer.Transfer(m_Center, "m_Center");
     }
 }
 

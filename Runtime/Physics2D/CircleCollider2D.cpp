@@ -38,7 +38,7 @@ void CircleCollider2D::Transfer(TransferFunction& transfer)
     if constexpr (!TransferFunction::kIsRemapPPtrTransfer)
     {
         transfer.Transfer(m_Radius, "m_Radius");
-        transfer.Transfer(m_Center, "m_Center", TransferMetaFlags(0x200000));
+        transfer.Transfer(m_Center, "m_Center");
     }
 }
 

@@ -176,8 +176,8 @@ void AnchoredJoint2D::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     if constexpr (!TransferFunction::kIsRemapPPtrTransfer)
     {
-        transfer.Transfer(m_Anchor, "m_Anchor", TransferMetaFlags(0x200000));
-        transfer.Transfer(m_ConnectedAnchor, "m_ConnectedAnchor", TransferMetaFlags(0x200000));
+        transfer.Transfer(m_Anchor, "m_Anchor");
+        transfer.Transfer(m_ConnectedAnchor, "m_ConnectedAnchor");
     }
 }
 

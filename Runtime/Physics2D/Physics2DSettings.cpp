@@ -18,7 +18,6 @@ namespace
 const float kDegreesToRadians = 0.017453292F;
 const float kMinTuning = 0.0001F;
 const float kMaxTuning = 1000000.0F;
-const TransferMetaFlags kVector2Flags = TransferMetaFlags(0x200000);
 
 void ClampTuning(float& value, float upper)
 {
@@ -101,7 +100,7 @@ void Physics2DSettings::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
     else
     {
-        transfer.Transfer(m_Gravity, "m_Gravity", kVector2Flags);
+        transfer.Transfer(m_Gravity, "m_Gravity");
         transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
         transfer.Transfer(m_VelocityIterations, "m_VelocityIterations");
         transfer.Transfer(m_PositionIterations, "m_PositionIterations");

@@ -25,8 +25,6 @@ const float kFarDistanceSquared = 1e12F;
 const int kMaxPieceVertices = 8;
 // Paths up to this many points are mapped on the stack.
 const int kStackPathPoints = 256;
-// The value flag every point node of the stored outline carries.
-const TransferMetaFlags kPointFlags = TransferMetaFlags(0x200000);
 
 // Appends `point` unless it lies within weld distance of the last one kept.
 void KeepUnlessWelded(b2Vec2* kept, int& count, const b2Vec2& point)
@@ -39,24 +37,7 @@ void KeepUnlessWelded(b2Vec2* kept, int& count, const b2Vec2& point)
 template<class TransferFunction>
 void Polygon2D::Transfer(TransferFunction& transfer)
 {
-    if constexpr (TransferFunction::kIsProxyTransfer)
-    {
-        // Spelled out so that only the point nodes carry the value flag.
-        int count = 0;
-        TPath path;
-        Vector2f point;
-        transfer.BeginTransfer("m_Paths", "vector", reinterpret_cast<char*>(&m_Paths), kNoTransferFlags);
-        transfer.BeginArrayTransfer("Array", "Array", count, kNoTransferFlags);
-        transfer.BeginTransfer("data", "vector", reinterpret_cast<char*>(&path), kNoTransferFlags);
-        transfer.BeginArrayTransfer("Array", "Array", count, kNoTransferFlags);
-        transfer.Transfer(point, "data", kPointFlags);
-        transfer.EndArrayTransfer();
-        transfer.EndTransfer();
-        transfer.EndArrayTransfer();
-        transfer.EndTransfer();
-    }
-    else
-        transfer.Transfer(m_Paths, "m_Paths");
+    transfer.Transfer(m_Paths, "m_Paths");
 }
 
 // ---- PolygonColliderBase2D ---------------------------------------------------------------------

@@ -12,6 +12,15 @@
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
+// Vectors, rotations and the float colour mark their own node in type trees, wherever they are
+// stored; the fields inside inherit the mark.
+template<class TransferFunction>
+inline void MarkSmallValueNode(TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::kIsProxyTransfer)
+        transfer.AddMetaFlag(kTransferUsingFlowMappingStyle);
+}
+
 template<class T, size_t kMinSize>
 struct SerializeTraitsForValueType
 {
@@ -27,6 +36,7 @@ struct SerializeTraits<Vector2f> : SerializeTraitsForValueType<Vector2f, 8>
     template<class TransferFunction>
     static void Transfer(Vector2f& data, TransferFunction& transfer)
     {
+        MarkSmallValueNode(transfer);
         transfer.Transfer(data.x, "x");
         transfer.Transfer(data.y, "y");
     }
@@ -39,6 +49,7 @@ struct SerializeTraits<Vector3f> : SerializeTraitsForValueType<Vector3f, 12>
     template<class TransferFunction>
     static void Transfer(Vector3f& data, TransferFunction& transfer)
     {
+        MarkSmallValueNode(transfer);
         transfer.Transfer(data.x, "x");
         transfer.Transfer(data.y, "y");
         transfer.Transfer(data.z, "z");
@@ -53,6 +64,7 @@ struct SerializeTraitsForXYZW : SerializeTraitsForValueType<T, 16>
     template<class TransferFunction>
     static void Transfer(T& data, TransferFunction& transfer)
     {
+        MarkSmallValueNode(transfer);
         transfer.Transfer(data.x, "x");
         transfer.Transfer(data.y, "y");
         transfer.Transfer(data.z, "z");
@@ -65,7 +77,7 @@ inline const char* SerializeQuaternionfTypeName() { return "Quaternionf"; }
 template<> struct SerializeTraits<Vector4f> : SerializeTraitsForXYZW<Vector4f, SerializeVector4fTypeName> {};
 template<> struct SerializeTraits<Quaternionf> : SerializeTraitsForXYZW<Quaternionf, SerializeQuaternionfTypeName> {};
 
-// The float colour: hidden "r", "g", "b", "a" under a node marked as a small value type.
+// The float colour: hidden "r", "g", "b", "a" under a marked node.
 template<>
 struct SerializeTraits<ColorRGBAf> : SerializeTraitsForValueType<ColorRGBAf, 16>
 {
@@ -73,8 +85,7 @@ struct SerializeTraits<ColorRGBAf> : SerializeTraitsForValueType<ColorRGBAf, 16>
     template<class TransferFunction>
     static void Transfer(ColorRGBAf& data, TransferFunction& transfer)
     {
-        if constexpr (TransferFunction::kIsProxyTransfer)
-            transfer.AddMetaFlag(kTransferUsingFlowMappingStyle);
+        MarkSmallValueNode(transfer);
         transfer.Transfer(data.r, "r", kHideInEditorMask);
         transfer.Transfer(data.g, "g", kHideInEditorMask);
         transfer.Transfer(data.b, "b", kHideInEditorMask);

@@ -64,8 +64,8 @@ template<class TransferFunction>
 void QuarnPropertySheet::QuarnTexEnv::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(m_Texture, "m_Texture");
-    transfer.Transfer(m_Scale, "m_Scale", kTransferUsingFlowMappingStyle);
-    transfer.Transfer(m_Offset, "m_Offset", kTransferUsingFlowMappingStyle);
+    transfer.Transfer(m_Scale, "m_Scale");
+    transfer.Transfer(m_Offset, "m_Offset");
 }
 
 template<class TransferFunction>

@@ -18,7 +18,6 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Serialize/SerializeMathTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
-#include "Runtime/Terrain/Internal/TerrainTransfer.h"
 #include "Runtime/Terrain/PerlinNoise.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TreeDatabase.h"
@@ -28,7 +27,7 @@
 template<class TransferFunction>
 void DetailPatch::Transfer(TransferFunction& transfer)
 {
-    TerrainTransfer::Bounds(transfer, bounds, "bounds");
+    transfer.Transfer(bounds, "bounds");
     transfer.Transfer(layerIndices, "layerIndices");
     transfer.Align();
     transfer.Transfer(numberOfObjects, "numberOfObjects");
@@ -47,8 +46,8 @@ void DetailPrototype::Transfer(TransferFunction& transfer)
     transfer.Transfer(maxHeight, "maxHeight");
     transfer.Transfer(noiseSpread, "noiseSpread");
     transfer.Transfer(bendFactor, "bendFactor");
-    transfer.Transfer(healthyColor, "healthyColor", TerrainTransfer::kCompoundMathFlag);
-    transfer.Transfer(dryColor, "dryColor", TerrainTransfer::kCompoundMathFlag);
+    transfer.Transfer(healthyColor, "healthyColor");
+    transfer.Transfer(dryColor, "dryColor");
     transfer.Transfer(lightmapFactor, "lightmapFactor");
     transfer.Transfer(renderMode, "renderMode");
     transfer.Transfer(usePrototypeMesh, "usePrototypeMesh");
@@ -62,7 +61,7 @@ void DetailDatabase::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_PatchCount, "m_PatchCount");
     transfer.Transfer(m_PatchSamples, "m_PatchSamples");
     transfer.Transfer(m_RandomRotations, "m_RandomRotations");
-    transfer.Transfer(m_WavingGrassTint, "WavingGrassTint", TerrainTransfer::kCompoundMathFlag);
+    transfer.Transfer(m_WavingGrassTint, "WavingGrassTint");
     transfer.Transfer(m_WavingGrassStrength, "m_WavingGrassStrength");
     transfer.Transfer(m_WavingGrassAmount, "m_WavingGrassAmount");
     transfer.Transfer(m_WavingGrassSpeed, "m_WavingGrassSpeed");

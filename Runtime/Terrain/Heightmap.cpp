@@ -34,7 +34,7 @@ void Heightmap::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Width, "m_Width");
     transfer.Transfer(m_Height, "m_Height");
     transfer.Transfer(m_Levels, "m_Levels");
-    transfer.Transfer(m_Scale, "m_Scale", TransferMetaFlags(0x200000));
+    transfer.Transfer(m_Scale, "m_Scale");
     if constexpr (TransferFunction::kIsReading)
         ValidateOrClear();
 }

@@ -12,15 +12,14 @@
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Serialize/SerializeMathTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
-#include "Runtime/Terrain/Internal/TerrainTransfer.h"
 
 template<class TransferFunction>
 void SplatPrototype::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(texture, "texture");
     transfer.Transfer(normalMap, "normalMap");
-    transfer.Transfer(tileSize, "tileSize", TerrainTransfer::kCompoundMathFlag);
-    transfer.Transfer(tileOffset, "tileOffset", TerrainTransfer::kCompoundMathFlag);
+    transfer.Transfer(tileSize, "tileSize");
+    transfer.Transfer(tileOffset, "tileOffset");
 }
 
 template<class TransferFunction>

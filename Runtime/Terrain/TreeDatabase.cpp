@@ -13,7 +13,6 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Serialize/SerializeMathTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
-#include "Runtime/Terrain/Internal/TerrainTransfer.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -21,7 +20,7 @@
 template<class TransferFunction>
 void TreeInstance::Transfer(TransferFunction& transfer)
 {
-    transfer.Transfer(position, "position", TerrainTransfer::kCompoundMathFlag);
+    transfer.Transfer(position, "position");
     transfer.Transfer(widthScale, "widthScale");
     transfer.Transfer(heightScale, "heightScale");
     transfer.Transfer(color, "color");

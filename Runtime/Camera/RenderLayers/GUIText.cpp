@@ -79,7 +79,7 @@ void GUIText::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_Anchor, "m_Anchor", kSettingsFieldMask);
     transfer.Transfer(m_Alignment, "m_Alignment", kSettingsFieldMask);
-    transfer.Transfer(m_PixelOffset, "m_PixelOffset", kTransferUsingFlowMappingStyle);
+    transfer.Transfer(m_PixelOffset, "m_PixelOffset");
     transfer.Transfer(m_LineSpacing, "m_LineSpacing");
     transfer.Transfer(m_TabSize, "m_TabSize");
     transfer.Transfer(m_Font, "m_Font");

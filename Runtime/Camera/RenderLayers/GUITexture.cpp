@@ -177,7 +177,7 @@ void GUITexture::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.SetVersion(1);
     transfer.Transfer(m_Texture, "m_Texture", kSettingsFieldMask);
-    transfer.Transfer(m_Color, "m_Color", kSettingsFieldMask | kTransferUsingFlowMappingStyle);
+    transfer.Transfer(m_Color, "m_Color", kSettingsFieldMask);
     transfer.Transfer(m_PixelInset, "m_PixelInset");
     transfer.Transfer(m_LeftBorder, "m_LeftBorder");
     transfer.Transfer(m_RightBorder, "m_RightBorder");

@@ -17,9 +17,6 @@ QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(Mesh)
 
 namespace
 {
-// Every "Vector3f" node of a mesh's type tree carries this flag.
-const TransferMetaFlags kVector3fTypeTreeFlag = TransferMetaFlags(0x200000u);
-
 // The small mesh ids; made with the class (or by the first mesh that asks) and gone with it.
 UniqueIDGenerator* gMeshIDGenerator = nullptr;
 
@@ -28,26 +25,6 @@ UniqueIDGenerator& MeshIDGenerator()
     if (gMeshIDGenerator == nullptr)
         gMeshIDGenerator = QUARN_NEW(UniqueIDGenerator, kMemDefault)();
     return *gMeshIDGenerator;
-}
-
-template<class TransferFunction>
-void TransferVector3f(TransferFunction& transfer, Vector3f& value, const char* name)
-{
-    transfer.Transfer(value, name, kVector3fTypeTreeFlag);
-}
-
-template<class TransferFunction>
-void TransferAABB(TransferFunction& transfer, AABB& box, const char* name, TransferMetaFlags flags)
-{
-    if constexpr (TransferFunction::kIsProxyTransfer)
-    {
-        transfer.BeginTransfer(name, "AABB", reinterpret_cast<char*>(&box), flags);
-        TransferVector3f(transfer, box.m_Center, "m_Center");
-        TransferVector3f(transfer, box.m_Extent, "m_Extent");
-        transfer.EndTransfer();
-    }
-    else
-        transfer.Transfer(box, name, flags);
 }
 } // namespace
 
@@ -62,7 +39,7 @@ void SubMesh::Transfer(TransferFunction& transfer)
     transfer.Transfer(topology, "topology");
     transfer.Transfer(firstVertex, "firstVertex");
     transfer.Transfer(vertexCount, "vertexCount");
-    TransferAABB(transfer, localAABB, "localAABB", kNoTransferFlags);
+    transfer.Transfer(localAABB, "localAABB");
 }
 
 template<class TransferFunction>
@@ -81,9 +58,9 @@ void BoneInfluence::Transfer(TransferFunction& transfer)
 template<class TransferFunction>
 void BlendShapeVertex::Transfer(TransferFunction& transfer)
 {
-    TransferVector3f(transfer, vertex, "vertex");
-    TransferVector3f(transfer, normal, "normal");
-    TransferVector3f(transfer, tangent, "tangent");
+    transfer.Transfer(vertex, "vertex");
+    transfer.Transfer(normal, "normal");
+    transfer.Transfer(tangent, "tangent");
     transfer.Transfer(index, "index");
 }
 
@@ -413,7 +390,7 @@ void Mesh::Transfer(TransferFunction& transfer)
             TransferVertexArrays(transfer, indices, skin, vertices);
         }
         transfer.Transfer(compressed, "m_CompressedMesh", hidden);
-        TransferAABB(transfer, m_LocalAABB, "m_LocalAABB", hidden);
+        transfer.Transfer(m_LocalAABB, "m_LocalAABB", hidden);
         transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags", hidden);
 
         if constexpr (TransferFunction::kIsReading)

@@ -9,26 +9,6 @@
 #include "Runtime/kinetra/generic/ValueArrayTransfer.h"
 #include "Runtime/kinetra/statemachine/StateMachine.h"
 
-// Points of the 2D blend data are small value types in type trees (shown on one line).
-template<>
-struct SerializeTraits<OffsetPtrArrayTransfer<Vector2f> > : SerializeTraitsForArray<OffsetPtrArrayTransfer<Vector2f>, Vector2f>
-{
-    template<class TransferFunction>
-    static void Transfer(OffsetPtrArrayTransfer<Vector2f>& data, TransferFunction& transfer)
-    {
-        if constexpr (TransferFunction::kIsProxyTransfer)
-        {
-            int size = 0;
-            transfer.BeginArrayTransfer("Array", "Array", size, kNoTransferFlags);
-            Vector2f element;
-            transfer.Transfer(element, "data", kTransferUsingFlowMappingStyle);
-            transfer.EndArrayTransfer();
-        }
-        else
-            transfer.TransferSTLStyleArray(data);
-    }
-};
-
 namespace kinetra
 {
 template<class TransferFunction>

@@ -219,6 +219,86 @@ TEST(ProxyTransfer, ThirtyTwoBitColourIsOneHiddenWordOfVersionTwo)
 
 namespace
 {
+template<class T>
+struct OneField
+{
+    static const char* GetTypeString() { return "OneField"; }
+    static constexpr bool kMightContainPPtr = false;
+    T value{};
+    template<class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.Transfer(value, "m_Value", kNotEditableMask); }
+};
+
+// Every node below the root as "path type meta".
+void DescribeFlags(const TypeTree& node, const std::string& parent, std::vector<std::string>& out)
+{
+    for (const TypeTree& child : node.m_Children)
+    {
+        const std::string path = parent.empty() ? child.m_Name.c_str() : parent + "/" + child.m_Name.c_str();
+        char flags[16];
+        snprintf(flags, sizeof(flags), "0x%x", unsigned(child.m_MetaFlag));
+        out.push_back(path + " " + child.m_Type.c_str() + " " + flags);
+        DescribeFlags(child, path, out);
+    }
+}
+
+template<class T>
+std::vector<std::string> FieldFlags()
+{
+    OneField<T> object;
+    TypeTree tree;
+    ProxyTransfer proxy(tree, 0, &object, int(sizeof(object)));
+    proxy.Transfer(object, "Base");
+    std::vector<std::string> lines;
+    DescribeFlags(tree, "", lines);
+    return lines;
+}
+} // namespace
+
+// The vector, rotation and float colour types mark their own node as a small value type (0x200000)
+// wherever they are stored, on top of the field's flags; their members inherit it. A box marks its
+// two vectors, not itself; rectangles, matrices and the 32-bit colour carry no mark.
+TEST(ProxyTransfer, SmallValueTypesMarkTheirOwnNode)
+{
+    const struct
+    {
+        const char* label;
+        std::vector<std::string> lines;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"Vector2f", FieldFlags<Vector2f>(), {"m_Value Vector2f 0x200010", "m_Value/x float 0x200010", "m_Value/y float 0x200010"}},
+        {"Vector3f", FieldFlags<Vector3f>(),
+         {"m_Value Vector3f 0x200010", "m_Value/x float 0x200010", "m_Value/y float 0x200010", "m_Value/z float 0x200010"}},
+        {"Vector4f", FieldFlags<Vector4f>(),
+         {"m_Value Vector4f 0x200010", "m_Value/x float 0x200010", "m_Value/y float 0x200010", "m_Value/z float 0x200010",
+          "m_Value/w float 0x200010"}},
+        {"Quaternionf", FieldFlags<Quaternionf>(),
+         {"m_Value Quaternionf 0x200010", "m_Value/x float 0x200010", "m_Value/y float 0x200010", "m_Value/z float 0x200010",
+          "m_Value/w float 0x200010"}},
+        {"AABB", FieldFlags<AABB>(),
+         {"m_Value AABB 0x10", "m_Value/m_Center Vector3f 0x200010", "m_Value/m_Center/x float 0x200010",
+          "m_Value/m_Center/y float 0x200010", "m_Value/m_Center/z float 0x200010", "m_Value/m_Extent Vector3f 0x200010",
+          "m_Value/m_Extent/x float 0x200010", "m_Value/m_Extent/y float 0x200010", "m_Value/m_Extent/z float 0x200010"}},
+        {"ColorRGBAf", FieldFlags<ColorRGBAf>(),
+         {"m_Value ColorRGBA 0x200010", "m_Value/r float 0x200011", "m_Value/g float 0x200011", "m_Value/b float 0x200011",
+          "m_Value/a float 0x200011"}},
+        {"array element", FieldFlags<std::vector<Vector2f> >(),
+         {"m_Value vector 0x10", "m_Value/Array Array 0x10", "m_Value/Array/size int 0x10", "m_Value/Array/data Vector2f 0x200010",
+          "m_Value/Array/data/x float 0x200010", "m_Value/Array/data/y float 0x200010"}},
+        {"Rectf", FieldFlags<Rectf>(),
+         {"m_Value Rectf 0x10", "m_Value/x float 0x10", "m_Value/y float 0x10", "m_Value/width float 0x10", "m_Value/height float 0x10"}},
+        {"ColorRGBA32", FieldFlags<ColorRGBA32>(), {"m_Value ColorRGBA 0x10", "m_Value/rgba unsigned int 0x11"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, c.lines) << c.label;
+
+    const std::vector<std::string> matrix = FieldFlags<Matrix4x4f>();
+    ASSERT_EQ(17u, matrix.size());
+    for (const std::string& line : matrix)
+        EXPECT_THAT(line, ::testing::EndsWith(" 0x10"));
+}
+
+namespace
+{
 struct MatrixField
 {
     static const char* GetTypeString() { return "MatrixField"; }

@@ -256,7 +256,7 @@ TEST_F(RectTransformTest, StoredFormAfterTheTransformsFields)
         const TypeTree& field = *std::next(tree.m_Children.begin(), long(tree.m_Children.size()) - 5 + i);
         EXPECT_STREQ(field.m_Name.c_str(), names[i]);
         EXPECT_STREQ(field.m_Type.c_str(), "Vector2f");
-        EXPECT_EQ(field.m_MetaFlag, 0) << names[i];
+        EXPECT_EQ(field.m_MetaFlag, 0x200000) << names[i];
         ASSERT_EQ(field.m_Children.size(), 2u);
         EXPECT_STREQ(field.m_Children.front().m_Name.c_str(), "x");
         EXPECT_STREQ(field.m_Children.back().m_Type.c_str(), "float");
