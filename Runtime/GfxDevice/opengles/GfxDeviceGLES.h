@@ -103,6 +103,9 @@ public:
     void SetVertexColorPresent(bool present) { m_State.vertexColorPresent = present; }
     // glActiveTexture only when the unit is not the active one.
     void ActivateTextureUnit(int unit);
+    // Binds the texture on unit 0 and leaves unit 0 active, for GL calls that edit the bound texture:
+    // the bind does not make a unit active that already holds the texture, and another may be.
+    void BindTextureForEditing(TextureID texture, TextureDimension dim);
 
 protected:
     typedef const ContextHooksGLES20& (*ContextHooksGetterGLES)();

@@ -307,14 +307,18 @@ void GfxDeviceGLES<DeviceState>::NoteBoundTexture(int unit, unsigned name, Textu
 }
 
 template<class DeviceState>
+void GfxDeviceGLES<DeviceState>::BindTextureForEditing(TextureID texture, TextureDimension dim)
+{
+    SetTexture(kShaderFragment, 0, 0, texture, dim, std::numeric_limits<float>::infinity());
+    ActivateTextureUnit(0);
+}
+
+template<class DeviceState>
 void GfxDeviceGLES<DeviceState>::ApplyTextureParams(TextureID texture, TextureDimension dim, int glTarget, int filter,
                                                     int wrap, int anisoLevel, bool hasMipMap)
 {
     gles::EnsureTextureName(texture);
-    SetTexture(kShaderFragment, 0, 0, texture, dim, std::numeric_limits<float>::infinity());
-    // A unit that already held the texture was not made active: the parameters below go to the
-    // active unit's binding, which must be unit 0's.
-    ActivateTextureUnit(0);
+    BindTextureForEditing(texture, dim);
     if (glTarget <= 0)
         return;
     const GLenum target = GLenum(glTarget);

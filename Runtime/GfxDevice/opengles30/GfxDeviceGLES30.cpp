@@ -151,9 +151,8 @@ void ActivateTextureUnitGLES3(int unit)
 
 void BindTextureForEditingGLES3(TextureID texture, TextureDimension dim)
 {
-    GetRealGfxDevice().SetTexture(kShaderFragment, 0, 0, texture, dim, std::numeric_limits<float>::infinity());
-    // A unit that already holds the texture is not made active by the bind: another unit may be.
-    ActivateTextureUnitGLES3(0);
+    if (GfxDeviceGLES30* device = RealDeviceGLES30())
+        device->BindTextureForEditing(texture, dim);
 }
 
 void GLSLUseProgramGLES30(unsigned program)

@@ -147,7 +147,7 @@ GfxDevice* CreateGLES30GfxDevice();
 void RegisterGLES30GfxDevice();
 void VBOContainsColorGLES30(bool hasColor);
 void ActivateTextureUnitGLES3(int unit);
-// Binds the texture on unit 0 and leaves unit 0 active, for GL calls that edit the bound texture.
+// The real device's BindTextureForEditing, for the upload and surface code outside the device.
 void BindTextureForEditingGLES3(TextureID texture, TextureDimension dim);
 void GLSLUseProgramGLES30(unsigned program);
 // For code that binds uniform buffer indices itself: the device's draws bind theirs again.

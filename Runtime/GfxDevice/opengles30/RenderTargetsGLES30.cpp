@@ -14,7 +14,6 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 namespace
@@ -368,8 +367,7 @@ void GfxDeviceGLES30::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSur
     const bool multisampled = active != nullptr ? (activeColor && activeColor->samples > 1) : DefaultFramebufferMultisampled();
     if (surface->type == RenderSurfaceGLES30::kSurfaceTexture2D && active == nullptr && !multisampled)
     {
-        SetTexture(kShaderFragment, 0, 0, surface->textureID, kTexDim2D, std::numeric_limits<float>::infinity());
-        ActivateTextureUnit(0);
+        BindTextureForEditing(surface->textureID, kTexDim2D);
         GLES_CHK(glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, w, h));
         return;
     }
