@@ -178,7 +178,9 @@ TEST_F(GfxDeviceGLES30Tests, StateValuesReachGLAsTheirEnumerants)
         desc.dstBlend = desc.dstBlendAlpha = f;
         Device().SetBlendState(Device().CreateBlendState(desc), 0);
         if (f != kBlendZero)
+        {
             EXPECT_EQ(get(GL_BLEND_DST_RGB), factors[f]) << "blend factor " << f;
+        }
     }
     const GLenum operations[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
     for (int op = 0; op < int(std::size(operations)); ++op)
