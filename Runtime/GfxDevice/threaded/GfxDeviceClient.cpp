@@ -42,6 +42,14 @@ enum
     kGfxClearDepth = 0x2,
     kGfxClearStencil = 0x4,
 };
+
+// The entries of a counted group, one value of each array per entry, in the order of the arrays.
+template<class... T>
+void WriteEntries(ThreadedStreamBuffer& stream, unsigned count, const T*... arrays)
+{
+    for (unsigned i = 0; i < count; ++i)
+        (stream.WriteValue<T>(arrays[i]), ...);
+}
 } // namespace
 
 // Waiting for the worker inside a recording would wait for a command that only runs when the list
@@ -2079,27 +2087,13 @@ void GfxDeviceClient::UpdateComputeResources(unsigned textureCount, const Textur
                                              outputBuffers, outputTextures, outputBufferBindPoints));
     ThreadedStreamBuffer& stream = *m_CurrentStream;
     WriteCommand(kGfxCmd_UpdateComputeResources, uint32_t(textureCount));
-    for (unsigned i = 0; i < textureCount; ++i)
-    {
-        stream.WriteValue<TextureID>(textures[i]);
-        stream.WriteValue<int32_t>(textureBindPoints[i]);
-    }
+    WriteEntries(stream, textureCount, textures, textureBindPoints);
     stream.WriteValue<uint32_t>(samplerCount);
-    for (unsigned i = 0; i < samplerCount; ++i)
-        stream.WriteValue<uint32_t>(samplers[i]);
+    WriteEntries(stream, samplerCount, samplers);
     stream.WriteValue<uint32_t>(inputBufferCount);
-    for (unsigned i = 0; i < inputBufferCount; ++i)
-    {
-        stream.WriteValue<ComputeBufferID>(inputBuffers[i]);
-        stream.WriteValue<int32_t>(inputBufferBindPoints[i]);
-    }
+    WriteEntries(stream, inputBufferCount, inputBuffers, inputBufferBindPoints);
     stream.WriteValue<uint32_t>(outputBufferCount);
-    for (unsigned i = 0; i < outputBufferCount; ++i)
-    {
-        stream.WriteValue<ComputeBufferID>(outputBuffers[i]);
-        stream.WriteValue<TextureID>(outputTextures[i]);
-        stream.WriteValue<uint32_t>(outputBufferBindPoints[i]);
-    }
+    WriteEntries(stream, outputBufferCount, outputBuffers, outputTextures, outputBufferBindPoints);
 }
 
 void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle program, unsigned x, unsigned y, unsigned z)

@@ -49,6 +49,29 @@ uint32_t KeptEntries(uint32_t count, uint32_t limit, const char* command)
                        unsigned(limit)));
     return limit;
 }
+
+// Reads the entries of a counted group, one value of each array per entry, in the order of the
+// arrays; only the first `kept` go into the arrays.
+template<class... T>
+void ReadEntries(ThreadedStreamBuffer& stream, uint32_t count, uint32_t kept, T*... arrays)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        ([&] {
+            const T value = stream.ReadValue<T>();
+            if (i < kept)
+                arrays[i] = value;
+        }(), ...);
+}
+
+// A counted group as the resource update writes it: the count, then the entries.
+template<class... T>
+uint32_t ReadEntryGroup(ThreadedStreamBuffer& stream, const char* command, uint32_t limit, T*... arrays)
+{
+    const uint32_t count = stream.ReadValue<uint32_t>();
+    const uint32_t kept = KeptEntries(count, limit, command);
+    ReadEntries(stream, count, kept, arrays...);
+    return kept;
+}
 } // namespace
 
 // The bytes of the capability record behind its string members: what the reply carries.
@@ -1088,15 +1111,10 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         const uint32_t count = stream.ReadValue<uint32_t>();
         const uint32_t kept = KeptEntries(count, kGfxMaxComputeConstantBuffers, "CreateComputeConstantBuffers");
         ClientComputeConstantBuffer* cells[kGfxMaxComputeConstantBuffers] = {};
+        ReadEntries(stream, count, kept, cells);
         uint32_t sizes[kGfxMaxComputeConstantBuffers] = {};
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            ClientComputeConstantBuffer* cell = stream.ReadValue<ClientComputeConstantBuffer*>();
-            if (i >= kept)
-                continue;
-            cells[i] = cell;
-            sizes[i] = cell->size;
-        }
+        for (uint32_t i = 0; i < kept; ++i)
+            sizes[i] = cells[i]->size;
         ComputeBufferID real[kGfxMaxComputeConstantBuffers] = {};
         device.CreateComputeConstantBuffers(kept, sizes, real);
         for (uint32_t i = 0; i < kept; ++i)
@@ -1125,23 +1143,14 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         const uint32_t count = stream.ReadValue<uint32_t>();
         const uint32_t kept = KeptEntries(count, kGfxMaxComputeConstantBuffers, "UpdateComputeConstantBuffers");
         const uint32_t dirtyMask = stream.ReadValue<uint32_t>();
-        ComputeBufferID buffers[kGfxMaxComputeConstantBuffers] = {};
+        ClientComputeConstantBuffer* cells[kGfxMaxComputeConstantBuffers] = {};
         uint32_t sizes[kGfxMaxComputeConstantBuffers] = {};
         uint32_t offsets[kGfxMaxComputeConstantBuffers] = {};
-        int bindPoints[kGfxMaxComputeConstantBuffers] = {};
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            const ClientComputeConstantBuffer* cell = stream.ReadValue<ClientComputeConstantBuffer*>();
-            const uint32_t size = stream.ReadValue<uint32_t>();
-            const uint32_t offset = stream.ReadValue<uint32_t>();
-            const int32_t bindPoint = stream.ReadValue<int32_t>();
-            if (i >= kept)
-                continue;
-            buffers[i] = cell ? cell->realBuffer : 0;
-            sizes[i] = size;
-            offsets[i] = offset;
-            bindPoints[i] = bindPoint;
-        }
+        int32_t bindPoints[kGfxMaxComputeConstantBuffers] = {};
+        ReadEntries(stream, count, kept, cells, sizes, offsets, bindPoints);
+        ComputeBufferID buffers[kGfxMaxComputeConstantBuffers] = {};
+        for (uint32_t i = 0; i < kept; ++i)
+            buffers[i] = cells[i] ? cells[i]->realBuffer : 0;
         const uint32_t dataSize = stream.ReadValue<uint32_t>();
         m_Staging.resize_uninitialized(dataSize);
         stream.ReadStreamingData(m_Staging.data(), dataSize, 4, kGfxStreamingChunkSize);
@@ -1153,60 +1162,19 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     case kGfxCmd_UpdateComputeResources:
     {
         const char* const name = "UpdateComputeResources";
+        const uint32_t limit = kGfxMaxComputeResources;
         TextureID textures[kGfxMaxComputeResources] = {};
-        int textureBindPoints[kGfxMaxComputeResources] = {};
-        const uint32_t textureCount = stream.ReadValue<uint32_t>();
-        const uint32_t keptTextures = KeptEntries(textureCount, kGfxMaxComputeResources, name);
-        for (uint32_t i = 0; i < textureCount; ++i)
-        {
-            const TextureID texture = stream.ReadValue<TextureID>();
-            const int32_t bindPoint = stream.ReadValue<int32_t>();
-            if (i < keptTextures)
-            {
-                textures[i] = texture;
-                textureBindPoints[i] = bindPoint;
-            }
-        }
+        int32_t textureBindPoints[kGfxMaxComputeResources] = {};
+        const uint32_t keptTextures = ReadEntryGroup(stream, name, limit, textures, textureBindPoints);
         uint32_t samplers[kGfxMaxComputeResources] = {};
-        const uint32_t samplerCount = stream.ReadValue<uint32_t>();
-        const uint32_t keptSamplers = KeptEntries(samplerCount, kGfxMaxComputeResources, name);
-        for (uint32_t i = 0; i < samplerCount; ++i)
-        {
-            const uint32_t sampler = stream.ReadValue<uint32_t>();
-            if (i < keptSamplers)
-                samplers[i] = sampler;
-        }
+        const uint32_t keptSamplers = ReadEntryGroup(stream, name, limit, samplers);
         ComputeBufferID inputs[kGfxMaxComputeResources] = {};
-        int inputBindPoints[kGfxMaxComputeResources] = {};
-        const uint32_t inputCount = stream.ReadValue<uint32_t>();
-        const uint32_t keptInputs = KeptEntries(inputCount, kGfxMaxComputeResources, name);
-        for (uint32_t i = 0; i < inputCount; ++i)
-        {
-            const ComputeBufferID buffer = stream.ReadValue<ComputeBufferID>();
-            const int32_t bindPoint = stream.ReadValue<int32_t>();
-            if (i < keptInputs)
-            {
-                inputs[i] = buffer;
-                inputBindPoints[i] = bindPoint;
-            }
-        }
+        int32_t inputBindPoints[kGfxMaxComputeResources] = {};
+        const uint32_t keptInputs = ReadEntryGroup(stream, name, limit, inputs, inputBindPoints);
         ComputeBufferID outputs[kGfxMaxComputeResources] = {};
         TextureID outputTextures[kGfxMaxComputeResources] = {};
         uint32_t outputBindPoints[kGfxMaxComputeResources] = {};
-        const uint32_t outputCount = stream.ReadValue<uint32_t>();
-        const uint32_t keptOutputs = KeptEntries(outputCount, kGfxMaxComputeResources, name);
-        for (uint32_t i = 0; i < outputCount; ++i)
-        {
-            const ComputeBufferID buffer = stream.ReadValue<ComputeBufferID>();
-            const TextureID texture = stream.ReadValue<TextureID>();
-            const uint32_t bindPoint = stream.ReadValue<uint32_t>();
-            if (i < keptOutputs)
-            {
-                outputs[i] = buffer;
-                outputTextures[i] = texture;
-                outputBindPoints[i] = bindPoint;
-            }
-        }
+        const uint32_t keptOutputs = ReadEntryGroup(stream, name, limit, outputs, outputTextures, outputBindPoints);
         device.UpdateComputeResources(keptTextures, textures, textureBindPoints, keptSamplers, samplers, keptInputs,
                                       inputs, inputBindPoints, keptOutputs, outputs, outputTextures, outputBindPoints);
         stream.ReadReleaseData();
