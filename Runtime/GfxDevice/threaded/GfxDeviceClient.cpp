@@ -543,10 +543,8 @@ void GfxDeviceClient::SynchronizeStats()
         return;                                                        \
     }
 
-// Batching and skinning belong to the frame being drawn: a client without render thread does
-// them at once even while it records a display list.
 #define GFX_CLIENT_DIRECT_UNLESS_THREADED(call)                        \
-    if (!m_Serialize || !m_Threaded)                                   \
+    if (BatchesAtOnce())                                               \
     {                                                                  \
         CallReal([&](GfxThreadableDevice& d) { return d.call; });      \
         return;                                                        \
@@ -1879,7 +1877,7 @@ void GfxDeviceClient::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount
 void GfxDeviceClient::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType type, int unused)
 {
     ThreadedVBO& proxy = static_cast<ThreadedVBO&>(vbo);
-    if (!m_Serialize || !m_Threaded)
+    if (BatchesAtOnce())
     {
         VBO* real = proxy.GetHolder()->load(std::memory_order_acquire);
         if (real)
@@ -1893,7 +1891,7 @@ void GfxDeviceClient::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, Tran
 bool GfxDeviceClient::BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, size_t maxVertices,
                                            size_t maxIndices, GfxPrimitiveType topology)
 {
-    if (!m_Serialize || !m_Threaded)
+    if (BatchesAtOnce())
         return CallReal([&](GfxThreadableDevice& d) {
             return d.BeginDynamicBatching(channels, channelMask, maxVertices, maxIndices, topology);
         });
@@ -2110,14 +2108,14 @@ void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle program, unsig
 
 void GfxDeviceClient::BeginSkinning(int maxCount)
 {
-    if (m_Serialize && m_Threaded)
+    if (!BatchesAtOnce())
         WriteCommand(kGfxCmd_BeginSkinning, int32_t(maxCount));
     GfxDevice::BeginSkinning(maxCount);
 }
 
 bool GfxDeviceClient::SkinMesh(const SkinMeshInfo& info, VBO* vbo)
 {
-    if (!m_Serialize || !m_Threaded || info.destinationVertices || !vbo)
+    if (BatchesAtOnce() || info.destinationVertices || !vbo)
         return GfxDevice::SkinMesh(info, vbo);
     WriteCommand(kGfxCmd_SkinMesh, info);
     m_CurrentStream->WriteValue<ThreadedVBOHolder*>(static_cast<ThreadedVBO*>(vbo)->GetHolder());
@@ -2127,7 +2125,7 @@ bool GfxDeviceClient::SkinMesh(const SkinMeshInfo& info, VBO* vbo)
 
 void GfxDeviceClient::EndSkinning()
 {
-    if (m_Serialize && m_Threaded)
+    if (!BatchesAtOnce())
         WriteCommand(kGfxCmd_EndSkinning);
     GfxDevice::EndSkinning();
 }

@@ -314,6 +314,9 @@ private:
     // The real device's surface a record stands for: the real back buffers for back-buffer records.
     RenderSurfaceHandle RealSurface(RenderSurfaceHandle surface, bool color) const;
     bool IsTrackingSurfaces() const { return m_Stats.IsInsideFrame(); }
+    // Batching and skinning belong to the frame being drawn: a client without render thread does
+    // them on the real device at once, even while it records a display list.
+    bool BatchesAtOnce() const { return !m_Serialize || !m_Threaded; }
     void Submit();
 
     GfxDeviceWorker* m_Worker;
