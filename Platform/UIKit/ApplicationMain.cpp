@@ -364,6 +364,9 @@ int UIApplicationMain(int, char**, const char* delegateClassName, const UIHostOp
     TouchScript touches(std::move(scripted));
     SetUIKitBackend(options.headless ? UIKitBackendKind::kHeadless : PreferredUIKitBackendKind());
     SetPointerTouchSink(PointerToFinger);
+    // Someone holds the device: each system view shown is closed again after its frame, in a
+    // window and headless alike.
+    UIViewController::SetPersonClosesViews(true);
 
     s_FrameCount = 0;
     delegate->ApplicationDidFinishLaunching(options.launchOptions);
@@ -414,6 +417,7 @@ int UIApplicationMain(int, char**, const char* delegateClassName, const UIHostOp
         }
     }
     SetPointerTouchSink(nullptr);
+    UIViewController::SetPersonClosesViews(false);
     delegate->ApplicationWillTerminate();
     Notify(UIApplicationWillTerminateNotification);
     std::fflush(stdout);
