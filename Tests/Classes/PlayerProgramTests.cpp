@@ -1565,3 +1565,17 @@ TEST(PlayerProgram, EveryViewAButtonOpensClosesAgainSoTheNextPressShowsItAgain)
     fs::remove(file);
 }
 } // namespace
+
+namespace
+{
+// A display that cannot be opened: the window back end says why, the player says that the run goes
+// on headless, and it does, to its last frame.
+TEST(PlayerProgram, ADisplayThatCannotBeOpenedSaysTheRunGoesOnHeadless)
+{
+    PlayerProcess player({"--frames", "3"}, ":987");
+    ASSERT_EQ(player.Wait(), 0) << player.Text();
+    ExpectLinesInOrder(player.Text(), {"SDL2 back end: x11 not available",
+                                       "UIKit: no window on the display \":987\"; the run goes on headless", "-> applicationWillTerminate()"});
+    EXPECT_EQ(Count(player.Text(), "the run goes on headless"), 1);
+}
+} // namespace
