@@ -1579,3 +1579,26 @@ TEST(PlayerProgram, ADisplayThatCannotBeOpenedSaysTheRunGoesOnHeadless)
     EXPECT_EQ(Count(player.Text(), "the run goes on headless"), 1);
 }
 } // namespace
+
+namespace
+{
+// Without a sound server and without a session's runtime folder, the sound server's client the audio
+// probe loads keeps its runtime folder among the player's caches: the temp folder is left as it was,
+// run after run.
+TEST(PlayerProgram, ARunWithoutASoundServerLeavesNothingInTheTempFolder)
+{
+    const fs::path temp = fs::temp_directory_path() / ("player-temp-" + std::to_string(getpid()));
+    fs::remove_all(temp);
+    fs::create_directories(temp);
+    const fs::path home = temp.string() + "-home";
+    fs::create_directories(home);
+    for (int run = 0; run < 2; ++run)
+    {
+        PlayerProcess player({"--headless", "--frames", "3"}, "", QUARN_PLAYER_PATH, {"SDL_AUDIODRIVER=", "TMPDIR=" + temp.string()}, home);
+        ASSERT_EQ(player.Wait(), 0) << player.Text();
+        EXPECT_TRUE(fs::is_empty(temp)) << "run " << run << ": " << fs::directory_iterator(temp)->path();
+    }
+    fs::remove_all(home);
+    fs::remove_all(temp);
+}
+} // namespace
