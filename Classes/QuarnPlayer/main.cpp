@@ -203,6 +203,11 @@ void QuarnInitTrampoline()
     // which here is the persistent data folder: the libraries' settings (the sound server's client
     // among them) stay in the player's folders.
     setenv("XDG_CONFIG_HOME", SearchPathForDirectory(kSearchPathDocumentDirectory).c_str(), 1);
+    // Without a session's runtime folder that client makes a new one in the temp folder at every
+    // start, and leaves it there; the player's caches hold one that each run reuses instead.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if ((runtime == nullptr || *runtime == 0) && std::getenv("PULSE_RUNTIME_PATH") == nullptr)
+        setenv("PULSE_RUNTIME_PATH", (SearchPathForDirectory(kSearchPathCachesDirectory) + "/pulse").c_str(), 1);
 
     QuarnInitJoysticks();
 }

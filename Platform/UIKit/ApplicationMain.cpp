@@ -362,8 +362,16 @@ int UIApplicationMain(int, char**, const char* delegateClassName, const UIHostOp
         ParseScriptedTouches(text.str(), scripted, error);
     }
     TouchScript touches(std::move(scripted));
-    SetUIKitBackend(options.headless ? UIKitBackendKind::kHeadless : PreferredUIKitBackendKind());
+    if (!SetUIKitBackend(options.headless ? UIKitBackendKind::kHeadless : PreferredUIKitBackendKind()))
+    {
+        // The back end has said why; the run itself still goes on.
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "UIKit: no window on the display \"%s\"; the run goes on headless\n", display != nullptr ? display : "");
+    }
     SetPointerTouchSink(PointerToFinger);
+    // Someone holds the device: each system view shown is closed again after its frame, in a
+    // window and headless alike.
+    UIViewController::SetPersonClosesViews(true);
 
     s_FrameCount = 0;
     delegate->ApplicationDidFinishLaunching(options.launchOptions);
@@ -414,6 +422,7 @@ int UIApplicationMain(int, char**, const char* delegateClassName, const UIHostOp
         }
     }
     SetPointerTouchSink(nullptr);
+    UIViewController::SetPersonClosesViews(false);
     delegate->ApplicationWillTerminate();
     Notify(UIApplicationWillTerminateNotification);
     std::fflush(stdout);

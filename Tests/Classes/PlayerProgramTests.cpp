@@ -1500,3 +1500,105 @@ TEST(PlayerProgram, UnderAnXServerLeftButtonPressesLaunchTheBallAndRaiseTheBar)
                          << captures.rbegin()->first;
 }
 } // namespace
+
+namespace
+{
+// The views the game-over buttons open, each closed by the person after its frame as the phone's
+// Done or Cancel would: SHARE, RANKING and AWARDS pressed twice in one round and once more in the
+// next round show their view every time, and RESTART still starts the next round after them.
+TEST(PlayerProgram, EveryViewAButtonOpensClosesAgainSoTheNextPressShowsItAgain)
+{
+    const auto on = [](const char* name) { return ButtonPoint(Button(name)); };
+    const fs::path file = fs::temp_directory_path() / ("player-views-" + std::to_string(getpid()) + ".touches");
+    std::ofstream out(file);
+    std::ifstream round(QUARN_ROUND_TOUCHES);
+    for (std::string line; std::getline(round, line);)
+        if (std::atoi(line.c_str()) < kRoundGameOverFrame)
+            out << line << "\n";
+    int frame = kRoundGameOverFrame + 60;
+    const auto press = [&out, &frame](std::pair<int, int> at) {
+        out << frame << " began " << at.first << " " << at.second << "\n" << frame + 8 << " ended " << at.first << " " << at.second << "\n";
+        frame += 60;
+    };
+    for (const char* button : {"Share Button", "Share Button", "Leaderboard Button", "Leaderboard Button", "Achievements Button", "Achievements Button"})
+        press(on(button));
+    press(on("Restart Button"));
+    const int restarted = frame - 40;
+    // The second round: a launch, the missed ball's game over, each view once, then Restart.
+    out << frame << " began 160 300\n" << frame + 1 << " ended 160 300\n";
+    const int secondGameOver = frame + 220;
+    frame = secondGameOver + 10;
+    for (const char* button : {"Share Button", "Leaderboard Button", "Achievements Button"})
+        press(on(button));
+    press(on("Restart Button"));
+    const int end = frame;
+    out.close();
+
+    PlayerProcess player({"--headless", "--frames", std::to_string(end), "--seed", "7", "--frame-time", "0.0166667", "--touches", file.string(),
+                          "--capture", std::to_string(restarted) + "," + std::to_string(secondGameOver) + "," + std::to_string(end - 1)},
+                         "");
+    ASSERT_EQ(player.Wait(), 0) << player.Text();
+    const std::string& text = player.Text();
+    EXPECT_EQ(Count(text, "UIKit: the share sheet shows \"I scored 2 on Ramsel!"), 2) << text;
+    EXPECT_EQ(Count(text, "UIKit: the share sheet shows \"I scored 0 on Ramsel!"), 1) << text;
+    EXPECT_EQ(Count(text, "GameKit: the leaderboard view shows\n"), 3) << text;
+    EXPECT_EQ(Count(text, "GameKit: the achievements view shows\n"), 3) << text;
+    EXPECT_EQ(Count(text, "already presented"), 0) << text;
+    EXPECT_EQ(Count(text, "Exception"), 0) << text;
+    EXPECT_EQ(MissingInOrder(text, {"Report Score : 2 on", "the share sheet shows", "the share sheet shows", "the leaderboard view shows",
+                                    "the leaderboard view shows", "the achievements view shows", "the achievements view shows",
+                                    "Report Score : 0 on", "the share sheet shows", "the leaderboard view shows", "the achievements view shows"}),
+              "")
+        << text;
+
+    std::map<std::string, std::string> files = FilesByName(player.Home(), false);
+    for (int at : {restarted, end - 1})
+    {
+        const Capture next = DecodePng(files["frame-" + std::to_string(at) + ".png"]);
+        ASSERT_EQ(next.width, 640) << at;
+        EXPECT_FALSE(GameOverScreenShown(next)) << "Restart started the next round, frame " << at;
+        EXPECT_TRUE(Dark(next.At(320, 795))) << "the next round's ball at its start, frame " << at;
+    }
+    const Capture over = DecodePng(files["frame-" + std::to_string(secondGameOver) + ".png"]);
+    ASSERT_EQ(over.width, 640);
+    EXPECT_TRUE(GameOverScreenShown(over)) << "the second round's game over";
+    fs::remove(file);
+}
+} // namespace
+
+namespace
+{
+// A display that cannot be opened: the window back end says why, the player says that the run goes
+// on headless, and it does, to its last frame.
+TEST(PlayerProgram, ADisplayThatCannotBeOpenedSaysTheRunGoesOnHeadless)
+{
+    PlayerProcess player({"--frames", "3"}, ":987");
+    ASSERT_EQ(player.Wait(), 0) << player.Text();
+    ExpectLinesInOrder(player.Text(), {"SDL2 back end: x11 not available",
+                                       "UIKit: no window on the display \":987\"; the run goes on headless", "-> applicationWillTerminate()"});
+    EXPECT_EQ(Count(player.Text(), "the run goes on headless"), 1);
+}
+} // namespace
+
+namespace
+{
+// Without a sound server and without a session's runtime folder, the sound server's client the audio
+// probe loads keeps its runtime folder among the player's caches: the temp folder is left as it was,
+// run after run.
+TEST(PlayerProgram, ARunWithoutASoundServerLeavesNothingInTheTempFolder)
+{
+    const fs::path temp = fs::temp_directory_path() / ("player-temp-" + std::to_string(getpid()));
+    fs::remove_all(temp);
+    fs::create_directories(temp);
+    const fs::path home = temp.string() + "-home";
+    fs::create_directories(home);
+    for (int run = 0; run < 2; ++run)
+    {
+        PlayerProcess player({"--headless", "--frames", "3"}, "", QUARN_PLAYER_PATH, {"SDL_AUDIODRIVER=", "TMPDIR=" + temp.string()}, home);
+        ASSERT_EQ(player.Wait(), 0) << player.Text();
+        EXPECT_TRUE(fs::is_empty(temp)) << "run " << run << ": " << fs::directory_iterator(temp)->path();
+    }
+    fs::remove_all(home);
+    fs::remove_all(temp);
+}
+} // namespace
