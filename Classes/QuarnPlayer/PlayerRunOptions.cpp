@@ -1,16 +1,16 @@
 #include "Classes/QuarnPlayer/PlayerRunOptions.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <atomic>
 #include <sys/stat.h>
 #include <unistd.h>
 
