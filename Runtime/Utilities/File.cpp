@@ -103,8 +103,11 @@ bool File::Open(const std::string& path, Permission permission, AutoBehavior beh
 
     if (m_File == nullptr)
     {
+        // The caller may still want the system's reason, which logging could overwrite.
+        const int reason = errno;
         if (!(behavior & kSilentReturnOnOpenFail))
             ErrorString("Failed to open file at path: " + path);
+        errno = reason;
         return false;
     }
 

@@ -274,7 +274,7 @@ TEST(PlayerProgram, StartUpFailuresAndBadHostOptionsEndTheProcessWithTheirCodes)
         std::string line;
     } bad[] = {{{"--frames", "many"}, "--frames: not a count: many"},
                {{"--bundle", empty.string()}, "--bundle: no Data folder in " + empty.string() + " (looked for " + empty.string() + "/Data)"},
-               {{"--touches", empty.string()}, "--touches: cannot read " + empty.string() + " (a folder)"},
+               {{"--touches", empty.string()}, "--touches: cannot read " + empty.string() + ": Is a directory"},
                {{"--paced", "--frames", "5"}, "--paced: works only with --frame-time"}};
     for (const auto& b : bad)
     {
@@ -663,18 +663,19 @@ BallSpot FindBall(const Capture& capture)
 TEST(PlayerProgram, APausedRoundResumesWithEveryCaptureWrittenAndTheBallAtItsSpeed)
 {
     const int first = 66, last = 108, resign = 70, active = 100;
-    std::string asked;
-    for (int frame = first; frame <= last; ++frame)
-        asked += (asked.empty() ? "" : ",") + std::to_string(frame);
-    const auto run = [&asked](std::vector<std::string> args) {
-        args.insert(args.end(), {"--headless", "--seed", "7", "--frame-time", "0.0166667", "--touches", QUARN_ROUND_TOUCHES, "--capture", asked});
+    // Captures from the first frame asked for to the last one the run shows.
+    const auto run = [first](int frames, std::vector<std::string> args) {
+        std::string asked;
+        for (int frame = first; frame < frames; ++frame)
+            asked += (asked.empty() ? "" : ",") + std::to_string(frame);
+        args.insert(args.end(), {"--frames", std::to_string(frames), "--headless", "--seed", "7", "--frame-time", "0.0166667", "--touches",
+                                 QUARN_ROUND_TOUCHES, "--capture", asked});
         PlayerProcess player(args, "");
         EXPECT_EQ(player.Wait(), 0) << player.Text();
         return FilesByName(player.Home(), false);
     };
-    std::map<std::string, std::string> paused =
-        run({"--frames", std::to_string(last + 2), "--resign-at", std::to_string(resign), "--become-active-at", std::to_string(active)});
-    std::map<std::string, std::string> unpaused = run({"--frames", "80"});
+    std::map<std::string, std::string> paused = run(last + 1, {"--resign-at", std::to_string(resign), "--become-active-at", std::to_string(active)});
+    std::map<std::string, std::string> unpaused = run(80, {});
     const auto ball = [](std::map<std::string, std::string>& files, int frame) {
         const Capture capture = DecodePng(files["frame-" + std::to_string(frame) + ".png"]);
         EXPECT_EQ(capture.width, 640) << "frame " << frame;
@@ -1498,6 +1499,101 @@ TEST(PlayerProgram, UnderAnXServerLeftButtonPressesLaunchTheBallAndRaiseTheBar)
     EXPECT_NE(launched, 0) << "no capture of the ball away from its start";
     EXPECT_NE(raised, 0) << "no capture of the raised bar after the launch; captures of frames " << captures.begin()->first << " to "
                          << captures.rbegin()->first;
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the player checks before the engine starts, and a capture it cannot write.
+
+// The player started in `cwd` with `home` as HOME (which may run through a file, so the test's own
+// home handling cannot make it), through the shell.
+std::vector<std::string> InFolderWithHome(const fs::path& cwd, const fs::path& home, const std::vector<std::string>& args)
+{
+    std::vector<std::string> shell = {"-c", "cd \"$1\" && HOME=\"$2\" && export HOME && shift 2 && exec \"$@\"", "sh", cwd.string(), home.string(),
+                                      QUARN_PLAYER_PATH};
+    shell.insert(shell.end(), args.begin(), args.end());
+    return shell;
+}
+
+bool IsEmptyFolder(const fs::path& folder)
+{
+    return fs::is_directory(folder) && fs::directory_iterator(folder) == fs::directory_iterator();
+}
+
+// A persistent data or cache folder that cannot be made ends the player with one line naming it, before
+// anything of the engine runs; a run, good or refused, writes nothing into the folder it starts in.
+TEST(PlayerProgram, AFolderThatCannotBeMadeEndsThePlayerNamingItAndNothingLandsInTheWorkingFolder)
+{
+    const fs::path base = fs::temp_directory_path() / ("player-folders-" + std::to_string(getpid()));
+    const fs::path cwd = base / "cwd";
+    fs::create_directories(cwd);
+    fs::create_directories(base / "taken/.local/share");
+    std::ofstream(base / "taken/.local/share/QuarnPlayer") << "x";
+    fs::create_directories(base / "nocache/.cache");
+    std::ofstream(base / "nocache/.cache/QuarnPlayer") << "x";
+    std::ofstream(base / "file") << "x";
+    const struct
+    {
+        fs::path home;
+        std::string line;
+    } cases[] = {
+        {base / "taken", "the persistent data folder " + (base / "taken/.local/share/QuarnPlayer").string() + " cannot be made: Not a directory"},
+        {base / "file/home", "the persistent data folder " + (base / "file/home/.local/share/QuarnPlayer").string() + " cannot be made: Not a directory"},
+        {base / "nocache", "the cache folder " + (base / "nocache/.cache/QuarnPlayer").string() + " cannot be made: Not a directory"},
+    };
+    for (const auto& c : cases)
+    {
+        PlayerProcess player(InFolderWithHome(cwd, c.home, {"--headless", "--frames", "30"}), "", "/bin/sh");
+        EXPECT_EQ(player.Wait(), 1) << player.Text();
+        EXPECT_EQ(player.Text(), std::string(QUARN_PLAYER_PATH) + ": " + c.line + "\n");
+        EXPECT_TRUE(IsEmptyFolder(cwd)) << c.home;
+    }
+
+    PlayerProcess good(InFolderWithHome(cwd, base / "home", {"--headless", "--frames", "30"}), "", "/bin/sh");
+    EXPECT_EQ(good.Wait(), 0) << good.Text();
+    EXPECT_TRUE(IsEmptyFolder(cwd));
+    EXPECT_TRUE(fs::is_directory(base / "home/.local/share/QuarnPlayer"));
+    fs::remove_all(base);
+}
+
+// The built player refuses what it would otherwise hand to the engine, which never reads it; the
+// engine's own arguments still pass.
+TEST(PlayerProgram, ArgumentsTheEngineDoesNotReadEndThePlayerNamingThem)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{"--frames=3"}, "--frames=3: the value goes in the next argument: --frames 3"},
+        {{"--frames", "3", "stray"}, "\"stray\": neither an option of the player nor an argument of the engine"},
+        {{"--frames", "3", "--capture", "3"}, "--capture 3: past the end of --frames 3 (frames are counted from 0)"},
+    };
+    for (const auto& c : cases)
+    {
+        PlayerProcess player(c.args, "");
+        EXPECT_EQ(player.Wait(), 255) << player.Text();
+        EXPECT_EQ(player.Text(), std::string(QUARN_PLAYER_PATH) + ": " + c.line + "\n");
+    }
+    PlayerProcess batch({"-batchmode", "--headless", "--frames", "1"}, "");
+    EXPECT_EQ(batch.Wait(), 0) << batch.Text();
+}
+
+// A capture due where a folder stands keeps the engine's lines, adds one naming --capture, the frame,
+// the file and the reason, and the run ends with status 2 though the last frame's write comes at the
+// shut-down; the other captures are written.
+TEST(PlayerProgram, ACaptureThatCannotBeWrittenIsNamedAndTheRunEndsWithStatus2)
+{
+    const fs::path home = fs::temp_directory_path() / ("player-capture-home-" + std::to_string(getpid()));
+    const fs::path due = home / ".local/share/QuarnPlayer/frame-4.png";
+    fs::create_directories(due);
+    {
+        PlayerProcess player({"--headless", "--frames", "5", "--capture", "1,4"}, "", QUARN_PLAYER_PATH, {}, home);
+        EXPECT_EQ(player.Wait(), 2) << player.Text();
+        ExpectLinesInOrder(player.Text(), {"Failed to open file at path: " + due.string(), "Failed to store screen shot"});
+        ExpectLinesInOrder(player.Text(), {std::string(QUARN_PLAYER_PATH) + ": --capture: frame 4: cannot write " + due.string() + ": Is a directory"});
+        EXPECT_EQ(DecodePng(FileBytes(home / ".local/share/QuarnPlayer/frame-1.png")).width, 640);
+    }
+    fs::remove_all(home);
 }
 } // namespace
 
