@@ -308,6 +308,16 @@ bool IsFileCreated(const std::string& path)
     return StatPath(path, status) && S_ISREG(status.st_mode);
 }
 
+std::string DescribeWhyNotAFile(const std::string& path)
+{
+    struct stat status;
+    if (!StatPath(path, status))
+        return errno == ENOENT ? std::string("is missing") : std::string("cannot be read: ") + strerror(errno);
+    if (S_ISREG(status.st_mode))
+        return std::string();
+    return S_ISDIR(status.st_mode) ? "is a folder, not a file" : "is not a regular file";
+}
+
 bool IsDirectoryCreated(const std::string& path)
 {
     struct stat status;

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -1696,5 +1697,92 @@ TEST(PlayerProgram, ARunWithoutASoundServerLeavesNothingInTheTempFolder)
     }
     fs::remove_all(home);
     fs::remove_all(temp);
+}
+
+// ---- Damaged data files ----------------------------------------------------------------------------
+
+// Occurrences of the piece in the text.
+size_t Occurrences(const std::string& text, const std::string& piece)
+{
+    size_t count = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+        ++count;
+    return count;
+}
+
+// Each file of the built data folder, damaged in a copy: the run names that file once with what is
+// wrong, and the start-up's and the resources' own lines stay as they were. A damaged "mainData"
+// ends the start; the others leave what still loads running to the last frame.
+TEST(PlayerProgram, EachDamagedDataFileIsNamedOnceWithWhatIsWrong)
+{
+    std::string random(4096, '\0');
+    std::mt19937 generator(191);
+    for (char& byte : random)
+        byte = char(generator());
+    const auto byteAt = [&random](size_t i) { return uint32_t(uint8_t(random[i])); };
+    const uint32_t randomVersion = byteAt(8) << 24 | byteAt(9) << 16 | byteAt(10) << 8 | byteAt(11);
+    ASSERT_GT(randomVersion, 9u);
+
+    const std::string notSerialized = " is not a serialized file: ";
+    const struct
+    {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+        std::string fault; // what follows the quoted path
+    } damages[] = {
+        {"deleted", [](const fs::path& p) { fs::remove(p); }, " is missing."},
+        {"empty", [](const fs::path& p) { std::ofstream(p, std::ios::trunc); }, " is empty."},
+        {"zeroed header",
+         [](const fs::path& p) {
+             std::fstream file(p, std::ios::in | std::ios::out | std::ios::binary);
+             file.write(std::string(20, '\0').data(), 20);
+         },
+         notSerialized + "its header gives metadata size 0, which a version 0 file cannot have."},
+        {"random bytes", [&random](const fs::path& p) { std::ofstream(p, std::ios::binary | std::ios::trunc) << random; },
+         notSerialized + "its header gives version " + std::to_string(randomVersion) + ", where 0 and 2 to 9 are read."},
+        {"a folder",
+         [](const fs::path& p) {
+             fs::remove(p);
+             fs::create_directory(p);
+         },
+         " is a folder, not a file."},
+    };
+    const std::vector<std::string> resourceLines = {"The resource Internal-ErrorShader.shader could not be loaded from the resource file!",
+                                                    "The resource Sprites-Default.mat could not be loaded from the resource file!",
+                                                    "The resource Arial.ttf could not be loaded from the resource file!"};
+
+    const fs::path bundle = fs::temp_directory_path() / ("player-damaged-" + std::to_string(getpid()));
+    for (const char* file : {"mainData", "sharedassets0.assets", "quarn default resources"})
+        for (const auto& damage : damages)
+        {
+            SCOPED_TRACE(std::string(file) + " " + damage.name);
+            fs::remove_all(bundle);
+            fs::create_directories(bundle);
+            fs::copy(QUARN_DATA_FOLDER, bundle / "Data", fs::copy_options::recursive);
+            const fs::path damaged = bundle / "Data" / file;
+            damage.damage(damaged);
+
+            PlayerProcess player({"--bundle", bundle.string(), "--frames", "5", "--headless"}, "");
+            const bool mainData = std::string(file) == "mainData";
+            EXPECT_EQ(player.Wait(), mainData ? 1 : 0) << player.Text();
+            const std::string line = "The file '" + damaged.string() + "'" + damage.fault + "\n";
+            EXPECT_EQ(Occurrences(player.Text(), line), 1u) << line << player.Text();
+            EXPECT_EQ(Occurrences(player.Text(), "The file '"), 1u) << player.Text();
+            if (mainData)
+            {
+                const bool noFile = std::string(damage.name) == "deleted" || std::string(damage.name) == "a folder";
+                ExpectLinesInOrder(player.Text(), {line.substr(0, line.size() - 1),
+                                                   noFile ? "No mainData file was found, quitting player!"
+                                                          : "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #0   i=0",
+                                                   "   engine intialization failed"});
+                continue;
+            }
+            std::vector<std::string> lines = {line.substr(0, line.size() - 1)};
+            if (std::string(file) == "quarn default resources")
+                lines.insert(lines.end(), resourceLines.begin(), resourceLines.end());
+            lines.push_back("-> applicationWillTerminate()");
+            ExpectLinesInOrder(player.Text(), lines);
+        }
+    fs::remove_all(bundle);
 }
 } // namespace
