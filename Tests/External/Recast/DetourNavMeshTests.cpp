@@ -425,6 +425,32 @@ TEST(DetourNavMesh, PolygonQueriesOverTilesFarApartVisitRowsThenColumns)
     }
 }
 
+// More scattered tiles than a small mesh sorts on the stack: the same order as the walk over every
+// cell of their range.
+TEST(DetourNavMesh, PolygonQueriesOverManyScatteredTilesMatchTheWalkOverEveryCell)
+{
+    NavMeshPtr mesh(dtAllocNavMesh());
+    const dtNavMeshParams params = Params(128, 64);
+    ASSERT_EQ(DT_SUCCESS, mesh->init(&params, 128));
+    std::vector<std::unique_ptr<OwnedTile> > tiles;
+    for (int i = 0; i < 80; ++i)
+    {
+        tiles.push_back(std::make_unique<OwnedTile>(QuadTile(i * 37 % 211, i * 53 % 97, {0, 10})));
+        ASSERT_EQ(DT_SUCCESS, mesh->addTile(tiles.back()->data(), tiles.back()->size, 0, 0, nullptr));
+    }
+    std::vector<std::array<int, 3> > walked;
+    for (int y = 0; y < 97; ++y)
+        for (int x = 0; x < 211; ++x)
+            if (const dtMeshTile* tile = mesh->getTileAt(x, y, 0))
+                walked.push_back({x, y, tile->header->layer});
+    ASSERT_EQ(walked.size(), 80u);
+    const float center[3] = {1000, 0, 500};
+    const float extents[3] = {5000, 10, 5000};
+    TileOrderCallback visited;
+    EXPECT_EQ(DT_SUCCESS, mesh->queryPolygons(center, extents, &visited));
+    EXPECT_EQ(walked, visited.tiles);
+}
+
 class DetourDynamicLinks : public ::testing::Test
 {
 protected:

@@ -1121,7 +1121,10 @@ dtStatus dtNavMesh::queryPolygons(const float* center, const float* extents, dtQ
         bool operator<(const Cell& o) const { return y != o.y ? y < o.y : x < o.x; }
         bool operator==(const Cell& o) const { return x == o.x && y == o.y; }
     };
-    Cell* occupied = static_cast<Cell*>(dtAlloc(sizeof(Cell) * static_cast<size_t>(m_tileCount > 0 ? m_tileCount : 1)));
+    // Small meshes sort on the stack: a query allocates only over more tiles than that.
+    Cell local[64];
+    const bool onStack = m_tileCount <= 64;
+    Cell* occupied = onStack ? local : static_cast<Cell*>(dtAlloc(sizeof(Cell) * static_cast<size_t>(m_tileCount)));
     if (!occupied)
         return DT_FAILURE | DT_OUT_OF_MEMORY;
     int count = 0;
@@ -1139,7 +1142,8 @@ dtStatus dtNavMesh::queryPolygons(const float* center, const float* extents, dtQ
         for (int j = 0; j < nneis; ++j)
             queryPolygonsInTile(neis[j], center, extents, callback);
     }
-    dtFree(occupied);
+    if (!onStack)
+        dtFree(occupied);
     return DT_SUCCESS;
 }
 
