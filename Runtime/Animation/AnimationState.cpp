@@ -98,9 +98,9 @@ void AnimationState::Init(const std::string& name, AnimationClip* clip, double g
     {
         m_Range = clip->GetRange();
         clip->GetAnimationStates().push_back(m_ClipNode);
+        m_Name = name;
         SetFlag(kHasEventsBit, clip->HasAnimationEvents());
     }
-    m_Name = name;
     m_BlendMode = 0;
     m_Weight = 0.0f;
     m_WrappedTime = 0.0f;
