@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimationState.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -23,6 +24,14 @@ int CycleNumber(double time, const std::pair<float, float>& range)
     float cycle = float((time - range.first) / length);
     if (cycle < 0.0f)
         cycle += -0.99999994f;
+    // Truncated; a cycle past the int range (a huge time, or a range without length) gives the
+    // nearest limit, NaN 0.
+    if (!(cycle == cycle))
+        return 0;
+    if (cycle >= 2147483648.0f)
+        return INT32_MAX;
+    if (cycle < -2147483648.0f)
+        return INT32_MIN;
     return int(cycle);
 }
 
