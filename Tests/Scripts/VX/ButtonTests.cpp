@@ -165,6 +165,20 @@ protected:
 
 const std::vector<std::string> kClickRepeat = {"onClick", "onUp", "onStateChange(false)", "onDown", "onStateChange(false)"};
 
+TEST_F(ButtonScene, ANewButtonIsAnUpClickButtonWithTheDefaultTimers)
+{
+    Ref<vxButton> button = Oxbind::New<QuarnEngine::GameObject>("Fresh"_s)->AddComponent<vxButton>();
+    EXPECT_EQ(button->buttonType, EButtonType::ClickButton);
+    EXPECT_FALSE(button->get_Pressed());
+    EXPECT_EQ(button->hold->holdDelay, 0.5F);
+    EXPECT_FALSE(button->hold->get_IsHeld());
+    EXPECT_FALSE(button->repeat->repeatButton);
+    EXPECT_EQ(button->repeat->firstRepeatButtonDelay, 0.25F);
+    EXPECT_EQ(button->repeat->repeatButtonPeriod, 0.05F);
+    EXPECT_FALSE(button->cancel->onHold);
+    EXPECT_FALSE(button->cancel->onDisable);
+}
+
 TEST_F(ButtonScene, OperationsRaiseTheirEventsInOrder)
 {
     using Act = void (*)(Ref<vxButton>);
@@ -294,6 +308,15 @@ TEST_F(ButtonScene, RepeatsComeAfterTheFirstDelayThenEveryPeriodAtMostOncePerFra
     button->repeat->repeatButton = true;
     button->Press();
     EXPECT_THAT(Frames(5, 0.1), ElementsAre(At(3, kClickRepeat), At(4, kClickRepeat), At(5, kClickRepeat)));
+    Retire(button);
+
+    // A toggle button repeats without a click, with its toggles.
+    button = NewButton(EButtonType::ToggleButton);
+    button->repeat->repeatButton = true;
+    button->Press();
+    ButtonEvents().clear();
+    EXPECT_THAT(Frames(16, 1.0 / 64.0),
+                ElementsAre(At(16, {"onUp", "onToggle(false)", "onStateChange(false)", "onDown", "onToggle(true)", "onStateChange(false)"})));
     Retire(button);
 
     // A hold that cancels in the frame the repeat is due ends the press: no repeat of a cancelled
