@@ -177,6 +177,9 @@ TEST_F(EasingCurves, EveryCurveFollowsItsFormulaAndRunsFromStartToEnd)
 TEST_F(EasingCurves, TheEaseTypeSelectsItsCurveAndPunchOrOutOfRangeSelectsNone)
 {
     Ref<daRuzuv> tween = AnyTween();
+    // The curves are listed in the order of their ease-type numbers, 0 to 31.
+    for (size_t i = 0; i < std::size(kCurves); ++i)
+        EXPECT_EQ(static_cast<int32_t>(kCurves[i].type), int32_t(i)) << kCurves[i].name;
     for (const CurveCase& c : kCurves)
     {
         SCOPED_TRACE(c.name);
