@@ -5,6 +5,7 @@
 #include "Tests/Runtime/Physics2D/Physics2DTestFixture.h"
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "Runtime/Animation/RootMotionData.h"
@@ -268,4 +269,40 @@ TEST_F(Rigidbody2DTest, SettingsOnALiveBodyWakeItOnlyWhereTheyShould)
     EXPECT_EQ(body.GetVelocity().x, 0.0F) << "made kinematic, it stops";
     body.AddForce(Vector2f(4, 0), 1);
     EXPECT_EQ(body.GetVelocity().x, 0.0F) << "forces move dynamic bodies only";
+}
+
+// The 2D settings a script or a stored file can make NaN or infinite: infinities are clamped to
+// the range; a NaN, which Box2D cannot take, becomes the body field's default, the least radius,
+// or a material value of 0. Box2D holds what the component holds.
+TEST_F(Rigidbody2DTest, NotANumberAndInfiniteSettingsOfBodiesCirclesAndMaterials)
+{
+    Quarn::GameObject& gameObject = NewObject(Vector3f(0, 0, 0));
+    Rigidbody2D& body = AddBody(gameObject);
+    CircleCollider2D& circle = AddCircle(gameObject);
+    PhysicsMaterial2D& material =
+        *static_cast<PhysicsMaterial2D*>(Object::Produce(ClassID_PhysicsMaterial2D, 0, kMemBaseObject, kObjectCreateLocked));
+    struct Case
+    {
+        const char* name;
+        std::function<float(float)> setAndRead;
+        float forNaN, forInf, forMinusInf;
+    } cases[] = {
+        {"mass", [&](float v) { body.SetMass(v); EXPECT_EQ(body.GetMass(), body.GetBody()->GetMass()); return body.GetMass(); },
+         1.0F, 1e6F, 0.0001F},
+        {"gravity scale", [&](float v) { body.SetGravityScale(v); EXPECT_EQ(body.GetGravityScale(), body.GetBody()->GetGravityScale()); return body.GetGravityScale(); },
+         1.0F, 1e6F, -1e6F},
+        {"circle radius", [&](float v) { circle.SetRadius(v); return circle.GetRadius(); }, 0.0001F, 1e6F, 0.0001F},
+        {"friction", [&](float v) { material.SetFriction(v); static_cast<Object&>(material).CheckConsistency(); return material.GetFriction(); },
+         0.0F, 100000.0F, 0.0F},
+        {"bounciness", [&](float v) { material.SetBounciness(v); static_cast<Object&>(material).CheckConsistency(); return material.GetBounciness(); },
+         0.0F, 100000.0F, 0.0F},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.forNaN, c.setAndRead(NAN));
+        EXPECT_EQ(c.forInf, c.setAndRead(INFINITY));
+        EXPECT_EQ(c.forMinusInf, c.setAndRead(-INFINITY));
+    }
+    DestroySingleObject(&material);
 }
