@@ -3,6 +3,10 @@
 
 #include "Tests/Runtime/Dynamics/PhysicsTestFixture.h"
 
+#include <cmath>
+#include <functional>
+#include <string>
+
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Misc/BatchDelete.h"
@@ -422,4 +426,38 @@ TEST_F(RigidbodyTest, ContinuousCollisionStopsAFastSphereAtTheWallsItsModeCovers
         DestroyObjectHighLevel(&ball);
         DestroyObjectHighLevel(&wall);
     }
+}
+
+// A body's mass and drags given NaN or an infinity: the component stores what it is given and the
+// kit refuses it, so the kit keeps its last value and the body keeps falling at finite places.
+TEST_F(RigidbodyTest, NotANumberAndInfiniteMassAndDragsLeaveTheKitBodyAsItWas)
+{
+    Quarn::GameObject& gameObject = NewInactive("Body", Vector3f(0, 10, 0));
+    AddBox(gameObject, Vector3f(1, 1, 1));
+    Rigidbody& body = AddBody(gameObject);
+    gameObject.Activate();
+    PhysicsKit::Actor& actor = *body.GetActor();
+    struct Case
+    {
+        const char* name;
+        void (Rigidbody::*set)(float);
+        std::function<float()> kitValue;
+        float kept;
+    } cases[] = {
+        {"mass", &Rigidbody::SetMass, [&] { return actor.getMass(); }, 1.0F},
+        {"drag", &Rigidbody::SetDrag, [&] { return actor.getLinearDamping(); }, 0.0F},
+        {"angular drag", &Rigidbody::SetAngularDrag, [&] { return actor.getAngularDamping(); }, 0.05F},
+    };
+    for (const Case& c : cases)
+        for (float given : {NAN, INFINITY, -INFINITY})
+        {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(given));
+            (body.*c.set)(given);
+            EXPECT_FLOAT_EQ(c.kept, c.kitValue());
+            ASSERT_EQ(RunFrame(0.02), 1);
+            const Vector3f position = body.GetPosition();
+            EXPECT_TRUE(std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z));
+            EXPECT_LT(position.y, 10.0F);
+            (body.*c.set)(c.kept);
+        }
 }
