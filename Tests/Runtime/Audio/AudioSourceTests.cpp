@@ -440,6 +440,23 @@ TEST_F(AudioSourceTest, ScheduledStartsOnThePauseFreeClock)
     channel.getDelay(AudioKit::DELAYTYPE_DSPCLOCK_START, &hi, &lo);
     EXPECT_EQ(1u, hi);
     EXPECT_EQ(0x10u, lo);
+
+    // Times past the clock's range start on its last tick, never; a NaN time starts at once.
+    for (double time : {double(INFINITY), -double(INFINITY), 1e30, -1e30})
+    {
+        SCOPED_TRACE(time);
+        source.Play(time);
+        m_Manager->Update();
+        EXPECT_TRUE(source.HasScheduledStartDelay());
+        source.GetChannel().getDelay(AudioKit::DELAYTYPE_DSPCLOCK_START, &hi, &lo);
+        EXPECT_EQ(0xFFFFFFFFu, hi);
+        EXPECT_EQ(0xFFFFFFFFu, lo);
+        EXPECT_EQ(-1, FirstSoundingFrame(Pull(1000)));
+    }
+    source.Play(NAN);
+    m_Manager->Update();
+    EXPECT_FALSE(source.HasScheduledStartDelay());
+    EXPECT_EQ(1, FirstSoundingFrame(Pull(10)));
 }
 
 class FixedVelocityPhysics : public IPhysics
