@@ -130,6 +130,89 @@ TEST_F(AudioFilterTest, ClampsAndWhatReachesTheKit)
     EXPECT_EQ(1.0F, highPass.m_HighpassResonanceQ);
 }
 
+// Every float field of the effect filters: its default, its clamp (below the range, above it) and
+// the kit parameter it reaches. Fields without a clamp or a kit parameter say so.
+TEST_F(AudioFilterTest, EachFilterFieldHasItsDefaultClampAndKitParameter)
+{
+    AudioSource& source = Source(nullptr);
+    const float none = NAN;
+    struct Case
+    {
+        const char* name;
+        int classID;
+        float& (*field)(AudioFilter&);
+        float defaultValue, low, high;
+        int kitParameter;
+    };
+#define QUARN_FILTER_FIELD(TYPE, MEMBER) [](AudioFilter& f) -> float& { return static_cast<TYPE&>(f).MEMBER; }
+    const Case cases[] = {
+        {"chorus dry", ClassID_AudioChorusFilter, QUARN_FILTER_FIELD(AudioChorusFilter, m_DryMix), 0.5F, 0, 1, 0},
+        {"chorus wet 1", ClassID_AudioChorusFilter, QUARN_FILTER_FIELD(AudioChorusFilter, m_WetMix1), 0.5F, 0, 1, 1},
+        {"chorus wet 2", ClassID_AudioChorusFilter, QUARN_FILTER_FIELD(AudioChorusFilter, m_WetMix2), 0.5F, 0, 1, 2},
+        {"chorus wet 3", ClassID_AudioChorusFilter, QUARN_FILTER_FIELD(AudioChorusFilter, m_WetMix3), 0.5F, 0, 1, 3},
+        {"chorus delay", ClassID_AudioChorusFilter, QUARN_FILTER_FIELD(AudioChorusFilter, m_Delay), 40, 0.1F, 100, 4},
+        {"chorus rate", ClassID_AudioChorusFilter, QUARN_FILTER_FIELD(AudioChorusFilter, m_Rate), 0.8F, 0, 20, 5},
+        {"chorus depth", ClassID_AudioChorusFilter, QUARN_FILTER_FIELD(AudioChorusFilter, m_Depth), 0.03F, 0, 1, 6},
+        {"distortion", ClassID_AudioDistortionFilter, QUARN_FILTER_FIELD(AudioDistortionFilter, m_DistortionLevel), 0.5F, 0, 1, 0},
+        {"echo decay", ClassID_AudioEchoFilter, QUARN_FILTER_FIELD(AudioEchoFilter, m_DecayRatio), 0.5F, 0, 1, 1},
+        {"echo dry", ClassID_AudioEchoFilter, QUARN_FILTER_FIELD(AudioEchoFilter, m_DryMix), 1, 0, 1, 3},
+        {"echo wet", ClassID_AudioEchoFilter, QUARN_FILTER_FIELD(AudioEchoFilter, m_WetMix), 1, 0, 1, 4},
+        {"high-pass cutoff", ClassID_AudioHighPassFilter, QUARN_FILTER_FIELD(AudioHighPassFilter, m_CutoffFrequency), 5000, 10, 22000, 0},
+        {"high-pass resonance", ClassID_AudioHighPassFilter, QUARN_FILTER_FIELD(AudioHighPassFilter, m_HighpassResonanceQ), 1, 1, 10, 1},
+        {"low-pass cutoff", ClassID_AudioLowPassFilter, QUARN_FILTER_FIELD(AudioLowPassFilter, m_CutoffFrequency), 5000, 10, 22000, 0},
+        {"low-pass resonance", ClassID_AudioLowPassFilter, QUARN_FILTER_FIELD(AudioLowPassFilter, m_LowpassResonanceQ), 1, 1, 10, 1},
+        {"reverb dry", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_DryLevel), 0, -10000, 0, 0},
+        {"reverb room", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_Room), 0, -10000, 0, 1},
+        {"reverb room HF", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_RoomHF), 0, -10000, 0, 2},
+        {"reverb room rolloff", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_RoomRolloff), 10, -10000, 0, -1},
+        {"reverb decay", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_DecayTime), 1, 0.1F, 20, 3},
+        {"reverb decay HF", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_DecayHFRatio), 0.5F, 0.1F, 2, 4},
+        {"reverb reflections", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_ReflectionsLevel), -10000, -10000, 1000, 5},
+        {"reverb reflections delay", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_ReflectionsDelay), 0, none, none, 6},
+        {"reverb level", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_ReverbLevel), 0, -10000, 2000, 7},
+        {"reverb delay", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_ReverbDelay), 0.04F, 0, 0.1F, 8},
+        {"reverb diffusion", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_Diffusion), 100, 0, 100, 9},
+        {"reverb density", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_Density), 100, 0, 100, 10},
+        {"reverb HF reference", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_HFReference), 5000, 20, 20000, 11},
+        {"reverb room LF", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_RoomLF), 0, -10000, 0, 12},
+        {"reverb LF reference", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_LFReference), 250, 20, 10000, 13},
+    };
+#undef QUARN_FILTER_FIELD
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AudioFilter& filter = Add<AudioFilter>(source, c.classID);
+        filter.Reset();
+        EXPECT_EQ(c.defaultValue, c.field(filter));
+        if (!std::isnan(c.low))
+        {
+            c.field(filter) = c.low - 1.0F - std::fabs(c.low);
+            filter.CheckConsistency();
+            EXPECT_EQ(c.low, c.field(filter));
+            c.field(filter) = c.high + 1.0F + std::fabs(c.high);
+            filter.CheckConsistency();
+            EXPECT_EQ(c.high, c.field(filter));
+        }
+        const float inside = std::isnan(c.low) ? 0.05F : c.low + (c.high - c.low) * 0.25F;
+        c.field(filter) = inside;
+        filter.CheckConsistency();
+        EXPECT_EQ(inside, c.field(filter));
+        filter.Update();
+        if (c.kitParameter >= 0)
+        {
+            EXPECT_EQ(inside, Param(filter, c.kitParameter));
+        }
+        DestroyObjectHighLevel(&filter);
+    }
+    // The echo's delay is an unsigned count of milliseconds, 500 by default, passed as a float.
+    AudioEchoFilter& echo = Add<AudioEchoFilter>(source, ClassID_AudioEchoFilter);
+    echo.Reset();
+    EXPECT_EQ(500u, echo.m_Delay);
+    AudioReverbFilter& reverb = Add<AudioReverbFilter>(source, ClassID_AudioReverbFilter);
+    reverb.Reset();
+    EXPECT_EQ(27, reverb.m_ReverbPreset);
+}
+
 TEST_F(AudioFilterTest, ReverbFilterTakesAPresetOrItsOwnFields)
 {
     AudioSource& source = Source(nullptr);
