@@ -5,11 +5,13 @@
 #include "Tests/Runtime/Physics2D/Physics2DTestFixture.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
 
 #include "Runtime/Animation/RootMotionData.h"
 #include "Runtime/Misc/BatchDelete.h"
+#include "Runtime/Serialize/TransferUtility.h"
 
 namespace
 {
@@ -305,4 +307,72 @@ TEST_F(Rigidbody2DTest, NotANumberAndInfiniteSettingsOfBodiesCirclesAndMaterials
         EXPECT_EQ(c.forMinusInf, c.setAndRead(-INFINITY));
     }
     DestroySingleObject(&material);
+}
+
+// The body's stored fields: their Reset values, and what the consistency check makes of stored
+// values outside their ranges (the float clamps and the three small enumerations' fallbacks).
+TEST_F(Rigidbody2DTest, StoredSettingsHaveTheirDefaultsAndAreBroughtIntoRange)
+{
+    Quarn::GameObject& gameObject = NewObject(Vector3f(0, 0, 0));
+    Rigidbody2D& body = AddBody(gameObject);
+    // From the end: the four floats, then five bytes and their alignment.
+    struct Stored
+    {
+        float mass, linearDrag, angularDrag, gravityScale;
+        uint8_t fixedAngle, isKinematic, interpolate, sleepingMode, collisionDetection;
+    };
+    auto read = [&] {
+        dynamic_array<uint8_t> bytes;
+        WriteObjectToVector(body, &bytes);
+        Stored s;
+        const uint8_t* tail = bytes.data() + bytes.size() - 24;
+        std::memcpy(&s.mass, tail, 16);
+        std::memcpy(&s.fixedAngle, tail + 16, 5);
+        return s;
+    };
+    auto load = [&](const Stored& s) {
+        dynamic_array<uint8_t> bytes;
+        WriteObjectToVector(body, &bytes);
+        uint8_t* tail = bytes.data() + bytes.size() - 24;
+        std::memcpy(tail, &s.mass, 16);
+        std::memcpy(tail + 16, &s.fixedAngle, 5);
+        ReadObjectFromVector(&body, bytes);
+        static_cast<Object&>(body).CheckConsistency();
+    };
+    static_cast<Object&>(body).Reset();
+    const Stored defaults = read();
+    EXPECT_EQ(defaults.mass, 1.0F);
+    EXPECT_EQ(defaults.linearDrag, 0.0F);
+    EXPECT_EQ(defaults.angularDrag, 0.05F);
+    EXPECT_EQ(defaults.gravityScale, 1.0F);
+    EXPECT_EQ(defaults.fixedAngle, 0);
+    EXPECT_EQ(defaults.isKinematic, 0);
+    EXPECT_EQ(defaults.interpolate, 0);
+    EXPECT_EQ(defaults.sleepingMode, 1);
+    EXPECT_EQ(defaults.collisionDetection, 0);
+
+    struct Case
+    {
+        const char* name;
+        Stored stored, expected;
+    } cases[] = {
+        {"below", {0.0F, -1.0F, -1.0F, -5e6F, 0, 0, 3, 3, 2}, {0.0001F, 0.0F, 0.0F, -1e6F, 0, 0, 0, 1, 0}},
+        {"above", {5e6F, 5e6F, 5e6F, 5e6F, 1, 1, 255, 200, 9}, {1e6F, 1e6F, 1e6F, 1e6F, 1, 1, 0, 1, 0}},
+        {"inside", {2.5F, 0.5F, 0.25F, -2.0F, 1, 0, 2, 2, 1}, {2.5F, 0.5F, 0.25F, -2.0F, 1, 0, 2, 2, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        load(c.stored);
+        const Stored s = read();
+        EXPECT_EQ(s.mass, c.expected.mass);
+        EXPECT_EQ(s.linearDrag, c.expected.linearDrag);
+        EXPECT_EQ(s.angularDrag, c.expected.angularDrag);
+        EXPECT_EQ(s.gravityScale, c.expected.gravityScale);
+        EXPECT_EQ(s.fixedAngle, c.expected.fixedAngle);
+        EXPECT_EQ(s.isKinematic, c.expected.isKinematic);
+        EXPECT_EQ(s.interpolate, c.expected.interpolate);
+        EXPECT_EQ(s.sleepingMode, c.expected.sleepingMode);
+        EXPECT_EQ(s.collisionDetection, c.expected.collisionDetection);
+    }
 }
