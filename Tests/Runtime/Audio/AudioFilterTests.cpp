@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <vector>
@@ -491,6 +492,29 @@ TEST_F(AudioFilterTest, ReverbZoneTailByListenerPlaceAndSourceBypass)
     EXPECT_GT(inside, 1e-3);
     EXPECT_LT(beyond, inside * 0.01);
     EXPECT_LT(bypassed, inside * 0.01);
+}
+
+// A zone whose stored distance is NaN (the design's "below ... becomes" leaves it) weighs nothing
+// in the reverb bus: it must not turn the mix of another zone's reverb into NaN.
+TEST_F(AudioFilterTest, AZoneWithANaNDistanceLeavesTheReverbOfTheOthersFinite)
+{
+    AudioClip& click = Clip(MakeSineWav(1000, 48000, 480));
+    AudioSource& source = Source(&click, Vector3f(2, 0, 0));
+    Add<AudioReverbZone>(source, ClassID_AudioReverbZone).GetTransform().SetPosition(Vector3f::zero);
+    Quarn::GameObject& other = NewGameObject("Broken zone");
+    AudioReverbZone& broken = AddComponentOfClass<AudioReverbZone>(other, ClassID_AudioReverbZone);
+    broken.m_MinDistance = NAN;
+    broken.CheckConsistency();
+    EXPECT_TRUE(std::isnan(broken.m_MinDistance));
+    broken.SetFMODValues();
+    Listener(Vector3f(2, 0, 0));
+    source.Play();
+    m_Manager->Update();
+    Pull(480);
+    const std::vector<float> out = Pull(9600);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float x) { return std::isfinite(x); }));
+    EXPECT_GT(Rms(out), 1e-3);
+    DestroyObjectHighLevel(&other);
 }
 
 TEST_F(AudioFilterTest, AKitRestartRemakesFilterUnitsAndZoneReverbs)
