@@ -89,6 +89,40 @@ TEST_F(MonoScriptCacheTest, LenientSignaturesAreFiledWithoutAReport)
     EXPECT_FALSE(cache.GetMethod(MessageSlot(kStayTrigger)).IsNull());
 }
 
+// Int, bool and float messages take System.Int32, System.Boolean and System.Single, and no other.
+TEST_F(MonoScriptCacheTest, ValueMessagesTakeTheirOwnParameterKindOnly)
+{
+    GameObject& go = NewGameObject("V");
+    LogCapture capture;
+    MonoBehaviour& crossed = AddComponentOfClass<MonoBehaviour>(go, ClassID_MonoBehaviour);
+    crossed.SetClass(CrossedValueMessages::StaticClass());
+    EXPECT_THAT(capture.Messages(),
+                ElementsAre("Script error: OnApplicationFocus\nThis message parameter has to be of type: \nThe message will be ignored.",
+                            "Script error: OnJointBreak\nThis message parameter has to be of type: \nThe message will be ignored.",
+                            "Script error: OnLevelWasLoaded\nThis message parameter has to be of type: \nThe message will be ignored."));
+    capture.Clear();
+    MonoBehaviour& right = AddComponentOfClass<MonoBehaviour>(go, ClassID_MonoBehaviour);
+    right.SetClass(ValueMessages::StaticClass());
+    EXPECT_EQ(capture.EntryCount(), 0u);
+
+    const MessageIdentifier* messages[] = {&kLevelWasLoaded, &kPlayerFocus, &kJointBreak};
+    for (const MessageIdentifier* message : messages)
+    {
+        EXPECT_TRUE(crossed.GetScriptCache()->GetMethod(MessageSlot(*message)).IsNull()) << message->messageName;
+        EXPECT_FALSE(right.GetScriptCache()->GetMethod(MessageSlot(*message)).IsNull()) << message->messageName;
+    }
+
+    Calls().clear();
+    MessageData level, focus, force;
+    level.SetInt(3);
+    focus.SetBool(true);
+    force.SetFloat(2.5f);
+    go.SendMessageAny(kLevelWasLoaded, level);
+    go.SendMessageAny(kPlayerFocus, focus);
+    go.SendMessageAny(kJointBreak, force);
+    EXPECT_THAT(Calls(), ElementsAre("V.OnLevelWasLoaded(3)", "V.OnApplicationFocus(true)", "V.OnJointBreak(2.5)"));
+}
+
 TEST_F(MonoScriptCacheTest, MessageSlotsFollowTheMessageIdentifiers)
 {
     MonoScriptCache* cache = FindOrCreateMonoScriptCache(Messenger::StaticClass(), nullptr);

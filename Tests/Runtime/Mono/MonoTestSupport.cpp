@@ -169,6 +169,37 @@ void Messenger::Bind(ClassBuilder<Messenger>& c)
     c.Method("Boom", &Messenger::Boom);
 }
 
+void ValueMessages::OnLevelWasLoaded(int32_t level)
+{
+    Called(this, Format("OnLevelWasLoaded(%d)", level).c_str());
+}
+
+void ValueMessages::OnApplicationFocus(bool focused)
+{
+    Called(this, focused ? "OnApplicationFocus(true)" : "OnApplicationFocus(false)");
+}
+
+void ValueMessages::OnJointBreak(float force)
+{
+    Called(this, Format("OnJointBreak(%g)", force).c_str());
+}
+
+OXBIND_DEFINE_CLASS(MonoTests, ValueMessages)
+void ValueMessages::Bind(ClassBuilder<ValueMessages>& c)
+{
+    c.Method("OnLevelWasLoaded", &ValueMessages::OnLevelWasLoaded, Access::Private);
+    c.Method("OnApplicationFocus", &ValueMessages::OnApplicationFocus, Access::Private);
+    c.Method("OnJointBreak", &ValueMessages::OnJointBreak, Access::Private);
+}
+
+OXBIND_DEFINE_CLASS(MonoTests, CrossedValueMessages)
+void CrossedValueMessages::Bind(ClassBuilder<CrossedValueMessages>& c)
+{
+    c.Method("OnLevelWasLoaded", &CrossedValueMessages::OnLevelWasLoaded, Access::Private);
+    c.Method("OnApplicationFocus", &CrossedValueMessages::OnApplicationFocus, Access::Private);
+    c.Method("OnJointBreak", &CrossedValueMessages::OnJointBreak, Access::Private);
+}
+
 OXBIND_DEFINE_CLASS(MonoTests, FlagMessages)
 void FlagMessages::Bind(ClassBuilder<FlagMessages>& c)
 {
@@ -220,7 +251,7 @@ namespace
 void BindMonoTestAssembly(Oxbind::AssemblyBuilder& a)
 {
     a.Class<Life>().Class<StartOnly>().Class<ThrowingAwake>().Class<Signatures>().Class<Accepted>().Class<Steps>().Class<Base>().Class<Derived>();
-    a.Class<Abstract>().Class<NotAScript>().Class<Messenger>().Class<FlagMessages>().Class<Settings>().Class<Game::Options>().Class<Counter>().Class<Filter>();
+    a.Class<Abstract>().Class<NotAScript>().Class<Messenger>().Class<ValueMessages>().Class<CrossedValueMessages>().Class<FlagMessages>().Class<Settings>().Class<Game::Options>().Class<Counter>().Class<Filter>();
     a.Class<RenderCallbacks>();
     if (&BindScriptFieldTestClasses != nullptr)
         BindScriptFieldTestClasses(a);

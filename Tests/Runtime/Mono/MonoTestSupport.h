@@ -135,6 +135,27 @@ public:
     void Boom();
 };
 
+// One message of each value kind (int, bool, float) with the parameter it carries; each writes the
+// value it received.
+class ValueMessages : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(ValueMessages, QuarnEngine::MonoBehaviour)
+public:
+    void OnLevelWasLoaded(int32_t level);
+    void OnApplicationFocus(bool focused);
+    void OnJointBreak(float force);
+};
+
+// The same messages, each with the parameter of another value kind.
+class CrossedValueMessages : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(CrossedValueMessages, QuarnEngine::MonoBehaviour)
+public:
+    void OnLevelWasLoaded(float) {}
+    void OnApplicationFocus(int32_t) {}
+    void OnJointBreak(int32_t) {}
+};
+
 // The messages that set supported-message flags, in their less common forms.
 class FlagMessages : public QuarnEngine::MonoBehaviour
 {
