@@ -54,6 +54,13 @@ TEST_F(Splash, LaunchImageNamesFollowDeviceScreenSystemAndOrientation)
         {"iPhone7,2", UIUserInterfaceIdiomPhone, 375, 667, 3, "8.2", "Portrait", 1, "LaunchImage-800-667h@2x"}, // display zoom
         {"iPhone3,1", UIUserInterfaceIdiomPhone, 320, 480, 2, "6.1", "Portrait", 1, "LaunchImage@2x"},
         {"iPad2,1", UIUserInterfaceIdiomPad, 768, 1024, 1, "6.1", "LandscapeLeft", 4, "LaunchImage-Landscape~ipad"},
+        // A pad's scale above 2 counts as 2; an orientation the application lacks takes the one it has.
+        {"iPad5,3", UIUserInterfaceIdiomPad, 768, 1024, 3, "8.2", "Portrait", 1, "LaunchImage-700-Portrait@2x~ipad"},
+        {"iPad4,1", UIUserInterfaceIdiomPad, 768, 1024, 2, "8.2", "Portrait PortraitUpsideDown", 3, "LaunchImage-700-Portrait@2x~ipad"},
+        {"iPad4,1", UIUserInterfaceIdiomPad, 768, 1024, 2, "8.2", "LandscapeLeft LandscapeRight", 1, "LaunchImage-700-Landscape@2x~ipad"},
+        {"iPhone7,1", UIUserInterfaceIdiomPhone, 414, 736, 3, "8.2", "Portrait LandscapeRight", 1, "LaunchImage-800-Portrait-736h@3x"},
+        {"iPhone7,2", UIUserInterfaceIdiomPhone, 375, 667, 2, "8.2", "Portrait", 1, "LaunchImage-800-667h@2x"},
+        {"iPod5,1", UIUserInterfaceIdiomPhone, 320, 480, 1, "7.1", "Portrait", 1, "LaunchImage-700"},
     };
     for (const Case& c : cases)
     {
