@@ -1,5 +1,7 @@
 // The per-class script cache: signature reports, the slot table, sharing and reference counting.
 
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -87,6 +89,34 @@ TEST_F(MonoScriptCacheTest, LenientSignaturesAreFiledWithoutAReport)
     EXPECT_FALSE(cache.GetMethod(MonoScriptCache::kCoroutineMain).IsNull());
     EXPECT_FALSE(cache.GetMethod(MonoScriptCache::kRenderImageFilter).IsNull());
     EXPECT_FALSE(cache.GetMethod(MessageSlot(kStayTrigger)).IsNull());
+}
+
+// The fixed slots' names, and which of them may be coroutines: Start and Main only, in their
+// coroutine slots.
+TEST_F(MonoScriptCacheTest, FixedSlotsNameTheirMethodsAndTakeCoroutinesOnlyForStartAndMain)
+{
+    const char* const names[] = {"Update", "LateUpdate", "FixedUpdate", "Awake", "Start", "Main", "OnRenderObject",
+                                 "OnEnable", "OnDisable", "OnDisableINTERNAL", "Start", "Main", "OnRenderImage",
+                                 "OnDrawGizmos", "OnGUI", "OnValidate", "OnSerializeNetworkView", "OnNetworkInstantiate",
+                                 "OnDestroy", "OnAudioFilterRead", "OnDidApplyAnimationProperties"};
+    ASSERT_EQ(std::size(names), size_t(MonoScriptCache::kMessageSlotBase));
+    for (int slot = 0; slot < MonoScriptCache::kMessageSlotBase; ++slot)
+        EXPECT_STREQ(MonoScriptCacheSlotName(slot), names[slot]) << slot;
+
+    GameObject& go = NewGameObject("Go");
+    MonoBehaviour& behaviour = AddComponentOfClass<MonoBehaviour>(go, ClassID_MonoBehaviour);
+    LogCapture capture;
+    behaviour.SetClass(AllCoroutines::StaticClass());
+    std::vector<std::string> expected;
+    for (const char* name : {"Update", "LateUpdate", "FixedUpdate", "Awake", "OnRenderObject", "OnEnable", "OnDisable",
+                             "OnDisableINTERNAL", "OnDrawGizmos", "OnGUI", "OnValidate", "OnDestroy",
+                             "OnDidApplyAnimationProperties"})
+        expected.push_back(std::string("Script error (AllCoroutines): ") + name + "() can not be a coroutine.");
+    EXPECT_EQ(capture.Messages(), expected);
+    const MonoScriptCache& cache = *behaviour.GetScriptCache();
+    for (int slot = 0; slot < MonoScriptCache::kMessageSlotBase; ++slot)
+        EXPECT_EQ(!cache.GetMethod(slot).IsNull(), slot == MonoScriptCache::kCoroutineStart || slot == MonoScriptCache::kCoroutineMain)
+            << names[slot];
 }
 
 // Int, bool and float messages take System.Int32, System.Boolean and System.Single, and no other.

@@ -135,6 +135,28 @@ public:
     void Boom();
 };
 
+// Every parameterless fixed-slot method, each written as a coroutine.
+class AllCoroutines : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(AllCoroutines, QuarnEngine::MonoBehaviour)
+public:
+    Ref<System::Collections::IEnumerator> Update();
+    Ref<System::Collections::IEnumerator> LateUpdate();
+    Ref<System::Collections::IEnumerator> FixedUpdate();
+    Ref<System::Collections::IEnumerator> Awake();
+    Ref<System::Collections::IEnumerator> Start();
+    Ref<System::Collections::IEnumerator> Main();
+    Ref<System::Collections::IEnumerator> OnRenderObject();
+    Ref<System::Collections::IEnumerator> OnEnable();
+    Ref<System::Collections::IEnumerator> OnDisable();
+    Ref<System::Collections::IEnumerator> OnDisableINTERNAL();
+    Ref<System::Collections::IEnumerator> OnDrawGizmos();
+    Ref<System::Collections::IEnumerator> OnGUI();
+    Ref<System::Collections::IEnumerator> OnValidate();
+    Ref<System::Collections::IEnumerator> OnDestroy();
+    Ref<System::Collections::IEnumerator> OnDidApplyAnimationProperties();
+};
+
 // One message of each value kind (int, bool, float) with the parameter it carries; each writes the
 // value it received.
 class ValueMessages : public QuarnEngine::MonoBehaviour
