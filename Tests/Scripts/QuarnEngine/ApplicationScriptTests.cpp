@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/Native/InternalCallRegistration.h"
+#include "Platform/Oxbind/Enum.h"
 #include "Platform/Oxbind/ICall.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Platform/UIKit/Application.h"
@@ -31,6 +32,7 @@
 #include "Runtime/Utilities/PlayerPrefs.h"
 #include "Runtime/Utilities/QuarnVersion.h"
 #include "Runtime/Utilities/SystemInfo.h"
+#include "Scripts/QuarnEngine/Application.h"
 #include "Scripts/QuarnEngine/Attributes.h"
 #include "Scripts/QuarnEngine/Debug.h"
 #include "Scripts/QuarnEngine/Internal/DefaultValueAttribute.h"
@@ -111,6 +113,55 @@ TEST_F(ApplicationScripts, FactsPathsScreenshotsURLsAndALevelLoadAtTheNextFrame)
 // second reads them from the same folder.
 // The second run starts over the same data and preferences folder after the first ended as the
 // shell ends it (the preferences synchronised at quit) and nothing of its defaults is kept in memory.
+template <class E>
+int ValueOfMember(const char* name)
+{
+    return int(Oxbind::ParseEnum<E>(String::New(name), false));
+}
+
+// The scripts' enumerations of the application facts: every member name with its value.
+TEST_F(ApplicationScripts, TheEnumerationsNameEveryMemberWithItsValue)
+{
+    using Member = std::pair<const char*, int>;
+    const Member platforms[] = {
+        {"OSXEditor", 0},       {"OSXPlayer", 1},       {"WindowsPlayer", 2},   {"OSXWebPlayer", 3},   {"OSXDashboardPlayer", 4},
+        {"WindowsWebPlayer", 5}, {"WindowsEditor", 7},  {"IPhonePlayer", 8},    {"XBOX360", 10},       {"PS3", 9},
+        {"Android", 11},        {"NaCl", 12},           {"LinuxPlayer", 13},    {"FlashPlayer", 15},   {"MetroPlayerX86", 18},
+        {"MetroPlayerX64", 19}, {"MetroPlayerARM", 20}, {"WP8Player", 21},      {"BB10Player", 22},    {"BlackBerryPlayer", 22},
+        {"TizenPlayer", 23},    {"PSP2", 24},           {"PS4", 25},            {"PSMPlayer", 26},     {"XboxOne", 27},
+        {"SamsungTVPlayer", 28},
+    };
+    for (const auto& [name, value] : platforms)
+        EXPECT_EQ(ValueOfMember<QuarnEngine::RuntimePlatform>(name), value) << name;
+    const Member languages[] = {
+        {"Afrikaans", 0},  {"Arabic", 1},     {"Basque", 2},       {"Belarusian", 3},   {"Bulgarian", 4},  {"Catalan", 5},
+        {"Chinese", 6},    {"Czech", 7},      {"Danish", 8},       {"Dutch", 9},        {"English", 10},   {"Estonian", 11},
+        {"Faroese", 12},   {"Finnish", 13},   {"French", 14},      {"German", 15},      {"Greek", 16},     {"Hebrew", 17},
+        {"Hugarian", 18},  {"Icelandic", 19}, {"Indonesian", 20},  {"Italian", 21},     {"Japanese", 22},  {"Korean", 23},
+        {"Latvian", 24},   {"Lithuanian", 25}, {"Norwegian", 26},  {"Polish", 27},      {"Portuguese", 28}, {"Romanian", 29},
+        {"Russian", 30},   {"SerboCroatian", 31}, {"Slovak", 32},  {"Slovenian", 33},   {"Spanish", 34},   {"Swedish", 35},
+        {"Thai", 36},      {"Turkish", 37},   {"Ukrainian", 38},   {"Vietnamese", 39},  {"Unknown", 40},   {"Hungarian", 18},
+    };
+    for (const auto& [name, value] : languages)
+        EXPECT_EQ(ValueOfMember<QuarnEngine::SystemLanguage>(name), value) << name;
+    const Member generations[] = {
+        {"Unknown", 0},         {"iPhone", 1},          {"iPhone3G", 2},       {"iPhone3GS", 3},       {"iPodTouch1Gen", 4},
+        {"iPodTouch2Gen", 5},   {"iPodTouch3Gen", 6},   {"iPad1Gen", 7},       {"iPhone4", 8},         {"iPodTouch4Gen", 9},
+        {"iPad2Gen", 10},       {"iPhone4S", 11},       {"iPad3Gen", 12},      {"iPhone5", 13},        {"iPodTouch5Gen", 14},
+        {"iPadMini1Gen", 15},   {"iPad4Gen", 16},       {"iPhone5C", 17},      {"iPhone5S", 18},       {"iPad5Gen", 19},
+        {"iPadMini2Gen", 20},   {"iPhone6", 21},        {"iPhone6Plus", 22},   {"iPadMini3Gen", 23},   {"iPadAir2", 24},
+        {"iPhoneUnknown", 10001}, {"iPadUnknown", 10002}, {"iPodTouchUnknown", 10003},
+    };
+    for (const auto& [name, value] : generations)
+        EXPECT_EQ(ValueOfMember<QuarnEngine::iPhoneGeneration>(name), value) << name;
+    const Member reachability[] = {{"NotReachable", 0}, {"ReachableViaCarrierDataNetwork", 1}, {"ReachableViaLocalAreaNetwork", 2}};
+    for (const auto& [name, value] : reachability)
+        EXPECT_EQ(ValueOfMember<QuarnEngine::NetworkReachability>(name), value) << name;
+    const Member authorization[] = {{"WebCam", 1}, {"Microphone", 2}};
+    for (const auto& [name, value] : authorization)
+        EXPECT_EQ(ValueOfMember<QuarnEngine::UserAuthorization>(name), value) << name;
+}
+
 class PreferenceScripts : public ApplicationScripts
 {
 protected:
