@@ -11,6 +11,7 @@
 #include "Classes/QuarnAppController.h"
 #include "Classes/Keyboard.h"
 #include "Classes/UI/QuarnView.h"
+#include "Platform/Oxbind/Enum.h"
 #include "Platform/UIKit/Touch.h"
 #include "Platform/UIKit/ViewController.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
@@ -20,6 +21,8 @@
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Scripts/QuarnEngine/Input.h"
+#include "Scripts/QuarnEngine/TouchScreenKeyboard.h"
 #include "Tests/Scripts/QuarnEngine/InputScripts.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
 #include "Tests/Support/ScriptSceneFixture.h"
@@ -170,6 +173,32 @@ TEST_F(InputScripts, RefusalsConstantsAndTheTimeScaleRange)
     const std::vector<std::string> log = LogMessages();
     EXPECT_EQ(std::count(log.begin(), log.end(), "Time.timeScale is out of range. Needs to be between 0 and 100."), 2);
     EXPECT_EQ(GetTimeManager().GetTimeScale(), 1.0f);
+}
+
+TEST_F(InputScripts, TheInputEnumerationsNameEveryMemberWithItsValue)
+{
+    auto value = [](Oxbind::TypeInfo* enumeration, const char* name) {
+        return Oxbind::Unbox<int32_t>(Oxbind::ParseEnum(enumeration, System::String::New(name), false));
+    };
+    struct Member
+    {
+        Oxbind::TypeInfo* enumeration;
+        const char* name;
+        int32_t value;
+    };
+    Oxbind::TypeInfo* const phase = Oxbind::ClassOf<QuarnEngine::TouchPhase>::Get();
+    Oxbind::TypeInfo* const ime = Oxbind::ClassOf<QuarnEngine::IMECompositionMode>::Get();
+    Oxbind::TypeInfo* const keyboard = Oxbind::ClassOf<QuarnEngine::TouchScreenKeyboardType>::Get();
+    const Member members[] = {
+        {phase, "Began", 0},       {phase, "Moved", 1},          {phase, "Stationary", 2},
+        {phase, "Ended", 3},       {phase, "Canceled", 4},       {ime, "Auto", 0},
+        {ime, "On", 1},            {ime, "Off", 2},              {keyboard, "Default", 0},
+        {keyboard, "ASCIICapable", 1}, {keyboard, "NumbersAndPunctuation", 2}, {keyboard, "URL", 3},
+        {keyboard, "NumberPad", 4}, {keyboard, "PhonePad", 5},   {keyboard, "NamePhonePad", 6},
+        {keyboard, "EmailAddress", 7},
+    };
+    for (const Member& m : members)
+        EXPECT_EQ(value(m.enumeration, m.name), m.value) << m.name;
 }
 
 // The keyboard opens with secure entry and the alert look off and no placeholder; a released one
