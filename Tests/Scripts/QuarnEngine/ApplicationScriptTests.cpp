@@ -34,10 +34,16 @@
 #include "Runtime/Utilities/SystemInfo.h"
 #include "Scripts/QuarnEngine/Application.h"
 #include "Scripts/QuarnEngine/Attributes.h"
+#include "Scripts/QuarnEngine/Canvas.h"
 #include "Scripts/QuarnEngine/Debug.h"
+#include "Scripts/QuarnEngine/Events/PersistentCall.h"
 #include "Scripts/QuarnEngine/Internal/DefaultValueAttribute.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
+#include "Scripts/QuarnEngine/Physics.h"
+#include "Scripts/QuarnEngine/RectTransform.h"
 #include "Scripts/QuarnEngine/StackTraceUtility.h"
+#include "Scripts/QuarnEngine/Terrain.h"
+#include "Scripts/QuarnEngine/Transform.h"
 #include "Scripts/QuarnEngine/UserAuthorizationDialog.h"
 #include "Tests/Runtime/Misc/PNGReadBack.h"
 #include "Tests/Scripts/QuarnEngine/ApplicationScripts.h"
@@ -160,6 +166,44 @@ TEST_F(ApplicationScripts, TheEnumerationsNameEveryMemberWithItsValue)
     const Member authorization[] = {{"WebCam", 1}, {"Microphone", 2}};
     for (const auto& [name, value] : authorization)
         EXPECT_EQ(ValueOfMember<QuarnEngine::UserAuthorization>(name), value) << name;
+}
+
+// The other enumerations of the scripting interface whose values scripts and stored data name.
+TEST_F(ApplicationScripts, TheInterfacesOtherEnumerationsNameEveryMemberWithItsValue)
+{
+    struct Member
+    {
+        Oxbind::TypeInfo* enumeration;
+        const char* name;
+        int32_t value;
+    };
+    Oxbind::TypeInfo* const log = Oxbind::ClassOf<QuarnEngine::LogType>::Get();
+    Oxbind::TypeInfo* const space = Oxbind::ClassOf<QuarnEngine::Space>::Get();
+    Oxbind::TypeInfo* const force = Oxbind::ClassOf<QuarnEngine::ForceMode>::Get();
+    Oxbind::TypeInfo* const edge = Oxbind::ClassOf<QuarnEngine::RectTransform::Edge>::Get();
+    Oxbind::TypeInfo* const axis = Oxbind::ClassOf<QuarnEngine::RectTransform::Axis>::Get();
+    Oxbind::TypeInfo* const render = Oxbind::ClassOf<QuarnEngine::RenderMode>::Get();
+    Oxbind::TypeInfo* const changed = Oxbind::ClassOf<QuarnEngine::TerrainChangedFlags>::Get();
+    Oxbind::TypeInfo* const terrain = Oxbind::ClassOf<QuarnEngine::TerrainRenderFlags>::Get();
+    Oxbind::TypeInfo* const listener = Oxbind::ClassOf<QuarnEngine::Events::PersistentListenerMode>::Get();
+    Oxbind::TypeInfo* const callState = Oxbind::ClassOf<QuarnEngine::Events::QuarnEventCallState>::Get();
+    const Member members[] = {
+        {log, "Error", 0}, {log, "Assert", 1}, {log, "Warning", 2}, {log, "Log", 3}, {log, "Exception", 4},
+        {space, "World", 0}, {space, "Self", 1},
+        {force, "Force", 0}, {force, "Acceleration", 5}, {force, "Impulse", 1}, {force, "VelocityChange", 2},
+        {edge, "Left", 0}, {edge, "Right", 1}, {edge, "Top", 2}, {edge, "Bottom", 3},
+        {axis, "Horizontal", 0}, {axis, "Vertical", 1},
+        {render, "ScreenSpaceOverlay", 0}, {render, "ScreenSpaceCamera", 1}, {render, "WorldSpace", 2},
+        {changed, "NoChange", 0}, {changed, "Heightmap", 1}, {changed, "TreeInstances", 2},
+        {changed, "DelayedHeightmapUpdate", 4}, {changed, "FlushEverythingImmediately", 8},
+        {changed, "RemoveDirtyDetailsImmediately", 16}, {changed, "WillBeDestroyed", 256},
+        {terrain, "heightmap", 1}, {terrain, "trees", 2}, {terrain, "details", 4}, {terrain, "all", 7},
+        {listener, "EventDefined", 0}, {listener, "Void", 1}, {listener, "Object", 2}, {listener, "Int", 3},
+        {listener, "Float", 4}, {listener, "String", 5}, {listener, "Bool", 6},
+        {callState, "Off", 0}, {callState, "EditorAndRuntime", 1}, {callState, "RuntimeOnly", 2},
+    };
+    for (const Member& m : members)
+        EXPECT_EQ(Oxbind::Unbox<int32_t>(Oxbind::ParseEnum(m.enumeration, String::New(m.name), false)), m.value) << m.name;
 }
 
 class PreferenceScripts : public ApplicationScripts
