@@ -2,6 +2,7 @@
 // of it, the key-code and touch-index refusals, and the time scale's range.
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include <gmock/gmock.h>
@@ -21,6 +22,7 @@
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Scripts/QuarnEngine/Event.h"
 #include "Scripts/QuarnEngine/Input.h"
 #include "Scripts/QuarnEngine/TouchScreenKeyboard.h"
 #include "Tests/Scripts/QuarnEngine/InputScripts.h"
@@ -199,6 +201,17 @@ TEST_F(InputScripts, TheInputEnumerationsNameEveryMemberWithItsValue)
     };
     for (const Member& m : members)
         EXPECT_EQ(value(m.enumeration, m.name), m.value) << m.name;
+
+    // The event types and modifier bits of the GUI event queue.
+    const char* const types[] = {"MouseDown",   "MouseUp",        "MouseMove",  "MouseDrag",    "KeyDown",      "KeyUp",
+                                 "ScrollWheel", "Repaint",        "Layout",     "DragUpdated",  "DragPerform",  "Ignore",
+                                 "Used",        "ValidateCommand", "ExecuteCommand", "DragExited", "ContextClick"};
+    for (int32_t code = 0; code < int32_t(std::size(types)); ++code)
+        EXPECT_EQ(value(Oxbind::ClassOf<QuarnEngine::EventType>::Get(), types[code]), code) << types[code];
+    const std::pair<const char*, int32_t> modifiers[] = {{"None", 0},     {"Shift", 1},     {"Control", 2},    {"Alt", 4},
+                                                         {"Command", 8},  {"Numeric", 16},  {"CapsLock", 32},  {"FunctionKey", 64}};
+    for (const auto& [name, bit] : modifiers)
+        EXPECT_EQ(value(Oxbind::ClassOf<QuarnEngine::EventModifiers>::Get(), name), bit) << name;
 }
 
 // The keyboard opens with secure entry and the alert look off and no placeholder; a released one
