@@ -247,9 +247,10 @@ void Display_CUSTOM_SetRenderingResolutionImpl(void* display, int width, int hei
     QuarnDisplayManager_SetRenderingResolution(ScreenOf(display), width, height);
 }
 
-// Every screen renders already; nothing to switch on.
+// The handle is ignored: the display manager activates no further display.
 void Display_CUSTOM_ActivateDisplayImpl(void*)
 {
+    QuarnDisplayManager_ActivateDisplay();
 }
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/MathUtils.h"
 #include "Runtime/Scripting/ScriptingEngineObjects.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -120,7 +121,8 @@ void Texture2D_CUSTOM_Apply(Texture2DSelf self, unsigned char updateMipmaps, uns
     Readable(self).Apply(updateMipmaps != 0, makeNoLongerReadable != 0);
 }
 
-// The rectangle's floats are cut toward zero; rows flip as the device's projection does.
+// The rectangle's floats are cut toward zero (a NaN to 0, a value past the int range to its limit);
+// rows flip as the device's projection does.
 void Texture2D_CUSTOM_INTERNAL_CALL_ReadPixels(Texture2DSelf self, const Rectf& source, int destX, int destY,
                                                unsigned char recalculateMipMaps)
 {
@@ -129,8 +131,8 @@ void Texture2D_CUSTOM_INTERNAL_CALL_ReadPixels(Texture2DSelf self, const Rectf& 
         Scripting::RaiseSecurityException("Reading from the screen is not allowed when you have used a downloaded texture without "
                                           "proper crossdomain.xml authorization");
     const bool flipped = GetGfxDevice().GetInvertProjectionMatrix();
-    texture.ReadPixels(0, static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.width),
-                       static_cast<int>(source.height), destX, destY, flipped, recalculateMipMaps != 0);
+    texture.ReadPixels(0, TruncateToIntSaturated(source.x), TruncateToIntSaturated(source.y), TruncateToIntSaturated(source.width),
+                       TruncateToIntSaturated(source.height), destX, destY, flipped, recalculateMipMaps != 0);
 }
 
 ScriptingObject* Texture2D_CUSTOM_EncodeToPNG(Texture2DSelf self)

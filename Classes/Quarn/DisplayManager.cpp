@@ -416,6 +416,16 @@ extern "C" void QuarnDisplayManager_SetRenderingResolution(UIScreen* display, in
         connection->RequestRenderingResolution(CGSize{float(width), float(height)});
 }
 
+extern "C" int QuarnDisplayManager_ActivateDisplay()
+{
+    return 0;
+}
+
+extern "C" void* QuarnDisplayManager_GetDisplayDeviceAt(unsigned)
+{
+    return nullptr;
+}
+
 extern "C" EAGLContext* QuarnGetMainScreenContextGLES()
 {
     DisplayConnection* main = s_Instance ? s_Instance->MainDisplay() : nullptr;

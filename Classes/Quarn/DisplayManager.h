@@ -102,6 +102,10 @@ bool QuarnDisplayManager_DisplayAvailable(UIScreen* display);
 void QuarnDisplayManager_DisplaySystemResolution(UIScreen* display, int* width, int* height);
 void QuarnDisplayManager_DisplayRenderingBuffers(UIScreen* display, RenderSurfaceBase** color, RenderSurfaceBase** depth);
 void QuarnDisplayManager_SetRenderingResolution(UIScreen* display, int width, int height);
+// A further display cannot be activated on this platform: does nothing and returns 0.
+int QuarnDisplayManager_ActivateDisplay();
+// There is no display device object for a display index: always null.
+void* QuarnDisplayManager_GetDisplayDeviceAt(unsigned index);
 EAGLContext* QuarnGetMainScreenContextGLES();
 void QuarnStartFrameRendering();
 }

@@ -180,6 +180,13 @@ unsigned ShellDisplayCount()
 {
     return unsigned(QuarnDisplayManager_DisplayCount());
 }
+
+// A display's size would be read from its display device object. The display manager has none for
+// any index, so no target display has a size of its own and cameras take the window's rectangle.
+bool ShellDisplaySize(unsigned index, int&, int&)
+{
+    return QuarnDisplayManager_GetDisplayDeviceAt(index) != nullptr;
+}
 } // namespace
 
 namespace
@@ -203,9 +210,8 @@ void InstallMetalShellHooks()
 void QuarnInitApplicationGraphics()
 {
     CameraDisplays displays;
-    // The platform has no display device object for a screen, so no target display has a size of
-    // its own: cameras take the window's rectangle.
     displays.count = &ShellDisplayCount;
+    displays.size = &ShellDisplaySize;
     SetCameraDisplays(displays);
     SetSelectedGLESVersion(QuarnSelectedRenderingAPI());
     SetPresentContextCallbackGLES(&PresentContextToShell);

@@ -62,9 +62,10 @@ int ParseStreamHeader(QuarnWebStreamHeader& header, const unsigned char* begin, 
     if (header.minimumReadyEntries > count)
         return kStreamHeaderInvalid;
     // The whole header is present here, so entries that run past its end are invalid, and the
-    // count is never trusted for the allocation.
+    // count is never trusted for the allocation. Without entries nothing is reserved or read, so a
+    // header size below the fixed fields is left alone.
     const unsigned long long used = (unsigned long long)(cursor - begin);
-    if (used > header.headerSize || (unsigned long long)count * 8 > header.headerSize - used)
+    if (count != 0 && (used > header.headerSize || (unsigned long long)count * 8 > header.headerSize - used))
         return kStreamHeaderInvalid;
     header.entries.resize(count);
     for (auto& entry : header.entries)

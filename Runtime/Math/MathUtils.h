@@ -26,9 +26,23 @@ inline float Lerp(float from, float to, float t)
     return from + (to - from) * t;
 }
 
+// A NaN is neither below 0 nor above 1: it comes back unchanged.
 inline float Clamp01(float v)
 {
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+
+// Cut toward zero to an int, where a plain conversion of NaN or of a value past the int range is
+// undefined: NaN gives 0, a value past the range (an infinity included) the nearest limit.
+inline int TruncateToIntSaturated(float v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483648.0f)
+        return 2147483647;
+    if (v <= -2147483648.0f)
+        return -2147483647 - 1;
+    return int(v);
 }
 
 inline bool IsPowerOfTwo(int v)

@@ -14,7 +14,8 @@ struct RectT
     T GetYMax() const { return y + height; }
 
     // Raises the left and bottom edges to the other's, lowers the right and top edges to the
-    // other's; a size that would be negative becomes 0.
+    // other's; a size that would be negative becomes 0. An edge that is NaN (from a NaN position or
+    // size) takes the other's.
     void Clamp(const RectT& other)
     {
         const T left = x > other.x ? x : other.x;

@@ -13,7 +13,6 @@ void* CacheReaderBase::GetAddressOfMemory()
 
 bool CacheWriterBase::WriteHeaderAndCloseFile(void*, size_t, size_t)
 {
-    ErrorString("WriteHeaderAndCloseFile called on CacheWriterBase which does not support it");
     return false;
 }
 

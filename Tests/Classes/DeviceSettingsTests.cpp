@@ -27,6 +27,10 @@ TEST_F(DeviceSettings, GenerationAndDPIFollowTheModelRules)
         {"iPhone7,2", 21, 326},   {"iPhone7,1", 22, 401},  {"iPod5,1", 14, 326},      {"iPad1,1", 7, 132},     {"iPad2,4", 10, 132},
         {"iPad2,5", 15, 163},     {"iPad3,3", 12, 264},    {"iPad3,4", 16, 264},      {"iPad4,3", 19, 264},    {"iPad4,4", 20, 326},
         {"iPad4,7", 23, 326},     {"iPad5,3", 24, 264},    {"iPad5,1", 10002, 264},   {"iPhone9,9", 10001, 326}, {"iPod9,1", 10003, 326},
+        {"iPhone4,1", 11, 326},   {"iPod1,1", 4, 163},     {"iPod2,1", 5, 163},       {"iPod3,1", 6, 163},     {"iPod4,1", 9, 326},
+        {"iPad4,6", 20, 326},     {"iPad5,4", 24, 264},
+        // "is" rows take the whole string only.
+        {"iPhone2,2", 10001, 326}, {"iPod4,2", 10003, 326}, {"iPad1,2", 10002, 264},
     };
     for (const Case& c : cases)
     {
@@ -97,6 +101,7 @@ TEST_F(DeviceSettings, TargetResolutionScalesTheMainScreenByCodeAndGeneration)
         {"iPhone3,1", 320, 480, 2, 4, 512, 768}, {"iPad1,1", 768, 1024, 1, 4, 576, 768}, {"iPhone5,1", 320, 568, 2, 4, 640, 1136},
         {"iPhone5,1", 320, 568, 2, 5, 320, 480}, {"iPhone5,1", 320, 568, 2, 6, 640, 960}, {"iPhone5,1", 320, 568, 2, 7, 768, 1024},
         {"iPhone5,1", 320, 568, 2, 0, 640, 1136}, {"iPhone5,1", 320, 568, 2, 9, 640, 1136},
+        {"iPhone4,1", 320, 480, 2, 3, 480, 720}, // the generation after the iPhone 4 takes the common factor
     };
     for (const Case& c : cases)
     {

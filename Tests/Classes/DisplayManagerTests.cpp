@@ -145,6 +145,21 @@ TEST_F(DisplayManagerTest, AnExternalScreenIsBuiltOnFirstQueryAndTakesItsRequest
     EXPECT_EQ(Engine().calls.back(), "RequestRenderingResolution(320, 480)") << "the main screen's request goes to the engine";
 }
 
+TEST_F(DisplayManagerTest, AConnectedScreenIsNeitherActivatedNorGivenADisplayDeviceObject)
+{
+    Launch(3, false);
+    InitGraphics();
+    UIScreen* tv = AttachTV();
+    Surfaces().Take();
+    Engine().calls.clear();
+    EXPECT_EQ(QuarnDisplayManager_ActivateDisplay(), 0);
+    for (unsigned index : {0u, 1u, 2u})
+        EXPECT_EQ(QuarnDisplayManager_GetDisplayDeviceAt(index), nullptr) << index;
+    EXPECT_EQ(Surfaces().Take(), "") << "activating makes no surface";
+    EXPECT_TRUE(Engine().calls.empty());
+    EXPECT_EQ(DisplayManager::Instance().Display(tv)->Window(), nullptr);
+}
+
 TEST_F(DisplayManagerTest, ADisconnectDisablesTheBuffersFirstAndCallsOnTheGoneScreenAnswerZeros)
 {
     Launch(3, false);

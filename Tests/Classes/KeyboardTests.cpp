@@ -128,9 +128,10 @@ TEST_F(KeyboardTest, HiddenInputOnlyForKeyboardsWithAReturnKey)
         bool inputHidden;
         int returnKey;
     } cases[] = {
-        {0, true, 9},
-        {4, false, 0}, // number pad: no return key, the input stays
-        {7, true, 9},
+        // The types with a return key (default, ASCII, numbers and punctuation, URL, e-mail) hide the
+        // input; the number, phone and name-phone pads keep it.
+        {0, true, 9}, {1, true, 9}, {2, true, 9}, {3, true, 9},  {4, false, 0},
+        {5, false, 0}, {6, false, 0}, {7, true, 9},
         {12, true, 9}, // past the table: the default keyboard
     };
     QuarnKeyboard_SetInputHidden(true);
@@ -147,6 +148,27 @@ TEST_F(KeyboardTest, HiddenInputOnlyForKeyboardsWithAReturnKey)
     QuarnKeyboard_SetInputHidden(false);
     EXPECT_FALSE(KeyboardDelegate::Existing()->fieldToolbar->IsHidden());
     EXPECT_EQ(KeyboardDelegate::Existing()->textField->traits.returnKeyType, 0);
+}
+
+TEST_F(KeyboardTest, AutocorrectionSecureEntryAndTheAlertAppearanceReachTheInput)
+{
+    struct Case
+    {
+        bool autocorrection, secure, alert;
+        int autocorrectionType, appearance;
+    } const cases[] = {
+        {true, false, false, 0, 0},
+        {false, true, true, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        QuarnKeyboard_Show(0, c.autocorrection, false, c.secure, c.alert, "x", "");
+        RunMainQueueOnce();
+        const KeyboardDelegate* keyboard = KeyboardDelegate::Existing();
+        EXPECT_EQ(keyboard->textField->traits.autocorrectionType, c.autocorrectionType) << c.autocorrection;
+        EXPECT_EQ(keyboard->textField->traits.secureTextEntry, c.secure);
+        EXPECT_EQ(keyboard->textField->traits.keyboardAppearance, c.appearance) << c.alert;
+    }
 }
 
 TEST_F(KeyboardTest, OneInstancePerProcess)

@@ -54,6 +54,11 @@ TEST_F(Splash, LaunchImageNamesFollowDeviceScreenSystemAndOrientation)
         {"iPhone7,2", UIUserInterfaceIdiomPhone, 375, 667, 3, "8.2", "Portrait", 1, "LaunchImage-800-667h@2x"}, // display zoom
         {"iPhone3,1", UIUserInterfaceIdiomPhone, 320, 480, 2, "6.1", "Portrait", 1, "LaunchImage@2x"},
         {"iPad2,1", UIUserInterfaceIdiomPad, 768, 1024, 1, "6.1", "LandscapeLeft", 4, "LaunchImage-Landscape~ipad"},
+        // A pad's scale above 2 counts as 2.
+        {"iPad5,3", UIUserInterfaceIdiomPad, 768, 1024, 3, "8.2", "Portrait", 1, "LaunchImage-700-Portrait@2x~ipad"},
+        {"iPhone7,1", UIUserInterfaceIdiomPhone, 414, 736, 3, "8.2", "Portrait LandscapeRight", 1, "LaunchImage-800-Portrait-736h@3x"},
+        {"iPhone7,2", UIUserInterfaceIdiomPhone, 375, 667, 2, "8.2", "Portrait", 1, "LaunchImage-800-667h@2x"},
+        {"iPod5,1", UIUserInterfaceIdiomPhone, 320, 480, 1, "7.1", "Portrait", 1, "LaunchImage-700"},
     };
     for (const Case& c : cases)
     {
@@ -65,6 +70,37 @@ TEST_F(Splash, LaunchImageNamesFollowDeviceScreenSystemAndOrientation)
         profile.systemVersion = c.version;
         Show(c.orientations, c.statusBar);
         EXPECT_EQ(SplashScreen::Instance()->ImageName(), c.name) << c.model;
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(Splash, ARotatingSplashNamesTheOrientationTheApplicationSupports)
+{
+    struct Case
+    {
+        const char* orientations;
+        int orientation;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"Portrait LandscapeLeft", 2, "LaunchImage-700-Portrait@2x~ipad"},
+        {"Portrait LandscapeLeft", 4, "LaunchImage-700-Landscape@2x~ipad"},
+        // An orientation the application lacks: portrait when it has one, else landscape.
+        {"Portrait", 3, "LaunchImage-700-Portrait@2x~ipad"},
+        {"PortraitUpsideDown", 4, "LaunchImage-700-Portrait@2x~ipad"},
+        {"LandscapeLeft LandscapeRight", 1, "LaunchImage-700-Landscape@2x~ipad"},
+    };
+    for (const Case& c : cases)
+    {
+        profile.idiom = UIUserInterfaceIdiomPad;
+        profile.screenWidth = 768;
+        profile.screenHeight = 1024;
+        profile.screenScale = profile.nativeScale = 2;
+        profile.systemVersion = "8.2";
+        Show(c.orientations, 1);
+        SplashScreen::Instance()->UpdateOrientation(c.orientation);
+        EXPECT_EQ(SplashScreen::Instance()->ImageName(), c.name) << c.orientations << " " << c.orientation;
         TearDown();
         SetUp();
     }

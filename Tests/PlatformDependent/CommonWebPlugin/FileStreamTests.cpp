@@ -45,6 +45,10 @@ TEST(ParseStreamHeader, ResultsForSignaturesSizesAndCounts)
     Bytes tooManyThenGarbage = Header(tooMany);
     tooManyThenGarbage.insert(tooManyThenGarbage.end(), 64, 0xEE);
     const Bytes valid = Header(TwoEntries());
+    // The header size (after signature 9, version 4, texts 6 + 7 and the reserved word 4) pointing
+    // inside the fixed fields: nothing compares the two.
+    Bytes shortHeaderSize = Header(noEntries);
+    shortHeaderSize[30 + 3] = 12;
 
     struct Case
     {
@@ -63,6 +67,7 @@ TEST(ParseStreamHeader, ResultsForSignaturesSizesAndCounts)
         {"minimum above count", Header(tooMany), Header(tooMany).size(), kStreamHeaderInvalid},
         {"minimum above count, garbage after", tooManyThenGarbage, tooManyThenGarbage.size(), kStreamHeaderInvalid},
         {"count 0", Header(noEntries), Header(noEntries).size(), kStreamHeaderComplete},
+        {"count 0, header size inside the fixed fields", shortHeaderSize, shortHeaderSize.size(), kStreamHeaderComplete},
         {"valid", valid, valid.size(), kStreamHeaderComplete},
         {"valid less its reserved word", valid, valid.size() - 4, kStreamHeaderNeedsMoreBytes},
     };

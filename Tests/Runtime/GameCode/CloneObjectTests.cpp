@@ -346,5 +346,6 @@ TEST(BlockMemoryCacheWriter, KeepsOneBlockMoreThanTheDataNeedsAndReadsBackAcross
 
     LogCapture capture;
     EXPECT_EQ(blocks.GetAddressOfMemory(), nullptr);
+    EXPECT_FALSE(blocks.WriteHeaderAndCloseFile(nullptr, 0, 4)) << "the base writer has no header to write, and says nothing";
     EXPECT_THAT(capture.Messages(), ElementsAre("GetAddressOfMemory called on CacheWriterBase which does not support it"));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -35,6 +36,47 @@ TEST_F(KeyNames, NamesAndCodesMapBothWays)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(StringToKey(c.name), c.code);
         EXPECT_EQ(KeyToString(c.code), c.name);
+    }
+}
+
+// The whole code table, row by row, and nothing else named.
+TEST_F(KeyNames, EveryCodeHasTheNameOfItsRow)
+{
+    std::map<int, std::string> expected;
+    const std::pair<int, const char*> singles[] = {{8, "backspace"}, {9, "tab"},     {12, "clear"},  {13, "return"},
+                                                   {19, "pause"},    {27, "escape"}, {32, "space"},  {127, "delete"}};
+    for (const auto& [code, name] : singles)
+        expected[code] = name;
+    for (int code = 33; code <= 122; ++code)
+        if (code != 37 && (code <= 64 || code >= 91))
+            expected[code] = std::string(1, char(code));
+    for (int code = 160; code <= 255; ++code)
+        expected[code] = "world " + std::to_string(code - 160);
+    for (int code = 256; code <= 265; ++code)
+        expected[code] = "[" + std::to_string(code - 256) + "]";
+    auto run = [&](int first, std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            expected[first++] = name;
+    };
+    run(266, {"[.]", "[/]", "[*]", "[-]", "[+]", "enter", "equals"});
+    run(273, {"up", "down", "right", "left", "insert", "home", "end", "page up", "page down"});
+    for (int code = 282; code <= 296; ++code)
+        expected[code] = "f" + std::to_string(code - 281);
+    run(300, {"numlock", "caps lock", "scroll lock", "right shift", "left shift", "right ctrl", "left ctrl", "right alt",
+              "left alt", "right cmd", "left cmd", "left super"});
+    run(312, {"right super", "alt gr", "compose", "help", "print screen", "sys req", "break", "menu", "power", "euro", "undo"});
+    for (int code = 323; code <= 329; ++code)
+        expected[code] = "mouse " + std::to_string(code - 323);
+    for (int code = 330; code <= 349; ++code)
+        expected[code] = "joystick button " + std::to_string(code - 330);
+    for (int joystick = 1; joystick <= 11; ++joystick)
+        for (int button = 0; button <= 19; ++button)
+            expected[330 + 20 * joystick + button] = "joystick " + std::to_string(joystick) + " button " + std::to_string(button);
+    ASSERT_EQ(expected.size(), 478u);
+    for (int code = 0; code < kKeyCodeCount; ++code)
+    {
+        const auto found = expected.find(code);
+        EXPECT_EQ(KeyToString(code), found != expected.end() ? found->second : std::string()) << code;
     }
 }
 

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -90,6 +93,61 @@ TEST_F(BuiltinResourcesTest, TheListHasItsSeventyRowsSortedByNameThenClassWithRe
     EXPECT_EQ(LoadedCount(), Object::FindAllDerivedObjects(ClassID_Object, nullptr, false));
     for (const BuiltinResourceManager::Resource& row : rows)
         EXPECT_FALSE(IsLoaded(row.instanceID));
+}
+
+TEST_F(BuiltinResourcesTest, EveryRowHasItsLocalFileIDClassAndName)
+{
+    // Runs of consecutive local file ids of one class.
+    struct Run
+    {
+        int firstID;
+        const char* className;
+        std::vector<const char*> names;
+    };
+    const Run runs[] = {
+        {17, "Shader", {"Internal-ErrorShader.shader"}},
+        {60, "Shader", {"Shadow-ScreenBlur.shader", "Camera-DepthTexture.shader", "Camera-DepthNormalTexture.shader",
+                        "Internal-PrePassLighting.shader", "Internal-PrePassCollectShadows.shader",
+                        "Internal-CombineDepthNormals.shader", "Internal-BlitCopy.shader", "Shadow-ScreenBlurRotated.shader",
+                        "Internal-Clear.shader"}},
+        {102, "Shader", {"Internal-Flare.shader"}},
+        {105, "Shader", {"Internal-Halo.shader"}},
+        {9000, "Shader", {"Internal-GUITextureClip.shader", "Internal-GUITextureClipText.shader", "Internal-GUITexture.shader",
+                          "Internal-GUITextureBlit.shader"}},
+        {10001, "Texture2D", {"Soft.psd"}},
+        {10100, "Material", {"Arial.ttf"}},
+        {10101, "Shader", {"Font.shader"}},
+        {10102, "Font", {"Arial.ttf"}},
+        {10103, "Texture2D", {"Arial.ttf"}},
+        {10200, "Mesh", {"Sphere.fbx"}},
+        {10202, "Mesh", {"Cube.fbx", "Cylinder.fbx", "Plane.fbx", "Capsule.fbx", "New-Cylinder.fbx", "New-Sphere.fbx",
+                         "New-Capsule.fbx", "New-Plane.fbx", "Quad.fbx", "icosphere.fbx", "icosahedron.fbx", "pyramid.fbx"}},
+        {10401, "Texture2D", {"EscToExit_back.png", "EscToExit_text.png"}},
+        {10411, "Texture2D", {"WarningSign.psd"}},
+        {10753, "Shader", {"Sprites-Default.shader"}},
+        {10754, "Material", {"Sprites-Default.mat"}},
+        {11000, "MonoBehaviour", {"GameSkin/GameSkin.guiskin"}},
+        {11001, "Texture2D", {"GameSkin/box.png", "GameSkin/button active.png", "GameSkin/button hover.png",
+                              "GameSkin/button on hover.png", "GameSkin/button on.png", "GameSkin/button.png",
+                              "GameSkin/horizontal scrollbar thumb.png", "GameSkin/horizontal scrollbar.png",
+                              "GameSkin/horizontalslider.png", "GameSkin/slider thumb active.png", "GameSkin/slider thumb.png",
+                              "GameSkin/slidert humb hover.png", "GameSkin/toggle active.png", "GameSkin/toggle hover.png",
+                              "GameSkin/toggle on hover.png", "GameSkin/toggle on.png", "GameSkin/toggle on active.png",
+                              "GameSkin/toggle.png", "GameSkin/vertical scrollbar thumb.png", "GameSkin/vertical scrollbar.png",
+                              "GameSkin/verticalslider.png", "GameSkin/window on.png", "GameSkin/window.png",
+                              "GameSkin/textfield.png", "GameSkin/textfield on.png", "GameSkin/textfield hover.png"}},
+        {11998, "MonoScript", {"DeveloperConsole", "UserAuthorizationDialog", "Terrain", "GUISkin"}},
+    };
+    std::vector<std::tuple<int, int, std::string>> expected, listed;
+    for (const Run& run : runs)
+        for (size_t i = 0; i < run.names.size(); ++i)
+            expected.emplace_back(run.firstID + int(i), Object::StringToClassID(run.className), run.names[i]);
+    BuiltinResourceManager::InitializeAllResources();
+    for (const BuiltinResourceManager::Resource& row : Builtin().GetResources())
+        listed.emplace_back(row.localFileID, row.classID, row.name);
+    std::sort(expected.begin(), expected.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, expected);
 }
 
 TEST_F(BuiltinResourcesTest, TheFontNameGivesThreeObjectsByClass)

@@ -2,6 +2,7 @@
 // coroutines and on asynchronous operations, stopping, and the release of the records.
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -102,7 +103,7 @@ public:
     }
     Ref<IEnumerator> Seconds()
     {
-        co_yield Oxbind::New<QuarnEngine::WaitForSeconds>(1.5f);
+        co_yield Oxbind::New<QuarnEngine::WaitForSeconds>(seconds);
         Called(this, "Seconds.resumed");
     }
     Ref<IEnumerator> Fixed()
@@ -161,6 +162,7 @@ public:
     Ref<System::Object> operation;
     Ref<System::Object> download;
     Ref<Countdown> countdown;
+    float seconds = 1.5f; // the wait of Seconds
 };
 
 class StartYields : public QuarnEngine::MonoBehaviour
@@ -289,6 +291,26 @@ TEST_F(ScriptCoroutineTest, YieldedValuesResumeInTheirPasses)
         {"seconds on the time manager's clock (a frame is one second)",
          [](ScriptCoroutineTest&, MonoBehaviour& b) { b.StartCoroutine("Seconds", nullptr); },
          {"frame 1", "C.Update", "end of frame", "frame 2", "C.Update", "C.Seconds.resumed", "end of frame"}},
+        // A wait of no time, or one below it, resumes in the first frame; one that never passes
+        // (NaN, +infinity) never.
+        {"minus infinity seconds resume in the first frame",
+         [](ScriptCoroutineTest& t, MonoBehaviour& b) {
+             t.Script(b).seconds = -std::numeric_limits<float>::infinity();
+             b.StartCoroutine("Seconds", nullptr);
+         },
+         {"frame 1", "C.Update", "C.Seconds.resumed", "end of frame", "frame 2", "C.Update", "end of frame"}},
+        {"NaN seconds never pass",
+         [](ScriptCoroutineTest& t, MonoBehaviour& b) {
+             t.Script(b).seconds = std::numeric_limits<float>::quiet_NaN();
+             b.StartCoroutine("Seconds", nullptr);
+         },
+         {"frame 1", "C.Update", "end of frame", "frame 2", "C.Update", "end of frame"}},
+        {"infinite seconds never pass",
+         [](ScriptCoroutineTest& t, MonoBehaviour& b) {
+             t.Script(b).seconds = std::numeric_limits<float>::infinity();
+             b.StartCoroutine("Seconds", nullptr);
+         },
+         {"frame 1", "C.Update", "end of frame", "frame 2", "C.Update", "end of frame"}},
         {"fixed update resumes in the fixed-step pass",
          [](ScriptCoroutineTest&, MonoBehaviour& b) { b.StartCoroutine("Fixed", nullptr); },
          {"frame 1", "C.Fixed.resumed", "C.Update", "end of frame", "frame 2", "C.Update", "end of frame"}},

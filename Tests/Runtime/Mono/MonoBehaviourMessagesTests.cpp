@@ -2,6 +2,7 @@
 // scripts.
 
 #include <algorithm>
+#include <limits>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -348,6 +349,32 @@ TEST_F(EngineObjectsTest, DestroyWithoutDelayDisablesBehavioursOfChildrenButNotG
     const int rootID = root.GetInstanceID();
     RunFrame();
     EXPECT_EQ(Object::IDToPointerNoThreadCheck(rootID), nullptr);
+}
+
+// Only a delay not greater than 0 disables at once, and a NaN counts as greater; a delay that never
+// passes (NaN, +infinity) leaves the object in place.
+TEST_F(EngineObjectsTest, DestroyDelaysAtTheEdgesOfTheFloats)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float delay;
+        bool disabledAtOnce, destroyedNextFrame;
+    } const cases[] = {
+        {-inf, true, true}, {-1.0F, true, true}, {0.0F, true, true}, {nan, false, false}, {inf, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.delay);
+        GameObject& root = NewGameObject("Root");
+        MonoBehaviour& behaviour = AddScript(root, Life::StaticClass());
+        const int rootID = root.GetInstanceID();
+        Scripting::DestroyObjectFromScripting(&root, c.delay);
+        EXPECT_EQ(behaviour.GetEnabled(), !c.disabledAtOnce);
+        RunFrame();
+        EXPECT_EQ(Object::IDToPointerNoThreadCheck(rootID) == nullptr, c.destroyedNextFrame);
+    }
 }
 
 TEST_F(EngineObjectsTest, DestroyOutsidePlayLogsAndLeavesTheObject)

@@ -1,5 +1,7 @@
 // The per-class script cache: signature reports, the slot table, sharing and reference counting.
 
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -87,6 +89,68 @@ TEST_F(MonoScriptCacheTest, LenientSignaturesAreFiledWithoutAReport)
     EXPECT_FALSE(cache.GetMethod(MonoScriptCache::kCoroutineMain).IsNull());
     EXPECT_FALSE(cache.GetMethod(MonoScriptCache::kRenderImageFilter).IsNull());
     EXPECT_FALSE(cache.GetMethod(MessageSlot(kStayTrigger)).IsNull());
+}
+
+// The fixed slots' names, and which of them may be coroutines: Start and Main only, in their
+// coroutine slots.
+TEST_F(MonoScriptCacheTest, FixedSlotsNameTheirMethodsAndTakeCoroutinesOnlyForStartAndMain)
+{
+    const char* const names[] = {"Update", "LateUpdate", "FixedUpdate", "Awake", "Start", "Main", "OnRenderObject",
+                                 "OnEnable", "OnDisable", "OnDisableINTERNAL", "Start", "Main", "OnRenderImage",
+                                 "OnDrawGizmos", "OnGUI", "OnValidate", "OnSerializeNetworkView", "OnNetworkInstantiate",
+                                 "OnDestroy", "OnAudioFilterRead", "OnDidApplyAnimationProperties"};
+    ASSERT_EQ(std::size(names), size_t(MonoScriptCache::kMessageSlotBase));
+    for (int slot = 0; slot < MonoScriptCache::kMessageSlotBase; ++slot)
+        EXPECT_STREQ(MonoScriptCacheSlotName(slot), names[slot]) << slot;
+
+    GameObject& go = NewGameObject("Go");
+    MonoBehaviour& behaviour = AddComponentOfClass<MonoBehaviour>(go, ClassID_MonoBehaviour);
+    LogCapture capture;
+    behaviour.SetClass(AllCoroutines::StaticClass());
+    std::vector<std::string> expected;
+    for (const char* name : {"Update", "LateUpdate", "FixedUpdate", "Awake", "OnRenderObject", "OnEnable", "OnDisable",
+                             "OnDisableINTERNAL", "OnDrawGizmos", "OnGUI", "OnValidate", "OnDestroy",
+                             "OnDidApplyAnimationProperties"})
+        expected.push_back(std::string("Script error (AllCoroutines): ") + name + "() can not be a coroutine.");
+    EXPECT_EQ(capture.Messages(), expected);
+    const MonoScriptCache& cache = *behaviour.GetScriptCache();
+    for (int slot = 0; slot < MonoScriptCache::kMessageSlotBase; ++slot)
+        EXPECT_EQ(!cache.GetMethod(slot).IsNull(), slot == MonoScriptCache::kCoroutineStart || slot == MonoScriptCache::kCoroutineMain)
+            << names[slot];
+}
+
+// Int, bool and float messages take System.Int32, System.Boolean and System.Single, and no other.
+TEST_F(MonoScriptCacheTest, ValueMessagesTakeTheirOwnParameterKindOnly)
+{
+    GameObject& go = NewGameObject("V");
+    LogCapture capture;
+    MonoBehaviour& crossed = AddComponentOfClass<MonoBehaviour>(go, ClassID_MonoBehaviour);
+    crossed.SetClass(CrossedValueMessages::StaticClass());
+    EXPECT_THAT(capture.Messages(),
+                ElementsAre("Script error: OnApplicationFocus\nThis message parameter has to be of type: \nThe message will be ignored.",
+                            "Script error: OnJointBreak\nThis message parameter has to be of type: \nThe message will be ignored.",
+                            "Script error: OnLevelWasLoaded\nThis message parameter has to be of type: \nThe message will be ignored."));
+    capture.Clear();
+    MonoBehaviour& right = AddComponentOfClass<MonoBehaviour>(go, ClassID_MonoBehaviour);
+    right.SetClass(ValueMessages::StaticClass());
+    EXPECT_EQ(capture.EntryCount(), 0u);
+
+    const MessageIdentifier* messages[] = {&kLevelWasLoaded, &kPlayerFocus, &kJointBreak};
+    for (const MessageIdentifier* message : messages)
+    {
+        EXPECT_TRUE(crossed.GetScriptCache()->GetMethod(MessageSlot(*message)).IsNull()) << message->messageName;
+        EXPECT_FALSE(right.GetScriptCache()->GetMethod(MessageSlot(*message)).IsNull()) << message->messageName;
+    }
+
+    Calls().clear();
+    MessageData level, focus, force;
+    level.SetInt(3);
+    focus.SetBool(true);
+    force.SetFloat(2.5f);
+    go.SendMessageAny(kLevelWasLoaded, level);
+    go.SendMessageAny(kPlayerFocus, focus);
+    go.SendMessageAny(kJointBreak, force);
+    EXPECT_THAT(Calls(), ElementsAre("V.OnLevelWasLoaded(3)", "V.OnApplicationFocus(true)", "V.OnJointBreak(2.5)"));
 }
 
 TEST_F(MonoScriptCacheTest, MessageSlotsFollowTheMessageIdentifiers)

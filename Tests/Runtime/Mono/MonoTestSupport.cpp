@@ -169,6 +169,132 @@ void Messenger::Bind(ClassBuilder<Messenger>& c)
     c.Method("Boom", &Messenger::Boom);
 }
 
+Ref<System::Collections::IEnumerator> AllCoroutines::Update()
+{
+    co_yield nullptr;
+}
+
+Ref<System::Collections::IEnumerator> AllCoroutines::LateUpdate()
+{
+    co_yield nullptr;
+}
+
+Ref<System::Collections::IEnumerator> AllCoroutines::FixedUpdate()
+{
+    co_yield nullptr;
+}
+
+Ref<System::Collections::IEnumerator> AllCoroutines::Awake()
+{
+    co_yield nullptr;
+}
+
+Ref<System::Collections::IEnumerator> AllCoroutines::Start()
+{
+    co_yield nullptr;
+}
+
+Ref<System::Collections::IEnumerator> AllCoroutines::Main()
+{
+    co_yield nullptr;
+}
+
+Ref<System::Collections::IEnumerator> AllCoroutines::OnRenderObject()
+{
+    co_yield nullptr;
+}
+
+Ref<System::Collections::IEnumerator> AllCoroutines::OnEnable()
+{
+    co_yield nullptr;
+}
+
+Ref<System::Collections::IEnumerator> AllCoroutines::OnDisable()
+{
+    co_yield nullptr;
+}
+
+Ref<System::Collections::IEnumerator> AllCoroutines::OnDisableINTERNAL()
+{
+    co_yield nullptr;
+}
+
+Ref<System::Collections::IEnumerator> AllCoroutines::OnDrawGizmos()
+{
+    co_yield nullptr;
+}
+
+Ref<System::Collections::IEnumerator> AllCoroutines::OnGUI()
+{
+    co_yield nullptr;
+}
+
+Ref<System::Collections::IEnumerator> AllCoroutines::OnValidate()
+{
+    co_yield nullptr;
+}
+
+Ref<System::Collections::IEnumerator> AllCoroutines::OnDestroy()
+{
+    co_yield nullptr;
+}
+
+Ref<System::Collections::IEnumerator> AllCoroutines::OnDidApplyAnimationProperties()
+{
+    co_yield nullptr;
+}
+
+OXBIND_DEFINE_CLASS(MonoTests, AllCoroutines)
+void AllCoroutines::Bind(ClassBuilder<AllCoroutines>& c)
+{
+    c.Method("Update", &AllCoroutines::Update, Access::Private);
+    c.Method("LateUpdate", &AllCoroutines::LateUpdate, Access::Private);
+    c.Method("FixedUpdate", &AllCoroutines::FixedUpdate, Access::Private);
+    c.Method("Awake", &AllCoroutines::Awake, Access::Private);
+    c.Method("Start", &AllCoroutines::Start, Access::Private);
+    c.Method("Main", &AllCoroutines::Main, Access::Private);
+    c.Method("OnRenderObject", &AllCoroutines::OnRenderObject, Access::Private);
+    c.Method("OnEnable", &AllCoroutines::OnEnable, Access::Private);
+    c.Method("OnDisable", &AllCoroutines::OnDisable, Access::Private);
+    c.Method("OnDisableINTERNAL", &AllCoroutines::OnDisableINTERNAL, Access::Private);
+    c.Method("OnDrawGizmos", &AllCoroutines::OnDrawGizmos, Access::Private);
+    c.Method("OnGUI", &AllCoroutines::OnGUI, Access::Private);
+    c.Method("OnValidate", &AllCoroutines::OnValidate, Access::Private);
+    c.Method("OnDestroy", &AllCoroutines::OnDestroy, Access::Private);
+    c.Method("OnDidApplyAnimationProperties", &AllCoroutines::OnDidApplyAnimationProperties, Access::Private);
+}
+
+void ValueMessages::OnLevelWasLoaded(int32_t level)
+{
+    Called(this, Format("OnLevelWasLoaded(%d)", level).c_str());
+}
+
+void ValueMessages::OnApplicationFocus(bool focused)
+{
+    Called(this, focused ? "OnApplicationFocus(true)" : "OnApplicationFocus(false)");
+}
+
+void ValueMessages::OnJointBreak(float force)
+{
+    Called(this, Format("OnJointBreak(%g)", force).c_str());
+}
+
+OXBIND_DEFINE_CLASS(MonoTests, ValueMessages)
+void ValueMessages::Bind(ClassBuilder<ValueMessages>& c)
+{
+    c.Method("OnLevelWasLoaded", &ValueMessages::OnLevelWasLoaded, Access::Private);
+    c.Method("OnApplicationFocus", &ValueMessages::OnApplicationFocus, Access::Private);
+    c.Method("OnJointBreak", &ValueMessages::OnJointBreak, Access::Private);
+}
+
+OXBIND_DEFINE_CLASS(MonoTests, CrossedValueMessages)
+void CrossedValueMessages::Bind(ClassBuilder<CrossedValueMessages>& c)
+{
+    c.Method("OnLevelWasLoaded", &CrossedValueMessages::OnLevelWasLoaded, Access::Private);
+    c.Method("OnApplicationFocus", &CrossedValueMessages::OnApplicationFocus, Access::Private);
+    c.Method("OnJointBreak", &CrossedValueMessages::OnJointBreak, Access::Private);
+}
+
 OXBIND_DEFINE_CLASS(MonoTests, FlagMessages)
 void FlagMessages::Bind(ClassBuilder<FlagMessages>& c)
 {
@@ -220,7 +346,7 @@ namespace
 void BindMonoTestAssembly(Oxbind::AssemblyBuilder& a)
 {
     a.Class<Life>().Class<StartOnly>().Class<ThrowingAwake>().Class<Signatures>().Class<Accepted>().Class<Steps>().Class<Base>().Class<Derived>();
-    a.Class<Abstract>().Class<NotAScript>().Class<Messenger>().Class<FlagMessages>().Class<Settings>().Class<Game::Options>().Class<Counter>().Class<Filter>();
+    a.Class<Abstract>().Class<NotAScript>().Class<Messenger>().Class<AllCoroutines>().Class<ValueMessages>().Class<CrossedValueMessages>().Class<FlagMessages>().Class<Settings>().Class<Game::Options>().Class<Counter>().Class<Filter>();
     a.Class<RenderCallbacks>();
     if (&BindScriptFieldTestClasses != nullptr)
         BindScriptFieldTestClasses(a);

@@ -135,6 +135,49 @@ public:
     void Boom();
 };
 
+// Every parameterless fixed-slot method, each written as a coroutine.
+class AllCoroutines : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(AllCoroutines, QuarnEngine::MonoBehaviour)
+public:
+    Ref<System::Collections::IEnumerator> Update();
+    Ref<System::Collections::IEnumerator> LateUpdate();
+    Ref<System::Collections::IEnumerator> FixedUpdate();
+    Ref<System::Collections::IEnumerator> Awake();
+    Ref<System::Collections::IEnumerator> Start();
+    Ref<System::Collections::IEnumerator> Main();
+    Ref<System::Collections::IEnumerator> OnRenderObject();
+    Ref<System::Collections::IEnumerator> OnEnable();
+    Ref<System::Collections::IEnumerator> OnDisable();
+    Ref<System::Collections::IEnumerator> OnDisableINTERNAL();
+    Ref<System::Collections::IEnumerator> OnDrawGizmos();
+    Ref<System::Collections::IEnumerator> OnGUI();
+    Ref<System::Collections::IEnumerator> OnValidate();
+    Ref<System::Collections::IEnumerator> OnDestroy();
+    Ref<System::Collections::IEnumerator> OnDidApplyAnimationProperties();
+};
+
+// One message of each value kind (int, bool, float) with the parameter it carries; each writes the
+// value it received.
+class ValueMessages : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(ValueMessages, QuarnEngine::MonoBehaviour)
+public:
+    void OnLevelWasLoaded(int32_t level);
+    void OnApplicationFocus(bool focused);
+    void OnJointBreak(float force);
+};
+
+// The same messages, each with the parameter of another value kind.
+class CrossedValueMessages : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(CrossedValueMessages, QuarnEngine::MonoBehaviour)
+public:
+    void OnLevelWasLoaded(float) {}
+    void OnApplicationFocus(int32_t) {}
+    void OnJointBreak(int32_t) {}
+};
+
 // The messages that set supported-message flags, in their less common forms.
 class FlagMessages : public QuarnEngine::MonoBehaviour
 {

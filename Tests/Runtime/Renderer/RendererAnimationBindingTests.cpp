@@ -67,10 +67,15 @@ TEST_F(RendererAnimationBindingTest, MaterialPropertyPaths)
         int kind;
     };
     const Case cases[] = {
-        {"material._Color.a", false, true, "_Color", 3, kMaterialPropertyColor},
+        // Every component letter: "rgba" of a colour, "xyzw" of a vector.
         {"material._Color.r", false, true, "_Color", 0, kMaterialPropertyColor},
-        {"material._Offset.z", false, true, "_Offset", 2, kMaterialPropertyVector},
+        {"material._Color.g", false, true, "_Color", 1, kMaterialPropertyColor},
+        {"material._Color.b", false, true, "_Color", 2, kMaterialPropertyColor},
+        {"material._Color.a", false, true, "_Color", 3, kMaterialPropertyColor},
         {"material._Offset.x", false, true, "_Offset", 0, kMaterialPropertyVector},
+        {"material._Offset.y", false, true, "_Offset", 1, kMaterialPropertyVector},
+        {"material._Offset.z", false, true, "_Offset", 2, kMaterialPropertyVector},
+        {"material._Offset.w", false, true, "_Offset", 3, kMaterialPropertyVector},
         {"material._Glossiness", false, true, "_Glossiness", 0, kMaterialPropertyFloat},
         {"material._Main.y", false, true, "_Main", 1, kMaterialPropertyVector},
         {"material._Color.q", false, false, "", 0, 0},

@@ -300,6 +300,7 @@ TEST_F(QualitySettingsTest, CheckConsistencyAppliesTheRangeRules)
     };
 #define QUARN_FIELD(F) #F, [](Level& l, float v) { l.F = decltype(l.F)(v); }, [](const Level& l) { return float(l.F); }
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
         {QUARN_FIELD(antiAliasing), 1, 0},      {QUARN_FIELD(antiAliasing), 3, 2},
         {QUARN_FIELD(antiAliasing), 6, 4},      {QUARN_FIELD(antiAliasing), 9, 8},
@@ -315,6 +316,9 @@ TEST_F(QualitySettingsTest, CheckConsistencyAppliesTheRangeRules)
         {QUARN_FIELD(shadows), 3, 2},           {QUARN_FIELD(shadowResolution), 4, 3},
         {QUARN_FIELD(shadowProjection), -1, 0}, {QUARN_FIELD(anisotropicTextures), 4, 3},
         {QUARN_FIELD(vSyncCount), 3, 2},        {QUARN_FIELD(particleRaycastBudget), -7, -7},
+        // The infinities: below 0 is 0; above, nothing caps.
+        {QUARN_FIELD(lodBias), -inf, 0},        {QUARN_FIELD(lodBias), inf, inf},
+        {QUARN_FIELD(shadowDistance), -inf, 0}, {QUARN_FIELD(shadowDistance), inf, inf},
     };
 #undef QUARN_FIELD
     for (const Case& c : cases)
@@ -325,6 +329,12 @@ TEST_F(QualitySettingsTest, CheckConsistencyAppliesTheRangeRules)
         EXPECT_EQ(c.get(m_Settings->m_QualitySettings[2]), c.out) << c.field << " " << c.in;
         ExpectLevel(m_Settings->m_QualitySettings[3], kBuiltinLevels[3]);
     }
+
+    // A NaN distance is not below 0: it stays as stored.
+    m_Settings->Reset();
+    m_Settings->m_QualitySettings[2].shadowDistance = nan;
+    m_Settings->CheckConsistency();
+    EXPECT_TRUE(std::isnan(m_Settings->m_QualitySettings[2].shadowDistance));
 
     const std::pair<int, int> currents[] = {{-1, 0}, {6, 5}, {4, 4}};
     for (const auto& c : currents)

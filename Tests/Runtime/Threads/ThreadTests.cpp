@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <vector>
 #include <sys/resource.h>
 #include "QuarnConfig.h"
@@ -30,6 +31,12 @@ TEST(ThreadHelper, SleepSplitsIntoSecondsAndMicrosecondNanoseconds)
         {2.0000019, 2, 1000},
         {0.0, 0, 0},
         {-0.5, -1, 500000000}, // negative: the platform refuses it and returns at once
+        // Not convertible: NaN not at all, below the range a negative duration, above it the longest.
+        {std::numeric_limits<double>::quiet_NaN(), 0, 0},
+        {-std::numeric_limits<double>::infinity(), -1, 0},
+        {-1e30, -1, 0},
+        {std::numeric_limits<double>::infinity(), std::numeric_limits<time_t>::max(), 0},
+        {1e30, std::numeric_limits<time_t>::max(), 0},
     };
     PosixNanosleepFunction previous = SetPosixNanosleep(RecordingNanosleep);
     for (const Case& c : cases)

@@ -72,6 +72,18 @@ TEST(LogAssert, ModesMapToLogTypeAndConsole)
         {0x8011, LogType_Error, LogType_Error},
         {0x80, LogType_Warning, LogType_Warning},
         {0x400, LogType_Log, LogType_Log},
+        // The rest of the error bits, modes without any bit the rules name, and the rules' order.
+        {0x10, LogType_Error, LogType_Error},
+        {0x40, LogType_Error, LogType_Error},
+        {0x100, LogType_Error, LogType_Error},
+        {0x2000, LogType_Error, LogType_Error},
+        {0x100000, LogType_Error, LogType_Error},
+        {0x0, LogType_Log, LogType_Error},
+        {0x8, LogType_Log, LogType_Error},
+        {0x20002, LogType_Exception, LogType_Assert},
+        {0x82, LogType_Assert, LogType_Warning},
+        {0x1201, LogType_Error, LogType_Warning},
+        {0x406, LogType_Assert, LogType_Log},
     };
     for (const Case& c : cases)
     {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/xattr.h>
 
@@ -53,6 +54,18 @@ TEST(SystemLanguage, TheFirstTwoLettersPickTheLanguage)
     }
     EXPECT_EQ(iphone::gLanguageMapCount, 44);
     EXPECT_EQ(int(kSystemLanguageUnknown), 40);
+
+    // The whole table: each code with its language's number.
+    const std::pair<const char*, int> table[] = {
+        {"af", 0},  {"ar", 1},  {"eu", 2},  {"be", 3},  {"bg", 4},  {"ca", 5},  {"zh", 6},  {"hr", 31}, {"cs", 7},
+        {"da", 8},  {"nl", 9},  {"en", 10}, {"et", 11}, {"fo", 12}, {"fi", 13}, {"fr", 14}, {"de", 15}, {"el", 16},
+        {"he", 17}, {"iw", 17}, {"hu", 18}, {"is", 19}, {"id", 20}, {"in", 20}, {"it", 21}, {"ja", 22}, {"ko", 23},
+        {"lv", 24}, {"lt", 25}, {"no", 26}, {"nb", 26}, {"pl", 27}, {"pt", 28}, {"ro", 29}, {"ru", 30}, {"sr", 31},
+        {"sk", 32}, {"sl", 33}, {"es", 34}, {"sv", 35}, {"th", 36}, {"tr", 37}, {"uk", 38}, {"vi", 39},
+    };
+    ASSERT_EQ(std::size(table), size_t(iphone::gLanguageMapCount));
+    for (const auto& [code, language] : table)
+        EXPECT_EQ(int(iphone::GetLanguageIdByName(code)), language) << code;
 }
 
 TEST(SystemLanguage, ThePreferredLanguageIsReadOncePerRun)

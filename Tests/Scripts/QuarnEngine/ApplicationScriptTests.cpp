@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/Native/InternalCallRegistration.h"
+#include "Platform/Oxbind/Enum.h"
 #include "Platform/Oxbind/ICall.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Platform/UIKit/Application.h"
@@ -31,11 +32,18 @@
 #include "Runtime/Utilities/PlayerPrefs.h"
 #include "Runtime/Utilities/QuarnVersion.h"
 #include "Runtime/Utilities/SystemInfo.h"
+#include "Scripts/QuarnEngine/Application.h"
 #include "Scripts/QuarnEngine/Attributes.h"
+#include "Scripts/QuarnEngine/Canvas.h"
 #include "Scripts/QuarnEngine/Debug.h"
+#include "Scripts/QuarnEngine/Events/PersistentCall.h"
 #include "Scripts/QuarnEngine/Internal/DefaultValueAttribute.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
+#include "Scripts/QuarnEngine/Physics.h"
+#include "Scripts/QuarnEngine/RectTransform.h"
 #include "Scripts/QuarnEngine/StackTraceUtility.h"
+#include "Scripts/QuarnEngine/Terrain.h"
+#include "Scripts/QuarnEngine/Transform.h"
 #include "Scripts/QuarnEngine/UserAuthorizationDialog.h"
 #include "Tests/Runtime/Misc/PNGReadBack.h"
 #include "Tests/Scripts/QuarnEngine/ApplicationScripts.h"
@@ -111,6 +119,93 @@ TEST_F(ApplicationScripts, FactsPathsScreenshotsURLsAndALevelLoadAtTheNextFrame)
 // second reads them from the same folder.
 // The second run starts over the same data and preferences folder after the first ended as the
 // shell ends it (the preferences synchronised at quit) and nothing of its defaults is kept in memory.
+template <class E>
+int ValueOfMember(const char* name)
+{
+    return int(Oxbind::ParseEnum<E>(String::New(name), false));
+}
+
+// The scripts' enumerations of the application facts: every member name with its value.
+TEST_F(ApplicationScripts, TheEnumerationsNameEveryMemberWithItsValue)
+{
+    using Member = std::pair<const char*, int>;
+    const Member platforms[] = {
+        {"OSXEditor", 0},       {"OSXPlayer", 1},       {"WindowsPlayer", 2},   {"OSXWebPlayer", 3},   {"OSXDashboardPlayer", 4},
+        {"WindowsWebPlayer", 5}, {"WindowsEditor", 7},  {"IPhonePlayer", 8},    {"XBOX360", 10},       {"PS3", 9},
+        {"Android", 11},        {"NaCl", 12},           {"LinuxPlayer", 13},    {"FlashPlayer", 15},   {"MetroPlayerX86", 18},
+        {"MetroPlayerX64", 19}, {"MetroPlayerARM", 20}, {"WP8Player", 21},      {"BB10Player", 22},    {"BlackBerryPlayer", 22},
+        {"TizenPlayer", 23},    {"PSP2", 24},           {"PS4", 25},            {"PSMPlayer", 26},     {"XboxOne", 27},
+        {"SamsungTVPlayer", 28},
+    };
+    for (const auto& [name, value] : platforms)
+        EXPECT_EQ(ValueOfMember<QuarnEngine::RuntimePlatform>(name), value) << name;
+    const Member languages[] = {
+        {"Afrikaans", 0},  {"Arabic", 1},     {"Basque", 2},       {"Belarusian", 3},   {"Bulgarian", 4},  {"Catalan", 5},
+        {"Chinese", 6},    {"Czech", 7},      {"Danish", 8},       {"Dutch", 9},        {"English", 10},   {"Estonian", 11},
+        {"Faroese", 12},   {"Finnish", 13},   {"French", 14},      {"German", 15},      {"Greek", 16},     {"Hebrew", 17},
+        {"Hugarian", 18},  {"Icelandic", 19}, {"Indonesian", 20},  {"Italian", 21},     {"Japanese", 22},  {"Korean", 23},
+        {"Latvian", 24},   {"Lithuanian", 25}, {"Norwegian", 26},  {"Polish", 27},      {"Portuguese", 28}, {"Romanian", 29},
+        {"Russian", 30},   {"SerboCroatian", 31}, {"Slovak", 32},  {"Slovenian", 33},   {"Spanish", 34},   {"Swedish", 35},
+        {"Thai", 36},      {"Turkish", 37},   {"Ukrainian", 38},   {"Vietnamese", 39},  {"Unknown", 40},   {"Hungarian", 18},
+    };
+    for (const auto& [name, value] : languages)
+        EXPECT_EQ(ValueOfMember<QuarnEngine::SystemLanguage>(name), value) << name;
+    const Member generations[] = {
+        {"Unknown", 0},         {"iPhone", 1},          {"iPhone3G", 2},       {"iPhone3GS", 3},       {"iPodTouch1Gen", 4},
+        {"iPodTouch2Gen", 5},   {"iPodTouch3Gen", 6},   {"iPad1Gen", 7},       {"iPhone4", 8},         {"iPodTouch4Gen", 9},
+        {"iPad2Gen", 10},       {"iPhone4S", 11},       {"iPad3Gen", 12},      {"iPhone5", 13},        {"iPodTouch5Gen", 14},
+        {"iPadMini1Gen", 15},   {"iPad4Gen", 16},       {"iPhone5C", 17},      {"iPhone5S", 18},       {"iPad5Gen", 19},
+        {"iPadMini2Gen", 20},   {"iPhone6", 21},        {"iPhone6Plus", 22},   {"iPadMini3Gen", 23},   {"iPadAir2", 24},
+        {"iPhoneUnknown", 10001}, {"iPadUnknown", 10002}, {"iPodTouchUnknown", 10003},
+    };
+    for (const auto& [name, value] : generations)
+        EXPECT_EQ(ValueOfMember<QuarnEngine::iPhoneGeneration>(name), value) << name;
+    const Member reachability[] = {{"NotReachable", 0}, {"ReachableViaCarrierDataNetwork", 1}, {"ReachableViaLocalAreaNetwork", 2}};
+    for (const auto& [name, value] : reachability)
+        EXPECT_EQ(ValueOfMember<QuarnEngine::NetworkReachability>(name), value) << name;
+    const Member authorization[] = {{"WebCam", 1}, {"Microphone", 2}};
+    for (const auto& [name, value] : authorization)
+        EXPECT_EQ(ValueOfMember<QuarnEngine::UserAuthorization>(name), value) << name;
+}
+
+// The other enumerations of the scripting interface whose values scripts and stored data name.
+TEST_F(ApplicationScripts, TheInterfacesOtherEnumerationsNameEveryMemberWithItsValue)
+{
+    struct Member
+    {
+        Oxbind::TypeInfo* enumeration;
+        const char* name;
+        int32_t value;
+    };
+    Oxbind::TypeInfo* const log = Oxbind::ClassOf<QuarnEngine::LogType>::Get();
+    Oxbind::TypeInfo* const space = Oxbind::ClassOf<QuarnEngine::Space>::Get();
+    Oxbind::TypeInfo* const force = Oxbind::ClassOf<QuarnEngine::ForceMode>::Get();
+    Oxbind::TypeInfo* const edge = Oxbind::ClassOf<QuarnEngine::RectTransform::Edge>::Get();
+    Oxbind::TypeInfo* const axis = Oxbind::ClassOf<QuarnEngine::RectTransform::Axis>::Get();
+    Oxbind::TypeInfo* const render = Oxbind::ClassOf<QuarnEngine::RenderMode>::Get();
+    Oxbind::TypeInfo* const changed = Oxbind::ClassOf<QuarnEngine::TerrainChangedFlags>::Get();
+    Oxbind::TypeInfo* const terrain = Oxbind::ClassOf<QuarnEngine::TerrainRenderFlags>::Get();
+    Oxbind::TypeInfo* const listener = Oxbind::ClassOf<QuarnEngine::Events::PersistentListenerMode>::Get();
+    Oxbind::TypeInfo* const callState = Oxbind::ClassOf<QuarnEngine::Events::QuarnEventCallState>::Get();
+    const Member members[] = {
+        {log, "Error", 0}, {log, "Assert", 1}, {log, "Warning", 2}, {log, "Log", 3}, {log, "Exception", 4},
+        {space, "World", 0}, {space, "Self", 1},
+        {force, "Force", 0}, {force, "Acceleration", 5}, {force, "Impulse", 1}, {force, "VelocityChange", 2},
+        {edge, "Left", 0}, {edge, "Right", 1}, {edge, "Top", 2}, {edge, "Bottom", 3},
+        {axis, "Horizontal", 0}, {axis, "Vertical", 1},
+        {render, "ScreenSpaceOverlay", 0}, {render, "ScreenSpaceCamera", 1}, {render, "WorldSpace", 2},
+        {changed, "NoChange", 0}, {changed, "Heightmap", 1}, {changed, "TreeInstances", 2},
+        {changed, "DelayedHeightmapUpdate", 4}, {changed, "FlushEverythingImmediately", 8},
+        {changed, "RemoveDirtyDetailsImmediately", 16}, {changed, "WillBeDestroyed", 256},
+        {terrain, "heightmap", 1}, {terrain, "trees", 2}, {terrain, "details", 4}, {terrain, "all", 7},
+        {listener, "EventDefined", 0}, {listener, "Void", 1}, {listener, "Object", 2}, {listener, "Int", 3},
+        {listener, "Float", 4}, {listener, "String", 5}, {listener, "Bool", 6},
+        {callState, "Off", 0}, {callState, "EditorAndRuntime", 1}, {callState, "RuntimeOnly", 2},
+    };
+    for (const Member& m : members)
+        EXPECT_EQ(Oxbind::Unbox<int32_t>(Oxbind::ParseEnum(m.enumeration, String::New(m.name), false)), m.value) << m.name;
+}
+
 class PreferenceScripts : public ApplicationScripts
 {
 protected:

@@ -2,6 +2,7 @@
 // of it, the key-code and touch-index refusals, and the time scale's range.
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include <gmock/gmock.h>
@@ -11,6 +12,7 @@
 #include "Classes/QuarnAppController.h"
 #include "Classes/Keyboard.h"
 #include "Classes/UI/QuarnView.h"
+#include "Platform/Oxbind/Enum.h"
 #include "Platform/UIKit/Touch.h"
 #include "Platform/UIKit/ViewController.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
@@ -20,6 +22,9 @@
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Scripts/QuarnEngine/Event.h"
+#include "Scripts/QuarnEngine/Input.h"
+#include "Scripts/QuarnEngine/TouchScreenKeyboard.h"
 #include "Tests/Scripts/QuarnEngine/InputScripts.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
 #include "Tests/Support/ScriptSceneFixture.h"
@@ -170,6 +175,43 @@ TEST_F(InputScripts, RefusalsConstantsAndTheTimeScaleRange)
     const std::vector<std::string> log = LogMessages();
     EXPECT_EQ(std::count(log.begin(), log.end(), "Time.timeScale is out of range. Needs to be between 0 and 100."), 2);
     EXPECT_EQ(GetTimeManager().GetTimeScale(), 1.0f);
+}
+
+TEST_F(InputScripts, TheInputEnumerationsNameEveryMemberWithItsValue)
+{
+    auto value = [](Oxbind::TypeInfo* enumeration, const char* name) {
+        return Oxbind::Unbox<int32_t>(Oxbind::ParseEnum(enumeration, System::String::New(name), false));
+    };
+    struct Member
+    {
+        Oxbind::TypeInfo* enumeration;
+        const char* name;
+        int32_t value;
+    };
+    Oxbind::TypeInfo* const phase = Oxbind::ClassOf<QuarnEngine::TouchPhase>::Get();
+    Oxbind::TypeInfo* const ime = Oxbind::ClassOf<QuarnEngine::IMECompositionMode>::Get();
+    Oxbind::TypeInfo* const keyboard = Oxbind::ClassOf<QuarnEngine::TouchScreenKeyboardType>::Get();
+    const Member members[] = {
+        {phase, "Began", 0},       {phase, "Moved", 1},          {phase, "Stationary", 2},
+        {phase, "Ended", 3},       {phase, "Canceled", 4},       {ime, "Auto", 0},
+        {ime, "On", 1},            {ime, "Off", 2},              {keyboard, "Default", 0},
+        {keyboard, "ASCIICapable", 1}, {keyboard, "NumbersAndPunctuation", 2}, {keyboard, "URL", 3},
+        {keyboard, "NumberPad", 4}, {keyboard, "PhonePad", 5},   {keyboard, "NamePhonePad", 6},
+        {keyboard, "EmailAddress", 7},
+    };
+    for (const Member& m : members)
+        EXPECT_EQ(value(m.enumeration, m.name), m.value) << m.name;
+
+    // The event types and modifier bits of the GUI event queue.
+    const char* const types[] = {"MouseDown",   "MouseUp",        "MouseMove",  "MouseDrag",    "KeyDown",      "KeyUp",
+                                 "ScrollWheel", "Repaint",        "Layout",     "DragUpdated",  "DragPerform",  "Ignore",
+                                 "Used",        "ValidateCommand", "ExecuteCommand", "DragExited", "ContextClick"};
+    for (int32_t code = 0; code < int32_t(std::size(types)); ++code)
+        EXPECT_EQ(value(Oxbind::ClassOf<QuarnEngine::EventType>::Get(), types[code]), code) << types[code];
+    const std::pair<const char*, int32_t> modifiers[] = {{"None", 0},     {"Shift", 1},     {"Control", 2},    {"Alt", 4},
+                                                         {"Command", 8},  {"Numeric", 16},  {"CapsLock", 32},  {"FunctionKey", 64}};
+    for (const auto& [name, bit] : modifiers)
+        EXPECT_EQ(value(Oxbind::ClassOf<QuarnEngine::EventModifiers>::Get(), name), bit) << name;
 }
 
 // The keyboard opens with secure entry and the alert look off and no placeholder; a released one

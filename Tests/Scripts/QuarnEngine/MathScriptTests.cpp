@@ -15,6 +15,11 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Scripts/QuarnEngine/Color.h"
+#include "Scripts/QuarnEngine/Matrix4x4.h"
+#include "Scripts/QuarnEngine/Quaternion.h"
+#include "Scripts/QuarnEngine/Vector2.h"
+#include "Scripts/QuarnEngine/Vector3.h"
 #include "Tests/Scripts/QuarnEngine/MathGrid.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
 #include "Tests/Support/MathScenarios.h"
@@ -26,6 +31,56 @@ using ::testing::ElementsAreArray;
 
 namespace
 {
+std::vector<float> Floats(const QuarnEngine::Color& c) { return {c.r, c.g, c.b, c.a}; }
+std::vector<float> Floats(const QuarnEngine::Vector2& v) { return {v.x, v.y}; }
+std::vector<float> Floats(const QuarnEngine::Vector3& v) { return {v.x, v.y, v.z}; }
+std::vector<float> Floats(const QuarnEngine::Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+
+// The static presets of the value types, exactly.
+TEST(ValueTypePresets, EveryPresetHasTheInterfacesValue)
+{
+    using namespace QuarnEngine;
+    struct Case
+    {
+        const char* name;
+        std::vector<float> value, expected;
+    };
+    const Case cases[] = {
+        {"Color.red", Floats(Color::get_red()), {1, 0, 0, 1}},
+        {"Color.green", Floats(Color::get_green()), {0, 1, 0, 1}},
+        {"Color.blue", Floats(Color::get_blue()), {0, 0, 1, 1}},
+        {"Color.white", Floats(Color::get_white()), {1, 1, 1, 1}},
+        {"Color.black", Floats(Color::get_black()), {0, 0, 0, 1}},
+        {"Color.yellow", Floats(Color::get_yellow()), {1, 0.921568632f, 0.0156862754f, 1}},
+        {"Color.cyan", Floats(Color::get_cyan()), {0, 1, 1, 1}},
+        {"Color.gray", Floats(Color::get_gray()), {0.5f, 0.5f, 0.5f, 1}},
+        {"Color.grey", Floats(Color::get_grey()), {0.5f, 0.5f, 0.5f, 1}},
+        {"Vector2.zero", Floats(Vector2::get_zero()), {0, 0}},
+        {"Vector2.one", Floats(Vector2::get_one()), {1, 1}},
+        {"Vector2.up", Floats(Vector2::get_up()), {0, 1}},
+        {"Vector2.right", Floats(Vector2::get_right()), {1, 0}},
+        {"Vector3.zero", Floats(Vector3::get_zero()), {0, 0, 0}},
+        {"Vector3.one", Floats(Vector3::get_one()), {1, 1, 1}},
+        {"Vector3.forward", Floats(Vector3::get_forward()), {0, 0, 1}},
+        {"Vector3.back", Floats(Vector3::get_back()), {0, 0, -1}},
+        {"Vector3.up", Floats(Vector3::get_up()), {0, 1, 0}},
+        {"Vector3.down", Floats(Vector3::get_down()), {0, -1, 0}},
+        {"Vector3.left", Floats(Vector3::get_left()), {-1, 0, 0}},
+        {"Vector3.right", Floats(Vector3::get_right()), {1, 0, 0}},
+        {"Quaternion.identity", Floats(Quaternion::get_identity()), {0, 0, 0, 1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.value, c.expected) << c.name;
+
+    const Matrix4x4 identity = Matrix4x4::get_identity(), zero = Matrix4x4::get_zero();
+    const float* elements = &identity.m00;
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ(elements[i], i % 5 == 0 ? 1.0f : 0.0f) << "identity element " << i;
+        EXPECT_EQ((&zero.m00)[i], 0.0f) << "zero element " << i;
+    }
+}
+
 class MathScripts : public ScriptSceneFixture
 {
 protected:
