@@ -23,6 +23,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 namespace
 {
@@ -92,6 +93,10 @@ Quarn::Material* GetBlurMaterial(const char* shaderName, int& materialID)
 int gBlurMaterialID = 0;
 int gRotatedBlurMaterialID = 0;
 bool gReportedNoBlurShader = false;
+
+// The missing blur is named once per engine run.
+void ResetBlurReport() { gReportedNoBlurShader = false; }
+RegisterRuntimeInitializeAndCleanup s_BlurReportCallbacks(nullptr, ResetBlurReport);
 
 void ReleaseTemporary(RenderTexture* texture)
 {
@@ -165,10 +170,14 @@ RenderTexture* BlurScreenShadowMap(RenderTexture* screenShadowMap, float farPlan
     RenderBufferManager* manager = GetRenderBufferManagerPtr();
     if (screenShadowMap == nullptr || manager == nullptr)
         return screenShadowMap;
-    if (plain == nullptr && rotated == nullptr)
+    // The rotated kernel when it runs here, else the plain one; an unsupported rotated shader
+    // cannot stand in for a missing plain one.
+    const bool useRotated = rotated != nullptr && rotated->GetShader()->IsSupported();
+    Quarn::Material* material = useRotated ? rotated : plain;
+    if (material == nullptr)
     {
         if (!gReportedNoBlurShader)
-            ErrorString("Soft shadows: neither \"Hidden/Shadow-ScreenBlur\" nor \"Hidden/Shadow-ScreenBlurRotated\" "
+            ErrorString("Soft shadows: neither \"Hidden/Shadow-ScreenBlur\" nor a supported \"Hidden/Shadow-ScreenBlurRotated\" "
                         "was found; the shadows stay hard.");
         gReportedNoBlurShader = true;
         return screenShadowMap;
@@ -187,12 +196,8 @@ RenderTexture* BlurScreenShadowMap(RenderTexture* screenShadowMap, float farPlan
     device.SetWireframe(false);
 
     const Rectf& window = GetRenderManager().GetWindowRect();
-    Quarn::Material* material = plain;
-    if (rotated != nullptr && rotated->GetShader()->IsSupported())
-    {
-        material = rotated;
+    if (useRotated)
         softness *= 0.8f;
-    }
     // Grows the kernel with the window's pixel count, (W / 640) * (H / 480), between 1 and 2.
     const float screenFactor = std::min(std::max(window.width * 0.0015625f * window.height * 0.0020833334f, 1.0f), 2.0f);
     const float sx = softness * screenFactor * screenShadowMap->GetTexelSizeX();

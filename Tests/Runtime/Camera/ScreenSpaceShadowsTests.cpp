@@ -178,7 +178,7 @@ protected:
         return loop->CollectShadows(shadowMap, *m_Light, m_Matrices, m_Splits, m_Spheres, soft, false, clearCamera);
     }
     RenderTexture* NewShadowMap() { return GetRenderBufferManager().GetTempBuffer(64, 64, kDepthFormat24, kRTFormatARGB32); }
-    void RegisterBlurShaders(bool plain, bool rotated)
+    void RegisterBlurShaders(bool plain, bool rotated, bool rotatedRuns = true)
     {
         m_Mapper = static_cast<ScriptMapper*>(Object::Produce(ClassID_ScriptMapper, 0, kMemBaseObject, kObjectCreateLocked));
         SetManagerPtrInContext(kScriptMapper, m_Mapper);
@@ -187,9 +187,39 @@ protected:
         if (plain)
             m_Mapper->AddShader(NewShader((std::string("Shader \"Hidden/Shadow-ScreenBlur\"") + pass).c_str()),
                                 "Hidden/Shadow-ScreenBlur");
-        if (rotated)
+        if (rotated && rotatedRuns)
             m_Mapper->AddShader(NewShader((std::string("Shader \"Hidden/Shadow-ScreenBlurRotated\"") + pass).c_str()),
                                 "Hidden/Shadow-ScreenBlurRotated");
+        if (rotated && !rotatedRuns)
+        {
+            // A pass the language refuses leaves the shader unsupported (on the default shader).
+            Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
+            shader->Reset();
+            shader->SetScript("Shader \"Hidden/Shadow-ScreenBlurRotated\" { SubShader { Pass { ZWrite Sideways } } }");
+            ASSERT_FALSE(shader->IsSupported());
+            m_Mapper->AddShader(shader, "Hidden/Shadow-ScreenBlurRotated");
+        }
+    }
+    // No blur can run: the collected texture comes back itself, still taken, and the fault is named
+    // once for the run.
+    void ExpectUnblurredAndReportedOnce()
+    {
+        m_Light->SetShadows(kShadowSoft);
+        AddReceiver("r", NewCollectingMaterial(), Vector3f(0, 0, 5));
+        LogCapture log;
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            RenderTexture* result = Collect(NewShadowMap(), true);
+            ASSERT_NE(result, nullptr);
+            EXPECT_EQ(result->GetDepthFormat(), kDepthFormat24) << "the collected texture itself";
+            EXPECT_EQ(ImmediateQuads(), 0);
+            EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 1u);
+            RenderTexture::SetActive(nullptr);
+            GetRenderBufferManager().ReleaseTempBuffer(result);
+        }
+        EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Soft shadows: neither \"Hidden/Shadow-ScreenBlur\" nor a supported "
+                                                            "\"Hidden/Shadow-ScreenBlurRotated\" was found; the shadows stay hard."}))
+            << "reported once";
     }
     int ImmediateQuads() const
     {
@@ -359,23 +389,13 @@ TEST_F(ScreenSpaceShadows, OnlySoftShadowsWithSoftShadowsEnabledAreBlurred)
 TEST_F(ScreenSpaceShadows, WithoutABlurShaderTheCollectedTextureComesBackUnblurredAndTaken)
 {
     RegisterBlurShaders(false, false);
-    m_Light->SetShadows(kShadowSoft);
-    AddReceiver("r", NewCollectingMaterial(), Vector3f(0, 0, 5));
-    LogCapture log;
-    for (int frame = 0; frame < 2; ++frame)
-    {
-        RenderTexture* result = Collect(NewShadowMap(), true);
-        ASSERT_NE(result, nullptr);
-        EXPECT_EQ(result->GetDepthFormat(), kDepthFormat24) << "the collected texture itself";
-        EXPECT_EQ(ImmediateQuads(), 0);
-        EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 1u);
-        RenderTexture::SetActive(nullptr);
-        GetRenderBufferManager().ReleaseTempBuffer(result);
-    }
-    EXPECT_EQ(log.Messages(), (std::vector<std::string>{
-                                  "Soft shadows: neither \"Hidden/Shadow-ScreenBlur\" nor "
-                                  "\"Hidden/Shadow-ScreenBlurRotated\" was found; the shadows stay hard."}))
-        << "reported once";
+    ExpectUnblurredAndReportedOnce();
+}
+
+TEST_F(ScreenSpaceShadows, AnUnsupportedRotatedBlurDoesNotStandInForAMissingPlainOne)
+{
+    RegisterBlurShaders(false, true, false);
+    ExpectUnblurredAndReportedOnce();
 }
 
 TEST_F(ScreenSpaceShadows, ShadowPropertiesFadeOffsetsAndThePointLightsRange)
