@@ -472,14 +472,20 @@ TEST_F(ShadowCasterCulling, CastingRulesAndMasks)
     AddBox(Vector3f(0, 0, 20), Vector3f(1, 1, 1), 5);       // 2: layer 5
     CasterRenderer& baked = AddBox(Vector3f(0, 0, 20));     // 3: lightmapped
     baked.SetLightmapIndexIntNoDirty(0);
-    EXPECT_EQ(Casters(camera, light), (std::vector<int>{0, 2, 3}));
-    EXPECT_EQ(Casters(camera, light, true), (std::vector<int>{0, 2}));
+    CasterRenderer& shadowsOnly = AddBox(Vector3f(0, 0, 20)); // 4: lightmapped for shadows only
+    shadowsOnly.SetLightmapIndexIntNoDirty(254);
+    CasterRenderer& lastLightmap = AddBox(Vector3f(0, 0, 20)); // 5: the last lightmap
+    lastLightmap.SetLightmapIndexIntNoDirty(253);
+    CasterRenderer& unlit = AddBox(Vector3f(0, 0, 20));       // 6: no lightmap
+    unlit.SetLightmapIndexIntNoDirty(-1);
+    EXPECT_EQ(Casters(camera, light), (std::vector<int>{0, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Casters(camera, light, true), (std::vector<int>{0, 2, 6}));
 
     light.SetCullingMask(~(1u << 5));
-    EXPECT_EQ(Casters(camera, light), (std::vector<int>{0, 3}));
+    EXPECT_EQ(Casters(camera, light), (std::vector<int>{0, 3, 4, 5, 6}));
     light.SetCullingMask(~0u);
     camera.SetCullingMask(~(1u << 5));
-    EXPECT_EQ(Casters(camera, light), (std::vector<int>{0, 3}));
+    EXPECT_EQ(Casters(camera, light), (std::vector<int>{0, 3, 4, 5, 6}));
 }
 
 TEST_F(ShadowCasterCulling, PartsComeOnlyFromMaterialsWithACasterPass)

@@ -131,6 +131,10 @@ TEST(ShaderLexer, TokenTable)
         {"Bind texcoord7 Bind ATTR15 Bind Normal", {"BIND@1", "chan:12@1", "BIND@1", "chan:28@1", "BIND@1", "chan:3@1"}},
         {"Fog { Mode Exp2 Color Off } Off", {"FOG@1", "'{'@1", "MODE@1", "fogmode:3@1", "COLOR@1", "fogmode:0@1", "'}'@1", "OFF@1"}},
         {"Stencil { Pass Replace Comp Always } Pass", {"STENCIL@1", "'{'@1", "SPASS@1", "stencilop:2@1", "tok" + std::to_string(TOK_COMP) + "@1", "cmp:8@1", "'}'@1", "PASS@1"}},
+        {"Stencil { Pass Keep Pass Zero Pass Replace Pass IncrSat Pass DecrSat Pass Invert Pass IncrWrap Pass DecrWrap }",
+         {"STENCIL@1", "'{'@1", "SPASS@1", "stencilop:0@1", "SPASS@1", "stencilop:1@1", "SPASS@1", "stencilop:2@1", "SPASS@1",
+          "stencilop:3@1", "SPASS@1", "stencilop:4@1", "SPASS@1", "stencilop:5@1", "SPASS@1", "stencilop:6@1", "SPASS@1",
+          "stencilop:7@1", "'}'@1"}},
         {"ColorMaterial x \n AmbientAndDiffuse On", {"COLORMATERIAL@1", "cmat:2@1", "ON@1"}},
         {"SetTexture [_T] { TexGen CubeNormal } Color", {"SETTEXTURE@1", "br:_T@1", "'{'@1", "TEXGEN@1", "texgen:5@1", "'}'@1", "COLOR@1"}},
         // A texture property without options leaves the texture state: Color and Range are names there.
