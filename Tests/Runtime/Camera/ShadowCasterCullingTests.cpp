@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -107,6 +108,31 @@ TEST(ShadowMaps, MapSizeByLightTypeResolutionAndMemory)
         input.lightType = row.type;
         input.cascadeCount = row.cascades;
         input.resolutionShift = row.shift;
+        input.viewWidth = 1024;
+        input.viewHeight = 768;
+        input.lightRectWidth = row.rectW;
+        input.lightRectHeight = row.rectH;
+        input.videoMemoryMB = row.memory;
+        int width = 0, height = 0;
+        ASSERT_TRUE(CalculateShadowMapSize(input, width, height));
+        EXPECT_EQ(width, row.width);
+        EXPECT_EQ(height, row.height);
+    }
+
+    // A light rectangle that is not a number gives the smallest map, an infinite one the largest.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const Row unusual[] = {
+        {"spot, NaN rectangle", 0, 1, 0, 512, nan, nan, 16, 16},
+        {"spot, infinite rectangle", 0, 1, 0, 512, inf, inf, 2048, 2048},
+        {"spot, negative infinite rectangle", 0, 1, 0, 512, -inf, -inf, 16, 16},
+        {"point, NaN rectangle", 2, 1, 0, 512, nan, nan, 16, 16},
+        {"point, infinite rectangle", 2, 1, 0, 512, inf, inf, 1024, 1024},
+    };
+    for (const Row& row : unusual)
+    {
+        SCOPED_TRACE(row.what);
+        ShadowMapSizeInput input;
+        input.lightType = row.type;
         input.viewWidth = 1024;
         input.viewHeight = 768;
         input.lightRectWidth = row.rectW;
