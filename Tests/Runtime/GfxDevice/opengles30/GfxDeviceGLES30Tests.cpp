@@ -681,6 +681,11 @@ TEST_F(GfxDeviceGLES30Tests, ImmediateBatchesDrawFromClientMemoryOrAPooledBuffer
     const uint8_t* stored = State().imm.current.color;
     EXPECT_EQ((std::array<uint8_t, 4>{stored[0], stored[1], stored[2], stored[3]}),
               (std::array<uint8_t, 4>{255, 0, 127, 255}));
+    // A NaN component is 0, the infinities the ends of the range.
+    Device().ImmediateColor(std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(), 0.5f);
+    EXPECT_EQ((std::array<uint8_t, 4>{stored[0], stored[1], stored[2], stored[3]}), (std::array<uint8_t, 4>{0, 255, 0, 127}));
+    Device().ImmediateColor(1.5f, -0.2f, 0.5f, 1);
     Device().ImmediateBegin(kPrimitiveQuads);
     for (const auto& c : {std::array<float, 2>{-1, -1}, {0, -1}, {0, 1}, {-1, 1}})
         Device().ImmediateVertex(c[0], c[1], 0);
