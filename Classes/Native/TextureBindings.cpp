@@ -1,5 +1,6 @@
 // QuarnEngine.Texture, Texture2D and RenderTexture: sizes, textures and render textures made by
 // scripts, pixel access on readable textures, screen reads, PNG encoding and the active target.
+#include <cmath>
 #include <cstring>
 
 #include "Classes/Native/ValueTypeLayouts.h"
@@ -120,6 +121,18 @@ void Texture2D_CUSTOM_Apply(Texture2DSelf self, unsigned char updateMipmaps, uns
     Readable(self).Apply(updateMipmaps != 0, makeNoLongerReadable != 0);
 }
 
+namespace
+{
+// A read rectangle's float cut toward zero, held to +-2^24 (past every screen and texture) so that
+// the conversion is defined and the reads' sums cannot overflow; NaN gives 0.
+int ReadPixelsInt(float value)
+{
+    if (!(value == value))
+        return 0;
+    return static_cast<int>(std::fmin(std::fmax(value, -16777216.0f), 16777216.0f));
+}
+} // namespace
+
 // The rectangle's floats are cut toward zero; rows flip as the device's projection does.
 void Texture2D_CUSTOM_INTERNAL_CALL_ReadPixels(Texture2DSelf self, const Rectf& source, int destX, int destY,
                                                unsigned char recalculateMipMaps)
@@ -129,8 +142,8 @@ void Texture2D_CUSTOM_INTERNAL_CALL_ReadPixels(Texture2DSelf self, const Rectf& 
         Scripting::RaiseSecurityException("Reading from the screen is not allowed when you have used a downloaded texture without "
                                           "proper crossdomain.xml authorization");
     const bool flipped = GetGfxDevice().GetInvertProjectionMatrix();
-    texture.ReadPixels(0, static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.width),
-                       static_cast<int>(source.height), destX, destY, flipped, recalculateMipMaps != 0);
+    texture.ReadPixels(0, ReadPixelsInt(source.x), ReadPixelsInt(source.y), ReadPixelsInt(source.width),
+                       ReadPixelsInt(source.height), destX, destY, flipped, recalculateMipMaps != 0);
 }
 
 ScriptingObject* Texture2D_CUSTOM_EncodeToPNG(Texture2DSelf self)
