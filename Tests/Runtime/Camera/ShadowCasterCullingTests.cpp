@@ -957,6 +957,7 @@ struct CasterDrawLog
 {
     std::vector<std::vector<int>> draws;
     std::vector<std::array<int, 4>> viewports;
+    std::vector<Matrix4x4f> views;
 };
 CasterDrawLog* gCasterDraws = nullptr;
 
@@ -977,6 +978,10 @@ public:
         GetGfxDevice().GetViewport(viewport.data());
         gCasterDraws->draws.push_back(std::move(ids));
         gCasterDraws->viewports.push_back(viewport);
+        Matrix4x4f view;
+        view.SetIdentity();
+        std::memcpy(view.GetPtr(), GetGfxDevice().GetViewMatrix(), sizeof(float) * 16);
+        gCasterDraws->views.push_back(view);
     }
     static void RenderMultiple(const BatchInstanceData* instances, size_t count, const ChannelAssigns&)
     {
@@ -1178,6 +1183,64 @@ TEST_F(ShadowCasterDrawing, OneCascadeKeepsABorderPixelAndTwoCascadesTileTheAtla
     }
 }
 } // namespace
+
+// A point light renders its six cube faces in the order +X, -X, +Y, -Y, +Z, -Z, each face's view
+// built from its axes: a caster two units along an axis is drawn once, by that axis's face, and a
+// point beside it lands where the face's x, y and z axes put it.
+TEST_F(ShadowCasterDrawing, APointLightsFacesLookAlongTheAxesInCubeMapOrder)
+{
+    if (GetRenderBufferManagerPtr() == nullptr)
+        RenderBufferManager::InitRenderBufferManager();
+    gGraphicsCaps.hasRenderToTexture = true;
+    gGraphicsCaps.hasRenderToCubemap = true;
+    gGraphicsCaps.supportsRenderTextureFormat[kRTFormatDepth] = true;
+    gGraphicsCaps.npotRenderTextureLevel = 2;
+    gGraphicsCaps.maxRenderTextureSize = 4096;
+    gGraphicsCaps.maxCubeMapSize = 2048;
+    gGraphicsCaps.supportsRenderTextureFormat[kRTFormatARGB32] = true;
+    gGraphicsCaps.videoMemoryMB = 512.0f;
+
+    const Vector3f axes[6][3] = {
+        {Vector3f(0, 0, -1), Vector3f(0, -1, 0), Vector3f(-1, 0, 0)}, {Vector3f(0, 0, 1), Vector3f(0, -1, 0), Vector3f(1, 0, 0)},
+        {Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0)},   {Vector3f(1, 0, 0), Vector3f(0, 0, -1), Vector3f(0, 1, 0)},
+        {Vector3f(1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, -1)},  {Vector3f(-1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, 1)},
+    };
+    const Vector3f directions[6] = {Vector3f(1, 0, 0),  Vector3f(-1, 0, 0), Vector3f(0, 1, 0),
+                                    Vector3f(0, -1, 0), Vector3f(0, 0, 1),  Vector3f(0, 0, -1)};
+    const Vector3f lightPosition(0, 0, 10);
+    Camera& camera = NewCamera(60.0f, 0.3f, 100.0f);
+    Quarn::Material& material = TintedCaster(ColorRGBAf(1, 1, 1, 1));
+    for (const Vector3f& direction : directions)
+        AddCaster(lightPosition + direction * 2.0f, material, uint32_t(m_Renderers.size() + 1));
+    Light& light = NewLight(kLightPoint, lightPosition);
+    light.SetRange(10.0f);
+    light.SetShadows(kShadowHard);
+    light.GetShadowSettingsForEdit().m_Resolution = 0;
+    ActiveLight active = {};
+    active.light = &light;
+    active.screenRect = Rectf(0, 0, 1, 1);
+    Prepare(camera);
+    std::swap(m_Parameters.renderers[kDynamicRenderers], m_Parameters.renderers[kSceneIntermediateRenderers]);
+    ShadowCameraData data;
+    static_cast<ShadowCullData&>(data) = m_Data;
+    m_Log = CasterDrawLog();
+    Matrix4x4f matrices[kMaxShadowCascades];
+    RenderTexture* map = RenderShadowMaps(data, active, MinMaxAABB(Vector3f(-5, -5, 5), Vector3f(5, 5, 15)), matrices);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(m_Log.draws, (std::vector<std::vector<int>>{{0}, {1}, {2}, {3}, {4}, {5}}));
+    ASSERT_EQ(m_Log.views.size(), 6u);
+    const Vector3f beside(0.1f, 0.2f, 0.3f);
+    for (int face = 0; face < 6; ++face)
+    {
+        const Vector3f relative = directions[face] * 2.0f + beside;
+        const Vector3f expected(Dot(axes[face][0], relative), Dot(axes[face][1], relative), Dot(axes[face][2], relative));
+        const Vector3f got = m_Log.views[size_t(face)].MultiplyPoint3(lightPosition + relative);
+        EXPECT_NEAR(got.x, expected.x, 1e-5f) << "face " << face;
+        EXPECT_NEAR(got.y, expected.y, 1e-5f) << "face " << face;
+        EXPECT_NEAR(got.z, expected.z, 1e-5f) << "face " << face;
+    }
+    GetRenderBufferManager().ReleaseTempBuffer(map);
+}
 
 // Objects no light reaches, in a scene without a main light, share one record per kind (forward or
 // vertex-lit); each holds what the object's own choice gives. An object a light reaches keeps its own.
