@@ -167,6 +167,24 @@ TEST_F(ProceduralMaterialTest, StoredTexelsShorterThanTheirChainStayOffTheDevice
 
 // ---- Inputs ------------------------------------------------------------------------------------
 
+// The kit's input types: how many numeric components each carries and which are integers.
+TEST(SubstanceInputTypes, ComponentsAndIntegerKindOfEachType)
+{
+    struct Row
+    {
+        int type, components;
+        bool integer;
+    };
+    const Row rows[] = {{-1, 0, false}, {0, 1, false}, {1, 2, false}, {2, 3, false}, {3, 4, false}, {4, 1, true},
+                        {5, 0, false},  {6, 0, false}, {7, 0, false}, {8, 2, true},  {9, 3, true},  {10, 4, true},
+                        {11, 0, false}, {12, 0, false}};
+    for (const Row& r : rows)
+    {
+        EXPECT_EQ(SubstanceComponentCount(r.type), r.components) << r.type;
+        EXPECT_EQ(IsSubstanceIntegerType(r.type), r.integer) << r.type;
+    }
+}
+
 TEST_F(ProceduralMaterialTest, ValuesAreClampedRoundedAndFlaggedByTheInputsRules)
 {
     const float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
