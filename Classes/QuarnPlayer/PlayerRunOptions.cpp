@@ -1,17 +1,24 @@
 #include "Classes/QuarnPlayer/PlayerRunOptions.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Classes/Native/ScriptingRandom.h"
 #include "Platform/UIKit/ApplicationMain.h"
 #include "Platform/UIKit/DisplayLink.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/SystemInfo.h"
 
 namespace
@@ -126,6 +133,68 @@ void PaceFrame(int frame)
     s_PacedFrame = frame;
     s_WallClock.sleepUntil(s_PaceStart + uint64_t(std::llround(frame * s_FrameTime * 1e9)));
 }
+
+// The captures queued, by full path, so a failure the writer thread reports names its frame; the
+// game's own screenshots are not the player's to report.
+std::mutex s_CaptureLock;
+std::map<std::string, int> s_CaptureFrames;
+std::atomic<int> s_CaptureFailures{0};
+
+void ReportCaptureFailure(const std::string& path, int errorNumber)
+{
+    int frame = -1;
+    {
+        std::lock_guard<std::mutex> lock(s_CaptureLock);
+        const auto found = s_CaptureFrames.find(path);
+        if (found == s_CaptureFrames.end())
+            return;
+        frame = found->second;
+    }
+    ++s_CaptureFailures;
+    const std::string reason = errorNumber != 0 ? std::strerror(errorNumber) : "the frame could not be read back or encoded";
+    std::fprintf(stderr, "%s: --capture: frame %d: cannot write %s: %s\n", program_invocation_name, frame, path.c_str(), reason.c_str());
+    std::fflush(stderr);
+}
+
+void QueueCapture(int frame)
+{
+    const std::string name = "frame-" + std::to_string(frame) + ".png";
+    {
+        std::lock_guard<std::mutex> lock(s_CaptureLock);
+        s_CaptureFrames[AppendPathName(systeminfo::GetPersistentDataPath(), name)] = frame;
+    }
+    QueueScreenshot(name, 0);
+}
+
+// The player's option names, from its table, so the two cannot part.
+std::vector<std::string> PlayerOptionNames()
+{
+    std::vector<std::string> names;
+    const std::string table = kPlayerOptionTable;
+    for (size_t at = table.find("\n| `--"); at != std::string::npos; at = table.find("\n| `--", at + 1))
+    {
+        const size_t start = at + 4;
+        names.push_back(table.substr(start, table.find_first_of(" `", start) - start));
+    }
+    return names;
+}
+
+bool EqualsIgnoringCase(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+
+// The engine's arguments as it reads them: the flags take no value; the audio debug level reads the
+// first value after its name as a number.
+struct EngineArgument
+{
+    const char* name;
+    bool takesValue;
+};
+const EngineArgument kEngineArguments[] = {{"batchmode", false}, {"automated", false}, {"fmodprofiler", false}, {"fmoddebuglevel", true}};
 } // namespace
 
 const char kPlayerOptionTable[] = R"table(| option | default | what it does |
@@ -141,6 +210,7 @@ const char kPlayerOptionTable[] = R"table(| option | default | what it does |
 | `--paced` | off | with `--frame-time` (without it, an error), frame F starts no earlier than F × S seconds after the first frame, so game time keeps the wall clock's pace at any S and the sound, which a device plays at that pace, keeps time with the game; after a late frame the next ones do not wait until they are back on time |
 | `--capture F,F,...` | none | writes "frame-F.png" in those frames (counted as `--touches` counts them) |
 | `--analytics-host H` | the build's hosts (none) | "host" or "host:port": both analytics services there; each frame first waits for the web transfers under way, so what a run sends does not depend on the machine's speed |
+| `--describe-views-at-launch` | off | prints "Views at launch:" and the key window's view tree once the application has finished launching |
 | `--help` | off | prints this table and ends with status 0 |
 )table";
 
@@ -222,6 +292,127 @@ bool CheckBundleFolder(const std::string& bundle, std::string& error)
     return false;
 }
 
+bool CheckEngineArguments(int argc, char** argv, std::string& error)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg.compare(0, 2, "--") == 0)
+        {
+            const size_t equals = arg.find('=');
+            const std::vector<std::string> names = PlayerOptionNames();
+            if (equals != std::string::npos && std::find(names.begin(), names.end(), arg.substr(0, equals)) != names.end())
+                error = arg + ": the value goes in the next argument: " + arg.substr(0, equals) + " " + arg.substr(equals + 1);
+            else
+                error = arg + ": not an option of the player (--help lists them)";
+            return false;
+        }
+        if (arg.size() < 2 || arg[0] != '-')
+        {
+            error = "\"" + arg + "\": neither an option of the player nor an argument of the engine";
+            return false;
+        }
+        const EngineArgument* known = nullptr;
+        for (const EngineArgument& engine : kEngineArguments)
+            if (EqualsIgnoringCase(arg.c_str() + 1, engine.name))
+                known = &engine;
+        if (known == nullptr)
+        {
+            error = arg + ": not an argument the engine reads (-batchmode, -automated, -fmodprofiler, -fmoddebuglevel N)";
+            return false;
+        }
+        // The values the engine would see are the arguments up to the next one that begins with "-".
+        int values = 0;
+        while (i + 1 + values < argc && argv[i + 1 + values][0] != '-')
+            ++values;
+        if (known->takesValue)
+        {
+            if (values == 0)
+            {
+                error = arg + " needs a value";
+                return false;
+            }
+            const char* value = argv[i + 1];
+            char* end = nullptr;
+            errno = 0;
+            const long level = std::strtol(value, &end, 10);
+            if (*value < '0' || *value > '9' || *end != '\0' || errno != 0 || level > 0x7FFFFFFFL)
+            {
+                error = arg + ": not a count: " + value;
+                return false;
+            }
+        }
+        const int read = known->takesValue ? 1 : 0;
+        if (values > read)
+        {
+            error = "\"" + std::string(argv[i + 1 + read]) + "\": " + (read ? "a second value after " : "a value after ") + arg + ", which takes " +
+                    (read ? "one" : "none");
+            return false;
+        }
+        i += values;
+    }
+    return true;
+}
+
+bool CheckRunFrames(const PlayerRunOptions& options, const UIHostOptions& host, std::string& error)
+{
+    const std::string end = ": past the end of --frames " + std::to_string(host.frames);
+    if (host.resignAt == 0 || host.becomeActiveAt == 0)
+        error = std::string(host.resignAt == 0 ? "--resign-at" : "--become-active-at") + " 0: never comes (the first frame ends at 1)";
+    else if (host.becomeActiveAt > 0 && host.resignAt < 0)
+        error = "--become-active-at: works only with --resign-at";
+    else if (host.becomeActiveAt > 0 && host.becomeActiveAt <= host.resignAt)
+        error = "--become-active-at " + std::to_string(host.becomeActiveAt) + ": not after --resign-at " + std::to_string(host.resignAt);
+    else if (host.frames >= 0 && host.resignAt > host.frames)
+        error = "--resign-at " + std::to_string(host.resignAt) + end;
+    else if (host.frames >= 0 && host.becomeActiveAt > host.frames)
+        error = "--become-active-at " + std::to_string(host.becomeActiveAt) + end;
+    // Frames are counted from 0: the last one run is frames - 1.
+    else if (host.frames >= 0 && !options.captureFrames.empty() && options.captureFrames.back() >= host.frames)
+        error = "--capture " + std::to_string(options.captureFrames.back()) + end + " (frames are counted from 0)";
+    else
+        return true;
+    return false;
+}
+
+bool PrepareWritableFolder(const std::string& what, const std::string& folder, std::string& error)
+{
+    if (folder.empty())
+    {
+        error = "no " + what + ": no home folder to put it in";
+        return false;
+    }
+    // Each missing folder on the way is made; one whose name a file holds stops the way.
+    for (size_t at = folder.find('/', 1);; at = folder.find('/', at + 1))
+    {
+        const std::string step = folder.substr(0, at);
+        struct stat status;
+        int reason = 0;
+        if (stat(step.c_str(), &status) == 0)
+            reason = S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+        else if (errno != ENOENT || (mkdir(step.c_str(), 0777) != 0 && errno != EEXIST))
+            reason = errno;
+        if (reason != 0)
+        {
+            error = "the " + what + " " + folder + " cannot be made: " + std::strerror(reason);
+            return false;
+        }
+        if (at == std::string::npos)
+            break;
+    }
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+    {
+        error = "the " + what + " " + folder + " cannot be written: " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+int PlayerCaptureFailures()
+{
+    return s_CaptureFailures.load();
+}
+
 void ApplyPlayerRunOptions(const PlayerRunOptions& options, UIHostOptions& host)
 {
     if (options.seeded)
@@ -237,6 +428,8 @@ void ApplyPlayerRunOptions(const PlayerRunOptions& options, UIHostOptions& host)
     }
     if (options.frameTime <= 0.0 && options.captureFrames.empty())
         return;
+    if (!options.captureFrames.empty())
+        SetScreenshotFailureHook(&ReportCaptureFailure);
     const bool fixedTime = options.frameTime > 0.0;
     const bool paced = fixedTime && options.paced;
     // The hook runs once per refresh, so a frame may come more than once: each capture is queued once.
@@ -249,7 +442,7 @@ void ApplyPlayerRunOptions(const PlayerRunOptions& options, UIHostOptions& host)
             ++next;
         if (next < frames.size() && frames[next] == frame)
         {
-            QueueScreenshot("frame-" + std::to_string(frame) + ".png", 0);
+            QueueCapture(frame);
             ++next;
         }
     };

@@ -35,6 +35,19 @@ extern const char kPlayerOptionTable[];
 bool TakePlayerRunOptions(int& argc, char** argv, PlayerRunOptions& options, std::string& error);
 // False with `error` naming the path looked at when the bundle folder holds no "Data" folder.
 bool CheckBundleFolder(const std::string& bundle, std::string& error);
+// What is left once the player and the host took their options must be the engine's own arguments as
+// it reads them: "-batchmode", "-automated", "-fmodprofiler" and "-fmoddebuglevel N" (names without
+// regard to case). False with `error` naming the first argument that is none of them.
+bool CheckEngineArguments(int argc, char** argv, std::string& error);
+// False with `error` when the frames asked for cannot come: an activation without a resign or not
+// after it, a resign, activation or capture past the last frame, a resign or activation at 0.
+bool CheckRunFrames(const PlayerRunOptions& options, const UIHostOptions& host, std::string& error);
+// Makes `folder` and its parents when missing and checks that files can be made in it; false with
+// `error` naming `what`, the folder and the system's reason.
+bool PrepareWritableFolder(const std::string& what, const std::string& folder, std::string& error);
+// Captures asked for that left no file so far; each is reported on stderr when it is found.
+int PlayerCaptureFailures();
 // Reseeds now; installs the fixed frame time, its pacing (on the refresh clock in place when
-// called) and the captures through the host's frame hook.
+// called) and the captures through the host's frame hook, with a report of each capture that
+// cannot be written.
 void ApplyPlayerRunOptions(const PlayerRunOptions& options, UIHostOptions& host);

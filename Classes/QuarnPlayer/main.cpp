@@ -5,7 +5,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
 
@@ -203,6 +202,11 @@ void QuarnInitTrampoline()
     // which here is the persistent data folder: the libraries' settings (the sound server's client
     // among them) stay in the player's folders.
     setenv("XDG_CONFIG_HOME", SearchPathForDirectory(kSearchPathDocumentDirectory).c_str(), 1);
+    // Without a session's runtime folder that client makes a new one in the temp folder at every
+    // start, and leaves it there; the player's caches hold one that each run reuses instead.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if ((runtime == nullptr || *runtime == 0) && std::getenv("PULSE_RUNTIME_PATH") == nullptr)
+        setenv("PULSE_RUNTIME_PATH", (SearchPathForDirectory(kSearchPathCachesDirectory) + "/pulse").c_str(), 1);
 
     QuarnInitJoysticks();
 }
@@ -220,20 +224,26 @@ int main(int argc, char** argv)
         std::printf("Usage: %s [options] [engine arguments]\n\n%s", argv[0], kPlayerOptionTable);
         return 0;
     }
-    if (!taken || !TakeHostOptions(argc, argv, options, error) || !CheckBundleFolder(options.bundle, error))
+    if (!taken || !TakeHostOptions(argc, argv, options, error) || !CheckEngineArguments(argc, argv, error) ||
+        !CheckRunFrames(runOptions, options, error) || !CheckBundleFolder(options.bundle, error))
     {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
         return -1;
     }
-    ApplyPlayerRunOptions(runOptions, options);
-    NSBundle::MainBundle().SetBundlePath(options.bundle);
     // Fixed before the trampoline changes XDG_CONFIG_HOME, so the folders stay where they were.
     SetSearchPathRoots(SearchPathRoots{SearchPathForDirectory(kSearchPathDocumentDirectory), SearchPathForDirectory(kSearchPathLibraryDirectory),
                                        SearchPathForDirectory(kSearchPathCachesDirectory), SearchPathTemporaryDirectory()});
-    // The application's Documents folder exists before it runs, as in its sandbox: screenshots are
-    // written straight into it.
-    std::error_code ignored;
-    std::filesystem::create_directories(SearchPathForDirectory(kSearchPathDocumentDirectory), ignored);
+    // The application's Documents and Caches folders exist before it runs, as in its sandbox:
+    // screenshots are written straight into the first. The engine's folder routine answers an empty
+    // path for one it cannot make, and its users would then write into the working folder.
+    if (!PrepareWritableFolder("persistent data folder", SearchPathForDirectory(kSearchPathDocumentDirectory), error) ||
+        !PrepareWritableFolder("cache folder", SearchPathForDirectory(kSearchPathCachesDirectory), error))
+    {
+        std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+        return 1;
+    }
+    ApplyPlayerRunOptions(runOptions, options);
+    NSBundle::MainBundle().SetBundlePath(options.bundle);
 
     QuarnInitTrampoline();
     if (QuarnParseCommandLine(argc, argv) != 1)
@@ -247,6 +257,7 @@ int main(int argc, char** argv)
     CapturePausedFrames(runOptions, options);
     std::signal(SIGPIPE, SIG_IGN);
 
-    // 0 after termination; 1 when no delegate class has the name.
-    return UIApplicationMain(argc, argv, AppControllerClassName, options);
+    // 0 after termination; 1 when no delegate class has the name; 2 when a capture was not written.
+    const int status = UIApplicationMain(argc, argv, AppControllerClassName, options);
+    return status == 0 && PlayerCaptureFailures() > 0 ? 2 : status;
 }

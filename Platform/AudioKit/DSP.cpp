@@ -542,6 +542,9 @@ void ProcessReverbBus(SystemState& s, float* out, unsigned frames)
         float w = d <= r->m_MinDistance ? 1.0F
                   : d >= r->m_MaxDistance ? 0.0F
                                           : (r->m_MaxDistance - d) / (r->m_MaxDistance - r->m_MinDistance);
+        // A NaN distance or place weighs nothing: summed, it would turn the whole mix to NaN.
+        if (!(w >= 0.0F))
+            continue;
         weight += w;
         if (w > best)
             best = w, strongest = r;

@@ -7,7 +7,8 @@
 // players by id, player photos (PNG bytes; a player without them has none and its photo load
 // fails), the local player's achievements and the game's
 // achievement descriptions with images, scores and leaderboards, the achievements and leaderboard
-// views (UIKit stand-in controllers that tests close), scripted failures.
+// views (UIKit stand-in controllers that tests close, or a person's Done through their delegates when
+// the application's main loop runs), scripted failures.
 // Does not implement: a network, files, challenges, matches.
 
 #include <atomic>
@@ -187,6 +188,8 @@ public:
     // The player closes the view: the delegate is told.
     void Finish();
     void ViewDidAppear(bool animated) override;
+    // The view's Done button.
+    void CloseAsPerson() override { Finish(); }
 
 private:
     GKAchievementViewControllerDelegate* m_Delegate = nullptr;
@@ -206,6 +209,7 @@ public:
     }
     void Finish();
     void ViewDidAppear(bool animated) override;
+    void CloseAsPerson() override { Finish(); }
 
     std::string category;
     int timeScope = GKLeaderboardTimeScopeAllTime;

@@ -814,7 +814,8 @@ void ActorImpl::setCMassOffsetLocalPosition(const Vec3& position)
 
 bool ActorImpl::updateMassFromShapes(float density, float totalMass)
 {
-    if (!m_Dynamic || !(density >= 0.0F) || !(totalMass >= 0.0F))
+    // An infinite total mass would scale the inertia to infinity and the parallel-axis terms to NaN.
+    if (!m_Dynamic || !(density >= 0.0F) || !(totalMass >= 0.0F) || !std::isfinite(density) || !std::isfinite(totalMass))
         return false;
     float masses[64];
     std::vector<float> bigMasses;

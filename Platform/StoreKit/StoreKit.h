@@ -50,6 +50,7 @@ public:
     void LoadProductWithParameters(int64_t itemIdentifier, std::function<void(bool, const std::string&)> completion);
     // The user's tap on the sheet's close button: the delegate is told.
     void Finish();
+    void CloseAsPerson() override { Finish(); }
 
     void ViewDidAppear(bool animated) override;
     void ViewDidDisappear(bool animated) override;

@@ -4,6 +4,7 @@
 #include "Platform/UIKit/Console.h"
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/Image.h"
+#include "Platform/UIKit/MainQueue.h"
 
 namespace
 {
@@ -34,6 +35,12 @@ void UIActivityViewController::ViewDidAppear(bool)
     UIConsoleLine("UIKit: the share sheet shows %s", items.c_str());
 }
 
+void UIActivityViewController::CloseAsPerson()
+{
+    if (UIViewController* presenting = PresentingViewController())
+        presenting->DismissModalViewController(true);
+}
+
 bool UIActivityViewController::RespondsToPopoverPresentationController()
 {
     const char* version = UIDevice::CurrentDevice().SystemVersion();
@@ -55,6 +62,11 @@ void UIPopoverController::PresentPopoverFromRect(const std::shared_ptr<UIPopover
         popover->m_Content->ViewWillAppear(animated);
         popover->m_Content->ViewDidAppear(animated);
     }
+    if (UIViewController::PersonClosesViews())
+        DispatchAsyncMain([weak = std::weak_ptr<UIPopoverController>(popover)] {
+            if (std::shared_ptr<UIPopoverController> shown = weak.lock())
+                shown->DismissPopoverAnimated(true);
+        });
 }
 
 void UIPopoverController::DismissPopoverAnimated(bool animated)

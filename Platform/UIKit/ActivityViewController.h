@@ -36,6 +36,8 @@ public:
     static bool RespondsToPopoverPresentationController();
     // On the console: the sheet and its items.
     void ViewDidAppear(bool animated) override;
+    // The person's Cancel: the sheet, presented without a completion handler, dismisses itself.
+    void CloseAsPerson() override;
 
 private:
     std::vector<UIActivityItem> m_Items;
@@ -56,7 +58,8 @@ public:
     explicit UIPopoverController(std::shared_ptr<UIViewController> content) : m_Content(std::move(content)) {}
 
     UIViewController* ContentViewController() const { return m_Content.get(); }
-    // Shows the popover (the content appears) and keeps it among the visible ones.
+    // Shows the popover (the content appears) and keeps it among the visible ones. A person closing
+    // views taps outside it: the system dismisses it.
     static void PresentPopoverFromRect(const std::shared_ptr<UIPopoverController>& popover, const CGRect& rect, UIView* view,
                                        unsigned arrowDirections, bool animated);
     void DismissPopoverAnimated(bool animated);

@@ -1,5 +1,6 @@
 #include "Platform/UIKit/ApplicationMain.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "Platform/UIKit/Application.h"
@@ -270,6 +272,32 @@ static std::string AbsoluteFolder(const char* path)
     return std::string(cwd) + "/" + path;
 }
 
+// The whole file, or false with the system's reason: a missing file, one the user may not read and
+// a folder (whose read fails) each say so.
+static bool ReadWholeFile(const std::string& path, std::string& text, int& reason)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        reason = errno;
+        return false;
+    }
+    char buffer[65536];
+    for (;;)
+    {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            text.append(buffer, size_t(n));
+        else if (n == 0 || errno != EINTR)
+        {
+            reason = n == 0 ? 0 : errno;
+            break;
+        }
+    }
+    close(fd);
+    return reason == 0;
+}
+
 bool TakeHostOptions(int& argc, char** argv, UIHostOptions& options, std::string& error)
 {
     int kept = 1;
@@ -299,6 +327,12 @@ bool TakeHostOptions(int& argc, char** argv, UIHostOptions& options, std::string
             return false;
         }
         const char* value = argv[++i];
+        // An empty name would quietly mean the default folder, or no touches at all.
+        if (value[0] == '\0' && (!std::strcmp(arg, "--bundle") || !std::strcmp(arg, "--touches")))
+        {
+            error = std::string(arg) + (std::strcmp(arg, "--bundle") ? ": an empty file name" : ": an empty folder name");
+            return false;
+        }
         bool ok = true;
         if (!std::strcmp(arg, "--bundle"))
             options.bundle = AbsoluteFolder(value);
@@ -322,18 +356,15 @@ bool TakeHostOptions(int& argc, char** argv, UIHostOptions& options, std::string
         options.bundle = DefaultBundleFolder();
     if (!options.touches.empty())
     {
-        std::ifstream file(options.touches);
-        std::error_code ignored;
-        // A folder opens as a stream that reads nothing.
-        if (!file || std::filesystem::is_directory(options.touches, ignored))
+        std::string text;
+        int reason = 0;
+        if (!ReadWholeFile(options.touches, text, reason))
         {
-            error = "--touches: cannot read " + options.touches + (file ? " (a folder)" : "");
+            error = "--touches: cannot read " + options.touches + ": " + std::strerror(reason);
             return false;
         }
         std::vector<ScriptedTouch> touches;
-        std::stringstream text;
-        text << file.rdbuf();
-        if (!ParseScriptedTouches(text.str(), touches, error))
+        if (!ParseScriptedTouches(text, touches, error))
         {
             error = "--touches: " + options.touches + " " + error;
             return false;
@@ -362,8 +393,16 @@ int UIApplicationMain(int, char**, const char* delegateClassName, const UIHostOp
         ParseScriptedTouches(text.str(), scripted, error);
     }
     TouchScript touches(std::move(scripted));
-    SetUIKitBackend(options.headless ? UIKitBackendKind::kHeadless : PreferredUIKitBackendKind());
+    if (!SetUIKitBackend(options.headless ? UIKitBackendKind::kHeadless : PreferredUIKitBackendKind()))
+    {
+        // The back end has said why; the run itself still goes on.
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "UIKit: no window on the display \"%s\"; the run goes on headless\n", display != nullptr ? display : "");
+    }
     SetPointerTouchSink(PointerToFinger);
+    // Someone holds the device: each system view shown is closed again after its frame, in a
+    // window and headless alike.
+    UIViewController::SetPersonClosesViews(true);
 
     s_FrameCount = 0;
     delegate->ApplicationDidFinishLaunching(options.launchOptions);
@@ -414,6 +453,7 @@ int UIApplicationMain(int, char**, const char* delegateClassName, const UIHostOp
         }
     }
     SetPointerTouchSink(nullptr);
+    UIViewController::SetPersonClosesViews(false);
     delegate->ApplicationWillTerminate();
     Notify(UIApplicationWillTerminateNotification);
     std::fflush(stdout);

@@ -99,8 +99,9 @@ struct UIHostOptions
     std::function<void(int frame)> frameStart;
 };
 
-// Removes the host's options from argv (argc shrinks); false with `error` set on a missing or
-// bad value, or a touches file that cannot be read or parsed (the error names the file).
+// Removes the host's options from argv (argc shrinks); false with `error` set on a missing, empty
+// or bad value, or a touches file that cannot be read (the error names it with the system's
+// reason) or parsed (the error names the file and the line).
 bool TakeHostOptions(int& argc, char** argv, UIHostOptions& options, std::string& error);
 // Lines "<frame> <began|moved|ended|cancelled> <x> <y>", frames never smaller than the line before;
 // blank lines and lines starting with '#' are skipped. False with `error` giving the number and the

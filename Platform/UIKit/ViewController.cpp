@@ -2,12 +2,14 @@
 
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Console.h"
+#include "Platform/UIKit/MainQueue.h"
 #include "Platform/UIKit/View.h"
 #include "Platform/UIKit/Window.h"
 
 namespace
 {
 int s_AttemptRotationCount = 0;
+bool s_PersonClosesViews = false;
 
 bool IsLandscape(int orientation)
 {
@@ -30,6 +32,9 @@ UIViewController::~UIViewController()
 {
     if (m_View && m_View->m_Controller == this)
         m_View->m_Controller = nullptr;
+    // Someone else may hold the presented one (a delegate keeping its view); it must not point here.
+    if (m_Presented)
+        m_Presented->m_Presenting = nullptr;
 }
 
 bool UIApplication::OpenURL(const std::string& url)
@@ -68,6 +73,29 @@ void UIViewController::PresentModalViewController(std::shared_ptr<UIViewControll
     m_Presented->m_Presenting = this;
     m_Presented->ViewWillAppear(animated);
     m_Presented->ViewDidAppear(animated);
+    QueuePersonClose(m_Presented);
+}
+
+void UIViewController::SetPersonClosesViews(bool closes)
+{
+    s_PersonClosesViews = closes;
+}
+
+bool UIViewController::PersonClosesViews()
+{
+    return s_PersonClosesViews;
+}
+
+void UIViewController::QueuePersonClose(const std::shared_ptr<UIViewController>& shown)
+{
+    if (!s_PersonClosesViews || !shown)
+        return;
+    // Weak: a view the application dismissed and released meanwhile is gone for the person too; one
+    // dismissed but kept is no longer on the screen.
+    DispatchAsyncMain([weak = std::weak_ptr<UIViewController>(shown)] {
+        if (std::shared_ptr<UIViewController> controller = weak.lock(); controller && controller->m_Presenting != nullptr)
+            controller->CloseAsPerson();
+    });
 }
 
 void UIViewController::DismissModalViewController(bool animated)

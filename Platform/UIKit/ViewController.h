@@ -74,11 +74,23 @@ public:
     UIViewController* ModalViewController() const { return m_Presented.get(); }
     UIViewController* PresentingViewController() const { return m_Presenting; }
 
+    // What a person does with a system view shown over the application: closes it as its Done,
+    // Cancel or close button would. A controller of the application's own has no such button (its
+    // code closes it), so the base does nothing.
+    virtual void CloseAsPerson() {}
+    // Whether a person at the device closes each view presented modally or in a popover once the
+    // main run loop's pass that showed it is over (the blocks queued on the main queue then run).
+    // Off unless the application's main loop runs, so a test can look at a presented view.
+    static void SetPersonClosesViews(bool closes);
+    static bool PersonClosesViews();
+
     // Asks the system to re-evaluate the device orientation for the key window's root controller.
     static void AttemptRotationToDeviceOrientation();
     static int AttemptRotationCount();
 
 private:
+    static void QueuePersonClose(const std::shared_ptr<UIViewController>& shown);
+
     std::shared_ptr<UIView> m_View;
     std::shared_ptr<UIViewController> m_Presented;
     UIViewController* m_Presenting = nullptr;

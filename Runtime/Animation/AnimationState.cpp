@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimationState.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -23,6 +24,14 @@ int CycleNumber(double time, const std::pair<float, float>& range)
     float cycle = float((time - range.first) / length);
     if (cycle < 0.0f)
         cycle += -0.99999994f;
+    // Truncated; a cycle past the int range (a huge time, or a range without length) gives the
+    // nearest limit, NaN 0.
+    if (!(cycle == cycle))
+        return 0;
+    if (cycle >= 2147483648.0f)
+        return INT32_MAX;
+    if (cycle < -2147483648.0f)
+        return INT32_MIN;
     return int(cycle);
 }
 
@@ -98,9 +107,9 @@ void AnimationState::Init(const std::string& name, AnimationClip* clip, double g
     {
         m_Range = clip->GetRange();
         clip->GetAnimationStates().push_back(m_ClipNode);
+        m_Name = name;
         SetFlag(kHasEventsBit, clip->HasAnimationEvents());
     }
-    m_Name = name;
     m_BlendMode = 0;
     m_Weight = 0.0f;
     m_WrappedTime = 0.0f;

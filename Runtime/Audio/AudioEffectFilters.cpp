@@ -12,9 +12,10 @@
 
 namespace
 {
+// A stored NaN gives the lower bound.
 float Clamp(float value, float lower, float upper)
 {
-    return ClampTo(value, lower, upper);
+    return ClampNaNToLower(value, lower, upper);
 }
 } // namespace
 

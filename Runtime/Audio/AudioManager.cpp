@@ -1,5 +1,7 @@
 #include "Runtime/Audio/AudioManager.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -458,6 +460,23 @@ bool AudioManager::IsSourcePaused(AudioSource* source) const
     return false;
 }
 
+namespace
+{
+// Ticks of a product in double: truncated, and past the 64-bit range (an infinite time) the last
+// tick, where a plain conversion is undefined.
+uint64_t TicksOf(double ticks)
+{
+    if (!(ticks >= 0.0))
+        return 0;
+    return ticks >= 18446744073709551616.0 ? UINT64_MAX : uint64_t(ticks);
+}
+
+uint64_t SaturatingAdd(uint64_t a, uint64_t b)
+{
+    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+} // namespace
+
 void AudioManager::ProcessScheduledSources()
 {
     const uint64_t clock = GetDSPClock();
@@ -467,12 +486,13 @@ void AudioManager::ProcessScheduledSources()
         AudioScheduledSource& scheduled = *node->GetData();
         AudioSource& source = *scheduled.source;
         AudioKit::Channel channel = source.GetChannel();
-        if (scheduled.time != 0.0)
+        // A NaN time is neither a time on the clock nor a delay: it starts at once, like 0.
+        if (scheduled.time != 0.0 && !std::isnan(scheduled.time))
         {
             int rate = 0;
             m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr);
-            uint64_t start = scheduled.time > 0.0 ? uint64_t(scheduled.time * double(rate)) + m_AccumulatedPauseTicks
-                                                  : uint64_t(-scheduled.time * double(rate)) + clock;
+            uint64_t start = scheduled.time > 0.0 ? SaturatingAdd(TicksOf(scheduled.time * double(rate)), m_AccumulatedPauseTicks)
+                                                  : SaturatingAdd(TicksOf(-scheduled.time * double(rate)), clock);
             channel.setDelay(AudioKit::DELAYTYPE_DSPCLOCK_START, unsigned(start >> 32), unsigned(start & 0xFFFFFFFFu));
             source.SetScheduledStartDelay();
         }

@@ -67,20 +67,20 @@ void AudioReverbZone::CheckConsistency()
     Super::CheckConsistency();
     m_MinDistance = m_MinDistance < 0.0F ? 0.0F : m_MinDistance;
     m_MaxDistance = m_MaxDistance < m_MinDistance ? m_MinDistance : m_MaxDistance;
-    m_Room = ClampTo(m_Room, -10000, 0);
-    m_RoomHF = ClampTo(m_RoomHF, -10000, 0);
-    m_RoomLF = ClampTo(m_RoomLF, -10000, 0);
-    m_DecayTime = ClampTo(m_DecayTime, 0.1F, 20.0F);
-    m_DecayHFRatio = ClampTo(m_DecayHFRatio, 0.1F, 2.0F);
-    m_Reflections = ClampTo(m_Reflections, -10000, 1000);
-    m_ReflectionsDelay = ClampTo(m_ReflectionsDelay, 0.0F, 0.3F);
-    m_Reverb = ClampTo(m_Reverb, -10000, 2000);
-    m_ReverbDelay = ClampTo(m_ReverbDelay, 0.0F, 0.1F);
-    m_HFReference = ClampTo(m_HFReference, 1000.0F, 20000.0F);
-    m_LFReference = ClampTo(m_LFReference, 20.0F, 1000.0F);
-    m_RoomRolloffFactor = ClampTo(m_RoomRolloffFactor, 0.0F, 10.0F);
-    m_Diffusion = ClampTo(m_Diffusion, 0.0F, 100.0F);
-    m_Density = ClampTo(m_Density, 0.0F, 100.0F);
+    m_Room = ClampNaNToLower(m_Room, -10000, 0);
+    m_RoomHF = ClampNaNToLower(m_RoomHF, -10000, 0);
+    m_RoomLF = ClampNaNToLower(m_RoomLF, -10000, 0);
+    m_DecayTime = ClampNaNToLower(m_DecayTime, 0.1F, 20.0F);
+    m_DecayHFRatio = ClampNaNToLower(m_DecayHFRatio, 0.1F, 2.0F);
+    m_Reflections = ClampNaNToLower(m_Reflections, -10000, 1000);
+    m_ReflectionsDelay = ClampNaNToLower(m_ReflectionsDelay, 0.0F, 0.3F);
+    m_Reverb = ClampNaNToLower(m_Reverb, -10000, 2000);
+    m_ReverbDelay = ClampNaNToLower(m_ReverbDelay, 0.0F, 0.1F);
+    m_HFReference = ClampNaNToLower(m_HFReference, 1000.0F, 20000.0F);
+    m_LFReference = ClampNaNToLower(m_LFReference, 20.0F, 1000.0F);
+    m_RoomRolloffFactor = ClampNaNToLower(m_RoomRolloffFactor, 0.0F, 10.0F);
+    m_Diffusion = ClampNaNToLower(m_Diffusion, 0.0F, 100.0F);
+    m_Density = ClampNaNToLower(m_Density, 0.0F, 100.0F);
 }
 
 AudioKit::ReverbProperties AudioReverbZone::GetReverbProperty(int preset) const

@@ -34,6 +34,16 @@ void OnDidAddComponent(Object* receiver, int, MessageData&)
     static_cast<AudioSource*>(receiver)->ApplyFilters();
 }
 
+// The script filter of a script component that has one: its DSP carries the filter as user data.
+AudioCustomFilterDSP* ScriptFilterOf(MonoBehaviour& script)
+{
+    AudioKit::DSP* dsp = reinterpret_cast<AudioKit::DSP*>(script.GetDSP());
+    void* userData = nullptr;
+    if (!dsp || dsp->getUserData(&userData) != AudioKit::OK)
+        return nullptr;
+    return static_cast<AudioCustomFilterDSP*>(userData);
+}
+
 void GiveDefaultKeys(AnimationCurve& curve, std::initializer_list<std::pair<float, float>> keys)
 {
     if (curve.GetKeyCount() != 0)
@@ -172,8 +182,9 @@ void AudioSource::CheckConsistency()
     Priority = ClampTo(Priority, 0, 255);
     m_Pitch = ClampTo(m_Pitch, -3.0F, 3.0F);
     DopplerLevel = ClampTo(DopplerLevel, 0.0F, 5.0F);
+    // A NaN minimum gives 0; a NaN maximum compares false and stays (the kit refuses it).
     MinDistance = std::max(0.0F, MinDistance);
-    if (!(MaxDistance >= MinDistance + 0.000001F))
+    if (MaxDistance < MinDistance + 0.000001F)
         MaxDistance = MinDistance + 0.000001F;
     GiveDefaultKeys(rolloffCustomCurve, {{0.0F, 1.0F}, {1.0F, 0.0F}});
     GiveDefaultKeys(panLevelCustomCurve, {{0.0F, 1.0F}});
@@ -220,8 +231,14 @@ void AudioSource::Cleanup()
     Stop(true);
     if (Quarn::GameObject* gameObject = GetGameObjectPtr())
         for (int i = 0; i < gameObject->GetComponentCount(); ++i)
-            if (AudioFilter* filter = dynamic_pptr_cast<AudioFilter>(&gameObject->GetComponentAtIndex(i)))
+        {
+            auto& component = gameObject->GetComponentAtIndex(i);
+            if (AudioFilter* filter = dynamic_pptr_cast<AudioFilter>(&component))
                 filter->Cleanup();
+            else if (MonoBehaviour* script = dynamic_pptr_cast<MonoBehaviour>(&component))
+                if (AudioCustomFilterDSP* custom = ScriptFilterOf(*script))
+                    custom->Cleanup();
+        }
     TearDownGroups();
 }
 

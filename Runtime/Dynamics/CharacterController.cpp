@@ -400,6 +400,7 @@ bool CharacterController::ApplyRootMotionBuiltin(RootMotionData* data)
     const Vector3f gravity = manager != nullptr ? manager->GetGravity() : Vector3f(0.0F, -9.81F, 0.0F);
     m_VerticalSpeed += gravity.y * dt;
     Vector3f motion = data->deltaPosition;
+    // A NaN weight passes std::clamp; the kit refuses the NaN move it gives.
     const float weight = std::clamp(data->gravityWeight, 0.0F, 1.0F);
     motion.y = (m_VerticalSpeed * dt) * weight + motion.y * (1.0F - weight);
     Move(motion);

@@ -126,6 +126,7 @@ void CharacterJoint::Reset()
 void CharacterJoint::CheckConsistency()
 {
     Super::CheckConsistency();
+    // A NaN limit passes through std::clamp; the kit refuses the joint's description for it.
     m_LowTwistLimit.limit = std::clamp(m_LowTwistLimit.limit, -180.0F, 180.0F);
     m_HighTwistLimit.limit = std::clamp(m_HighTwistLimit.limit, -180.0F, 180.0F);
     m_Swing1Limit.limit = std::clamp(m_Swing1Limit.limit, 0.0F, 180.0F);

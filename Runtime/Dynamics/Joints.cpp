@@ -40,6 +40,7 @@ namespace
 {
 const char* const kHingeLimitsOutOfBounds = "Joint limits for hinge joint out of bounds. Limits need to be between -360 and 360 degrees.";
 
+// A NaN limit is neither below nor above the range and passes unlogged; the kit refuses it.
 float ClampHingeLimit(float degrees, int instanceID)
 {
     if (degrees < -360.0F || degrees > 360.0F)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -31,6 +32,15 @@ bool Contains(const Rectf& r, const Vector2f& p)
 
 const GUIClip kBaseClip = {Rectf(-10000.0f, -10000.0f, 40000.0f, 40000.0f), Rectf(-10000.0f, -10000.0f, 40000.0f, 40000.0f),
                            Vector2f(10000.0f, 10000.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)};
+
+// A clip's size cut to an integer, a negative one 0: past the int range the largest int, NaN 0.
+int ClipSize(float size)
+{
+    const float rounded = size + 0.5f;
+    if (!(rounded > 0.0f))
+        return 0;
+    return rounded >= 2147483648.0f ? INT32_MAX : int(rounded);
+}
 } // namespace
 
 void GUIClipState::BeginOnGUI(InputEvent& event)
@@ -155,8 +165,8 @@ void GUIClipState::Apply(InputEvent& event, const GUIClip& clip)
     const float sx = 1.0f, sy = 1.0f;
     const float x0 = std::floor(clip.m_PhysicalRect.x - clip.m_RenderOffset.x + 0.5f);
     const float y0 = std::floor(clip.m_PhysicalRect.y - clip.m_RenderOffset.y + 0.5f);
-    const int w = std::max(int(clip.m_PhysicalRect.width + 0.5f), 0);
-    const int h = std::max(int(clip.m_PhysicalRect.height + 0.5f), 0);
+    const int w = ClipSize(clip.m_PhysicalRect.width);
+    const int h = ClipSize(clip.m_PhysicalRect.height);
 
     float targetWidth, targetHeight;
     if (RenderTexture* active = RenderTexture::GetActive())

@@ -1,5 +1,7 @@
 #include "Runtime/Misc/CaptureScreenshot.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -32,6 +34,14 @@ std::deque<PendingScreenshot>& Pending()
 {
     static std::deque<PendingScreenshot> pending;
     return pending;
+}
+
+std::atomic<ScreenshotFailureHook> gFailureHook{nullptr};
+
+void TellFailure(const std::string& path, int errorNumber)
+{
+    if (ScreenshotFailureHook hook = gFailureHook.load())
+        hook(path, errorNumber);
 }
 
 struct WriteImageJob
@@ -75,8 +85,13 @@ void* WriteImageAsyncThread(void* userData)
     WriteImageJob* job = static_cast<WriteImageJob*>(userData);
     Image& image = *job->image;
     image.ReformatImage(image.GetWidth(), image.GetHeight(), kTexFormatRGB24);
+    errno = 0;
     if (!ConvertImageToPNGFile(image, job->path))
+    {
+        const int reason = errno;
         ErrorString("Failed to store screen shot");
+        TellFailure(job->path, reason);
+    }
     delete job->image;
     delete job;
     return nullptr;
@@ -259,5 +274,11 @@ void UpdateCaptureScreenshot()
     else
     {
         ErrorString("Failed to capture screen shot");
+        TellFailure(request.path, 0);
     }
+}
+
+void SetScreenshotFailureHook(ScreenshotFailureHook hook)
+{
+    gFailureHook.store(hook);
 }

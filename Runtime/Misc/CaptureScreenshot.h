@@ -14,3 +14,9 @@ void QueueScreenshot(const std::string& fileName, int superSize);
 bool IsScreenshotQueued();
 // Takes the oldest pending screenshot, with the frame's buffer bound.
 void UpdateCaptureScreenshot();
+
+// Told of each request taken that left no file: its full path and the system's error number of the
+// failed write (0 when no system call failed: the picture could not be read back or encoded). Called
+// on the writer thread for a write, on the main thread for a read-back; null tells nobody.
+using ScreenshotFailureHook = void (*)(const std::string& path, int errorNumber);
+void SetScreenshotFailureHook(ScreenshotFailureHook hook);

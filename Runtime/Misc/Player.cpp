@@ -91,8 +91,13 @@ bool IsRuntimeInitialized()
 
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& appFolder)
 {
-    if (!IsFileCreated(AppendPathName(dataFolder, kMainData)))
+    const std::string mainData = AppendPathName(dataFolder, kMainData);
+    if (!IsFileCreated(mainData))
     {
+        // The line after names no path and takes a folder for a missing file.
+        const std::string why = DescribeWhyNotAFile(mainData);
+        if (!why.empty())
+            printf_console("The file '%s' %s.\n", PathToAbsolutePath(mainData).c_str(), why.c_str());
         printf_console("No mainData file was found, quitting player!\n");
         return false;
     }

@@ -134,7 +134,8 @@ void NavMeshAgent::CheckConsistency()
 {
     Super::CheckConsistency();
     m_AvoidancePriority = std::clamp(m_AvoidancePriority, 0, 99);
-    if (m_Speed < 0.0F)
+    // A NaN speed, which the range leaves alone, would take the crowd agent's place to NaN: it stops.
+    if (!(m_Speed >= 0.0F))
         m_Speed = 0.0F;
     else if (m_Speed > kMaxSpeed)
         m_Speed = kMaxSpeed;

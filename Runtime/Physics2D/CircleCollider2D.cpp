@@ -19,6 +19,7 @@ namespace
 const float kMinRadius = 0.0001F;
 const float kMaxRadius = 1000000.0F;
 
+// A NaN radius gives the least radius, as Box2D cannot bound a NaN circle.
 float ClampRadius(float radius)
 {
     if (!(radius >= kMinRadius))

@@ -25,18 +25,23 @@ namespace
 const float kDegreesToRadians = 0.017453292F;
 const float kLimit = 1000000.0F;
 
-void Limit(float& value, float low, float high)
+// Below the range gives the lower bound, above it the upper; a NaN, which is neither and would
+// spread through Box2D's solver to the bodies, takes the field's default.
+void Limit(float& value, float low, float high, float fallback)
 {
     if (value < low)
         value = low;
     else if (value > high)
         value = high;
+    else if (std::isnan(value))
+        value = fallback;
 }
 
 void LimitMotor(JointMotor2D& motor)
 {
-    Limit(motor.m_MotorSpeed, -kLimit, kLimit);
-    Limit(motor.m_MaximumMotorForce, 0.0F, kLimit);
+    const JointMotor2D defaults;
+    Limit(motor.m_MotorSpeed, -kLimit, kLimit, defaults.m_MotorSpeed);
+    Limit(motor.m_MaximumMotorForce, 0.0F, kLimit, defaults.m_MaximumMotorForce);
 }
 
 // Box2D 2.4.1 takes stiffness and damping; the joints store frequency and damping ratio. A
@@ -132,7 +137,7 @@ QUARN_INSTANTIATE_TEMPLATE_TRANSFER(DistanceJoint2D)
 void DistanceJoint2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    Limit(m_Distance, 0.005F, kLimit);
+    Limit(m_Distance, 0.005F, kLimit, 1.0F);
 }
 
 void DistanceJoint2D::Reset()
@@ -184,8 +189,9 @@ void HingeJoint2D::CheckConsistency()
 {
     Super::CheckConsistency();
     LimitMotor(m_Motor);
-    Limit(m_AngleLimits.m_LowerAngle, -kLimit, kLimit);
-    Limit(m_AngleLimits.m_UpperAngle, -kLimit, kLimit);
+    const JointAngleLimits2D angles;
+    Limit(m_AngleLimits.m_LowerAngle, -kLimit, kLimit, angles.m_LowerAngle);
+    Limit(m_AngleLimits.m_UpperAngle, -kLimit, kLimit, angles.m_UpperAngle);
 }
 
 void HingeJoint2D::Reset()
@@ -251,10 +257,11 @@ QUARN_INSTANTIATE_TEMPLATE_TRANSFER(SliderJoint2D)
 void SliderJoint2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    Limit(m_Angle, -kLimit, kLimit);
+    Limit(m_Angle, -kLimit, kLimit, 0.0F);
     LimitMotor(m_Motor);
-    Limit(m_TranslationLimits.m_LowerTranslation, -kLimit, kLimit);
-    Limit(m_TranslationLimits.m_UpperTranslation, -kLimit, kLimit);
+    const JointTranslationLimits2D translations;
+    Limit(m_TranslationLimits.m_LowerTranslation, -kLimit, kLimit, translations.m_LowerTranslation);
+    Limit(m_TranslationLimits.m_UpperTranslation, -kLimit, kLimit, translations.m_UpperTranslation);
     if (m_TranslationLimits.m_UpperTranslation < m_TranslationLimits.m_LowerTranslation)
         m_TranslationLimits.m_UpperTranslation = m_TranslationLimits.m_LowerTranslation;
 }
@@ -319,9 +326,9 @@ QUARN_INSTANTIATE_TEMPLATE_TRANSFER(SpringJoint2D)
 void SpringJoint2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    Limit(m_Distance, 0.005F, kLimit);
-    Limit(m_DampingRatio, 0.0F, 1.0F);
-    Limit(m_Frequency, 0.0F, kLimit);
+    Limit(m_Distance, 0.005F, kLimit, 1.0F);
+    Limit(m_DampingRatio, 0.0F, 1.0F, 0.0F);
+    Limit(m_Frequency, 0.0F, kLimit, 1.0F);
 }
 
 void SpringJoint2D::Reset()
@@ -370,9 +377,10 @@ QUARN_INSTANTIATE_TEMPLATE_TRANSFER(WheelJoint2D)
 void WheelJoint2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    Limit(m_Suspension.m_DampingRatio, 0.0F, 1.0F);
-    Limit(m_Suspension.m_Frequency, 0.0F, kLimit);
-    Limit(m_Suspension.m_Angle, -kLimit, kLimit);
+    const JointSuspension2D suspension;
+    Limit(m_Suspension.m_DampingRatio, 0.0F, 1.0F, suspension.m_DampingRatio);
+    Limit(m_Suspension.m_Frequency, 0.0F, kLimit, suspension.m_Frequency);
+    Limit(m_Suspension.m_Angle, -kLimit, kLimit, suspension.m_Angle);
     LimitMotor(m_Motor);
 }
 

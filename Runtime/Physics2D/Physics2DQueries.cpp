@@ -36,13 +36,12 @@ void NormalizeDepthRange(float& minDepth, float& maxDepth)
 
 // The filters every query applies, cheapest first: trigger and layer from the fixture itself (a
 // fixture exists only while its collider is on an active game object), then the depth, which reads
-// the transform and is skipped when the range holds every depth.
+// the transform. The depth is tested even for the full range: a collider at z = NaN or +-infinity is
+// inside no range.
 struct ColliderFilter
 {
     ColliderFilter(int mask, float minimum, float maximum, const Physics2DSettings* settings)
-        : layerMask(mask), minDepth(minimum), maxDepth(maximum),
-          anyDepth(minimum == -std::numeric_limits<float>::max() && maximum == std::numeric_limits<float>::max()),
-          hitTriggers(settings == nullptr || settings->GetRaycastsHitTriggers())
+        : layerMask(mask), minDepth(minimum), maxDepth(maximum), hitTriggers(settings == nullptr || settings->GetRaycastsHitTriggers())
     {
     }
 
@@ -53,19 +52,15 @@ struct ColliderFilter
         Collider2D* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
         if (collider == nullptr)
             return nullptr;
-        if (!anyDepth)
-        {
-            const float depth = ColliderDepth(*collider);
-            if (depth < minDepth || depth > maxDepth)
-                return nullptr;
-        }
+        const float depth = ColliderDepth(*collider);
+        if (!(minDepth <= depth && depth <= maxDepth))
+            return nullptr;
         return collider;
     }
 
     int layerMask;
     float minDepth;
     float maxDepth;
-    bool anyDepth;
     bool hitTriggers;
 };
 

@@ -19,6 +19,7 @@ const float kDegreesToRadians = 0.017453292F;
 const float kMinTuning = 0.0001F;
 const float kMaxTuning = 1000000.0F;
 
+// A NaN gives the least value, 0.0001, like a value below it: Box2D's solver divides by several.
 void ClampTuning(float& value, float upper)
 {
     if (!(value >= kMinTuning))

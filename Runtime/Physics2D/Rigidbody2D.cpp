@@ -37,9 +37,13 @@ void OnTransformChanged(Object* receiver, int, MessageData& data)
     static_cast<Rigidbody2D*>(receiver)->TransformChanged(data.GetInt());
 }
 
-float Clamp(float value, float lower, float upper)
+// Below the range gives the lower bound, above it the upper; a NaN, which Box2D would carry into the
+// body's motion, takes the field's default.
+float Clamp(float value, float lower, float upper, float fallback)
 {
-    if (!(value >= lower))
+    if (std::isnan(value))
+        return fallback;
+    if (value < lower)
         return lower;
     return value > upper ? upper : value;
 }
@@ -131,10 +135,10 @@ void Rigidbody2D::Reset()
 void Rigidbody2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_Mass = Clamp(m_Mass, kMinMass, kMaxValue);
-    m_LinearDrag = Clamp(m_LinearDrag, 0.0F, kMaxValue);
-    m_AngularDrag = Clamp(m_AngularDrag, 0.0F, kMaxValue);
-    m_GravityScale = Clamp(m_GravityScale, -kMaxValue, kMaxValue);
+    m_Mass = Clamp(m_Mass, kMinMass, kMaxValue, 1.0F);
+    m_LinearDrag = Clamp(m_LinearDrag, 0.0F, kMaxValue, 0.0F);
+    m_AngularDrag = Clamp(m_AngularDrag, 0.0F, kMaxValue, 0.05F);
+    m_GravityScale = Clamp(m_GravityScale, -kMaxValue, kMaxValue, 1.0F);
     if (m_Interpolate >= 3)
         m_Interpolate = 0;
     if (m_SleepingMode >= 3)
@@ -154,8 +158,8 @@ void Rigidbody2D::AwakeFromLoad(AwakeFromLoadMode mode)
     if ((mode & (kDidLoadFromDisk | kInstantiateOrCreateFromCodeAwakeFromLoad)) == 0)
     {
         SetMass(m_Mass);
-        m_LinearDrag = Clamp(m_LinearDrag, 0.0F, kMaxValue);
-        m_AngularDrag = Clamp(m_AngularDrag, 0.0F, kMaxValue);
+        m_LinearDrag = Clamp(m_LinearDrag, 0.0F, kMaxValue, 0.0F);
+        m_AngularDrag = Clamp(m_AngularDrag, 0.0F, kMaxValue, 0.05F);
         if (m_Body != nullptr)
         {
             m_Body->SetLinearDamping(m_LinearDrag);
@@ -346,7 +350,7 @@ void Rigidbody2D::UpdateMassData()
 
 void Rigidbody2D::SetMass(float mass)
 {
-    m_Mass = Clamp(mass, kMinMass, kMaxValue);
+    m_Mass = Clamp(mass, kMinMass, kMaxValue, 1.0F);
     UpdateMassData();
 }
 
@@ -354,7 +358,7 @@ void Rigidbody2D::SetMass(float mass)
 
 void Rigidbody2D::SetGravityScale(float scale)
 {
-    m_GravityScale = Clamp(scale, -kMaxValue, kMaxValue);
+    m_GravityScale = Clamp(scale, -kMaxValue, kMaxValue, 1.0F);
     if (m_Body == nullptr)
         return;
     m_Body->SetGravityScale(m_GravityScale);

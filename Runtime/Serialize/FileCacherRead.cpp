@@ -19,6 +19,11 @@ FileCacherRead::FileCacherRead(const std::string& pathName, size_t cacheSize, si
         ErrorString(Format("Could not open file %s for read", m_Path.c_str()));
 }
 
+int FileCacherRead::GetOpenError() const
+{
+    return m_File->OpenError();
+}
+
 FileCacherRead::~FileCacherRead()
 {
     for (CacheMap::iterator i = m_Cache.begin(); i != m_Cache.end(); ++i)

@@ -38,6 +38,9 @@ public:
     std::string GetPathName() const override { return m_Path; }
     size_t GetFileLength() const override { return m_FileSize; }
 
+    // The system's errno when the file did not open, else 0.
+    int GetOpenError() const;
+
     size_t GetHeldBlockCount() const { return m_Cache.size(); }
     bool IsBlockHeld(int block) const { return m_Cache.find(block) != m_Cache.end(); }
 

@@ -77,6 +77,9 @@ struct StreamNameSpace
     // is read again only once it has changed, so its fault is reported once.
     int64_t refusedLength = -1;
     int64_t refusedTime = 0;
+    // What kept the path from naming a file when that was last reported; a request that meets the
+    // same reports nothing.
+    std::string reportedAbsence;
 };
 
 class PersistentManager

@@ -388,7 +388,9 @@ int CellInstances(int n, int placed, int prototypeVertices, float density, int j
     const int cap = (DetailDatabase::kMaxPatchVertices - placed) / prototypeVertices;
     const int m = std::min(n, cap);
     const float dither = kDitherTable[(k % 8) * 8 + (j % 8)];
-    return int(float(m) * density + (dither - 0.5f) * 0.015625f);
+    // A NaN density (which the density setter's clamp lets through) places nothing.
+    const float count = float(m) * density + (dither - 0.5f) * 0.015625f;
+    return count >= 0.0f ? int(std::min(count, float(m))) : 0;
 }
 
 uint8_t ToByte(float c)

@@ -67,9 +67,12 @@ void DestroyMesh(DetailPatchRender& entry)
 }
 
 // The patch window clamped in floating point: a far camera must not overflow the int conversion.
+// A NaN window (a NaN view distance or camera place) gives patch 0.
 int ClampedIndex(double value, int patchCount)
 {
-    return int(std::min(std::max(value, 0.0), double(patchCount - 1)));
+    if (!(value >= 0.0))
+        return 0;
+    return int(std::min(value, double(patchCount - 1)));
 }
 } // namespace
 

@@ -39,9 +39,11 @@ float Grad(int hash, float x, float y)
 }
 
 // The integer part modulo 256; taken from the float so that huge coordinates do not overflow an int.
+// A NaN or infinite coordinate gives cell 0 instead of an index outside the permutation table.
 int Cell(float truncated)
 {
-    return int(std::fmod(truncated, 256.0f));
+    const float cell = std::fmod(truncated, 256.0f);
+    return cell >= 0.0f ? int(cell) : 0;
 }
 } // namespace
 

@@ -272,6 +272,7 @@ void TerrainInstance::SetLightmapIndex(int value)
 
 void TerrainInstance::SetDetailObjectDensity(float value)
 {
+    // A NaN passes the clamp and is stored; the detail placement reads it as no objects.
     value = std::clamp(value, 0.0f, 1.0f);
     if (value == m_DetailObjectDensity)
         return;

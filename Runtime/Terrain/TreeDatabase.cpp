@@ -167,6 +167,7 @@ void TreeDatabase::ValidateTrees()
     size_t kept = 0;
     for (TreeInstance& tree : m_Instances)
     {
+        // A NaN coordinate passes std::clamp: the tree is placed nowhere and drawn at no pixel.
         tree.position.x = std::clamp(tree.position.x, 0.0f, 1.0f);
         tree.position.y = std::clamp(tree.position.y, 0.0f, 1.0f);
         tree.position.z = std::clamp(tree.position.z, 0.0f, 1.0f);

@@ -145,8 +145,8 @@ void WriteGeometry(const BatchInstructions* batches, int count, int total, float
         mesh.SetIndicesComplex(nullptr, RunQuads(batches[i]) * 6, i, kPrimitiveTriangles,
                                kIndices16Bit | kReserveIndicesOnly | kKeepSubMeshBounds);
 
-    const float alphaByte = std::floor(std::clamp(canvasAlpha, 0.0F, 1.0F) * 255.0F + 0.5F);
-    const ColorRGBAf tint(1, 1, 1, float(uint8_t(alphaByte)) / 255.0F);
+    // As the vertex colours' bytes: a canvas alpha that is not a number gives 0, never a NaN cast.
+    const ColorRGBAf tint(1, 1, 1, float(ToByte(canvasAlpha)) / 255.0F);
     UIVertex* vertices = reinterpret_cast<UIVertex*>(mesh.GetVertexData().GetDataPtr());
     uint16_t* indices = reinterpret_cast<uint16_t*>(mesh.GetIndexBuffer().data());
     UIVertex* out = vertices;

@@ -57,6 +57,8 @@ void CanvasGroup::AwakeFromLoad(AwakeFromLoadMode mode)
 void CanvasGroup::CheckConsistency()
 {
     Super::CheckConsistency();
+    // Negative values become 0, those above 1 become 1; a NaN is neither and stays (a canvas's batch
+    // then tints with alpha 0, its renderers' colour bytes are 0).
     m_Alpha = std::clamp(m_Alpha, 0.0F, 1.0F);
 }
 

@@ -1,5 +1,6 @@
 #include "Runtime/UI/CanvasRenderer.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "External/lumaform/Library/ShaderProps.h"
@@ -44,6 +45,18 @@ const StencilNames& Names()
 {
     static const StencilNames names;
     return names;
+}
+
+// Toward zero; a value past the int range gives the nearest limit, NaN 0.
+int TruncateSaturated(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483648.0F)
+        return INT32_MAX;
+    if (value < -2147483648.0F)
+        return INT32_MIN;
+    return int(value);
 }
 
 Material* ResolveMaterial(int instanceID)
@@ -303,7 +316,7 @@ void CanvasRenderer::CreateMaskMaterials()
     const bool hasRead = source->HasProperty(names.readMask) && hasStencil;
     const bool hasWrite = source->HasProperty(names.writeMask) && hasStencil;
     const float stencilValue = hasStencil ? source->GetFloat(names.stencil) : 0.0F;
-    const int stencil = int(stencilValue);
+    const int stencil = TruncateSaturated(stencilValue);
     // Stencil values are 8-bit; a shift past the word would be undefined.
     const int bit = stencil >= 0 && stencil < 31 ? 1 << stencil : 0;
 

@@ -103,8 +103,11 @@ bool File::Open(const std::string& path, Permission permission, AutoBehavior beh
 
     if (m_File == nullptr)
     {
+        // The caller may still want the system's reason, which logging could overwrite.
+        const int reason = errno;
         if (!(behavior & kSilentReturnOnOpenFail))
             ErrorString("Failed to open file at path: " + path);
+        errno = reason;
         return false;
     }
 
@@ -303,6 +306,16 @@ bool IsFileCreated(const std::string& path)
 {
     struct stat status;
     return StatPath(path, status) && S_ISREG(status.st_mode);
+}
+
+std::string DescribeWhyNotAFile(const std::string& path)
+{
+    struct stat status;
+    if (!StatPath(path, status))
+        return errno == ENOENT ? std::string("is missing") : std::string("cannot be read: ") + strerror(errno);
+    if (S_ISREG(status.st_mode))
+        return std::string();
+    return S_ISDIR(status.st_mode) ? "is a folder, not a file" : "is not a regular file";
 }
 
 bool IsDirectoryCreated(const std::string& path)

@@ -83,6 +83,9 @@ int GetFileLength(const std::string& path);
 
 bool IsFileCreated(const std::string& path);
 bool IsDirectoryCreated(const std::string& path);
+// What keeps the path from naming a regular file, as the end of a sentence about it ("is missing",
+// "is a folder, not a file", "cannot be read: <the system's reason>"); empty when it names one.
+std::string DescribeWhyNotAFile(const std::string& path);
 // True when a directory exists there afterwards; false when a regular file is in the way.
 // Missing parents are not created (see CreateDirectoryRecursive).
 bool CreateDirectory(const std::string& path);

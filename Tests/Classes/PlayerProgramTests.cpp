@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -274,7 +275,7 @@ TEST(PlayerProgram, StartUpFailuresAndBadHostOptionsEndTheProcessWithTheirCodes)
         std::string line;
     } bad[] = {{{"--frames", "many"}, "--frames: not a count: many"},
                {{"--bundle", empty.string()}, "--bundle: no Data folder in " + empty.string() + " (looked for " + empty.string() + "/Data)"},
-               {{"--touches", empty.string()}, "--touches: cannot read " + empty.string() + " (a folder)"},
+               {{"--touches", empty.string()}, "--touches: cannot read " + empty.string() + ": Is a directory"},
                {{"--paced", "--frames", "5"}, "--paced: works only with --frame-time"}};
     for (const auto& b : bad)
     {
@@ -663,18 +664,19 @@ BallSpot FindBall(const Capture& capture)
 TEST(PlayerProgram, APausedRoundResumesWithEveryCaptureWrittenAndTheBallAtItsSpeed)
 {
     const int first = 66, last = 108, resign = 70, active = 100;
-    std::string asked;
-    for (int frame = first; frame <= last; ++frame)
-        asked += (asked.empty() ? "" : ",") + std::to_string(frame);
-    const auto run = [&asked](std::vector<std::string> args) {
-        args.insert(args.end(), {"--headless", "--seed", "7", "--frame-time", "0.0166667", "--touches", QUARN_ROUND_TOUCHES, "--capture", asked});
+    // Captures from the first frame asked for to the last one the run shows.
+    const auto run = [first](int frames, std::vector<std::string> args) {
+        std::string asked;
+        for (int frame = first; frame < frames; ++frame)
+            asked += (asked.empty() ? "" : ",") + std::to_string(frame);
+        args.insert(args.end(), {"--frames", std::to_string(frames), "--headless", "--seed", "7", "--frame-time", "0.0166667", "--touches",
+                                 QUARN_ROUND_TOUCHES, "--capture", asked});
         PlayerProcess player(args, "");
         EXPECT_EQ(player.Wait(), 0) << player.Text();
         return FilesByName(player.Home(), false);
     };
-    std::map<std::string, std::string> paused =
-        run({"--frames", std::to_string(last + 2), "--resign-at", std::to_string(resign), "--become-active-at", std::to_string(active)});
-    std::map<std::string, std::string> unpaused = run({"--frames", "80"});
+    std::map<std::string, std::string> paused = run(last + 1, {"--resign-at", std::to_string(resign), "--become-active-at", std::to_string(active)});
+    std::map<std::string, std::string> unpaused = run(80, {});
     const auto ball = [](std::map<std::string, std::string>& files, int frame) {
         const Capture capture = DecodePng(files["frame-" + std::to_string(frame) + ".png"]);
         EXPECT_EQ(capture.width, 640) << "frame " << frame;
@@ -1498,5 +1500,289 @@ TEST(PlayerProgram, UnderAnXServerLeftButtonPressesLaunchTheBallAndRaiseTheBar)
     EXPECT_NE(launched, 0) << "no capture of the ball away from its start";
     EXPECT_NE(raised, 0) << "no capture of the raised bar after the launch; captures of frames " << captures.begin()->first << " to "
                          << captures.rbegin()->first;
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the player checks before the engine starts, and a capture it cannot write.
+
+// The player started in `cwd` with `home` as HOME (which may run through a file, so the test's own
+// home handling cannot make it), through the shell.
+std::vector<std::string> InFolderWithHome(const fs::path& cwd, const fs::path& home, const std::vector<std::string>& args)
+{
+    std::vector<std::string> shell = {"-c", "cd \"$1\" && HOME=\"$2\" && export HOME && shift 2 && exec \"$@\"", "sh", cwd.string(), home.string(),
+                                      QUARN_PLAYER_PATH};
+    shell.insert(shell.end(), args.begin(), args.end());
+    return shell;
+}
+
+bool IsEmptyFolder(const fs::path& folder)
+{
+    return fs::is_directory(folder) && fs::directory_iterator(folder) == fs::directory_iterator();
+}
+
+// A persistent data or cache folder that cannot be made ends the player with one line naming it, before
+// anything of the engine runs; a run, good or refused, writes nothing into the folder it starts in.
+TEST(PlayerProgram, AFolderThatCannotBeMadeEndsThePlayerNamingItAndNothingLandsInTheWorkingFolder)
+{
+    const fs::path base = fs::temp_directory_path() / ("player-folders-" + std::to_string(getpid()));
+    const fs::path cwd = base / "cwd";
+    fs::create_directories(cwd);
+    fs::create_directories(base / "taken/.local/share");
+    std::ofstream(base / "taken/.local/share/QuarnPlayer") << "x";
+    fs::create_directories(base / "nocache/.cache");
+    std::ofstream(base / "nocache/.cache/QuarnPlayer") << "x";
+    std::ofstream(base / "file") << "x";
+    const struct
+    {
+        fs::path home;
+        std::string line;
+    } cases[] = {
+        {base / "taken", "the persistent data folder " + (base / "taken/.local/share/QuarnPlayer").string() + " cannot be made: Not a directory"},
+        {base / "file/home", "the persistent data folder " + (base / "file/home/.local/share/QuarnPlayer").string() + " cannot be made: Not a directory"},
+        {base / "nocache", "the cache folder " + (base / "nocache/.cache/QuarnPlayer").string() + " cannot be made: Not a directory"},
+    };
+    for (const auto& c : cases)
+    {
+        PlayerProcess player(InFolderWithHome(cwd, c.home, {"--headless", "--frames", "30"}), "", "/bin/sh");
+        EXPECT_EQ(player.Wait(), 1) << player.Text();
+        EXPECT_EQ(player.Text(), std::string(QUARN_PLAYER_PATH) + ": " + c.line + "\n");
+        EXPECT_TRUE(IsEmptyFolder(cwd)) << c.home;
+    }
+
+    PlayerProcess good(InFolderWithHome(cwd, base / "home", {"--headless", "--frames", "30"}), "", "/bin/sh");
+    EXPECT_EQ(good.Wait(), 0) << good.Text();
+    EXPECT_TRUE(IsEmptyFolder(cwd));
+    EXPECT_TRUE(fs::is_directory(base / "home/.local/share/QuarnPlayer"));
+    fs::remove_all(base);
+}
+
+// The built player refuses what it would otherwise hand to the engine, which never reads it; the
+// engine's own arguments still pass.
+TEST(PlayerProgram, ArgumentsTheEngineDoesNotReadEndThePlayerNamingThem)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{"--frames=3"}, "--frames=3: the value goes in the next argument: --frames 3"},
+        {{"--frames", "3", "stray"}, "\"stray\": neither an option of the player nor an argument of the engine"},
+        {{"--frames", "3", "--capture", "3"}, "--capture 3: past the end of --frames 3 (frames are counted from 0)"},
+    };
+    for (const auto& c : cases)
+    {
+        PlayerProcess player(c.args, "");
+        EXPECT_EQ(player.Wait(), 255) << player.Text();
+        EXPECT_EQ(player.Text(), std::string(QUARN_PLAYER_PATH) + ": " + c.line + "\n");
+    }
+    PlayerProcess batch({"-batchmode", "--headless", "--frames", "1"}, "");
+    EXPECT_EQ(batch.Wait(), 0) << batch.Text();
+}
+
+// A capture due where a folder stands keeps the engine's lines, adds one naming --capture, the frame,
+// the file and the reason, and the run ends with status 2 though the last frame's write comes at the
+// shut-down; the other captures are written.
+TEST(PlayerProgram, ACaptureThatCannotBeWrittenIsNamedAndTheRunEndsWithStatus2)
+{
+    const fs::path home = fs::temp_directory_path() / ("player-capture-home-" + std::to_string(getpid()));
+    const fs::path due = home / ".local/share/QuarnPlayer/frame-4.png";
+    fs::create_directories(due);
+    {
+        PlayerProcess player({"--headless", "--frames", "5", "--capture", "1,4"}, "", QUARN_PLAYER_PATH, {}, home);
+        EXPECT_EQ(player.Wait(), 2) << player.Text();
+        ExpectLinesInOrder(player.Text(), {"Failed to open file at path: " + due.string(), "Failed to store screen shot"});
+        ExpectLinesInOrder(player.Text(), {std::string(QUARN_PLAYER_PATH) + ": --capture: frame 4: cannot write " + due.string() + ": Is a directory"});
+        EXPECT_EQ(DecodePng(FileBytes(home / ".local/share/QuarnPlayer/frame-1.png")).width, 640);
+    }
+    fs::remove_all(home);
+}
+} // namespace
+
+namespace
+{
+// The views the game-over buttons open, each closed by the person after its frame as the phone's
+// Done or Cancel would: SHARE, RANKING and AWARDS pressed twice in one round and once more in the
+// next round show their view every time, and RESTART still starts the next round after them.
+TEST(PlayerProgram, EveryViewAButtonOpensClosesAgainSoTheNextPressShowsItAgain)
+{
+    const auto on = [](const char* name) { return ButtonPoint(Button(name)); };
+    const fs::path file = fs::temp_directory_path() / ("player-views-" + std::to_string(getpid()) + ".touches");
+    std::ofstream out(file);
+    std::ifstream round(QUARN_ROUND_TOUCHES);
+    for (std::string line; std::getline(round, line);)
+        if (std::atoi(line.c_str()) < kRoundGameOverFrame)
+            out << line << "\n";
+    int frame = kRoundGameOverFrame + 60;
+    const auto press = [&out, &frame](std::pair<int, int> at) {
+        out << frame << " began " << at.first << " " << at.second << "\n" << frame + 8 << " ended " << at.first << " " << at.second << "\n";
+        frame += 60;
+    };
+    for (const char* button : {"Share Button", "Share Button", "Leaderboard Button", "Leaderboard Button", "Achievements Button", "Achievements Button"})
+        press(on(button));
+    press(on("Restart Button"));
+    const int restarted = frame - 40;
+    // The second round: a launch, the missed ball's game over, each view once, then Restart.
+    out << frame << " began 160 300\n" << frame + 1 << " ended 160 300\n";
+    const int secondGameOver = frame + 220;
+    frame = secondGameOver + 10;
+    for (const char* button : {"Share Button", "Leaderboard Button", "Achievements Button"})
+        press(on(button));
+    press(on("Restart Button"));
+    const int end = frame;
+    out.close();
+
+    PlayerProcess player({"--headless", "--frames", std::to_string(end), "--seed", "7", "--frame-time", "0.0166667", "--touches", file.string(),
+                          "--capture", std::to_string(restarted) + "," + std::to_string(secondGameOver) + "," + std::to_string(end - 1)},
+                         "");
+    ASSERT_EQ(player.Wait(), 0) << player.Text();
+    const std::string& text = player.Text();
+    EXPECT_EQ(Count(text, "UIKit: the share sheet shows \"I scored 2 on Ramsel!"), 2) << text;
+    EXPECT_EQ(Count(text, "UIKit: the share sheet shows \"I scored 0 on Ramsel!"), 1) << text;
+    EXPECT_EQ(Count(text, "GameKit: the leaderboard view shows\n"), 3) << text;
+    EXPECT_EQ(Count(text, "GameKit: the achievements view shows\n"), 3) << text;
+    EXPECT_EQ(Count(text, "already presented"), 0) << text;
+    EXPECT_EQ(Count(text, "Exception"), 0) << text;
+    EXPECT_EQ(MissingInOrder(text, {"Report Score : 2 on", "the share sheet shows", "the share sheet shows", "the leaderboard view shows",
+                                    "the leaderboard view shows", "the achievements view shows", "the achievements view shows",
+                                    "Report Score : 0 on", "the share sheet shows", "the leaderboard view shows", "the achievements view shows"}),
+              "")
+        << text;
+
+    std::map<std::string, std::string> files = FilesByName(player.Home(), false);
+    for (int at : {restarted, end - 1})
+    {
+        const Capture next = DecodePng(files["frame-" + std::to_string(at) + ".png"]);
+        ASSERT_EQ(next.width, 640) << at;
+        EXPECT_FALSE(GameOverScreenShown(next)) << "Restart started the next round, frame " << at;
+        EXPECT_TRUE(Dark(next.At(320, 795))) << "the next round's ball at its start, frame " << at;
+    }
+    const Capture over = DecodePng(files["frame-" + std::to_string(secondGameOver) + ".png"]);
+    ASSERT_EQ(over.width, 640);
+    EXPECT_TRUE(GameOverScreenShown(over)) << "the second round's game over";
+    fs::remove(file);
+}
+} // namespace
+
+namespace
+{
+// A display that cannot be opened: the window back end says why, the player says that the run goes
+// on headless, and it does, to its last frame.
+TEST(PlayerProgram, ADisplayThatCannotBeOpenedSaysTheRunGoesOnHeadless)
+{
+    PlayerProcess player({"--frames", "3"}, ":987");
+    ASSERT_EQ(player.Wait(), 0) << player.Text();
+    ExpectLinesInOrder(player.Text(), {"SDL2 back end: x11 not available",
+                                       "UIKit: no window on the display \":987\"; the run goes on headless", "-> applicationWillTerminate()"});
+    EXPECT_EQ(Count(player.Text(), "the run goes on headless"), 1);
+}
+} // namespace
+
+namespace
+{
+// Without a sound server and without a session's runtime folder, the sound server's client the audio
+// probe loads keeps its runtime folder among the player's caches: the temp folder is left as it was,
+// run after run.
+TEST(PlayerProgram, ARunWithoutASoundServerLeavesNothingInTheTempFolder)
+{
+    const fs::path temp = fs::temp_directory_path() / ("player-temp-" + std::to_string(getpid()));
+    fs::remove_all(temp);
+    fs::create_directories(temp);
+    const fs::path home = temp.string() + "-home";
+    fs::create_directories(home);
+    for (int run = 0; run < 2; ++run)
+    {
+        PlayerProcess player({"--headless", "--frames", "3"}, "", QUARN_PLAYER_PATH, {"SDL_AUDIODRIVER=", "TMPDIR=" + temp.string()}, home);
+        ASSERT_EQ(player.Wait(), 0) << player.Text();
+        EXPECT_TRUE(fs::is_empty(temp)) << "run " << run << ": " << fs::directory_iterator(temp)->path();
+    }
+    fs::remove_all(home);
+    fs::remove_all(temp);
+}
+
+// ---- Damaged data files ----------------------------------------------------------------------------
+
+// Occurrences of the piece in the text.
+size_t Occurrences(const std::string& text, const std::string& piece)
+{
+    size_t count = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+        ++count;
+    return count;
+}
+
+// Each file of the built data folder, damaged in a copy: the run names that file once with what is
+// wrong, and the start-up's and the resources' own lines stay as they were. A damaged "mainData"
+// ends the start; the others leave what still loads running to the last frame.
+TEST(PlayerProgram, EachDamagedDataFileIsNamedOnceWithWhatIsWrong)
+{
+    std::string random(4096, '\0');
+    std::mt19937 generator(191);
+    for (char& byte : random)
+        byte = char(generator());
+    const auto byteAt = [&random](size_t i) { return uint32_t(uint8_t(random[i])); };
+    const uint32_t randomVersion = byteAt(8) << 24 | byteAt(9) << 16 | byteAt(10) << 8 | byteAt(11);
+    ASSERT_GT(randomVersion, 9u);
+
+    const std::string notSerialized = " is not a serialized file: ";
+    const struct
+    {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+        std::string fault; // what follows the quoted path
+    } damages[] = {
+        {"deleted", [](const fs::path& p) { fs::remove(p); }, " is missing."},
+        {"empty", [](const fs::path& p) { std::ofstream(p, std::ios::trunc); }, " is empty."},
+        {"zeroed header",
+         [](const fs::path& p) {
+             std::fstream file(p, std::ios::in | std::ios::out | std::ios::binary);
+             file.write(std::string(20, '\0').data(), 20);
+         },
+         notSerialized + "its header gives metadata size 0, which a version 0 file cannot have."},
+        {"random bytes", [&random](const fs::path& p) { std::ofstream(p, std::ios::binary | std::ios::trunc) << random; },
+         notSerialized + "its header gives version " + std::to_string(randomVersion) + ", where 0 and 2 to 9 are read."},
+        {"a folder",
+         [](const fs::path& p) {
+             fs::remove(p);
+             fs::create_directory(p);
+         },
+         " is a folder, not a file."},
+    };
+    const std::vector<std::string> resourceLines = {"The resource Internal-ErrorShader.shader could not be loaded from the resource file!",
+                                                    "The resource Sprites-Default.mat could not be loaded from the resource file!",
+                                                    "The resource Arial.ttf could not be loaded from the resource file!"};
+
+    const fs::path bundle = fs::temp_directory_path() / ("player-damaged-" + std::to_string(getpid()));
+    for (const char* file : {"mainData", "sharedassets0.assets", "quarn default resources"})
+        for (const auto& damage : damages)
+        {
+            SCOPED_TRACE(std::string(file) + " " + damage.name);
+            fs::remove_all(bundle);
+            fs::create_directories(bundle);
+            fs::copy(QUARN_DATA_FOLDER, bundle / "Data", fs::copy_options::recursive);
+            const fs::path damaged = bundle / "Data" / file;
+            damage.damage(damaged);
+
+            PlayerProcess player({"--bundle", bundle.string(), "--frames", "5", "--headless"}, "");
+            const bool mainData = std::string(file) == "mainData";
+            EXPECT_EQ(player.Wait(), mainData ? 1 : 0) << player.Text();
+            const std::string line = "The file '" + damaged.string() + "'" + damage.fault + "\n";
+            EXPECT_EQ(Occurrences(player.Text(), line), 1u) << line << player.Text();
+            EXPECT_EQ(Occurrences(player.Text(), "The file '"), 1u) << player.Text();
+            if (mainData)
+            {
+                const bool noFile = std::string(damage.name) == "deleted" || std::string(damage.name) == "a folder";
+                ExpectLinesInOrder(player.Text(), {line.substr(0, line.size() - 1),
+                                                   noFile ? "No mainData file was found, quitting player!"
+                                                          : "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #0   i=0",
+                                                   "   engine intialization failed"});
+                continue;
+            }
+            std::vector<std::string> lines = {line.substr(0, line.size() - 1)};
+            if (std::string(file) == "quarn default resources")
+                lines.insert(lines.end(), resourceLines.begin(), resourceLines.end());
+            lines.push_back("-> applicationWillTerminate()");
+            ExpectLinesInOrder(player.Text(), lines);
+        }
+    fs::remove_all(bundle);
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -179,8 +180,125 @@ TEST(PlayerRunOptions, HelpShowsTheREADMEsOptionTable)
         << "the README's table differs from the player's:\n" << kPlayerOptionTable;
     // Every option the player and its host take has its row.
     for (const char* option : {"--bundle", "--frames", "--resign-at", "--become-active-at", "--touches", "--headless", "--seed", "--frame-time",
-                               "--paced", "--capture", "--analytics-host", "--help"})
+                               "--paced", "--capture", "--analytics-host", "--describe-views-at-launch", "--help"})
         EXPECT_NE(std::string(kPlayerOptionTable).find(std::string("| `") + option), std::string::npos) << option;
+}
+
+// The whole command line as the player checks it before anything starts: its options, the host's,
+// what is left for the engine, and the frames asked for. Empty when it passes, else the line.
+std::string CommandLineRefusal(std::vector<std::string> args, std::vector<std::string>* left = nullptr)
+{
+    TakenCommandLine line;
+    TakeCommandLine(std::move(args), line);
+    UIHostOptions host;
+    std::string error = line.error;
+    if (line.taken && TakeHostOptions(line.argc, line.argv.data(), host, error) && CheckEngineArguments(line.argc, line.argv.data(), error) &&
+        CheckRunFrames(line.options, host, error))
+        error.clear();
+    if (left != nullptr)
+        left->assign(line.argv.begin() + 1, line.argv.begin() + line.argc);
+    return error;
+}
+
+// Only the player's options and the engine's own arguments pass; the engine reads its names without
+// regard to case, each with the values it reads and no more.
+TEST(PlayerRunOptions, ArgumentsThatAreNeitherThePlayersOptionsNorTheEnginesAreRefused)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--frames=3"}, "--frames=3: the value goes in the next argument: --frames 3"},
+        {{"--capture=2", "--frames", "5"}, "--capture=2: the value goes in the next argument: --capture 2"},
+        {{"--frame", "3"}, "--frame: not an option of the player (--help lists them)"},
+        {{"--foo"}, "--foo: not an option of the player (--help lists them)"},
+        {{"--headless", "yes"}, "\"yes\": neither an option of the player nor an argument of the engine"},
+        {{"--paced", "1", "--frame-time", "0.02"}, "\"1\": neither an option of the player nor an argument of the engine"},
+        {{""}, "\"\": neither an option of the player nor an argument of the engine"},
+        {{"-"}, "\"-\": neither an option of the player nor an argument of the engine"},
+        {{"--bundle", ""}, "--bundle: an empty folder name"},
+        {{"-nographics"}, "-nographics: not an argument the engine reads (-batchmode, -automated, -fmodprofiler, -fmoddebuglevel N)"},
+        {{"-batchmode", "x"}, "\"x\": a value after -batchmode, which takes none"},
+        {{"-fmoddebuglevel"}, "-fmoddebuglevel needs a value"},
+        {{"-fmoddebuglevel", "-batchmode"}, "-fmoddebuglevel needs a value"},
+        {{"-FmodDebugLevel", "loud"}, "-FmodDebugLevel: not a count: loud"},
+        {{"-fmoddebuglevel", "3", "7"}, "\"7\": a second value after -fmoddebuglevel, which takes one"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CommandLineRefusal(c.args), c.error);
+
+    std::vector<std::string> left;
+    EXPECT_EQ(CommandLineRefusal({"-BatchMode", "--frames", "3", "-fmoddebuglevel", "3", "-automated", "--headless", "-FMODPROFILER"}, &left), "");
+    EXPECT_EQ(left, (std::vector<std::string>{"-BatchMode", "-fmoddebuglevel", "3", "-automated", "-FMODPROFILER"})) << "all of it for the engine";
+}
+
+// Frames are counted from 0: a run of --frames N shows frames 0 to N - 1, and its count of ended
+// frames reaches N, where a resign or an activation may still come.
+TEST(PlayerRunOptions, FramesAskedForThatNeverComeAreRefused)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--become-active-at", "20"}, "--become-active-at: works only with --resign-at"},
+        {{"--become-active-at", "10", "--resign-at", "20"}, "--become-active-at 10: not after --resign-at 20"},
+        {{"--resign-at", "10", "--become-active-at", "10"}, "--become-active-at 10: not after --resign-at 10"},
+        {{"--resign-at", "0"}, "--resign-at 0: never comes (the first frame ends at 1)"},
+        {{"--frames", "30", "--resign-at", "31"}, "--resign-at 31: past the end of --frames 30"},
+        {{"--frames", "30", "--resign-at", "10", "--become-active-at", "31"}, "--become-active-at 31: past the end of --frames 30"},
+        {{"--frames", "30", "--capture", "3,30"}, "--capture 30: past the end of --frames 30 (frames are counted from 0)"},
+        {{"--frames", "0", "--capture", "0"}, "--capture 0: past the end of --frames 0 (frames are counted from 0)"},
+        // What can come passes.
+        {{"--frames", "30", "--resign-at", "10", "--become-active-at", "30", "--capture", "0,29"}, ""},
+        {{"--frames", "30", "--resign-at", "30"}, ""},
+        {{"--resign-at", "10", "--capture", "500"}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CommandLineRefusal(c.args), c.error);
+}
+
+// The folders the engine writes in are made on the way or refused with the system's reason.
+TEST(PlayerRunOptions, AFolderThatCannotBeMadeOrWrittenIsNamedWithTheReason)
+{
+    const std::string base = std::filesystem::temp_directory_path() / ("player-folders-" + std::to_string(getpid()));
+    std::filesystem::create_directories(base + "/made");
+    std::ofstream(base + "/file") << "x";
+    const struct
+    {
+        std::string folder;
+        std::string error;
+    } cases[] = {
+        {base + "/made", ""},
+        {base + "/new/a/b", ""},
+        {base + "/file", "the data folder " + base + "/file cannot be made: Not a directory"},
+        {base + "/file/a/b", "the data folder " + base + "/file/a/b cannot be made: Not a directory"},
+        {"", "no data folder: no home folder to put it in"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string error;
+        EXPECT_EQ(PrepareWritableFolder("data folder", c.folder, error), c.error.empty()) << c.folder;
+        EXPECT_EQ(error, c.error);
+        if (c.error.empty())
+        {
+            EXPECT_TRUE(std::filesystem::is_directory(c.folder)) << c.folder;
+        }
+    }
+    // The superuser writes in any folder.
+    if (geteuid() != 0)
+    {
+        std::filesystem::create_directories(base + "/locked");
+        chmod((base + "/locked").c_str(), 0500);
+        std::string error;
+        EXPECT_FALSE(PrepareWritableFolder("data folder", base + "/locked", error));
+        EXPECT_EQ(error, "the data folder " + base + "/locked cannot be written: Permission denied");
+        EXPECT_FALSE(PrepareWritableFolder("data folder", base + "/locked/inner", error));
+        EXPECT_EQ(error, "the data folder " + base + "/locked/inner cannot be made: Permission denied");
+        chmod((base + "/locked").c_str(), 0700);
+    }
+    std::filesystem::remove_all(base);
 }
 
 TEST(PlayerRunOptions, ABundleFolderWithoutDataIsNamedWithThePathLookedAt)

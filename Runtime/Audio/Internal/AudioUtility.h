@@ -4,9 +4,20 @@
 
 #include "Platform/AudioKit/AudioKit.h"
 
-// Below the range gives the lower bound (NaN included), above it the upper.
+// Below the range gives the lower bound, above it the upper; a NaN is neither and stays NaN (the
+// kit refuses it, so the channel keeps its last value).
 template<class T>
 T ClampTo(T value, T lower, T upper)
+{
+    if (value < lower)
+        return lower;
+    return value > upper ? upper : value;
+}
+
+// The clamp of the filters and reverb zones: a NaN gives the lower bound, so it never reaches a
+// kit reverb, whose properties the kit takes unchecked.
+template<class T>
+T ClampNaNToLower(T value, T lower, T upper)
 {
     if (!(value >= lower))
         return lower;

@@ -45,7 +45,9 @@ inline SheetCell SheetCellOf(const ParticleSystemGeomConstInputData& c, const fl
         cell.blend = 0.0f;
         return cell;
     }
-    const float f = sheetIndex[i] * c.numTiles;
+    // A NaN sheet index (from a NaN frame curve or cycle count) draws the first cell: converted
+    // plainly it would be undefined.
+    const float f = sheetIndex[i] >= 0.0f && sheetIndex[i] <= 1.0f ? sheetIndex[i] * c.numTiles : 0.0f;
     const uint32_t idx = uint32_t(f);
     CellRect(c, idx, cell.u0, cell.u1, cell.vB, cell.vT);
     // No wrap-around: the cell after the last lies one row below the sheet.

@@ -13,6 +13,7 @@ namespace NavMeshComponents
 {
 constexpr float kMinDimension = 1e-5F;
 
+// A NaN, not greater than the least dimension, becomes it.
 inline float AtLeastMinDimension(float value)
 {
     return value > kMinDimension ? value : kMinDimension;

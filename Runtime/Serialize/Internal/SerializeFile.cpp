@@ -12,6 +12,7 @@ bool SerializeFile::OpenForRead(const std::string& path)
     do
         m_Fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     while (m_Fd < 0 && errno == EINTR);
+    m_OpenError = m_Fd >= 0 ? 0 : errno;
     return m_Fd >= 0;
 }
 

@@ -220,7 +220,17 @@ StreamNameSpace& PersistentManager::GetStreamNameSpaceInternal(int fileIndex)
         return m_Streams[fileIndex];
     const std::string absolute = RemapToAbsolutePath(path);
     if (!IsFileCreated(absolute))
+    {
+        // Said once, not in every frame that asks for one of its objects.
+        const std::string why = DescribeWhyNotAFile(absolute);
+        if (!why.empty() && why != m_Streams[fileIndex].reportedAbsence)
+        {
+            ErrorString(Format("The file '%s' %s.", absolute.c_str(), why.c_str()));
+            m_Streams[fileIndex].reportedAbsence = why;
+        }
         return m_Streams[fileIndex];
+    }
+    m_Streams[fileIndex].reportedAbsence.clear();
     // A file that would not open is tried again by a later request once it has changed; as it was,
     // it would only repeat its messages in every frame that asks for one of its objects.
     std::error_code error;

@@ -145,7 +145,8 @@ bool SerializedFile::InitializeRead(const std::string& path, const ResourceImage
     AssertMsg(m_Reader == nullptr, "SerializedFile '%s' opened twice", path.c_str());
     m_PathName = path;
     m_ReadOffset = readOffset;
-    m_Reader = QUARN_NEW(FileCacherRead, kMemFile)(path, cacheSize, cacheCount);
+    FileCacherRead* reader = QUARN_NEW(FileCacherRead, kMemFile)(path, cacheSize, cacheCount);
+    m_Reader = reader;
     m_ResourceImages = resourceImages;
     m_Options = options | kSerializedFileGameRelease;
     // The writer leaves a "resG" image beside a file exactly when it put the file's GPU data there.
@@ -153,6 +154,12 @@ bool SerializedFile::InitializeRead(const std::string& path, const ResourceImage
     if (resourceImages.resourceImages[kResourceImageGpu] != nullptr)
         m_Options |= kSerializedFileGpuResourceImage;
     m_FileEndianess = (options & kSerializedFileSwapEndianness) != 0 ? 1 : 0;
+    // Its blocks would read as zeroes, and the header's checks would blame a field for it.
+    if (const int error = reader->GetOpenError())
+    {
+        ErrorString(Format("The file '%s' cannot be read: %s.", m_PathName.c_str(), std::strerror(error)));
+        return false;
+    }
     return ReadHeader();
 }
 
@@ -174,8 +181,23 @@ bool SerializedFile::ReadHeader()
     // All bounds in 64 bits: no sum of stored 32-bit sizes may wrap.
     const uint64_t streamLength = m_Reader->GetFileLength();
     const uint64_t readOffset = m_ReadOffset;
-    if (streamLength < readOffset + kSerializedFileHeaderSize)
+    // Each refusal names the file and what of its header is wrong: a data folder with a damaged or
+    // foreign file would otherwise start with whatever of it still loads and no word about why.
+    const auto refuse = [this](const std::string& fault) {
+        ErrorString(Format("The file '%s' is not a serialized file: %s.", m_PathName.c_str(), fault.c_str()));
         return false;
+    };
+    if (streamLength < readOffset + kSerializedFileHeaderSize)
+    {
+        const uint64_t held = streamLength > readOffset ? streamLength - readOffset : 0;
+        if (held == 0)
+        {
+            ErrorString(Format("The file '%s' is empty.", m_PathName.c_str()));
+            return false;
+        }
+        return refuse(Format("it holds %llu bytes, fewer than the %d of a header", static_cast<unsigned long long>(held),
+                             int(kSerializedFileHeaderSize)));
+    }
 
     uint8_t header[kSerializedFileHeaderSize];
     m_Reader->DirectRead(header, size_t(readOffset), sizeof(header));
@@ -183,24 +205,31 @@ bool SerializedFile::ReadHeader()
     const uint64_t fileSize = ReadBigEndian32(header + 4);
     const uint32_t version = ReadBigEndian32(header + 8);
     const uint64_t dataOffset = ReadBigEndian32(header + 12);
+    const auto size = [](uint64_t value) { return static_cast<unsigned long long>(value); };
 
     // The version is compared unsigned: a stored 0xFFFFFFFF is no old version.
-    if (metadataSize == 0xFFFFFFFFu || version == 1 || version > kSerializedFileNewestVersion)
-        return false;
+    if (version == 1 || version > kSerializedFileNewestVersion)
+        return refuse(Format("its header gives version %u, where 0 and 2 to %u are read", version,
+                             unsigned(kSerializedFileNewestVersion)));
+    if (metadataSize == 0xFFFFFFFFu)
+        return refuse(Format("its header gives metadata size %llu, which no file has", size(metadataSize)));
 
     // A file cut short (a copy or a download that stopped) is told apart from other damage.
     if (readOffset + fileSize > streamLength)
     {
         ErrorString(Format("The file '%s' is truncated: its header gives %llu bytes, the file holds %llu.", m_PathName.c_str(),
-                           static_cast<unsigned long long>(fileSize), static_cast<unsigned long long>(streamLength - readOffset)));
+                           size(fileSize), size(streamLength - readOffset)));
         return false;
     }
     uint64_t metadataStart, metadataLength, dataEnd, dataBase;
     uint8_t endianess;
     if (version == kSerializedFileNewestVersion)
     {
-        if (dataOffset > fileSize || kSerializedFileHeaderSize + metadataSize > fileSize)
-            return false;
+        if (dataOffset > fileSize)
+            return refuse(Format("its header gives data offset %llu, past its file size of %llu bytes", size(dataOffset), size(fileSize)));
+        if (kSerializedFileHeaderSize + metadataSize > fileSize)
+            return refuse(Format("its header gives metadata size %llu, which does not fit in its file size of %llu bytes",
+                                 size(metadataSize), size(fileSize)));
         endianess = header[16];
         metadataStart = kSerializedFileHeaderSize;
         metadataLength = metadataSize;
@@ -210,8 +239,11 @@ bool SerializedFile::ReadHeader()
     else
     {
         // Older layouts keep the metadata at the end of the file, behind one endianness byte.
-        if (metadataSize == 0 || metadataSize > fileSize)
-            return false;
+        if (metadataSize == 0)
+            return refuse(Format("its header gives metadata size 0, which a version %u file cannot have", version));
+        if (metadataSize > fileSize)
+            return refuse(Format("its header gives metadata size %llu, which does not fit in its file size of %llu bytes",
+                                 size(metadataSize), size(fileSize)));
         m_Reader->DirectRead(&endianess, size_t(readOffset + fileSize - metadataSize), 1);
         metadataStart = fileSize - metadataSize + 1;
         metadataLength = metadataSize - 1;
@@ -219,7 +251,7 @@ bool SerializedFile::ReadHeader()
         dataEnd = fileSize - metadataSize;
     }
     if (endianess > 1)
-        return false;
+        return refuse(Format("it gives byte order %u, where 0 (little-endian) or 1 (big-endian) is read", unsigned(endianess)));
     m_FileEndianess = endianess;
 
     // The block lies inside the stream (checked above), so this never allocates more than the file holds.

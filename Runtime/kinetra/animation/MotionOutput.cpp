@@ -97,7 +97,7 @@ void MotionOutputBlend(MotionOutput* output, const MotionOutput* const* sources,
             output->m_GravityWeight += weights[i] * source.m_GravityWeight;
     }
 
-    // The weight missing to 1 is the identity rotation's.
+    // The weight missing to 1 is the identity rotation's; clamped to [0, 1], a NaN sum leaves it NaN.
     float rest = 1.0f - weightSum;
     rest = rest < 0.0f ? 0.0f : rest > 1.0f ? 1.0f : rest;
     const float4 identityPart(0.0f, 0.0f, 0.0f, rest);

@@ -20,6 +20,7 @@ using skeleton::SkeletonPose;
 
 namespace
 {
+// A NaN passes through unchanged (it is neither below 0 nor above 1).
 float Clamp01(float value)
 {
     return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);

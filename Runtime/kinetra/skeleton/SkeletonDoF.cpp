@@ -131,6 +131,7 @@ float4 SignAlignedBlend(const float4& a, const float4& b, float w)
     return math::quatNormalize(a + (aligned - a) * float1(w));
 }
 
+// A NaN passes through unchanged.
 float Clamp(float value, float low, float high)
 {
     return value < low ? low : (value > high ? high : value);

@@ -143,7 +143,6 @@ void daRuzuv::GenerateStabTargets()
         Dispose();
         return;
     }
-    Ref<QuarnEngine::AudioClip> clip = Cast<QuarnEngine::AudioClip>(Get(tweenArguments, "audioclip"));
     bool given = false;
     Ref<AudioSource> source = FindSource(tweenArguments, get_gameObject(), given);
     if (!source && given)
@@ -158,7 +157,8 @@ void daRuzuv::GenerateStabTargets()
         source->set_playOnAwake(false);
     }
     audioSource = source;
-    audioSource->set_clip(clip);
+    // After the source: a value that is no clip fails here, with the source already added.
+    audioSource->set_clip(Cast<QuarnEngine::AudioClip>(Get(tweenArguments, "audioclip")));
     if (Has(tweenArguments, "pitch"))
         audioSource->set_pitch(GetFloat(tweenArguments, "pitch"));
     if (Has(tweenArguments, "volume"))

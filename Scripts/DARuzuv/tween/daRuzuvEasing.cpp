@@ -7,6 +7,7 @@
 #include "Platform/Oxbind/NewDelegate.h"
 #include "Scripts/DARuzuv/tween/daRuzuv.h"
 #include "Scripts/DARuzuv/tween/daRuzuvArgs.h"
+#include "Scripts/QuarnEngine/Mathf.h"
 
 using vx::daRuzuv;
 
@@ -18,6 +19,7 @@ constexpr float kBackInOutS = 2.5949094F; // 1.70158 * 1.525
 constexpr float kElasticPeriod = 0.3F;
 constexpr float kElasticPhase = 0.075F; // period / 4
 
+// The plain clamp of the spring curve: a NaN passes through unchanged.
 float Clamp01(float v)
 {
     return v < 0.0F ? 0.0F : (v > 1.0F ? 1.0F : v);
@@ -67,7 +69,8 @@ void vx::daRuzuvArgs::BindEasingCurves(Oxbind::ClassBuilder<daRuzuv>& c)
 
 float daRuzuv::linear(float start, float end, float value)
 {
-    return start + (end - start) * Clamp01(value);
+    // The engine's Lerp: a NaN counts as 0.
+    return QuarnEngine::Mathf::Lerp(start, end, value);
 }
 
 float daRuzuv::spring(float start, float end, float value)

@@ -8,6 +8,7 @@
 #include "Scripts/QuarnEngine/Collider.h"
 #include "Scripts/QuarnEngine/Collider2D.h"
 #include "Scripts/QuarnEngine/GameObject.h"
+#include "Scripts/QuarnEngine/Mathf.h"
 #include "Scripts/QuarnEngine/Physics.h"
 #include "Scripts/QuarnEngine/Physics2D.h"
 #include "Scripts/QuarnEngine/Sprite.h"
@@ -65,7 +66,8 @@ Ref<Camera> PhysicsRaycaster::get_eventCamera()
 int32_t PhysicsRaycaster::get_depth()
 {
     Ref<Camera> camera = get_eventCamera();
-    return IsNone(camera) ? 0xFFFFFF : int32_t(camera->get_depth());
+    // Toward zero; a depth past the int range gives the nearest limit, NaN 0.
+    return IsNone(camera) ? 0xFFFFFF : Mathf::SaturateToInt(camera->get_depth());
 }
 
 int32_t PhysicsRaycaster::get_finalEventMask()

@@ -122,7 +122,8 @@ void InputField::SetDrawRangeToContainCaretPosition(Ref<TextGenerator> gen, int3
     Ref<TextGenerator::LineList> lines = gen->get_lines();
     const int32_t lineCount = lines->get_Count();
     const int32_t caretLine = DetermineCharacterLine(caretPos, gen);
-    int32_t height = int32_t(extents.y);
+    // Truncated; a height past the int range gives the nearest limit, NaN 0.
+    int32_t height = Mathf::SaturateToInt(extents.y);
     if (caretPos < drawEnd)
     {
         if (drawStart > caretPos)

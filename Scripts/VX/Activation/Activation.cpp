@@ -1,11 +1,10 @@
 #include "Scripts/VX/Activation/Activation.h"
 
-#include <cmath>
-
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/String.h"
 #include "Scripts/QuarnEngine/Application.h"
 #include "Scripts/QuarnEngine/Attributes.h"
+#include "Scripts/QuarnEngine/Mathf.h"
 
 using namespace Oxbind::Literals;
 using Oxbind::Access;
@@ -101,7 +100,9 @@ void ActivationSelector::LateUpdate()
 {
     if (animateIndex)
     {
-        set_SelectedIndex(static_cast<int32_t>(std::floor(animatedIndex)));
+        // Saturating: an index past the int range selects the last group, -infinity the first;
+        // NaN gives 0.
+        set_SelectedIndex(QuarnEngine::Mathf::FloorToInt(animatedIndex));
         return;
     }
     if (!QuarnEngine::Application::get_isPlaying())

@@ -104,6 +104,7 @@ void vxRectUtility::FitContentSizeIntoContainer(Vector2 a_f2ContentSize, Vector2
                                                 Vector2& a_f2FitSize, Vector2& a_f2FitScale)
 {
     float s = std::min(a_f2ContainerSize.x / a_f2ContentSize.x, a_f2ContainerSize.y / a_f2ContentSize.y);
+    // The content never grows; a NaN scale passes the clamp unchanged.
     if (!a_bIncreaseSizeToFillContainer)
         s = std::clamp(s, -1.0F, 1.0F);
     a_f2FitScale = Vector2(s, s);

@@ -13,6 +13,7 @@
 #include "Platform/Oxbind/NewDelegate.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Platform/SystemLog/SystemLog.h"
+#include "Platform/UIKit/MainQueue.h"
 #include "QuarnConfig.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -812,6 +813,42 @@ TEST_F(GameCenterTest, ViewsOpenOnTheRootControllerAndCloseWhenThePlayerFinishes
         EXPECT_EQ(root.ModalViewController(), nullptr);
     }
     EXPECT_EQ(GameKitService::RequestCount("leaderboardView"), 2);
+    SetRootViewControllerProvider(nullptr);
+    s_Root = nullptr;
+}
+
+// The person at the device closes each view with its Done button after the pass that showed it: the
+// delegate is told, which dismisses the view, and the next request shows it again, with nothing said
+// of a view already presented.
+TEST_F(GameCenterTest, APersonsDoneReachesTheDelegateWhichDismissesSoTheViewShowsAgain)
+{
+    UIViewController root;
+    s_Root = &root;
+    SetRootViewControllerProvider(TestRoot);
+    RunMainQueueOnce();
+    UIViewController::SetPersonClosesViews(true);
+    const struct
+    {
+        void (*show)();
+        const char* shows;
+        const char* request;
+    } views[] = {{&Social::ShowAchievementsUI, "GameKit: the achievements view shows\n", "achievementsView"},
+                 {&Social::ShowLeaderboardUI, "GameKit: the leaderboard view shows\n", "leaderboardView"}};
+    for (const auto& view : views)
+    {
+        SCOPED_TRACE(view.request);
+        testing::internal::CaptureStdout();
+        for (int time = 0; time < 2; ++time)
+        {
+            view.show();
+            ASSERT_NE(root.ModalViewController(), nullptr) << "shown until the pass is over";
+            RunMainQueueOnce();
+            EXPECT_EQ(root.ModalViewController(), nullptr);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(view.shows) + view.shows);
+        EXPECT_EQ(GameKitService::RequestCount(view.request), 2);
+    }
+    UIViewController::SetPersonClosesViews(false);
     SetRootViewControllerProvider(nullptr);
     s_Root = nullptr;
 }

@@ -83,6 +83,22 @@ TEST_F(Browser, AFollowedLinkEnablesBackAndGoingBackEnablesNext)
     EXPECT_EQ(Targets(), (std::vector<std::string>{"/a", "/b", "/a", "/b"}));
 }
 
+// With a person at the device the sheet's close button is tapped after the pass that showed it: the
+// delegate dismisses the sheet, and the next store link shows it again.
+TEST_F(Browser, APersonClosesTheProductSheetSoTheNextStoreLinkShowsItAgain)
+{
+    UIViewController::SetPersonClosesViews(true);
+    for (int time = 0; time < 2; ++time)
+    {
+        Open(server.URL("/a"));
+        Follow(1);
+        EXPECT_EQ(controller.ModalViewController(), nullptr) << time;
+    }
+    UIViewController::SetPersonClosesViews(false);
+    EXPECT_EQ(SKStoreProductViewController::Record(),
+              (std::vector<std::string>{"load 77", "present 77", "dismiss 77", "load 77", "present 77", "dismiss 77"}));
+}
+
 TEST_F(Browser, AStoreItemLinkNeverLoadsAndOpensTheProductSheet)
 {
     Open(server.URL("/a"));

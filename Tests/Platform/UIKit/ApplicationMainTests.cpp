@@ -124,11 +124,16 @@ TEST(UIHostOptions, TakesTheHostsOptionsAndLeavesTheRestInOrder)
     EXPECT_TRUE(options.describeViewsAtLaunch);
     EXPECT_EQ(options.bundle, "/tmp/b");
 
-    // A folder, and a file whose frames go back.
+    // A folder, a path through a file, a file nobody may read, and a file whose frames go back: a
+    // touches file that cannot be read is named with the system's reason.
     const std::string folder = std::filesystem::temp_directory_path() / ("host-options-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::string backwards = folder + "/backwards.touches";
     std::ofstream(backwards) << "8 began 1 1\n7 ended 1 1\n";
+    const std::string throughFile = backwards + "/x";
+    const std::string locked = folder + "/locked.touches";
+    std::ofstream(locked) << "1 began 1 1\n";
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
     struct Bad
     {
         std::vector<const char*> args;
@@ -136,8 +141,11 @@ TEST(UIHostOptions, TakesTheHostsOptionsAndLeavesTheRestInOrder)
     } bad[] = {{{"p", "--frames"}, "--frames needs a value"},
                {{"p", "--frames", "-3"}, "--frames: not a count: -3"},
                {{"p", "--resign-at", "10x"}, "--resign-at: not a count: 10x"},
-               {{"p", "--touches", "/nonexistent/touches"}, "--touches: cannot read /nonexistent/touches"},
-               {{"p", "--touches", folder.c_str()}, "--touches: cannot read " + folder + " (a folder)"},
+               {{"p", "--touches", "/nonexistent/touches"}, "--touches: cannot read /nonexistent/touches: No such file or directory"},
+               {{"p", "--touches", folder.c_str()}, "--touches: cannot read " + folder + ": Is a directory"},
+               {{"p", "--touches", throughFile.c_str()}, "--touches: cannot read " + throughFile + ": Not a directory"},
+               {{"p", "--touches", ""}, "--touches: an empty file name"},
+               {{"p", "--bundle", ""}, "--bundle: an empty folder name"},
                {{"p", "--touches", backwards.c_str()},
                 "--touches: " + backwards + " line 2 \"7 ended 1 1\": frame 7 comes after frame 8: frames may not go back"}};
     for (const Bad& b : bad)
@@ -151,6 +159,16 @@ TEST(UIHostOptions, TakesTheHostsOptionsAndLeavesTheRestInOrder)
         std::string e;
         EXPECT_FALSE(TakeHostOptions(count, args.data(), o, e));
         EXPECT_EQ(e, b.error);
+    }
+    // The superuser reads a file whatever its permissions.
+    if (geteuid() != 0)
+    {
+        const char* args[] = {"p", "--touches", locked.c_str(), nullptr};
+        int count = 3;
+        UIHostOptions o;
+        std::string e;
+        EXPECT_FALSE(TakeHostOptions(count, const_cast<char**>(args), o, e));
+        EXPECT_EQ(e, "--touches: cannot read " + locked + ": Permission denied");
     }
     std::filesystem::remove_all(folder);
 }

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/UIKit/ActivityViewController.h"
 #include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/MainQueue.h"
 #include "Platform/UIKit/Touch.h"
 #include "Platform/UIKit/View.h"
 #include "Platform/UIKit/ViewController.h"
@@ -62,6 +64,102 @@ TEST(UIViewController, PresentsOneModalControllerAtATimeWithItsAppearanceCallbac
     EXPECT_EQ(root.ModalViewController(), nullptr);
     EXPECT_EQ(first->PresentingViewController(), nullptr);
     EXPECT_EQ(first->calls, (std::vector<std::string>{"willAppear", "didAppear", "willDisappear", "didDisappear"}));
+}
+
+// The person at the device, as the application's main loop has one: each system view shown is
+// closed when the blocks queued on the main queue run, after the pass that showed it; the share
+// sheet dismisses itself, a popover is dismissed by the tap outside it, and the next presentation
+// shows again. A controller of the application's own stays, and without the person nothing closes.
+class PersonClosingViews : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RunMainQueueOnce();
+        UIViewController::SetPersonClosesViews(true);
+    }
+    void TearDown() override
+    {
+        UIViewController::SetPersonClosesViews(false);
+        RunMainQueueOnce();
+        UIPopoverController::DismissAll();
+    }
+    static std::shared_ptr<UIActivityViewController> Sheet()
+    {
+        return std::make_shared<UIActivityViewController>(std::vector<UIActivityItem>{{UIActivityItemKind::Text, "hi", nullptr}});
+    }
+};
+
+TEST_F(PersonClosingViews, TheShareSheetClosesAfterItsPassAndShowsAgainOnTheNextPresentation)
+{
+    UIViewController root;
+    testing::internal::CaptureStdout();
+    for (int time = 0; time < 2; ++time)
+    {
+        auto sheet = Sheet();
+        root.PresentModalViewController(sheet, true);
+        EXPECT_EQ(root.ModalViewController(), sheet.get()) << "shown until the pass is over";
+        EXPECT_EQ(RunMainQueueOnce(), 1);
+        EXPECT_EQ(root.ModalViewController(), nullptr) << time;
+        EXPECT_EQ(sheet->PresentingViewController(), nullptr);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "UIKit: the share sheet shows \"hi\"\nUIKit: the share sheet shows \"hi\"\n");
+
+    auto popover = std::make_shared<UIPopoverController>(Sheet());
+    testing::internal::CaptureStdout();
+    UIPopoverController::PresentPopoverFromRect(popover, CGRectMake(160, 142, 0, 0), root.View(), UIPopoverArrowDirectionAny, true);
+    EXPECT_TRUE(popover->IsPopoverVisible());
+    RunMainQueueOnce();
+    EXPECT_FALSE(popover->IsPopoverVisible());
+    EXPECT_TRUE(UIPopoverController::VisiblePopovers().empty());
+    UIPopoverController::PresentPopoverFromRect(popover, CGRectMake(160, 142, 0, 0), root.View(), UIPopoverArrowDirectionAny, true);
+    EXPECT_TRUE(popover->IsPopoverVisible()) << "shown again";
+    RunMainQueueOnce();
+    EXPECT_FALSE(popover->IsPopoverVisible());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "UIKit: the share sheet shows \"hi\"\nUIKit: the share sheet shows \"hi\"\n");
+}
+
+// A system view that counts the person's closes.
+class ClosedByPerson : public UIViewController
+{
+public:
+    void CloseAsPerson() override
+    {
+        ++closes;
+        PresentingViewController()->DismissModalViewController(true);
+    }
+    int closes = 0;
+};
+
+TEST_F(PersonClosingViews, OnlySystemViewsStillShownAreClosed)
+{
+    UIViewController root;
+    auto own = std::make_shared<RecordingController>();
+    root.PresentModalViewController(own, false);
+    RunMainQueueOnce();
+    EXPECT_EQ(root.ModalViewController(), own.get()) << "the application's own controller: its code closes it";
+    root.DismissModalViewController(false);
+
+    // Dismissed by the application before the person came, or its presenting controller gone (the
+    // view no longer points at it): nothing left to close.
+    auto dismissed = std::make_shared<ClosedByPerson>(), orphan = std::make_shared<ClosedByPerson>();
+    root.PresentModalViewController(dismissed, false);
+    root.DismissModalViewController(false);
+    {
+        UIViewController gone;
+        gone.PresentModalViewController(orphan, false);
+    }
+    EXPECT_EQ(orphan->PresentingViewController(), nullptr);
+    RunMainQueueOnce();
+    EXPECT_EQ(dismissed->closes, 0);
+    EXPECT_EQ(orphan->closes, 0);
+
+    UIViewController::SetPersonClosesViews(false);
+    auto kept = std::make_shared<ClosedByPerson>();
+    root.PresentModalViewController(kept, false);
+    RunMainQueueOnce();
+    EXPECT_EQ(root.ModalViewController(), kept.get()) << "nobody closes it";
+    root.DismissModalViewController(false);
 }
 
 TEST(UIApplication, RecordsOpenedURLsAndKeepsTheIdleTimerSwitch)

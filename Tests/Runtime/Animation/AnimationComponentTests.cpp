@@ -317,6 +317,20 @@ TEST_F(AnimationComponentTest, CrossFadeFadesItsLayerAndStopsWhenFaded)
     }
 }
 
+TEST_F(AnimationComponentTest, AQueuedCloneIsNamedOnlyWhenItsSourceHasAClip)
+{
+    AnimationClip& next = PositionClip("Next", Vector3f(0, 5, 0));
+    Animation& animation = AddAnimation(*m_Root, {&next});
+    AnimationState* state = animation.GetState("Next");
+    ASSERT_NE(state, nullptr);
+    DestroySingleObject(&next);
+    ASSERT_EQ(state->GetClip(), nullptr);
+    AnimationState* clone = animation.CloneAnimation(state);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetName(), "");
+    EXPECT_EQ(clone->GetParentName(), "Next");
+}
+
 TEST_F(AnimationComponentTest, QueuedCloneStartsWhenItsFadeLengthIsLeft)
 {
     AnimationClip& once = MovingClip("Once", Vector3f(0, 0, 0), Vector3f(1, 0, 0));

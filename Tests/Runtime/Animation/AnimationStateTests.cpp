@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "Tests/Runtime/Animation/LegacyAnimationTestSupport.h"
 #include "Tests/Support/AnimationEventSeam.h"
@@ -78,6 +80,56 @@ TEST(AnimationStateWrapTime, WrapsByMode)
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(WrapTime(c.time, std::make_pair(0.0f, 2.0f), c.mode), c.expected) << c.time << " mode " << c.mode;
+}
+
+TEST_F(AnimationStateTest, InitialisationSetsEveryFieldAndTheStopTimeFollowsModeAndSpeed)
+{
+    AnimationClip& clip = NewClip("Walk", 2.0f, {1.0f});
+    AnimationState state;
+    state.Init("Walk", &clip, 7.5, kWrapModeLoop, true);
+    EXPECT_EQ(state.GetName(), "Walk");
+    EXPECT_EQ(state.GetClip(), &clip);
+    EXPECT_EQ(state.GetRange(), std::make_pair(0.0f, 2.0f));
+    EXPECT_TRUE(state.HasEvents());
+    EXPECT_TRUE(state.IsClone());
+    EXPECT_EQ(state.GetBlendMode(), 0);
+    EXPECT_EQ(state.GetWeight(), 0.0f);
+    EXPECT_EQ(state.GetWrappedTime(), 0.0f);
+    EXPECT_EQ(state.GetFadeOutLength(), 0.0f);
+    EXPECT_EQ(state.GetEventIndex(), -1);
+    EXPECT_EQ(state.GetTime(), 0.0);
+    EXPECT_EQ(state.GetLastGlobalTime(), 7.5);
+    EXPECT_EQ(state.GetLayer(), 0);
+    EXPECT_EQ(state.GetSpeed(), 1.0f);
+    EXPECT_EQ(state.GetWrapMode(), kWrapModeLoop);
+    EXPECT_FALSE(state.IsFading());
+    EXPECT_FALSE(state.GetEnabled());
+    EXPECT_FALSE(state.GetStopWhenFaded());
+    EXPECT_FALSE(state.GetAutoCleanup());
+    EXPECT_FALSE(state.IsFadingOut());
+    EXPECT_FALSE(state.ShouldCleanup());
+    EXPECT_EQ(state.GetEventState(), AnimationState::kEventSeek);
+    EXPECT_EQ(state.GetDirtyMask(), 3);
+
+    // Modes 0 and 1 stop at the end of the range going forward, at its start going back; every
+    // other mode, compared unsigned, never stops.
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        int mode;
+        float forward, backward;
+    } stops[] = {{0, 2.0f, 0.0f}, {1, 2.0f, 0.0f}, {2, inf, -inf}, {4, inf, -inf}, {8, inf, -inf}, {3, inf, -inf}, {-1, inf, -inf}};
+    for (const auto& c : stops)
+    {
+        SCOPED_TRACE(c.mode);
+        state.SetWrapMode(c.mode);
+        state.SetSpeed(1.0f);
+        EXPECT_EQ(state.GetStopTime(), c.forward);
+        state.SetSpeed(-0.5f);
+        EXPECT_EQ(state.GetStopTime(), c.backward);
+        state.SetSpeed(0.0f);
+        EXPECT_EQ(state.GetStopTime(), c.forward) << "a speed of 0 counts as forward";
+    }
 }
 
 TEST_F(AnimationStateTest, OnceModeWithoutFadeOutStopsAtTheEnd)

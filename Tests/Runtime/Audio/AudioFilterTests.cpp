@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "Runtime/Audio/AudioEffectFilters.h"
@@ -128,6 +130,161 @@ TEST_F(AudioFilterTest, ClampsAndWhatReachesTheKit)
     highPass.CheckConsistency();
     EXPECT_EQ(22000.0F, highPass.m_CutoffFrequency);
     EXPECT_EQ(1.0F, highPass.m_HighpassResonanceQ);
+}
+
+// Every float field of the effect filters: its default, its clamp (below the range, above it) and
+// the kit parameter it reaches. Fields without a clamp or a kit parameter say so.
+TEST_F(AudioFilterTest, EachFilterFieldHasItsDefaultClampAndKitParameter)
+{
+    AudioSource& source = Source(nullptr);
+    const float none = NAN;
+    struct Case
+    {
+        const char* name;
+        int classID;
+        float& (*field)(AudioFilter&);
+        float defaultValue, low, high;
+        int kitParameter;
+    };
+#define QUARN_FILTER_FIELD(TYPE, MEMBER) [](AudioFilter& f) -> float& { return static_cast<TYPE&>(f).MEMBER; }
+    const Case cases[] = {
+        {"chorus dry", ClassID_AudioChorusFilter, QUARN_FILTER_FIELD(AudioChorusFilter, m_DryMix), 0.5F, 0, 1, 0},
+        {"chorus wet 1", ClassID_AudioChorusFilter, QUARN_FILTER_FIELD(AudioChorusFilter, m_WetMix1), 0.5F, 0, 1, 1},
+        {"chorus wet 2", ClassID_AudioChorusFilter, QUARN_FILTER_FIELD(AudioChorusFilter, m_WetMix2), 0.5F, 0, 1, 2},
+        {"chorus wet 3", ClassID_AudioChorusFilter, QUARN_FILTER_FIELD(AudioChorusFilter, m_WetMix3), 0.5F, 0, 1, 3},
+        {"chorus delay", ClassID_AudioChorusFilter, QUARN_FILTER_FIELD(AudioChorusFilter, m_Delay), 40, 0.1F, 100, 4},
+        {"chorus rate", ClassID_AudioChorusFilter, QUARN_FILTER_FIELD(AudioChorusFilter, m_Rate), 0.8F, 0, 20, 5},
+        {"chorus depth", ClassID_AudioChorusFilter, QUARN_FILTER_FIELD(AudioChorusFilter, m_Depth), 0.03F, 0, 1, 6},
+        {"distortion", ClassID_AudioDistortionFilter, QUARN_FILTER_FIELD(AudioDistortionFilter, m_DistortionLevel), 0.5F, 0, 1, 0},
+        {"echo decay", ClassID_AudioEchoFilter, QUARN_FILTER_FIELD(AudioEchoFilter, m_DecayRatio), 0.5F, 0, 1, 1},
+        {"echo dry", ClassID_AudioEchoFilter, QUARN_FILTER_FIELD(AudioEchoFilter, m_DryMix), 1, 0, 1, 3},
+        {"echo wet", ClassID_AudioEchoFilter, QUARN_FILTER_FIELD(AudioEchoFilter, m_WetMix), 1, 0, 1, 4},
+        {"high-pass cutoff", ClassID_AudioHighPassFilter, QUARN_FILTER_FIELD(AudioHighPassFilter, m_CutoffFrequency), 5000, 10, 22000, 0},
+        {"high-pass resonance", ClassID_AudioHighPassFilter, QUARN_FILTER_FIELD(AudioHighPassFilter, m_HighpassResonanceQ), 1, 1, 10, 1},
+        {"low-pass cutoff", ClassID_AudioLowPassFilter, QUARN_FILTER_FIELD(AudioLowPassFilter, m_CutoffFrequency), 5000, 10, 22000, 0},
+        {"low-pass resonance", ClassID_AudioLowPassFilter, QUARN_FILTER_FIELD(AudioLowPassFilter, m_LowpassResonanceQ), 1, 1, 10, 1},
+        {"reverb dry", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_DryLevel), 0, -10000, 0, 0},
+        {"reverb room", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_Room), 0, -10000, 0, 1},
+        {"reverb room HF", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_RoomHF), 0, -10000, 0, 2},
+        {"reverb room rolloff", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_RoomRolloff), 10, -10000, 0, -1},
+        {"reverb decay", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_DecayTime), 1, 0.1F, 20, 3},
+        {"reverb decay HF", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_DecayHFRatio), 0.5F, 0.1F, 2, 4},
+        {"reverb reflections", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_ReflectionsLevel), -10000, -10000, 1000, 5},
+        {"reverb reflections delay", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_ReflectionsDelay), 0, none, none, 6},
+        {"reverb level", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_ReverbLevel), 0, -10000, 2000, 7},
+        {"reverb delay", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_ReverbDelay), 0.04F, 0, 0.1F, 8},
+        {"reverb diffusion", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_Diffusion), 100, 0, 100, 9},
+        {"reverb density", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_Density), 100, 0, 100, 10},
+        {"reverb HF reference", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_HFReference), 5000, 20, 20000, 11},
+        {"reverb room LF", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_RoomLF), 0, -10000, 0, 12},
+        {"reverb LF reference", ClassID_AudioReverbFilter, QUARN_FILTER_FIELD(AudioReverbFilter, m_LFReference), 250, 20, 10000, 13},
+    };
+#undef QUARN_FILTER_FIELD
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AudioFilter& filter = Add<AudioFilter>(source, c.classID);
+        filter.Reset();
+        EXPECT_EQ(c.defaultValue, c.field(filter));
+        if (!std::isnan(c.low))
+        {
+            c.field(filter) = c.low - 1.0F - std::fabs(c.low);
+            filter.CheckConsistency();
+            EXPECT_EQ(c.low, c.field(filter));
+            c.field(filter) = c.high + 1.0F + std::fabs(c.high);
+            filter.CheckConsistency();
+            EXPECT_EQ(c.high, c.field(filter));
+        }
+        const float inside = std::isnan(c.low) ? 0.05F : c.low + (c.high - c.low) * 0.25F;
+        c.field(filter) = inside;
+        filter.CheckConsistency();
+        EXPECT_EQ(inside, c.field(filter));
+        filter.Update();
+        if (c.kitParameter >= 0)
+        {
+            EXPECT_EQ(inside, Param(filter, c.kitParameter));
+        }
+        DestroyObjectHighLevel(&filter);
+    }
+    // The echo's delay is an unsigned count of milliseconds, 500 by default, passed as a float.
+    AudioEchoFilter& echo = Add<AudioEchoFilter>(source, ClassID_AudioEchoFilter);
+    echo.Reset();
+    EXPECT_EQ(500u, echo.m_Delay);
+    AudioReverbFilter& reverb = Add<AudioReverbFilter>(source, ClassID_AudioReverbFilter);
+    reverb.Reset();
+    EXPECT_EQ(27, reverb.m_ReverbPreset);
+}
+
+// The 27 built-in reverb presets, entry by entry, as the filters and zones hand them to the kit.
+TEST_F(AudioFilterTest, TheReverbPresetTableHoldsEveryEntry)
+{
+    struct Entry
+    {
+        int entry, environment;
+        float envDiffusion;
+        int room, roomHF;
+        float decayTime, decayHFRatio;
+        int reflections;
+        float reflectionsDelay;
+        int reverb;
+        float reverbDelay, modulationTime, modulationDepth, diffusion, density;
+        unsigned flags;
+    };
+    const Entry entries[] = {
+        {0, -1, 1.0F, -10000, -10000, 1.0F, 1.0F, -2602, 0.007F, 200, 0.011F, 0.25F, 0.0F, 0.0F, 0.0F, 0x33Fu},
+        {1, 0, 1.0F, -1000, -100, 1.49F, 0.83F, -2602, 0.007F, 200, 0.011F, 0.25F, 0.0F, 100.0F, 100.0F, 0x3Fu},
+        {2, 1, 1.0F, -1000, -6000, 0.17F, 0.1F, -1204, 0.001F, 207, 0.002F, 0.25F, 0.0F, 100.0F, 100.0F, 0x3Fu},
+        {3, 2, 1.0F, -1000, -454, 0.4F, 0.83F, -1646, 0.002F, 53, 0.003F, 0.25F, 0.0F, 100.0F, 100.0F, 0x3Fu},
+        {4, 3, 1.0F, -1000, -1200, 1.49F, 0.54F, -370, 0.007F, 1030, 0.011F, 0.25F, 0.0F, 100.0F, 60.0F, 0x3Fu},
+        {5, 4, 1.0F, -1000, -6000, 0.5F, 0.1F, -1376, 0.003F, -1104, 0.004F, 0.25F, 0.0F, 100.0F, 100.0F, 0x3Fu},
+        {6, 5, 1.0F, -1000, -300, 2.31F, 0.64F, -711, 0.012F, 83, 0.017F, 0.25F, 0.0F, 100.0F, 100.0F, 0x3Fu},
+        {7, 6, 1.0F, -1000, -476, 4.32F, 0.59F, -789, 0.02F, -289, 0.03F, 0.25F, 0.0F, 100.0F, 100.0F, 0x3Fu},
+        {8, 7, 1.0F, -1000, -500, 3.92F, 0.7F, -1230, 0.02F, -2, 0.029F, 0.25F, 0.0F, 100.0F, 100.0F, 0x3Fu},
+        {9, 8, 1.0F, -1000, 0, 2.91F, 1.3F, -602, 0.015F, -302, 0.022F, 0.25F, 0.0F, 100.0F, 100.0F, 0x1Fu},
+        {10, 9, 1.0F, -1000, -698, 7.24F, 0.33F, -1166, 0.02F, 16, 0.03F, 0.25F, 0.0F, 100.0F, 100.0F, 0x3Fu},
+        {11, 10, 1.0F, -1000, -1000, 10.05F, 0.23F, -602, 0.02F, 198, 0.03F, 0.25F, 0.0F, 100.0F, 100.0F, 0x3Fu},
+        {12, 11, 1.0F, -1000, -4000, 0.3F, 0.1F, -1831, 0.002F, -1630, 0.03F, 0.25F, 0.0F, 100.0F, 100.0F, 0x3Fu},
+        {13, 12, 1.0F, -1000, -300, 1.49F, 0.59F, -1219, 0.007F, 441, 0.011F, 0.25F, 0.0F, 100.0F, 100.0F, 0x3Fu},
+        {14, 13, 1.0F, -1000, -237, 2.7F, 0.79F, -1214, 0.013F, 395, 0.02F, 0.25F, 0.0F, 100.0F, 100.0F, 0x3Fu},
+        {15, 14, 0.3F, -1000, -270, 1.49F, 0.86F, -1204, 0.007F, -4, 0.011F, 0.25F, 0.0F, 100.0F, 100.0F, 0x3Fu},
+        {16, 15, 0.3F, -1000, -3300, 1.49F, 0.54F, -2560, 0.162F, -229, 0.088F, 0.25F, 0.0F, 79.0F, 100.0F, 0x3Fu},
+        {17, 16, 0.5F, -1000, -800, 1.49F, 0.67F, -2273, 0.007F, -1691, 0.011F, 0.25F, 0.0F, 50.0F, 100.0F, 0x3Fu},
+        {18, 17, 0.27F, -1000, -2500, 1.49F, 0.21F, -2780, 0.3F, -1434, 0.1F, 0.25F, 0.0F, 27.0F, 100.0F, 0x1Fu},
+        {19, 18, 1.0F, -1000, -1000, 1.49F, 0.83F, -10000, 0.061F, 500, 0.025F, 0.25F, 0.0F, 100.0F, 100.0F, 0x3Fu},
+        {20, 19, 0.21F, -1000, -2000, 1.49F, 0.5F, -2466, 0.179F, -1926, 0.1F, 0.25F, 0.0F, 21.0F, 100.0F, 0x3Fu},
+        {21, 20, 1.0F, -1000, 0, 1.65F, 1.5F, -1363, 0.008F, -1153, 0.012F, 0.25F, 0.0F, 100.0F, 100.0F, 0x1Fu},
+        {22, 21, 0.8F, -1000, -1000, 2.81F, 0.14F, 429, 0.014F, 1023, 0.021F, 0.25F, 0.0F, 80.0F, 60.0F, 0x3Fu},
+        {23, 22, 1.0F, -1000, -4000, 1.49F, 0.1F, -449, 0.007F, 1700, 0.011F, 1.18F, 0.348F, 100.0F, 100.0F, 0x3Fu},
+        {24, 23, 0.5F, -1000, 0, 8.39F, 1.39F, -115, 0.002F, 985, 0.03F, 0.25F, 0.0F, 100.0F, 100.0F, 0x1Fu},
+        {25, 24, 0.6F, -1000, -400, 17.23F, 0.56F, -1713, 0.02F, -613, 0.03F, 0.25F, 0.31F, 100.0F, 100.0F, 0x1Fu},
+        {26, 25, 0.5F, -1000, -151, 7.56F, 0.91F, -626, 0.02F, 774, 0.03F, 0.25F, 0.0F, 100.0F, 100.0F, 0x1Fu},
+    };
+    ASSERT_EQ(size_t(kReverbPresetCount), std::size(entries));
+    for (const Entry& e : entries)
+    {
+        SCOPED_TRACE(e.entry);
+        const AudioKit::ReverbProperties& p = ReverbPresets[e.entry];
+        EXPECT_EQ(0, p.Instance);
+        EXPECT_EQ(e.environment, p.Environment);
+        EXPECT_EQ(e.envDiffusion, p.EnvDiffusion);
+        EXPECT_EQ(e.room, p.Room);
+        EXPECT_EQ(e.roomHF, p.RoomHF);
+        EXPECT_EQ(0, p.RoomLF);
+        EXPECT_EQ(e.decayTime, p.DecayTime);
+        EXPECT_EQ(e.decayHFRatio, p.DecayHFRatio);
+        EXPECT_EQ(1.0F, p.DecayLFRatio);
+        EXPECT_EQ(e.reflections, p.Reflections);
+        EXPECT_EQ(e.reflectionsDelay, p.ReflectionsDelay);
+        EXPECT_EQ(e.reverb, p.Reverb);
+        EXPECT_EQ(e.reverbDelay, p.ReverbDelay);
+        EXPECT_EQ(e.modulationTime, p.ModulationTime);
+        EXPECT_EQ(e.modulationDepth, p.ModulationDepth);
+        EXPECT_EQ(5000.0F, p.HFReference);
+        EXPECT_EQ(250.0F, p.LFReference);
+        EXPECT_EQ(e.diffusion, p.Diffusion);
+        EXPECT_EQ(e.density, p.Density);
+        EXPECT_EQ(e.flags, p.Flags);
+    }
 }
 
 TEST_F(AudioFilterTest, ReverbFilterTakesAPresetOrItsOwnFields)
@@ -335,6 +492,29 @@ TEST_F(AudioFilterTest, ReverbZoneTailByListenerPlaceAndSourceBypass)
     EXPECT_GT(inside, 1e-3);
     EXPECT_LT(beyond, inside * 0.01);
     EXPECT_LT(bypassed, inside * 0.01);
+}
+
+// A zone whose stored distance is NaN (the design's "below ... becomes" leaves it) weighs nothing
+// in the reverb bus: it must not turn the mix of another zone's reverb into NaN.
+TEST_F(AudioFilterTest, AZoneWithANaNDistanceLeavesTheReverbOfTheOthersFinite)
+{
+    AudioClip& click = Clip(MakeSineWav(1000, 48000, 480));
+    AudioSource& source = Source(&click, Vector3f(2, 0, 0));
+    Add<AudioReverbZone>(source, ClassID_AudioReverbZone).GetTransform().SetPosition(Vector3f::zero);
+    Quarn::GameObject& other = NewGameObject("Broken zone");
+    AudioReverbZone& broken = AddComponentOfClass<AudioReverbZone>(other, ClassID_AudioReverbZone);
+    broken.m_MinDistance = NAN;
+    broken.CheckConsistency();
+    EXPECT_TRUE(std::isnan(broken.m_MinDistance));
+    broken.SetFMODValues();
+    Listener(Vector3f(2, 0, 0));
+    source.Play();
+    m_Manager->Update();
+    Pull(480);
+    const std::vector<float> out = Pull(9600);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float x) { return std::isfinite(x); }));
+    EXPECT_GT(Rms(out), 1e-3);
+    DestroyObjectHighLevel(&other);
 }
 
 TEST_F(AudioFilterTest, AKitRestartRemakesFilterUnitsAndZoneReverbs)

@@ -239,3 +239,16 @@ TEST_F(AudioScriptFilterTest, StoppingTheGeneratorChannelLetsGoOfTheScriptFilter
     EXPECT_FALSE(source.IsPlaying());
 }
 } // namespace
+
+namespace
+{
+TEST_F(AudioScriptFilterTest, ASourcesCleanupReleasesTheScriptFilterOfItsGameObject)
+{
+    MonoBehaviour& script = SourceWithScriptFilter();
+    ASSERT_NE(nullptr, script.GetDSP());
+    m_Source->Cleanup();
+    EXPECT_EQ(nullptr, script.GetDSP());
+    EXPECT_EQ(nullptr, m_Source->GetDryGroup());
+    EXPECT_FALSE(m_Source->IsPlaying());
+}
+} // namespace

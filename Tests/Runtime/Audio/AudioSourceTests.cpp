@@ -119,6 +119,84 @@ TEST_F(AudioSourceTest, StoredFormDefaultsAndConsistencyClamps)
               log.Messages());
 }
 
+// A NaN is neither below nor above a range: a setter stores it, the kit refuses it and the channel
+// keeps what it had; infinities are clamped. Pitch alone refuses both.
+TEST_F(AudioSourceTest, SettersAndStoredFieldsWithNotANumberAndInfinities)
+{
+    AudioClip& clip = Clip(MakeSineWav(440, 48000, 48000));
+    AudioSource& source = Source(&clip);
+    source.Play();
+    AudioKit::Channel channel = source.GetChannel();
+    ASSERT_FALSE(channel.isNull());
+    const float nan = NAN, inf = INFINITY;
+    struct Case
+    {
+        const char* name;
+        void (AudioSource::*set)(float);
+        float (AudioSource::*get)() const;
+        float forNaN, forInf, forMinusInf;
+    } cases[] = {
+        {"volume", &AudioSource::SetVolume, &AudioSource::GetVolume, nan, 1, 0},
+        {"pan", &AudioSource::SetPan, &AudioSource::GetPan, nan, 1, -1},
+        {"doppler", &AudioSource::SetDopplerLevel, &AudioSource::GetDopplerLevel, nan, 5, 0},
+        {"pitch", &AudioSource::SetPitch, &AudioSource::GetPitch, 1, 1, 1},
+        {"min distance", &AudioSource::SetMinDistance, &AudioSource::GetMinDistance, 0, inf, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const float inputs[] = {nan, inf, -inf};
+        const float expected[] = {c.forNaN, c.forInf, c.forMinusInf};
+        for (int i = 0; i < 3; ++i)
+        {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(inputs[i]));
+            source.SetVolume(0.5F);
+            source.SetPan(0.25F);
+            source.SetDopplerLevel(1);
+            source.SetMinDistance(1);
+            source.SetMaxDistance(500);
+            LogCapture log;
+            (source.*c.set)(inputs[i]);
+            const float stored = (source.*c.get)();
+            if (std::isnan(expected[i]))
+                EXPECT_TRUE(std::isnan(stored)) << stored;
+            else
+                EXPECT_EQ(expected[i], stored);
+        }
+    }
+    // What the kit was handed last stays finite.
+    float volume = 0;
+    ASSERT_EQ(AudioKit::OK, channel.getVolume(&volume));
+    source.SetVolume(NAN);
+    float after = 0;
+    ASSERT_EQ(AudioKit::OK, channel.getVolume(&after));
+    EXPECT_EQ(volume, after);
+    source.SetVolume(1);
+
+    // Stored values: a NaN stays through the consistency check, which its comparisons leave alone.
+    source.Stop(true);
+    StoredBytes stored;
+    stored.Int32(0).Int32(0).Byte(1).Align();
+    stored.Int32(0).Int32(0).Byte(0).Align();
+    stored.Float(NAN).Float(NAN).Byte(0).Byte(0).Align();
+    stored.Int32(128).Float(INFINITY).Float(NAN).Float(NAN).Float(-INFINITY).Int32(0);
+    stored.Byte(0).Byte(0).Byte(0).Align();
+    AppendCurve(stored, {{0, 1}, {1, 0}});
+    AppendCurve(stored, {{0, NAN}});
+    AppendCurve(stored, {{0, INFINITY}});
+    AudioSource& loaded = *static_cast<AudioSource*>(Object::Produce(ClassID_AudioSource, 0, kMemBaseObject, kObjectCreateLocked));
+    ReadObjectFromVector(&loaded, stored.Bytes());
+    loaded.CheckConsistency();
+    EXPECT_TRUE(std::isnan(loaded.GetVolume()));
+    EXPECT_TRUE(std::isnan(loaded.GetPitch()));
+    EXPECT_EQ(5.0F, loaded.GetDopplerLevel());
+    EXPECT_EQ(0.0F, loaded.GetMinDistance());
+    EXPECT_TRUE(std::isnan(loaded.GetMaxDistance()));
+    EXPECT_EQ(-INFINITY, loaded.GetPan());
+    EXPECT_TRUE(std::isnan(loaded.GetPanLevelCurve().GetKey(0).value));
+    EXPECT_EQ(1.0F, loaded.GetSpreadCurve().GetKey(0).value);
+    DestroySingleObject(&loaded);
+}
+
 TEST_F(AudioSourceTest, RolloffByModeScaleAndDistance)
 {
     AudioSource& source = Source(nullptr);
@@ -362,6 +440,23 @@ TEST_F(AudioSourceTest, ScheduledStartsOnThePauseFreeClock)
     channel.getDelay(AudioKit::DELAYTYPE_DSPCLOCK_START, &hi, &lo);
     EXPECT_EQ(1u, hi);
     EXPECT_EQ(0x10u, lo);
+
+    // Times past the clock's range start on its last tick, never; a NaN time starts at once.
+    for (double time : {double(INFINITY), -double(INFINITY), 1e30, -1e30})
+    {
+        SCOPED_TRACE(time);
+        source.Play(time);
+        m_Manager->Update();
+        EXPECT_TRUE(source.HasScheduledStartDelay());
+        source.GetChannel().getDelay(AudioKit::DELAYTYPE_DSPCLOCK_START, &hi, &lo);
+        EXPECT_EQ(0xFFFFFFFFu, hi);
+        EXPECT_EQ(0xFFFFFFFFu, lo);
+        EXPECT_EQ(-1, FirstSoundingFrame(Pull(1000)));
+    }
+    source.Play(NAN);
+    m_Manager->Update();
+    EXPECT_FALSE(source.HasScheduledStartDelay());
+    EXPECT_EQ(1, FirstSoundingFrame(Pull(10)));
 }
 
 class FixedVelocityPhysics : public IPhysics

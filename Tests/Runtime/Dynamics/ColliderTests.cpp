@@ -4,6 +4,7 @@
 #include "Tests/Runtime/Dynamics/PhysicsTestFixture.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "Runtime/Filters/AABBUtility.h"
@@ -189,6 +190,94 @@ TEST_F(ColliderTest, SmartResetFitsTheMeshBounds)
     plain.SmartReset();
     EXPECT_EQ(plain.GetSize(), Vector3f(1, 1, 1));
     EXPECT_EQ(plain.GetCenter(), Vector3f(0, 0, 0));
+}
+
+// Each collider class's Reset values, then what SmartReset gives on an object whose local bounds
+// are (centre C, extents E) and on one without bounds. The fields read are listed per row.
+TEST_F(ColliderTest, ResetAndSmartResetGiveEachColliderItsDefaultsAndFitTheBounds)
+{
+    const Vector3f c(0.1F, 0.2F, 0.3F), e(0.3F, 0.5F, 0.4F);
+    GameObject& bounded = NewInactive("Bounded", Vector3f(0, 0, 0));
+    MeshFilter& filter = AddComponentOfClass<MeshFilter>(bounded, ClassID_MeshFilter);
+    Mesh& mesh = *static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemBaseObject, kObjectCreateLocked));
+    mesh.Reset();
+    mesh.SetBounds(AABB(c, e));
+    filter.SetSharedMesh(PPtr<Mesh>(&mesh));
+    GameObject& empty = NewInactive("Empty", Vector3f(0, 0, 0));
+
+    using Values = std::vector<float>;
+    auto v3 = [](const Vector3f& v) { return Values{v.x, v.y, v.z}; };
+    auto cat = [](std::initializer_list<Values> parts) {
+        Values all;
+        for (const Values& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    auto friction = [](const WheelFrictionCurve& f) {
+        return Values{f.extremumSlip, f.extremumValue, f.asymptoteSlip, f.asymptoteValue, f.stiffnessFactor};
+    };
+    const Values wheelFriction{1.0F, 20000.0F, 2.0F, 10000.0F, 1.0F};
+    struct Case
+    {
+        const char* name;
+        int classID;
+        std::function<Values(Collider&)> read;
+        Values reset, withBounds, withoutBounds;
+    } cases[] = {
+        {"box (size, centre)", ClassID_BoxCollider,
+         [&](Collider& x) { auto& b = static_cast<BoxCollider&>(x); return cat({v3(b.GetSize()), v3(b.GetCenter())}); },
+         {1, 1, 1, 0, 0, 0}, cat({v3(e * 2.0F), v3(c)}), {1, 1, 1, 0, 0, 0}},
+        {"sphere (radius, centre)", ClassID_SphereCollider,
+         [&](Collider& x) { auto& b = static_cast<SphereCollider&>(x); return cat({{b.GetRadius()}, v3(b.GetCenter())}); },
+         {0.5F, 0, 0, 0}, cat({{0.5F}, v3(c)}), {0.5F, 0, 0, 0}},
+        {"capsule (radius, height, direction, centre)", ClassID_CapsuleCollider,
+         [&](Collider& x) {
+             auto& b = static_cast<CapsuleCollider&>(x);
+             return cat({{b.GetRadius(), b.GetHeight(), float(b.GetDirection())}, v3(b.GetCenter())});
+         },
+         {0.5F, 1, 1, 0, 0, 0}, cat({{0.4F, 1.0F, 1}, v3(c)}), {0.5F, 1, 1, 0, 0, 0}},
+        {"raycast (length, centre)", ClassID_RaycastCollider,
+         [&](Collider& x) { auto& b = static_cast<RaycastCollider&>(x); return cat({{b.GetLength()}, v3(b.GetCenter())}); },
+         {1, 0, 0, 0}, cat({{0.5F}, v3(c)}), {1, 0, 0, 0}},
+        {"character controller (radius, height, skin, slope, step, min move, centre)", ClassID_CharacterController,
+         [&](Collider& x) {
+             auto& b = static_cast<CharacterController&>(x);
+             return cat({{b.GetRadius(), b.GetHeight(), b.GetSkinWidth(), b.GetSlopeLimit(), b.GetStepOffset(),
+                          b.GetMinMoveDistance()},
+                         v3(b.GetCenter())});
+         },
+         {0.3F, 2, 0.08F, 45, 0.3F, 0, 0, 0, 0}, {0.7F, 1.4F, 0.08F, 45, 0.3F, 0, 0, 0, 0},
+         {0.5F, 2, 0.08F, 45, 0.3F, 0, 0, 0, 0}},
+        {"wheel (radius, suspension, mass, spring, centre, forward, sideways)", ClassID_WheelCollider,
+         [&](Collider& x) {
+             auto& b = static_cast<WheelCollider&>(x);
+             const JointSpring& spring = b.GetSuspensionSpring();
+             return cat({{b.GetRadius(), b.GetSuspensionDistance(), b.GetMass(), spring.spring, spring.damper,
+                          spring.targetPosition},
+                         v3(b.GetCenter()), friction(b.GetForwardFriction()), friction(b.GetSidewaysFriction())});
+         },
+         cat({{1, 0.1F, 1, 1, 0, 0, 0, 0, 0}, wheelFriction, wheelFriction}),
+         cat({{0.5F, 0.05F, 1, 1, 0, 0}, v3(c), wheelFriction, wheelFriction}),
+         cat({{1, 0.1F, 1, 1, 0, 0, 0, 0, 0}, wheelFriction, wheelFriction})},
+    };
+    auto expectValues = [](const Values& expected, const Values& actual, const char* what) {
+        ASSERT_EQ(expected.size(), actual.size()) << what;
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_FLOAT_EQ(expected[i], actual[i]) << what << ", value " << i;
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        Collider& fitted = AddComponentOfClass<Collider>(bounded, k.classID);
+        fitted.Reset();
+        expectValues(k.reset, k.read(fitted), "Reset");
+        fitted.SmartReset();
+        expectValues(k.withBounds, k.read(fitted), "SmartReset with bounds");
+        Collider& plain = AddComponentOfClass<Collider>(empty, k.classID);
+        plain.Reset();
+        plain.SmartReset();
+        expectValues(k.withoutBounds, k.read(plain), "SmartReset without bounds");
+    }
 }
 
 TEST_F(ColliderTest, AContinuousBodysSkeletonIsHalfTheShape)

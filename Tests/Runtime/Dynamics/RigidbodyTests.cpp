@@ -3,9 +3,16 @@
 
 #include "Tests/Runtime/Dynamics/PhysicsTestFixture.h"
 
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Misc/BatchDelete.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Tests/Support/StoredBytes.h"
 
 namespace
 {
@@ -422,4 +429,78 @@ TEST_F(RigidbodyTest, ContinuousCollisionStopsAFastSphereAtTheWallsItsModeCovers
         DestroyObjectHighLevel(&ball);
         DestroyObjectHighLevel(&wall);
     }
+}
+
+// A body's mass and drags given NaN or an infinity: the component stores what it is given and the
+// kit refuses it, so the kit keeps its last value and the body keeps falling at finite places.
+TEST_F(RigidbodyTest, NotANumberAndInfiniteMassAndDragsLeaveTheKitBodyAsItWas)
+{
+    Quarn::GameObject& gameObject = NewInactive("Body", Vector3f(0, 10, 0));
+    AddBox(gameObject, Vector3f(1, 1, 1));
+    Rigidbody& body = AddBody(gameObject);
+    gameObject.Activate();
+    PhysicsKit::Actor& actor = *body.GetActor();
+    struct Case
+    {
+        const char* name;
+        void (Rigidbody::*set)(float);
+        std::function<float()> kitValue;
+        float kept;
+    } cases[] = {
+        {"mass", &Rigidbody::SetMass, [&] { return actor.getMass(); }, 1.0F},
+        {"drag", &Rigidbody::SetDrag, [&] { return actor.getLinearDamping(); }, 0.0F},
+        {"angular drag", &Rigidbody::SetAngularDrag, [&] { return actor.getAngularDamping(); }, 0.05F},
+    };
+    for (const Case& c : cases)
+        for (float given : {NAN, INFINITY, -INFINITY})
+        {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(given));
+            (body.*c.set)(given);
+            EXPECT_FLOAT_EQ(c.kept, c.kitValue());
+            ASSERT_EQ(RunFrame(0.02), 1);
+            const Vector3f position = body.GetPosition();
+            EXPECT_TRUE(std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z));
+            EXPECT_LT(position.y, 10.0F);
+            (body.*c.set)(c.kept);
+        }
+}
+
+// Reset gives the stored fields their defaults, on a body not yet awake (fields only) and on a live
+// one whose kit actor then holds them too.
+TEST_F(RigidbodyTest, ResetGivesEveryStoredFieldItsDefault)
+{
+    // mass, drag, angular drag, use gravity, kinematic, interpolate (aligned), constraints, collision detection.
+    StoredBytes expected;
+    expected.Float(1).Float(0).Float(0.05F).Byte(1).Byte(0).Byte(0).Align().Int32(0).Int32(0);
+    auto tail = [](Rigidbody& body) {
+        dynamic_array<uint8_t> bytes;
+        WriteObjectToVector(body, &bytes);
+        return std::vector<uint8_t>(bytes.end() - 24, bytes.end());
+    };
+    const std::vector<uint8_t> defaults(expected.Bytes().begin(), expected.Bytes().end());
+    Rigidbody& unborn = *static_cast<Rigidbody*>(Object::Produce(ClassID_Rigidbody, 0, kMemBaseObject, kObjectCreateLocked));
+    unborn.Reset();
+    EXPECT_EQ(tail(unborn), defaults) << "without an actor";
+    DestroySingleObject(&unborn);
+
+    Quarn::GameObject& gameObject = NewInactive("Live", Vector3f(0, 0, 0));
+    AddBox(gameObject, Vector3f(1, 1, 1));
+    Rigidbody& body = AddBody(gameObject);
+    gameObject.Activate();
+    body.SetMass(5);
+    body.SetDrag(2);
+    body.SetAngularDrag(3);
+    body.SetUseGravity(false);
+    body.SetIsKinematic(true);
+    body.SetInterpolation(1);
+    body.SetConstraints(0x7E);
+    body.SetCollisionDetectionMode(1);
+    body.Reset();
+    EXPECT_EQ(tail(body), defaults) << "with an actor";
+    PhysicsKit::Actor& actor = *body.GetActor();
+    EXPECT_EQ(actor.getMass(), 1.0F);
+    EXPECT_EQ(actor.getLinearDamping(), 0.0F);
+    EXPECT_EQ(actor.getAngularDamping(), 0.05F);
+    EXPECT_TRUE(body.GetUseGravity());
+    EXPECT_FALSE(body.GetIsKinematic());
 }

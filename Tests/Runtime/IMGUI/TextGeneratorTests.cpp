@@ -6,6 +6,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -481,6 +482,28 @@ TEST(ScriptingTextGenerator, PlacesTheTextInItsExtentsWithYUpward)
     Render(grown, &font, overflow);
     EXPECT_EQ(grown.m_RectExtents, Vector2f(30, 40));
     EXPECT_EQ(grown.m_Lines.size(), 2u);
+}
+
+TEST(ScriptingTextGenerator, ALinesHeightIsItsIntegerPartSaturated)
+{
+    FakeTextFont font;
+    // Past the int range the nearest limit.
+    const struct
+    {
+        float lineSpacing;
+        int height;
+    } cases[] = {{1.0F, 20}, {2.5F, 50}, {1e30F, INT32_MAX}, {-1e30F, INT32_MIN}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.lineSpacing);
+        ScriptingTextGenerator generator;
+        generator.GetStringRenderInfo("ab", &font, ColorRGBA32(255, 255, 255, 255), 0, c.lineSpacing, 0, true, false, 10, 40,
+                                      kVerticalOverflow, kHorizontalOverflow, false, kUpperLeft, Vector2f(100, 40), Vector2f(0, 1),
+                                      false);
+        ASSERT_TRUE(generator.m_Valid);
+        ASSERT_EQ(generator.m_Lines.size(), 1u);
+        EXPECT_EQ(generator.m_Lines[0].height, c.height);
+    }
 }
 
 TEST(ScriptingTextGenerator, TruncatesToTheLinesThatFitAndHangsTooLowTextFromTheTop)

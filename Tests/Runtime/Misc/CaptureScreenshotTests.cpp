@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Graphics/Texture2D.h"
@@ -219,6 +222,50 @@ TEST_F(CaptureScreenshotTest, FailuresAreLoggedAndConsumeTheRequest)
     log.Clear();
     Shoot("no such folder/shot.png", 0);
     EXPECT_THAT(log.Messages(), ::testing::Contains("Failed to store screen shot"));
+}
+
+// What the failure hook was told, from the writer thread or the main thread.
+std::mutex s_ToldLock;
+std::vector<std::pair<std::string, int>> s_Told;
+void RecordFailure(const std::string& path, int errorNumber)
+{
+    std::lock_guard<std::mutex> lock(s_ToldLock);
+    s_Told.emplace_back(path, errorNumber);
+}
+
+// Each request that left no file is told once with its path and the failing call's reason; a stored
+// one is not told at all.
+TEST_F(CaptureScreenshotTest, TheFailureHookIsToldThePathAndTheSystemsReasonOfEachRequestWithoutAFile)
+{
+    LogCapture log;
+    ASSERT_EQ(mkdir(InFolder("folder.png").c_str(), 0755), 0);
+    SetScreenshotFailureHook(&RecordFailure);
+    const struct
+    {
+        const char* name;
+        bool readBack;
+        int errorNumber; // -1: stored, nothing told
+    } cases[] = {
+        {"stored.png", true, -1},
+        {"folder.png", true, EISDIR},
+        {"no such folder/shot.png", true, ENOENT},
+        {"unread.png", false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        s_Told.clear();
+        Device().readBack = c.readBack ? &FillRed : nullptr;
+        Shoot(c.name, 0);
+        std::lock_guard<std::mutex> lock(s_ToldLock);
+        if (c.errorNumber < 0)
+            EXPECT_TRUE(s_Told.empty()) << c.name;
+        else
+            EXPECT_EQ(s_Told, (std::vector<std::pair<std::string, int>>{{InFolder(c.name), c.errorNumber}})) << c.name;
+    }
+    SetScreenshotFailureHook(nullptr);
+    s_Told.clear();
+    Shoot("folder.png", 0);
+    EXPECT_TRUE(s_Told.empty()) << "cleared";
 }
 
 TEST_F(CaptureScreenshotTest, NamesThatLeaveThePersistentFolderAreRefused)

@@ -207,9 +207,11 @@ TEST_F(EngineLifecycleFixture, StartUpWithoutAndWithGraphicsRunsItsStepsInOrderA
     ASSERT_FALSE(log.ConsoleWrites().empty());
     EXPECT_EQ("Initialize engine version: 1.0.0f1\n", log.ConsoleWrites()[0].text);
     // The default shaders were asked for once the list existed, then the sprites' default material
-    // (an initialised-graphics callback); this engine has no resources file.
+    // (an initialised-graphics callback); this engine has no resources file, which the first request
+    // names.
     EXPECT_THAT(log.Messages(),
-                ElementsAre("The resource Internal-ErrorShader.shader could not be loaded from the resource file!",
+                ElementsAre("The file 'Library/quarn default resources' is missing.",
+                            "The resource Internal-ErrorShader.shader could not be loaded from the resource file!",
                             "The resource Sprites-Default.mat could not be loaded from the resource file!"));
     EXPECT_NE(nullptr, GetJobScheduler());
     // Procedural materials loaded from now on find their system.

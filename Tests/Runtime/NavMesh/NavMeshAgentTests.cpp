@@ -89,6 +89,41 @@ TEST_F(NavMeshAgentTest, CrowdParametersFollowPriorityScaleAndFlags)
     EXPECT_EQ(ParamsOf(agent).radius, 4e-5F);
 }
 
+// Each limited setting of an agent: a value below and above its range, the infinities and NaN.
+// A NaN speed stops the agent; the others' "not greater than" rules already take a NaN down.
+TEST_F(NavMeshAgentTest, EachSettingIsLimitedToItsRangeWithNaNAndInfinities)
+{
+    NavMeshAgent& agent = AddAgent(Vector3f(2.5F, 0, 2.5F));
+    const float inf = INFINITY;
+    struct Case
+    {
+        const char* name;
+        void (NavMeshAgent::*set)(float);
+        float (NavMeshAgent::*get)() const;
+        float below, lowest, above, highest, forNaN;
+    } cases[] = {
+        {"speed", &NavMeshAgent::SetSpeed, &NavMeshAgent::GetSpeed, -1.0F, 0.0F, 2e15F, 1e15F, 0.0F},
+        {"stopping distance", &NavMeshAgent::SetStoppingDistance, &NavMeshAgent::GetStoppingDistance, -1.0F, 0.0F, inf, inf, 0.0F},
+        {"acceleration", &NavMeshAgent::SetAcceleration, &NavMeshAgent::GetAcceleration, -1.0F, 0.0F, inf, inf, 0.0F},
+        {"angular speed", &NavMeshAgent::SetAngularSpeed, &NavMeshAgent::GetAngularSpeed, 0.0F, 0.0F, inf, inf, 0.0F},
+        {"height", &NavMeshAgent::SetHeight, &NavMeshAgent::GetHeight, 1e-6F, 1e-5F, inf, inf, 1e-5F},
+        {"radius", &NavMeshAgent::SetRadius, &NavMeshAgent::GetRadius, -3.0F, 1e-5F, inf, inf, 1e-5F},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::pair<float, float> steps[] = {{c.below, c.lowest}, {c.above, c.highest}, {-inf, c.lowest}, {inf, c.highest}, {NAN, c.forNaN}};
+        for (const auto& [given, expected] : steps)
+        {
+            (agent.*c.set)(given);
+            EXPECT_EQ(expected, (agent.*c.get)()) << "given " << given;
+        }
+        (agent.*c.set)(1.0F);
+    }
+    agent.SetSpeed(NAN);
+    EXPECT_EQ(0.0F, ParamsOf(agent).maxSpeed);
+}
+
 TEST_F(NavMeshAgentTest, SetDestinationMovesTheTransformThereTurningAtTheAngularSpeed)
 {
     NavMeshAgent& agent = AddAgent(Vector3f(2.5F, 0, 2.5F));

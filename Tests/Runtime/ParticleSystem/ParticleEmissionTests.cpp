@@ -62,6 +62,11 @@ TEST(EmissionModule, WindowsCountParticlesAndCarryTheFraction)
         {"burst before the wrap point fires when it wraps", Burst(0.05f, 4), rest, 0.9f, 0.1f, 0.2f, 1.0f, 0.0f, 4, 0, 1.0f, 0.0f},
         {"distance at rest", Distance(5.0f), rest, 0.0f, 0.5f, 0.5f, 1.0f, 0.0f, 0, 0, 1.0f, 0.0f},
         {"distance moving at 2 per second", Distance(3.0f), Vector3f(0.0f, 2.0f, 0.0f), 0.0f, 0.5f, 0.5f, 1.0f, 0.0f, 3, 3, 1.0f / 3.0f, 0.0f},
+        // Counts no integer holds: a NaN rate emits nothing, an infinite or huge one the int range's top.
+        {"NaN rate", TimeRate(ConstantCurve(NAN)), rest, 0.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0, 0, 1.0f, 0.0f},
+        {"infinite rate", TimeRate(ConstantCurve(INFINITY)), rest, 0.0f, 0.5f, 0.5f, 1.0f, 0.5f, 2147483647, 2147483647, 0.0f, 0.0f},
+        {"rate of 1e30", TimeRate(ConstantCurve(1e30f)), rest, 0.0f, 0.5f, 0.5f, 1.0f, 0.0f, 2147483647, 2147483647, 2e-30f, 0.0f},
+        {"NaN carried in", TimeRate(ConstantCurve(4.0f)), rest, 0.25f, 0.5f, 0.25f, 1.0f, NAN, 0, 0, 1.0f, 0.0f},
     };
     for (const Case& c : cases)
     {

@@ -165,6 +165,13 @@ TEST(ParticleQuadGeometry, SheetIndexPicksTheCellAndTheNextOneBelowTheSheet)
     EXPECT_FLOAT_EQ(q.v[0].tangent.y, 0.0f);
     EXPECT_FLOAT_EQ(q.v[3].tangent.y, -0.25f);
     EXPECT_NEAR(q.v[1].tangent.z, 0.84f, 1e-4f);
+
+    // A NaN index (a NaN frame curve) draws the first cell without a blend.
+    q.sheet.assign(1, NAN);
+    q.Run();
+    EXPECT_FLOAT_EQ(q.v[0].uv.x, 0.0f);
+    EXPECT_FLOAT_EQ(q.v[0].uv.y, 1.0f);
+    EXPECT_FLOAT_EQ(q.v[1].tangent.z, 0.0f);
 }
 
 TEST(ParticleQuadGeometry, NormalDirectionBlendsCornerAndCameraFacingNormals)

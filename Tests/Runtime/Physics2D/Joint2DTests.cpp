@@ -281,3 +281,57 @@ TEST_F(Joint2DTest, LoadedSettingsAreBroughtIntoRange)
     EXPECT_EQ(hinge.GetAnchor().y, 0.0F);
     EXPECT_EQ(hinge.GetConnectedAnchor().y, 0.0F);
 }
+
+// Every limited setting of the five joints: its Reset default, then what the consistency check
+// makes of a value below and above its range, of the infinities, and of a NaN (the default).
+TEST_F(Joint2DTest, EachJointSettingHasItsDefaultAndIsLimitedToItsRange)
+{
+    Rigidbody2D& bar = Bar(Vector3f(0, 0, 0));
+    const float inf = INFINITY;
+    struct Case
+    {
+        const char* name;
+        int classID;
+        float& (*field)(Joint2D&);
+        float defaultValue;
+        float below, lowest, above, highest;
+    };
+#define QUARN_JOINT_FIELD(TYPE, MEMBER) [](Joint2D& j) -> float& { return static_cast<TYPE&>(j).MEMBER; }
+    const Case cases[] = {
+        {"distance", ClassID_DistanceJoint2D, QUARN_JOINT_FIELD(DistanceJoint2D, m_Distance), 1.0F, 0.0F, 0.005F, 5e6F, 1e6F},
+        {"hinge motor speed", ClassID_HingeJoint2D, QUARN_JOINT_FIELD(HingeJoint2D, m_Motor.m_MotorSpeed), 0.0F, -5e6F, -1e6F, 5e6F, 1e6F},
+        {"hinge motor force", ClassID_HingeJoint2D, QUARN_JOINT_FIELD(HingeJoint2D, m_Motor.m_MaximumMotorForce), 10000.0F, -5.0F, 0.0F, 5e6F, 1e6F},
+        {"hinge lower angle", ClassID_HingeJoint2D, QUARN_JOINT_FIELD(HingeJoint2D, m_AngleLimits.m_LowerAngle), 0.0F, -5e6F, -1e6F, 5e6F, 1e6F},
+        {"hinge upper angle", ClassID_HingeJoint2D, QUARN_JOINT_FIELD(HingeJoint2D, m_AngleLimits.m_UpperAngle), 359.0F, -5e6F, -1e6F, 5e6F, 1e6F},
+        {"slider angle", ClassID_SliderJoint2D, QUARN_JOINT_FIELD(SliderJoint2D, m_Angle), 0.0F, -5e6F, -1e6F, 5e6F, 1e6F},
+        {"slider motor speed", ClassID_SliderJoint2D, QUARN_JOINT_FIELD(SliderJoint2D, m_Motor.m_MotorSpeed), 0.0F, -5e6F, -1e6F, 5e6F, 1e6F},
+        {"slider motor force", ClassID_SliderJoint2D, QUARN_JOINT_FIELD(SliderJoint2D, m_Motor.m_MaximumMotorForce), 10000.0F, -5.0F, 0.0F, 5e6F, 1e6F},
+        {"slider lower translation", ClassID_SliderJoint2D, QUARN_JOINT_FIELD(SliderJoint2D, m_TranslationLimits.m_LowerTranslation), 0.0F, -5e6F, -1e6F, 5e6F, 1e6F},
+        // An upper limit below the lower one (0 here) is raised to it.
+        {"slider upper translation", ClassID_SliderJoint2D, QUARN_JOINT_FIELD(SliderJoint2D, m_TranslationLimits.m_UpperTranslation), 0.0F, -5e6F, 0.0F, 5e6F, 1e6F},
+        {"spring distance", ClassID_SpringJoint2D, QUARN_JOINT_FIELD(SpringJoint2D, m_Distance), 1.0F, 0.0F, 0.005F, 5e6F, 1e6F},
+        {"spring damping ratio", ClassID_SpringJoint2D, QUARN_JOINT_FIELD(SpringJoint2D, m_DampingRatio), 0.0F, -1.0F, 0.0F, 2.0F, 1.0F},
+        {"spring frequency", ClassID_SpringJoint2D, QUARN_JOINT_FIELD(SpringJoint2D, m_Frequency), 1.0F, -1.0F, 0.0F, 5e6F, 1e6F},
+        {"wheel damping ratio", ClassID_WheelJoint2D, QUARN_JOINT_FIELD(WheelJoint2D, m_Suspension.m_DampingRatio), 0.7F, -1.0F, 0.0F, 2.0F, 1.0F},
+        {"wheel frequency", ClassID_WheelJoint2D, QUARN_JOINT_FIELD(WheelJoint2D, m_Suspension.m_Frequency), 2.0F, -1.0F, 0.0F, 5e6F, 1e6F},
+        {"wheel angle", ClassID_WheelJoint2D, QUARN_JOINT_FIELD(WheelJoint2D, m_Suspension.m_Angle), 90.0F, -5e6F, -1e6F, 5e6F, 1e6F},
+        {"wheel motor speed", ClassID_WheelJoint2D, QUARN_JOINT_FIELD(WheelJoint2D, m_Motor.m_MotorSpeed), 0.0F, -5e6F, -1e6F, 5e6F, 1e6F},
+        {"wheel motor force", ClassID_WheelJoint2D, QUARN_JOINT_FIELD(WheelJoint2D, m_Motor.m_MaximumMotorForce), 10000.0F, -5.0F, 0.0F, 5e6F, 1e6F},
+    };
+#undef QUARN_JOINT_FIELD
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Joint2D& joint = AddComponentOfClass<Joint2D>(bar.GetGameObject(), c.classID);
+        EXPECT_EQ(c.defaultValue, c.field(joint));
+        const std::pair<float, float> steps[] = {{c.below, c.lowest}, {c.above, c.highest}, {-inf, c.lowest},
+                                                 {inf, c.highest},     {NAN, c.defaultValue}};
+        for (const auto& [given, expected] : steps)
+        {
+            c.field(joint) = given;
+            joint.CheckConsistency();
+            EXPECT_EQ(expected, c.field(joint)) << "given " << given;
+        }
+        DestroyObjectHighLevel(&joint);
+    }
+}

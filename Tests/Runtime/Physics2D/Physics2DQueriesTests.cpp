@@ -95,6 +95,36 @@ TEST_F(Physics2DQueriesTest, DepthRangesAndLayerMasksSelectTheSameCollidersEithe
     }
 }
 
+TEST_F(Physics2DQueriesTest, AColliderAtANotANumberDepthIsInsideNoRangeAndAnInfiniteOneOnlyInAReversedFullRange)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    BoxCollider2D& finite = BoxAt(Vector3f(0, 0, 1));
+    BoxAt(Vector3f(0, 0, nan));
+    BoxCollider2D& far = BoxAt(Vector3f(0, 0, kInfinity));
+    BoxCollider2D& near = BoxAt(Vector3f(0, 0, -kInfinity));
+    struct Case
+    {
+        float minDepth, maxDepth;
+        std::vector<Collider2D*> expected;
+    };
+    // Infinite bounds become the largest floats before a reversed range is swapped: given the
+    // right way round an infinite depth lies beyond them, given the wrong way round it is a bound.
+    const Case cases[] = {
+        {-kInfinity, kInfinity, {&finite}},
+        {-10.0F, 10.0F, {&finite}},
+        {kInfinity, -kInfinity, {&near, &finite, &far}},
+    };
+    for (const Case& c : cases)
+    {
+        dynamic_array<Collider2D*> found;
+        Manager().OverlapPointAll(Vector2f(0.2F, 0.2F), kAllLayers, c.minDepth, c.maxDepth, found);
+        EXPECT_EQ(std::vector<Collider2D*>(found.begin(), found.end()), c.expected) << c.minDepth;
+        dynamic_array<RaycastHit2D> hits;
+        Manager().RaycastAll(Vector2f(-5, 0), Vector2f(1, 0), 10.0F, kAllLayers, c.minDepth, c.maxDepth, hits);
+        EXPECT_EQ(hits.size(), c.expected.size()) << c.minDepth;
+    }
+}
+
 TEST_F(Physics2DQueriesTest, LayerMasksFollowLayerChangesOnEveryFixtureAndAcrossRebuilds)
 {
     // Two chain fixtures, both crossed by the ray: each must carry the new layer.

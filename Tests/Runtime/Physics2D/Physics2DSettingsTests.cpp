@@ -4,7 +4,9 @@
 #include "Tests/Runtime/Physics2D/Physics2DTestFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Physics2D/Collider2D.h"
@@ -71,6 +73,53 @@ TEST_F(Physics2DSettingsTest, OutOfRangeValuesLoadClamped)
     EXPECT_FLOAT_EQ(GetBox2DTuning().maxLinearCorrection, 1000000.0F);
     EXPECT_FLOAT_EQ(GetBox2DTuning().polygonRadius, 1.0F);
     EXPECT_FLOAT_EQ(GetBox2DTuning().timeToSleep, 0.0001F);
+}
+
+// Each tuning value of the settings in stored order: its default as Box2D's tuning record gets it
+// (degrees in radians), and the clamp of a stored value below 0.0001, above the bound, and NaN.
+TEST_F(Physics2DSettingsTest, EachTuningValueHasItsDefaultAndRange)
+{
+    const float deg = 0.017453292F;
+    struct Case
+    {
+        const char* name;
+        float Box2DTuning::*tuned;
+        float defaultValue, upper, factor;
+    } cases[] = {
+        {"velocity threshold", &Box2DTuning::velocityThreshold, 1.0F, 1e6F, 1},
+        {"max linear correction", &Box2DTuning::maxLinearCorrection, 0.2F, 1e6F, 1},
+        {"max angular correction", &Box2DTuning::maxAngularCorrection, 8, 1e6F, deg},
+        {"max translation speed", &Box2DTuning::maxTranslation, 100, 1e6F, 1},
+        {"max rotation speed", &Box2DTuning::maxRotation, 360, 1e6F, deg},
+        {"min penetration for penalty", &Box2DTuning::polygonRadius, 0.01F, 1, 1},
+        {"baumgarte scale", &Box2DTuning::baumgarte, 0.2F, 1e6F, 1},
+        {"baumgarte time of impact scale", &Box2DTuning::toiBaugarte, 0.75F, 1e6F, 1},
+        {"time to sleep", &Box2DTuning::timeToSleep, 0.5F, 1e6F, 1},
+        {"linear sleep tolerance", &Box2DTuning::linearSleepTolerance, 0.01F, 1e6F, 1},
+        {"angular sleep tolerance", &Box2DTuning::angularSleepTolerance, 2, 1e6F, deg},
+    };
+    GetBox2DTuning() = Box2DTuning{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    m_Settings->Reset();
+    for (const Case& c : cases)
+        EXPECT_EQ(GetBox2DTuning().*c.tuned, c.defaultValue * c.factor) << c.name << " by default";
+    EXPECT_EQ(GetBox2DTuning().maxTranslationSquared, 10000.0F);
+    for (int i = 0; i < int(std::size(cases)); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::pair<float, float> steps[] = {{-1.0F, 0.0001F}, {5e6F, c.upper}, {NAN, 0.0001F}, {c.defaultValue, c.defaultValue}};
+        for (const auto& [stored, expected] : steps)
+        {
+            LoadTuning(i, stored);
+            EXPECT_EQ(GetBox2DTuning().*c.tuned, expected * c.factor) << "stored " << stored;
+        }
+    }
+    EXPECT_EQ(m_Settings->GetVelocityIterations(), 8);
+    EXPECT_EQ(m_Settings->GetPositionIterations(), 3);
+    EXPECT_EQ(m_Settings->GetGravity(), Vector2f(0, -9.81F));
+    EXPECT_TRUE(m_Settings->GetRaycastsHitTriggers());
+    EXPECT_TRUE(m_Settings->GetRaycastsStartInColliders());
+    EXPECT_FALSE(m_Settings->GetChangeStopsCallbacks());
 }
 
 TEST_F(Physics2DSettingsTest, TheTuningRecordHoldsRadiansAndSquaredCaps)

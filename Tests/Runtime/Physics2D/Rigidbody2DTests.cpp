@@ -5,10 +5,13 @@
 #include "Tests/Runtime/Physics2D/Physics2DTestFixture.h"
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <random>
 
 #include "Runtime/Animation/RootMotionData.h"
 #include "Runtime/Misc/BatchDelete.h"
+#include "Runtime/Serialize/TransferUtility.h"
 
 namespace
 {
@@ -268,4 +271,108 @@ TEST_F(Rigidbody2DTest, SettingsOnALiveBodyWakeItOnlyWhereTheyShould)
     EXPECT_EQ(body.GetVelocity().x, 0.0F) << "made kinematic, it stops";
     body.AddForce(Vector2f(4, 0), 1);
     EXPECT_EQ(body.GetVelocity().x, 0.0F) << "forces move dynamic bodies only";
+}
+
+// The 2D settings a script or a stored file can make NaN or infinite: infinities are clamped to
+// the range; a NaN, which Box2D cannot take, becomes the body field's default, the least radius,
+// or a material value of 0. Box2D holds what the component holds.
+TEST_F(Rigidbody2DTest, NotANumberAndInfiniteSettingsOfBodiesCirclesAndMaterials)
+{
+    Quarn::GameObject& gameObject = NewObject(Vector3f(0, 0, 0));
+    Rigidbody2D& body = AddBody(gameObject);
+    CircleCollider2D& circle = AddCircle(gameObject);
+    PhysicsMaterial2D& material =
+        *static_cast<PhysicsMaterial2D*>(Object::Produce(ClassID_PhysicsMaterial2D, 0, kMemBaseObject, kObjectCreateLocked));
+    struct Case
+    {
+        const char* name;
+        std::function<float(float)> setAndRead;
+        float forNaN, forInf, forMinusInf;
+    } cases[] = {
+        {"mass", [&](float v) { body.SetMass(v); EXPECT_EQ(body.GetMass(), body.GetBody()->GetMass()); return body.GetMass(); },
+         1.0F, 1e6F, 0.0001F},
+        {"gravity scale", [&](float v) { body.SetGravityScale(v); EXPECT_EQ(body.GetGravityScale(), body.GetBody()->GetGravityScale()); return body.GetGravityScale(); },
+         1.0F, 1e6F, -1e6F},
+        {"circle radius", [&](float v) { circle.SetRadius(v); return circle.GetRadius(); }, 0.0001F, 1e6F, 0.0001F},
+        {"friction", [&](float v) { material.SetFriction(v); static_cast<Object&>(material).CheckConsistency(); return material.GetFriction(); },
+         0.0F, 100000.0F, 0.0F},
+        {"bounciness", [&](float v) { material.SetBounciness(v); static_cast<Object&>(material).CheckConsistency(); return material.GetBounciness(); },
+         0.0F, 100000.0F, 0.0F},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.forNaN, c.setAndRead(NAN));
+        EXPECT_EQ(c.forInf, c.setAndRead(INFINITY));
+        EXPECT_EQ(c.forMinusInf, c.setAndRead(-INFINITY));
+    }
+    DestroySingleObject(&material);
+}
+
+// The body's stored fields: their Reset values, and what the consistency check makes of stored
+// values outside their ranges (the float clamps and the three small enumerations' fallbacks).
+TEST_F(Rigidbody2DTest, StoredSettingsHaveTheirDefaultsAndAreBroughtIntoRange)
+{
+    Quarn::GameObject& gameObject = NewObject(Vector3f(0, 0, 0));
+    Rigidbody2D& body = AddBody(gameObject);
+    // From the end: the four floats, then five bytes and their alignment.
+    struct Stored
+    {
+        float mass, linearDrag, angularDrag, gravityScale;
+        uint8_t fixedAngle, isKinematic, interpolate, sleepingMode, collisionDetection;
+    };
+    auto read = [&] {
+        dynamic_array<uint8_t> bytes;
+        WriteObjectToVector(body, &bytes);
+        Stored s;
+        const uint8_t* tail = bytes.data() + bytes.size() - 24;
+        std::memcpy(&s.mass, tail, 16);
+        std::memcpy(&s.fixedAngle, tail + 16, 5);
+        return s;
+    };
+    auto load = [&](const Stored& s) {
+        dynamic_array<uint8_t> bytes;
+        WriteObjectToVector(body, &bytes);
+        uint8_t* tail = bytes.data() + bytes.size() - 24;
+        std::memcpy(tail, &s.mass, 16);
+        std::memcpy(tail + 16, &s.fixedAngle, 5);
+        ReadObjectFromVector(&body, bytes);
+        static_cast<Object&>(body).CheckConsistency();
+    };
+    static_cast<Object&>(body).Reset();
+    const Stored defaults = read();
+    EXPECT_EQ(defaults.mass, 1.0F);
+    EXPECT_EQ(defaults.linearDrag, 0.0F);
+    EXPECT_EQ(defaults.angularDrag, 0.05F);
+    EXPECT_EQ(defaults.gravityScale, 1.0F);
+    EXPECT_EQ(defaults.fixedAngle, 0);
+    EXPECT_EQ(defaults.isKinematic, 0);
+    EXPECT_EQ(defaults.interpolate, 0);
+    EXPECT_EQ(defaults.sleepingMode, 1);
+    EXPECT_EQ(defaults.collisionDetection, 0);
+
+    struct Case
+    {
+        const char* name;
+        Stored stored, expected;
+    } cases[] = {
+        {"below", {0.0F, -1.0F, -1.0F, -5e6F, 0, 0, 3, 3, 2}, {0.0001F, 0.0F, 0.0F, -1e6F, 0, 0, 0, 1, 0}},
+        {"above", {5e6F, 5e6F, 5e6F, 5e6F, 1, 1, 255, 200, 9}, {1e6F, 1e6F, 1e6F, 1e6F, 1, 1, 0, 1, 0}},
+        {"inside", {2.5F, 0.5F, 0.25F, -2.0F, 1, 0, 2, 2, 1}, {2.5F, 0.5F, 0.25F, -2.0F, 1, 0, 2, 2, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        load(c.stored);
+        const Stored s = read();
+        EXPECT_EQ(s.mass, c.expected.mass);
+        EXPECT_EQ(s.linearDrag, c.expected.linearDrag);
+        EXPECT_EQ(s.angularDrag, c.expected.angularDrag);
+        EXPECT_EQ(s.gravityScale, c.expected.gravityScale);
+        EXPECT_EQ(s.fixedAngle, c.expected.fixedAngle);
+        EXPECT_EQ(s.isKinematic, c.expected.isKinematic);
+        EXPECT_EQ(s.interpolate, c.expected.interpolate);
+        EXPECT_EQ(s.sleepingMode, c.expected.sleepingMode);
+        EXPECT_EQ(s.collisionDetection, c.expected.collisionDetection);
+    }
 }

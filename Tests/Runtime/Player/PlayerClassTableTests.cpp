@@ -167,8 +167,9 @@ TEST_F(PlayerClassTable, HoldsEveryClassOfTheApplicationListAndTheAnimatorsAsset
 TEST_F(PlayerClassTable, ATextAssetACubeMapAndAVolumeTextureLoad)
 {
     ASSERT_TRUE(StartPlayer());
-    // Only the built-in resources this folder lacks are reported.
-    EXPECT_THAT(m_Log.Messages(), ::testing::Each(::testing::HasSubstr("could not be loaded from the resource file!")));
+    // Only the built-in resources file this folder lacks and its resources are reported.
+    EXPECT_THAT(m_Log.Messages(), ::testing::Each(::testing::AnyOf(::testing::HasSubstr("could not be loaded from the resource file!"),
+                                                                   MissingBuiltinResourcesMessage())));
 
     TextAsset* text = FindNamed<TextAsset>(ClassID_TextAsset, "Notes");
     ASSERT_NE(text, nullptr);

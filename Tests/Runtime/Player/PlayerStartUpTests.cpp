@@ -82,7 +82,7 @@ TEST_F(PlayerStartUp, AFolderWithoutMainDataStopsBeforeAnyClassIsRegistered)
 {
     LogCapture log;
     EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder / "Empty", m_Folder.Path()));
-    EXPECT_EQ("No mainData file was found, quitting player!\n", log.ConsoleText());
+    EXPECT_EQ("The file '" + m_Folder / "Empty/mainData" + "' is missing.\nNo mainData file was found, quitting player!\n", log.ConsoleText());
     EXPECT_EQ(nullptr, Object::ClassIDToRTTI(ClassID_GameObject));
 }
 

@@ -81,6 +81,8 @@ protected:
     // Between the engine's start and the first level's load (the screen manager exists then).
     virtual void BeforeFirstLevel() {}
     std::string DataFolder() const { return m_Folder / "Data"; }
+    // A folder of a test's own has no built-in resources file; the first request for one says so.
+    std::string MissingBuiltinResourcesMessage() const { return "The file '" + DataFolder() + "/quarn default resources' is missing."; }
 
     TempFolder m_Folder;
     TemporaryPreferences m_Preferences;

@@ -198,6 +198,10 @@ public:
     }
 };
 
+// Comparing the immediate pointers read back looks their object up, whose file is not on disk: that
+// is said once, and nothing else is.
+const char* const kReferenceFileMissing = "The file 'roundtrip' is missing.";
+
 // The read block sizes include 8 and 16 bytes, where nearly every leaf crosses a block, and
 // the prefixes shift each case through every offset of such a block.
 class StreamedBinaryRoundTrip : public testing::TestWithParam<size_t>
@@ -223,7 +227,7 @@ TEST_P(StreamedBinaryRoundTrip, EveryLeafAndContainerKind)
             ReadCase(c, WriteCase(c, 16, prefix), readBlockSize, prefix);
         }
     }
-    EXPECT_THAT(log.Messages(), testing::IsEmpty());
+    EXPECT_THAT(log.Messages(), testing::ElementsAre(kReferenceFileMissing));
 }
 
 // The same cases stored back to back in one file, each read with its own reader over its byte
@@ -260,7 +264,7 @@ TEST_P(StreamedBinaryRoundTrip, EveryCaseThroughTheFileCache)
         }
     }
     std::remove(path);
-    EXPECT_THAT(log.Messages(), testing::IsEmpty());
+    EXPECT_THAT(log.Messages(), testing::ElementsAre(kReferenceFileMissing));
 }
 
 INSTANTIATE_TEST_SUITE_P(BlockSizes, StreamedBinaryRoundTrip, testing::Values(8, 16, 256, 7168));

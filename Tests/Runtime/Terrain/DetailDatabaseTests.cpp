@@ -445,6 +445,10 @@ TEST_F(DetailDatabaseTest, DensityAndTheVertexCapDecideTheInstanceCounts)
     ASSERT_NE(nullptr, capped);
     EXPECT_EQ(50000, capped->GetVertexCount());
     EXPECT_EQ(75000, capped->GetTotalndexCount());
+
+    // A NaN density places nothing.
+    Layout(1, {0}, Counts(3));
+    EXPECT_EQ(nullptr, Details().BuildMesh(0, 0, size, kDetailWaving, NAN));
 }
 
 TEST_F(DetailDatabaseTest, InstancesOfASeededCellLieInItOnTheGroundTintedByTheNoise)

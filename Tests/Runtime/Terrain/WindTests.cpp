@@ -127,6 +127,9 @@ TEST(PerlinNoise, MirrorSymmetricAndZeroAtIntegerPoints)
             EXPECT_EQ(PerlinNoise::Noise(float(x), float(y)), 0.0f) << x << ", " << y;
     // Not flat in between.
     EXPECT_NE(PerlinNoise::Noise(0.5f, 0.5f), PerlinNoise::Noise(1.5f, 0.5f));
+    // A coordinate with no cell reads the table at cell 0, not outside it.
+    for (float bad : {NAN, INFINITY, -INFINITY})
+        EXPECT_FALSE(std::fabs(PerlinNoise::Noise(bad, 0.5f)) > 1.0f) << bad;
 }
 
 TEST(PerlinNoise, ReferencePermutationAndValues)

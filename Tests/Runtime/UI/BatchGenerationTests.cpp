@@ -2,6 +2,7 @@
 // bounds, whole-quad indices), the 65535-vertex limit, and what the overlay and camera paths draw or
 // queue from the outputs.
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,28 @@ protected:
     BatchOutputs m_Outputs;
 };
 } // namespace
+
+// The canvas tint's alpha byte and a record's inherited alpha: a NaN gives a transparent byte, an
+// infinity the nearest end.
+TEST_F(BatchGenerationTest, AlphasOutsideZeroToOneBakeAsTheirNearestByte)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float canvasAlpha, inheritedAlpha;
+        uint8_t baked;
+    } cases[] = {{0.5F, 1.0F, 128}, {nan, 1.0F, 0}, {inf, 1.0F, 255}, {-inf, 1.0F, 0}, {1.0F, nan, 0}, {1.0F, inf, 255}, {1.0F, -inf, 0}};
+    const std::vector<UIVertex> quad = Quads(1);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.canvasAlpha << " " << c.inheritedAlpha);
+        UIInstruction record = Record(7, quad, Rectf(0, 0, 1, 1));
+        record.inheritedAlpha = c.inheritedAlpha;
+        UI::CreateBatchOutput(&record, 1, c.canvasAlpha, m_Outputs);
+        ASSERT_EQ(m_Outputs.size(), 1u);
+        EXPECT_EQ(Baked(*m_Outputs[0].mesh)[0].color, ColorRGBA32(255, 255, 255, c.baked));
+    }
+}
 
 // Two records of one run and one of another: positions moved by the record transform, normals by its
 // rotation only, colours times renderer colour, inherited alpha and canvas tint; one contiguous index

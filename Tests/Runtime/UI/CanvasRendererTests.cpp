@@ -2,6 +2,7 @@
 // nested canvases, absolute depths), what a renderer's sync writes into them, the stencil copies of a
 // mask's material, and the alpha canvas groups impose.
 
+#include <limits>
 #include <set>
 #include <string>
 
@@ -308,6 +309,27 @@ TEST_F(CanvasRendererTest, MaskMaterialsWriteAndClearTheStencilBit)
     EXPECT_EQ(unmask->GetFloat(readMask), 3);
     EXPECT_EQ(unmask->GetFloat(writeMask), 2);
     EXPECT_EQ(unmask->GetFloat(stencil), 3);
+
+    // The source's stencil as an integer, toward zero (past the int range the nearest limit, NaN 0);
+    // a bit past the word is none.
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float source;
+        float bit, stencil;
+    } stencils[] = {{2.9F, 4, 6},         {std::numeric_limits<float>::quiet_NaN(), 1, 1}, {-1, 0, -1},
+                    {1e10F, 0, 2147483647.0F}, {inf, 0, 2147483647.0F}, {-inf, 0, -2147483648.0F}};
+    for (const auto& c : stencils)
+    {
+        SCOPED_TRACE(c.source);
+        source.SetFloat(stencil, c.source);
+        renderer.SetIsMask(false);
+        renderer.SetIsMask(true);
+        Quarn::Material* copy = PPtr<Quarn::Material>(renderer.GetMaskMaterialID());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetFloat(writeMask), c.bit);
+        EXPECT_EQ(copy->GetFloat(stencil), c.stencil);
+    }
 
     // Turning the mask off destroys both copies.
     const int maskID = renderer.GetMaskMaterialID();

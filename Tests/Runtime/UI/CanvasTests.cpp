@@ -208,6 +208,29 @@ TEST_F(CanvasTest, DisablingAParentCanvasReparentsItsNestedCanvases)
     EXPECT_THAT(manager.GetCanvases(), ElementsAre(&outer));
 }
 
+TEST_F(CanvasTest, ANewCanvasHasTheStoredAndRunTimeDefaults)
+{
+    RectTransform& rect = NewRect("Fresh");
+    std::string error;
+    Quarn::Component* added = AddComponent(rect.GetGameObject(), ClassID_Canvas, nullptr, &error);
+    ASSERT_NE(added, nullptr) << error;
+    const UI::Canvas& canvas = *static_cast<UI::Canvas*>(added);
+    EXPECT_EQ(canvas.GetStoredRenderMode(), UI::kWorldSpace);
+    EXPECT_EQ(canvas.GetCamera(), nullptr);
+    EXPECT_EQ(canvas.GetPlaneDistance(), 100.0F);
+    EXPECT_FALSE(canvas.GetPixelPerfect());
+    EXPECT_TRUE(canvas.GetReceivesEvents());
+    EXPECT_FALSE(canvas.GetOverrideSorting());
+    EXPECT_FALSE(canvas.GetOverridePixelPerfect());
+    EXPECT_EQ(canvas.GetSortingLayerID(), 0u);
+    EXPECT_EQ(canvas.GetSortingOrder(), 0);
+    EXPECT_EQ(canvas.GetSortingLayerValue(), 0);
+    EXPECT_EQ(canvas.GetScaleFactor(), 1.0F);
+    EXPECT_EQ(canvas.GetReferencePixelsPerUnit(), 100.0F);
+    EXPECT_EQ(canvas.GetParentCanvas(), nullptr);
+    EXPECT_TRUE(canvas.GetNestedCanvases().empty());
+}
+
 TEST_F(CanvasTest, StoredFormVersion2)
 {
     Camera& camera = NewCamera("Camera");

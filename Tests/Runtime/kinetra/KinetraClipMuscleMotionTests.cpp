@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Runtime/kinetra/CRC32.h"
 #include "Runtime/kinetra/animation/ClipMuscleMotion.h"
@@ -103,6 +104,33 @@ TEST(ClipMuscleSlots, NamesAndSortedIds)
     };
     for (const auto& [slot, name] : names)
         EXPECT_STREQ(name, s_ClipMuscleNameArray[slot]) << slot;
+
+    // Every slot, built from the slot layout: motion, root, the four goals, the 52 body muscles in
+    // muscle order, then each hand's fingers (outer) by degree of freedom (inner).
+    std::vector<std::string> expected;
+    for (const char* transform : {"Motion", "Root", "LeftFoot", "RightFoot", "LeftHand", "RightHand"})
+        for (const char* lane : {"T.x", "T.y", "T.z", "Q.x", "Q.y", "Q.z", "Q.w"})
+            expected.push_back(std::string(transform) + lane);
+    for (const char* muscle :
+         {"Spine Front-Back", "Spine Left-Right", "Spine Twist Left-Right", "Chest Front-Back", "Chest Left-Right", "Chest Twist Left-Right",
+          "Neck Nod Down-Up", "Neck Tilt Left-Right", "Neck Turn Left-Right", "Head Nod Down-Up", "Head Tilt Left-Right", "Head Turn Left-Right",
+          "Left Eye Down-Up", "Left Eye In-Out", "Right Eye Down-Up", "Right Eye In-Out", "Jaw Close", "Jaw Left-Right",
+          "Left Upper Leg Front-Back", "Left Upper Leg In-Out", "Left Upper Leg Twist In-Out", "Left Lower Leg Stretch",
+          "Left Lower Leg Twist In-Out", "Left Foot Up-Down", "Left Foot Twist In-Out", "Left Toes Up-Down", "Right Upper Leg Front-Back",
+          "Right Upper Leg In-Out", "Right Upper Leg Twist In-Out", "Right Lower Leg Stretch", "Right Lower Leg Twist In-Out",
+          "Right Foot Up-Down", "Right Foot Twist In-Out", "Right Toes Up-Down", "Left Shoulder Down-Up", "Left Shoulder Front-Back",
+          "Left Arm Down-Up", "Left Arm Front-Back", "Left Arm Twist In-Out", "Left Forearm Stretch", "Left Forearm Twist In-Out",
+          "Left Hand Down-Up", "Left Hand In-Out", "Right Shoulder Down-Up", "Right Shoulder Front-Back", "Right Arm Down-Up",
+          "Right Arm Front-Back", "Right Arm Twist In-Out", "Right Forearm Stretch", "Right Forearm Twist In-Out", "Right Hand Down-Up",
+          "Right Hand In-Out"})
+        expected.push_back(muscle);
+    for (const char* hand : {"LeftHand.", "RightHand."})
+        for (const char* finger : {"Thumb", "Index", "Middle", "Ring", "Little"})
+            for (const char* dof : {"1 Stretched", "Spread", "2 Stretched", "3 Stretched"})
+                expected.push_back(std::string(hand) + finger + "." + dof);
+    ASSERT_EQ(expected.size(), size_t(kClipMuscleSlotCount));
+    for (uint32_t slot = 0; slot < kClipMuscleSlotCount; ++slot)
+        EXPECT_EQ(expected[slot], s_ClipMuscleNameArray[slot]) << slot;
 
     std::set<int32_t> slots;
     for (uint32_t i = 0; i < kClipMuscleSlotCount; ++i)

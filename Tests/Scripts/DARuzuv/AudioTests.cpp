@@ -123,6 +123,18 @@ TEST_F(AudioTweens, AStabAddsASilentSourceOnceAndTimesItselfByTheClipAndPitch)
     auto* native = dynamic_cast<::AudioSource*>(Object::IDToPointerNoThreadCheck(object->GetComponent<AudioSource>()->GetInstanceID()));
     ASSERT_NE(native, nullptr);
     EXPECT_FALSE(native->GetPlayOnAwake());
+
+    // The source comes before the clip's type check: a value that is no clip fails the generation
+    // with the silent source already added.
+    Ref<QuarnEngine::GameObject> mistyped = MakeObject("Mistyped", Vector3(1, 1, 1));
+    daRuzuv::Stab(mistyped, daRuzuv::Hash("audioclip", "not a clip"));
+    EXPECT_THROW(mistyped->GetComponent<daRuzuv>()->Initialize(), Oxbind::ScriptException);
+    Ref<AudioSource> added = mistyped->GetComponent<AudioSource>();
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->get_clip(), nullptr);
+    native = dynamic_cast<::AudioSource*>(Object::IDToPointerNoThreadCheck(added->GetInstanceID()));
+    ASSERT_NE(native, nullptr);
+    EXPECT_FALSE(native->GetPlayOnAwake());
 }
 
 TEST_F(AudioTweens, TheStabsClipStartsOnceInTheFrameTheTweenStarts)
@@ -155,11 +167,13 @@ TEST_F(AudioTweens, WithoutASourceEachOperationLogsAndChangesNothing)
     QuarnEngine::Object::DestroyImmediate(gone);
     daRuzuv::AudioUpdate(silent, daRuzuv::Hash("audiosource", gone, "volume", 0));
     Started(&daRuzuv::Stab, silent, daRuzuv::Hash("volume", 1));
+    // A stab given a destroyed source adds none in its place.
+    Started(&daRuzuv::Stab, silent, daRuzuv::Hash("audiosource", gone, "audioclip", Tone(1)));
     EXPECT_EQ(silent->GetComponent<AudioSource>(), nullptr);
     EXPECT_THAT(LogStartingWith("daRuzuv"),
                 ElementsAre("daRuzuv Error: AudioFrom requires an AudioSource.", "daRuzuv Error: AudioTo requires an AudioSource.",
                             "daRuzuv Error: AudioUpdate requires an AudioSource.", "daRuzuv Error: AudioUpdate requires an AudioSource.",
-                            "daRuzuv Error: Stab requires an 'audioclip'."));
+                            "daRuzuv Error: Stab requires an 'audioclip'.", "daRuzuv Error: Stab requires an AudioSource."));
 }
 
 TEST_F(AudioTweens, AudioUpdateStepsLikeSmoothDamp)

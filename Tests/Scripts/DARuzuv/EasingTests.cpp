@@ -2,8 +2,10 @@
 // the points worth naming, and the selection by ease type.
 
 #include <cmath>
+#include <limits>
 #include <string>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "Tests/Scripts/DARuzuv/TweenScene.h"
@@ -155,6 +157,19 @@ TEST_F(EasingCurves, EveryCurveFollowsItsFormulaAndRunsFromStartToEnd)
     EXPECT_EQ(tween->easeInQuad(0, 10, 1.5F), 22.5F);
     EXPECT_EQ(tween->spring(0, 10, 1), 10.0F);
     EXPECT_EQ(tween->spring(0, 10, 2), 10.0F);
+    // Past the ends and NaN: linear is the engine's Lerp (a NaN counts as 0), spring's plain clamp
+    // keeps a NaN.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float v, linear, spring;
+    } outside[] = {{nan, 2, nan}, {inf, 4, 4}, {-inf, 2, 2}};
+    for (const auto& o : outside)
+    {
+        SCOPED_TRACE(o.v);
+        EXPECT_THAT(tween->linear(2, 4, o.v), testing::NanSensitiveFloatEq(o.linear));
+        EXPECT_THAT(tween->spring(2, 4, o.v), testing::NanSensitiveFloatEq(o.spring));
+    }
     EXPECT_NEAR(tween->easeOutBounce(0, 1, 0.5F), 0.765625F, 1e-6);
     EXPECT_NEAR(tween->easeOutBack(0, 1, 0.5F), 1.0876975F, 1e-6);
 }
@@ -162,6 +177,9 @@ TEST_F(EasingCurves, EveryCurveFollowsItsFormulaAndRunsFromStartToEnd)
 TEST_F(EasingCurves, TheEaseTypeSelectsItsCurveAndPunchOrOutOfRangeSelectsNone)
 {
     Ref<daRuzuv> tween = AnyTween();
+    // The curves are listed in the order of their ease-type numbers, 0 to 31.
+    for (size_t i = 0; i < std::size(kCurves); ++i)
+        EXPECT_EQ(static_cast<int32_t>(kCurves[i].type), int32_t(i)) << kCurves[i].name;
     for (const CurveCase& c : kCurves)
     {
         SCOPED_TRACE(c.name);

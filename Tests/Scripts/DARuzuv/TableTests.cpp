@@ -1,6 +1,9 @@
 // Argument tables: Hash, CleanArgs, filing by Launch with its id, and the reading of the generic keys
 // by RetrieveArgs (enumerations by value or text with their fallbacks, exact kinds elsewhere).
 
+#include <cstdint>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "Platform/Oxbind/Exception.h"
@@ -18,6 +21,43 @@ using namespace Oxbind::Literals;
 namespace
 {
 using TweenTables = TweenScene;
+
+TEST_F(TweenTables, TheDefaultsAndTheEnumerationValues)
+{
+    using D = daRuzuv::Defaults;
+    EXPECT_EQ(D::time, 1.0F);
+    EXPECT_EQ(D::delay, 0.0F);
+    EXPECT_EQ(D::namedColorValue, daRuzuv::NamedValueColor::_Color);
+    EXPECT_EQ(D::loopType, daRuzuv::LoopType::none);
+    EXPECT_EQ(D::easeType, daRuzuv::EaseType::linear);
+    EXPECT_EQ(D::lookSpeed, 3.0F);
+    EXPECT_FALSE(D::isLocal);
+    EXPECT_EQ(static_cast<int32_t>(D::space), 1) << "Self";
+    EXPECT_FALSE(D::orientToPath);
+    EXPECT_EQ(D::color.r, 1.0F);
+    EXPECT_EQ(D::color.g, 1.0F);
+    EXPECT_EQ(D::color.b, 1.0F);
+    EXPECT_EQ(D::color.a, 1.0F);
+    EXPECT_EQ(D::updateTimePercentage, 0.05F);
+    EXPECT_EQ(D::updateTime, 0.05F);
+    EXPECT_EQ(D::cameraFadeDepth, 999999);
+    EXPECT_EQ(D::lookAhead, 0.05F);
+    EXPECT_FALSE(D::useRealTime);
+    EXPECT_EQ(D::up, Vector3(0, 1, 0));
+
+    // The stored and passed numbers of the enumerations.
+    const std::pair<int32_t, int32_t> values[] = {
+        {static_cast<int32_t>(daRuzuv::EaseType::easeInQuad), 0},      {static_cast<int32_t>(daRuzuv::EaseType::easeInOutCirc), 20},
+        {static_cast<int32_t>(daRuzuv::EaseType::linear), 21},         {static_cast<int32_t>(daRuzuv::EaseType::spring), 22},
+        {static_cast<int32_t>(daRuzuv::EaseType::easeInBounce), 23},   {static_cast<int32_t>(daRuzuv::EaseType::easeInBack), 26},
+        {static_cast<int32_t>(daRuzuv::EaseType::easeInElastic), 29},  {static_cast<int32_t>(daRuzuv::EaseType::punch), 32},
+        {static_cast<int32_t>(daRuzuv::LoopType::loop), 1},            {static_cast<int32_t>(daRuzuv::LoopType::pingPong), 2},
+        {static_cast<int32_t>(daRuzuv::NamedValueColor::_SpecColor), 1}, {static_cast<int32_t>(daRuzuv::NamedValueColor::_Emission), 2},
+        {static_cast<int32_t>(daRuzuv::NamedValueColor::_ReflectColor), 3},
+    };
+    for (const auto& [actual, expected] : values)
+        EXPECT_EQ(actual, expected);
+}
 
 TEST_F(TweenTables, HashBuildsCleanArgsConvertsAndLowersAndBadTablesFileNothing)
 {

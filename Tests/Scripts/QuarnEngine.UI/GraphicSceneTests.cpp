@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "Runtime/UI/RectTransform.h"
 #include "Runtime/UI/UIModule.h"
 #include "Runtime/UI/UIVertex.h"
+#include "Scripts/QuarnEngine/RectTransform.h"
 #include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
 #include "Scripts/QuarnEngine.UI/UI/GraphicRegistry.h"
 #include "Tests/Runtime/Player/PlayerGLESFixture.h"
@@ -203,6 +205,27 @@ TEST_F(GraphicScene, OneRebuildPerFrameOfTheBaseQuadAndDisablingClearsTheRendere
     graphic->get_transform()->SetParent(nullptr, false);
     EXPECT_EQ(graphic->get_canvas(), canvas);
     EXPECT_EQ(registered->get_Count(), 1);
+}
+
+TEST_F(GraphicScene, OnlyARectWhoseSizeIsANumberNotBelowZeroGetsTheQuad)
+{
+    RunFrames(1);
+    Ref<PlainGraphic> graphic = ScriptOf<PlainGraphic>("Quad");
+    ASSERT_NE(graphic, nullptr);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        float width, height;
+        int vertices;
+    } cases[] = {{0, 0, 4}, {-1, 50, 0}, {100, -0.5F, 0}, {nan, 50, 0}, {100, nan, 0}, {100, 50, 4}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
+        graphic->get_rectTransform()->set_sizeDelta(QuarnEngine::Vector2(c.width, c.height));
+        graphic->SetVerticesDirty();
+        RunFrames(1);
+        EXPECT_EQ(RendererOf("Quad").GetVertexCount(), c.vertices);
+    }
 }
 
 // The script of the class at that place among the object's scripts of the class (component order).

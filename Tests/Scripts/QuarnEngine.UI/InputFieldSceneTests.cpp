@@ -388,6 +388,28 @@ TEST_F(InputFields, UpAndDownBetweenLines)
     EXPECT_THAT(stops, ElementsAre(1, 0, 3, 6, 8));
 }
 
+// A multi-line field shows the lines that fit its label's height, taken as an integer: a normal label
+// shows a window of the lines, one taller than any int shows them all.
+TEST_F(InputFields, AMultiLineWindowFitsTheLabelsHeightWhateverItsSize)
+{
+    Begin();
+    Ref<OpenInputField> f = Field();
+    f->set_lineType(LineType::MultiLineNewline);
+    ScriptOf<Text>("Label", 0)->set_fontSize(12);
+    const std::string text = "a\nb\nc\nd\ne\nf\ng\nh\ni\nj";
+    f->set_text(Str(text.c_str()));
+    Focus();
+    f->MoveTextStart(false);
+    Frame();
+    EXPECT_LT(Shown().size(), text.size()) << "the label is 50 high";
+    Ref<Text> label = ScriptOf<Text>("Label", 0);
+    label->get_rectTransform()->set_sizeDelta(QuarnEngine::Vector2(label->get_rectTransform()->get_sizeDelta().x, 1e10F));
+    f->MoveTextEnd(false);
+    f->MoveTextStart(false);
+    Frame();
+    EXPECT_EQ(text, Shown());
+}
+
 // The first press on an unfocused field focuses it without placing the caret; the activation in the
 // next late update selects all, the anchor at the end.
 TEST_F(InputFields, TheFirstPressOnlyFocusesAndActivationSelectsAll)

@@ -1,7 +1,10 @@
 // The physics raycasters in the player: a camera at z = -10 looking down z over 3D boxes on the
 // centre line and 2D boxes to its right, asked directly and through the event system and fingers.
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -180,8 +183,15 @@ TEST_F(Raycasters, WithoutItsOwnCameraTheMainCameraAndWithoutAnyNothing)
     Ref<PhysicsRaycaster> caster = ScriptOf<PhysicsRaycaster>("Caster", 0);
     Ref<QuarnEngine::Camera> main = ScriptOf<PhysicsRaycaster>("Cam", 0)->get_eventCamera();
     EXPECT_TRUE(caster->get_eventCamera() == main);
-    NativeCamera().SetDepth(-1.5F);
-    EXPECT_EQ(-1, caster->get_depth());
+    // The camera's depth toward zero; past the int range the nearest limit, NaN 0.
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, int32_t> depths[] = {{2.7F, 2},        {1e10F, INT32_MAX}, {inf, INT32_MAX}, {-inf, INT32_MIN},
+                                                {-1e10F, INT32_MIN}, {std::numeric_limits<float>::quiet_NaN(), 0}, {-1.5F, -1}};
+    for (const auto& [depth, expected] : depths)
+    {
+        NativeCamera().SetDepth(depth);
+        EXPECT_EQ(expected, caster->get_depth()) << depth;
+    }
     Ref<Results> results = Oxbind::New<Results>();
     caster->Raycast(At(Vector2f(0, 0)), results);
     EXPECT_EQ("E 6.20 #0 0/0, A 9.20 #1 0/0, B 9.50 #2 0/0, C 9.80 #3 0/0", Describe(results)) << "D is not drawn by the camera";

@@ -233,6 +233,6 @@ TEST_F(AwakeScripts, APlayInAwakeIsCarriedOutByTheFirstStep)
     EXPECT_NEAR(seen[0].barY, seen[0].time, 1e-5f);
     EXPECT_NEAR(seen[1].barY, seen[0].time + RaiseStep(seen[1]), 1e-5f);
     for (const std::string& message : LogMessages())
-        EXPECT_EQ(message.rfind("The resource ", 0), 0u) << "only the start-up's: " << message;
+        EXPECT_TRUE(message.rfind("The resource ", 0) == 0 || message == MissingBuiltinResourcesMessage()) << "only the start-up's: " << message;
 }
 } // namespace

@@ -131,9 +131,10 @@ TEST_F(CanvasScripts, RectLayoutCanvasValuesVertexLimitAndTheFramesNotification)
     // After the data folder's own complaints (no built-in resources here, so the GUI's default font
     // cannot be loaded at start-up either).
     const std::vector<std::string> log = LogMessages();
-    ASSERT_GE(log.size(), 3U);
-    EXPECT_EQ(log[2], "The resource Arial.ttf could not be loaded from the resource file!");
-    EXPECT_THAT(std::vector<std::string>(log.begin() + 3, log.end()), ElementsAre("Calling GetLocalCorners with an array that is null or has less than 4 elements.",
+    ASSERT_GE(log.size(), 4U);
+    EXPECT_EQ(log[0], MissingBuiltinResourcesMessage());
+    EXPECT_EQ(log[3], "The resource Arial.ttf could not be loaded from the resource file!");
+    EXPECT_THAT(std::vector<std::string>(log.begin() + 4, log.end()), ElementsAre("Calling GetLocalCorners with an array that is null or has less than 4 elements.",
                                            "Calling GetWorldCorners with an array that is null or has less than 4 elements.", overLimit,
                                            overLimit, rectParent, rectParent));
     // 65,535 vertices pass; over it nothing is drawn; an array hands over at most its length.

@@ -2,6 +2,7 @@
 // pose, found or built, copies that keep chosen component types, components stripped by type), the
 // activation components and the layer group with the layer utilities.
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -217,9 +218,13 @@ TEST_F(ActivationScripts, TheSelectorKeepsExactlyTheClampedGroupOn)
     selection->RestoreSavedIndex();
     EXPECT_EQ(State(), "10+");
 
-    // The animated index switches in LateUpdate, floored.
+    // The animated index switches in LateUpdate, floored; past the int range it still counts as
+    // past the last group (or before the first), and NaN floors to 0.
     selector->animateIndex = true;
-    for (const auto& [animated, state] : std::vector<std::pair<float, const char*>>{{1.99F, "10+"}, {2.5F, "01-"}, {-0.5F, "00-"}})
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const auto& [animated, state] : std::vector<std::pair<float, const char*>>{
+             {1.99F, "10+"}, {2.5F, "01-"}, {-0.5F, "00-"}, {1e10F, "01-"}, {1.0F, "10+"}, {inf, "01-"}, {-inf, "00-"},
+             {1.0F, "10+"}, {-1e10F, "00-"}, {2.0F, "01-"}, {std::numeric_limits<float>::quiet_NaN(), "00-"}})
     {
         selector->animatedIndex = animated;
         RunFrames(1);

@@ -1,6 +1,8 @@
 // Button renderers on a logical button: the delayed down look, one subscription however often the
 // renderer is switched, kept alpha, objects shared by both activation lists, and default colours.
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "Scripts/QuarnEngine/GameObject.h"
@@ -42,6 +44,44 @@ protected:
 };
 
 bool Down(Ref<QuarnEngine::SpriteRenderer> sprite) { return sprite->get_color().r == 0.0F; }
+
+std::string Rgba(const Color& c)
+{
+    return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + " " + std::to_string(c.a);
+}
+
+TEST_F(ButtonRendererScene, EachRendererKindHasItsDefaultLooks)
+{
+    Ref<GameObject> object = Oxbind::New<GameObject>("Defaults"_s);
+    object->SetActive(false);
+    const std::string white = Rgba(Color(1, 1, 1, 1)), black = Rgba(Color(0, 0, 0, 1)), clear = Rgba(Color(0, 0, 0, 0));
+    const auto check = [&](const char* kind, const std::string& up, const std::string& down, bool keepsAlpha, const std::string& wantUp,
+                           const std::string& wantDown) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(up, wantUp);
+        EXPECT_EQ(down, wantDown);
+        EXPECT_FALSE(keepsAlpha);
+    };
+    Ref<vxButtonRenderer_MaterialColor> material = object->AddComponent<vxButtonRenderer_MaterialColor>();
+    check("MaterialColor", Rgba(material->colorUp), Rgba(material->colorDown), material->dontControlAlpha, white, black);
+    Ref<vxButtonRenderer_SpriteColor> sprite = object->AddComponent<vxButtonRenderer_SpriteColor>();
+    check("SpriteColor", Rgba(sprite->colorUp), Rgba(sprite->colorDown), sprite->dontControlAlpha, white, black);
+    Ref<vxButtonRenderer_TextColor> text = object->AddComponent<vxButtonRenderer_TextColor>();
+    check("TextColor", Rgba(text->colorUp), Rgba(text->colorDown), text->dontControlAlpha, white, black);
+    Ref<vxButtonRenderer_VertexColorComponent> component = object->AddComponent<vxButtonRenderer_VertexColorComponent>();
+    check("VertexColorComponent", Rgba(component->colorUp), Rgba(component->colorDown), component->dontControlAlpha, white, black);
+    Ref<vxButtonRenderer_TextMeshColor> textMesh = object->AddComponent<vxButtonRenderer_TextMeshColor>();
+    check("TextMeshColor", Rgba(textMesh->up), Rgba(textMesh->down), textMesh->dontControlAlpha, clear, clear);
+    Ref<vxButtonRenderer_VertexColor> vertex = object->AddComponent<vxButtonRenderer_VertexColor>();
+    check("VertexColor", Rgba(vertex->up), Rgba(vertex->down), false, clear, clear);
+    Ref<vxButtonRenderer_VertexColorComponentIntensity> componentIntensity = object->AddComponent<vxButtonRenderer_VertexColorComponentIntensity>();
+    EXPECT_EQ(componentIntensity->intensityUp, 1.0F);
+    EXPECT_EQ(componentIntensity->intensityDown, 0.75F);
+    Ref<vxButtonRenderer_VertexColorIntensity> intensity = object->AddComponent<vxButtonRenderer_VertexColorIntensity>();
+    EXPECT_EQ(intensity->intensityUp, 1.0F);
+    EXPECT_EQ(intensity->intensityDown, 0.75F);
+    EXPECT_EQ(intensity->downDelay, 0.0F);
+}
 
 TEST_F(ButtonRendererScene, ADelayedDownLookShowsOnlyForPressesLongerThanTheDelay)
 {

@@ -1,6 +1,7 @@
 // The logical button in a running player: the event orders of its operations, recorded by a
 // subscriber script, and its hold and repeat timers on the engine's scaled frame time.
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,20 @@ protected:
 
 const std::vector<std::string> kClickRepeat = {"onClick", "onUp", "onStateChange(false)", "onDown", "onStateChange(false)"};
 
+TEST_F(ButtonScene, ANewButtonIsAnUpClickButtonWithTheDefaultTimers)
+{
+    Ref<vxButton> button = Oxbind::New<QuarnEngine::GameObject>("Fresh"_s)->AddComponent<vxButton>();
+    EXPECT_EQ(button->buttonType, EButtonType::ClickButton);
+    EXPECT_FALSE(button->get_Pressed());
+    EXPECT_EQ(button->hold->holdDelay, 0.5F);
+    EXPECT_FALSE(button->hold->get_IsHeld());
+    EXPECT_FALSE(button->repeat->repeatButton);
+    EXPECT_EQ(button->repeat->firstRepeatButtonDelay, 0.25F);
+    EXPECT_EQ(button->repeat->repeatButtonPeriod, 0.05F);
+    EXPECT_FALSE(button->cancel->onHold);
+    EXPECT_FALSE(button->cancel->onDisable);
+}
+
 TEST_F(ButtonScene, OperationsRaiseTheirEventsInOrder)
 {
     using Act = void (*)(Ref<vxButton>);
@@ -295,6 +310,15 @@ TEST_F(ButtonScene, RepeatsComeAfterTheFirstDelayThenEveryPeriodAtMostOncePerFra
     EXPECT_THAT(Frames(5, 0.1), ElementsAre(At(3, kClickRepeat), At(4, kClickRepeat), At(5, kClickRepeat)));
     Retire(button);
 
+    // A toggle button repeats without a click, with its toggles.
+    button = NewButton(EButtonType::ToggleButton);
+    button->repeat->repeatButton = true;
+    button->Press();
+    ButtonEvents().clear();
+    EXPECT_THAT(Frames(16, 1.0 / 64.0),
+                ElementsAre(At(16, {"onUp", "onToggle(false)", "onStateChange(false)", "onDown", "onToggle(true)", "onStateChange(false)"})));
+    Retire(button);
+
     // A hold that cancels in the frame the repeat is due ends the press: no repeat of a cancelled
     // press (it would click and leave the button down with nothing holding it).
     button = NewButton();
@@ -304,6 +328,42 @@ TEST_F(ButtonScene, RepeatsComeAfterTheFirstDelayThenEveryPeriodAtMostOncePerFra
     button->Press();
     EXPECT_THAT(Frames(20, 1.0 / 64.0), ElementsAre(At(16, {"onUp", "onStateChange(true)", "onHold"})));
     EXPECT_FALSE(button->get_Pressed());
+}
+
+TEST_F(ButtonScene, ANaNDelayOrPeriodNeverFires)
+{
+    // Each hold cancels its press, so a hold that fired shows as the press ending.
+    const std::vector<std::string> kCancellingHold = {"onUp", "onStateChange(true)", "onHold"};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* name;
+        float holdDelay;
+        bool repeat;
+        float firstRepeat;
+        float period;
+        std::vector<std::string> frames;
+    } cases[] = {
+        {"hold delay", nan, false, 0.25F, 0.05F, {}},
+        // No repeat restarts the hold time: the hold comes at 0.5 s.
+        {"first repeat delay", 0.5F, true, nan, 0.05F, {At(32, kCancellingHold)}},
+        // The first repeat at 0.25 s, then none: the hold 0.5 s after that repeat's down.
+        {"repeat period", 0.5F, true, 0.25F, nan, {At(16, kClickRepeat), At(48, kCancellingHold)}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<vxButton> button = NewButton();
+        button->hold->holdDelay = c.holdDelay;
+        button->cancel->onHold = true;
+        button->repeat->repeatButton = c.repeat;
+        button->repeat->firstRepeatButtonDelay = c.firstRepeat;
+        button->repeat->repeatButtonPeriod = c.period;
+        button->Press();
+        EXPECT_THAT(Frames(64, 1.0 / 64.0), ElementsAreArray(c.frames));
+        EXPECT_EQ(button->get_Pressed(), c.frames.empty());
+        Retire(button);
+    }
 }
 
 TEST_F(ButtonScene, TimersStandStillAtTimeScaleZeroAndWhileDisabled)

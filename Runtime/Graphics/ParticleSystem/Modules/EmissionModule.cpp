@@ -29,8 +29,18 @@ void EmissionModule::Emit(ParticleSystemEmissionState& emissionState, size_t& am
 
     emissionState.particleSpacing = due >= 0.0001f ? 1.0f / due : 1.0f;
     const float carried = due + emissionState.toEmitAccumulator;
-    const size_t whole = size_t(carried);
-    emissionState.toEmitAccumulator = carried - float(whole);
+    // Truncated; where the plain conversion is undefined, a NaN (a NaN rate) emits nothing and an
+    // infinite or huge count the int range's top, neither carrying anything to the next window.
+    size_t whole = 0;
+    float carry = 0.0f;
+    if (carried >= 2147483648.0f)
+        whole = 2147483647;
+    else if (carried >= 0.0f)
+    {
+        whole = size_t(carried);
+        carry = carried - float(whole);
+    }
+    emissionState.toEmitAccumulator = carry;
     amount = numContinuous = whole;
 
     if (emissionData.type == kEmissionTypeDistance)

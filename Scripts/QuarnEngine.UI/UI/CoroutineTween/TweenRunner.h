@@ -17,6 +17,7 @@ void LogNoContainer();
 bool IsAbsent(Oxbind::Ref<MonoBehaviour> container);
 bool IsActiveInHierarchy(Oxbind::Ref<MonoBehaviour> container);
 float DeltaTime(bool ignoreTimeScale);
+// The engine's Clamp01: a NaN gives 0.
 float Clamp01(float value);
 } // namespace TweenRunnerSupport
 

@@ -37,7 +37,8 @@ void vxButton::HoldParameters::OnUp()
 bool vxButton::HoldParameters::Update()
 {
     m_fHoldDuration += Time::get_deltaTime();
-    if (m_bHeld || m_fHoldDuration < holdDelay)
+    // Written as the firing test, so a NaN delay or duration never fires.
+    if (m_bHeld || !(m_fHoldDuration >= holdDelay))
         return false;
     m_bHeld = true;
     return true;
@@ -53,7 +54,8 @@ bool vxButton::RepeatParameters::Update()
     if (!repeatButton)
         return false;
     m_fPressedTimeRemainingBeforeNextRepeat -= Time::get_deltaTime();
-    if (m_fPressedTimeRemainingBeforeNextRepeat > 0.0F)
+    // Written as the firing test, so a NaN countdown never fires.
+    if (!(m_fPressedTimeRemainingBeforeNextRepeat <= 0.0F))
         return false;
     // The overshoot is dropped: at most one repeat per frame, however long the frame.
     m_fPressedTimeRemainingBeforeNextRepeat = repeatButtonPeriod;

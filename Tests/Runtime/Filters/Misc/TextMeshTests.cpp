@@ -225,6 +225,44 @@ TEST_F(TextMeshTest, WithoutAnyFontTheMeshIsEmptyAndTheFaultLoggedOnce)
     EXPECT_THAT(m_Log->Messages(), ::testing::ElementsAre("TextMesh has no font and the built-in font could not be loaded."));
 }
 
+// A made and reset text mesh's stored fields, each the default of its table; a later Reset gives
+// back the six layout fields only and keeps the text, font size, style, rich text and colour.
+TEST_F(TextMeshTest, ResetGivesTheLayoutFieldsTheirDefaultsAndTheFactoryTheRest)
+{
+    TextMesh& textMesh = *static_cast<TextMesh*>(Object::Produce(ClassID_TextMesh, 0, kMemBaseObject, kObjectCreateLocked));
+    textMesh.Reset();
+    auto expectStored = [&](const std::string& text, int fontSize, int fontStyle, bool richText, uint32_t color) {
+        StoredBytes expected;
+        expected.Int32(0).Int32(0); // game object
+        // text, offset z, character size, line spacing, anchor, alignment, tab size.
+        expected.String(text).Float(0).Float(1).Float(1).Int16(0).Int16(0).Float(4);
+        // font size, font style, rich text, font, colour.
+        expected.Int32(fontSize).Int32(fontStyle).Byte(richText ? 1 : 0).Align();
+        expected.Int32(0).Int32(0);
+        expected.UInt32(color);
+        const dynamic_array<uint8_t> written = WrittenBytes(textMesh);
+        EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()),
+                  std::vector<uint8_t>(expected.Bytes().begin(), expected.Bytes().end()));
+    };
+    expectStored("", 0, 0, true, 0xFFFFFFFFu);
+
+    textMesh.SetText("kept");
+    textMesh.SetOffsetZ(3);
+    textMesh.SetCharacterSize(2);
+    textMesh.SetLineSpacing(2);
+    textMesh.SetAnchor(4);
+    textMesh.SetAlignment(1);
+    textMesh.SetTabSize(8);
+    textMesh.SetFontSize(12);
+    textMesh.SetFontStyle(1);
+    textMesh.SetRichText(false);
+    textMesh.SetColor(ColorRGBA32(1, 2, 3, 4));
+    textMesh.Reset();
+    m_Log->Clear();
+    expectStored("kept", 12, 1, false, 0x04030201u);
+    DestroySingleObject(&textMesh);
+}
+
 TEST_F(TextMeshTest, StoredFormIsVersionThreeWithThe32BitColour)
 {
     TextMesh& textMesh = *static_cast<TextMesh*>(Object::Produce(ClassID_TextMesh, 0, kMemBaseObject, kObjectCreateLocked));

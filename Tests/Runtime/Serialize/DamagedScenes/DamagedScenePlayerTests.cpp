@@ -140,7 +140,8 @@ protected:
 TEST_P(DamagedPlayerScene, LoadsPlaysAndUnloads)
 {
     RunFrames(3);
-    std::vector<std::string> started(std::begin(kStartMessages), std::end(kStartMessages));
+    std::vector<std::string> started = {MissingBuiltinResourcesMessage()};
+    started.insert(started.end(), std::begin(kStartMessages), std::end(kStartMessages));
     started.insert(started.end(), GetParam().errors.begin(), GetParam().errors.end());
     EXPECT_EQ(started, LogMessages());
     ExpectTheSceneLoaded();

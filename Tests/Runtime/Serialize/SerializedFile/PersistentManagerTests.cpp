@@ -2,9 +2,14 @@
 // reading, unloading and reloading, path remaps, memory streams, reference translation and the
 // confinement of external references.
 
+#include <unistd.h>
+
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
 
 #include <gmock/gmock.h>
 
@@ -234,6 +239,87 @@ TEST_F(PersistentManagerFixture, AFileThatDoesNotOpenIsReportedOnceAndReadAgainW
     EXPECT_THAT(Messages(), IsEmpty());
 }
 
+// A data folder's files, each damaged in turn: the damaged one is named once, with what is wrong,
+// however often its objects are asked for; the others load.
+TEST_F(PersistentManagerFixture, EachDamagedFileOfADataFolderIsNamedOnceWithWhatIsWrong)
+{
+    const std::string kBuiltin = "library/quarn default resources";
+    const struct
+    {
+        const char* request; // the path objects are asked for by
+        const char* file;    // the file in the folder
+    } files[] = {{"mainData", "mainData"}, {"sharedassets0.assets", "sharedassets0.assets"}, {kBuiltin.c_str(), "quarn default resources"}};
+
+    std::vector<uint8_t> random(4096);
+    std::mt19937 generator(191);
+    for (uint8_t& byte : random)
+        byte = uint8_t(generator());
+    const uint32_t randomVersion = uint32_t(random[8]) << 24 | uint32_t(random[9]) << 16 | uint32_t(random[10]) << 8 | random[11];
+    ASSERT_GT(randomVersion, 9u);
+
+    const std::string notSerialized = "' is not a serialized file: ";
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> damage;
+        std::string fault; // what follows the quoted path
+    } damages[] = {
+        {"deleted", [](const std::filesystem::path& p) { std::filesystem::remove(p); }, "' is missing."},
+        {"empty", [](const std::filesystem::path& p) { std::ofstream(p, std::ios::trunc); }, "' is empty."},
+        {"zeroed header",
+         [](const std::filesystem::path& p) {
+             std::fstream file(p, std::ios::in | std::ios::out | std::ios::binary);
+             file.write(std::string(kSerializedFileHeaderSize, '\0').data(), kSerializedFileHeaderSize);
+         },
+         notSerialized + "its header gives metadata size 0, which a version 0 file cannot have."},
+        {"random bytes",
+         [&random](const std::filesystem::path& p) {
+             std::ofstream(p, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(random.data()), std::streamsize(random.size()));
+         },
+         notSerialized + "its header gives version " + std::to_string(randomVersion) + ", where 0 and 2 to 9 are read."},
+        {"a folder",
+         [](const std::filesystem::path& p) {
+             std::filesystem::remove(p);
+             std::filesystem::create_directory(p);
+         },
+         "' is a folder, not a file."},
+    };
+
+    for (const auto& damage : damages)
+        for (const auto& damaged : files)
+        {
+            SCOPED_TRACE(std::string(damaged.file) + " " + damage.name);
+            TearDown();
+            SetUp();
+            for (const auto& f : files)
+                std::filesystem::remove_all(m_DataFolder / f.file);
+            for (const auto& f : files)
+                WriteLayout(m_DataFolder / f.file, AssetLayout({1, 2}));
+            Manager().SetPathRemap(kBuiltin, m_DataFolder / "quarn default resources");
+            damage.damage(m_DataFolder / damaged.file);
+
+            for (int frame = 0; frame < 3; ++frame)
+                for (const auto& f : files)
+                    for (int pathID = 1; pathID <= 2; ++pathID)
+                        EXPECT_EQ(&f == &damaged, Load(IDOf(f.request, pathID)) == nullptr) << f.file << " " << pathID;
+            EXPECT_THAT(Messages(), ElementsAre("The file '" + m_DataFolder / damaged.file + damage.fault));
+        }
+}
+
+// A file the system will not open says why, beside the reader's own line.
+TEST_F(PersistentManagerFixture, AnUnreadableFileIsNamedWithTheSystemsReason)
+{
+    const std::string path = m_DataFolder / "sharedassets0.assets";
+    WriteLayout(path, AssetLayout({1}));
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    if (access(path.c_str(), R_OK) == 0)
+        GTEST_SKIP() << "the user reads files whatever their permissions";
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(nullptr, Load(IDOf("sharedassets0.assets", 1)));
+    EXPECT_THAT(Messages(), ElementsAre("Could not open file " + path + " for read",
+                                        "The file '" + path + "' cannot be read: Permission denied."));
+}
+
 TEST_F(PersistentManagerFixture, UnloadThenReadAgainGivesTheSameID)
 {
     WriteLayout(m_DataFolder / "objects.assets", AssetLayout({10, 20}));
@@ -293,6 +379,7 @@ TEST_F(PersistentManagerFixture, ReloadFromDiskRestoresTheStoredFields)
     std::filesystem::remove(m_DataFolder / "objects.assets");
     EXPECT_FALSE(Manager().ReloadFromDisk(asset));
     EXPECT_THAT(Messages(), ElementsAre("Trying to reload asset from disk that is not stored on disk",
+                                        "The file '" + Manager().RemapToAbsolutePath("objects.assets") + "' is missing.",
                                         "Trying to reload asset but can't find object on disk"));
 }
 

@@ -95,21 +95,35 @@ struct MalformedCase
 };
 
 const MalformedCase kCases[] = {
-    // Header: refused before the metadata is touched, without a message.
-    {"ShorterThanTheHeader", nullptr, [](dynamic_array<uint8_t>& image, const ImageOffsets&) { image.resize_uninitialized(19); }, false, {}},
-    {"Version1", nullptr, [](dynamic_array<uint8_t>& image, const ImageOffsets&) { PutBig32(image, 8, 1); }, false, {}},
-    {"Version10", nullptr, [](dynamic_array<uint8_t>& image, const ImageOffsets&) { PutBig32(image, 8, 10); }, false, {}},
-    {"VersionAllBitsSet", nullptr, [](dynamic_array<uint8_t>& image, const ImageOffsets&) { PutBig32(image, 8, 0xFFFFFFFFu); }, false, {}},
-    {"MetadataSizeAllBitsSet", nullptr, [](dynamic_array<uint8_t>& image, const ImageOffsets&) { PutBig32(image, 0, 0xFFFFFFFFu); }, false, {}},
+    // Header: refused before the metadata is touched, with the field that is wrong.
+    {"ShorterThanTheHeader", nullptr, [](dynamic_array<uint8_t>& image, const ImageOffsets&) { image.resize_uninitialized(19); }, false,
+     {"The file '{file}' is not a serialized file: it holds 19 bytes, fewer than the 20 of a header."}},
+    {"Empty", nullptr, [](dynamic_array<uint8_t>& image, const ImageOffsets&) { image.resize_uninitialized(0); }, false,
+     {"The file '{file}' is empty."}},
+    {"Version1", nullptr, [](dynamic_array<uint8_t>& image, const ImageOffsets&) { PutBig32(image, 8, 1); }, false,
+     {"The file '{file}' is not a serialized file: its header gives version 1, where 0 and 2 to 9 are read."}},
+    {"Version10", nullptr, [](dynamic_array<uint8_t>& image, const ImageOffsets&) { PutBig32(image, 8, 10); }, false,
+     {"The file '{file}' is not a serialized file: its header gives version 10, where 0 and 2 to 9 are read."}},
+    {"VersionAllBitsSet", nullptr, [](dynamic_array<uint8_t>& image, const ImageOffsets&) { PutBig32(image, 8, 0xFFFFFFFFu); }, false,
+     {"The file '{file}' is not a serialized file: its header gives version 4294967295, where 0 and 2 to 9 are read."}},
+    {"MetadataSizeAllBitsSet", nullptr, [](dynamic_array<uint8_t>& image, const ImageOffsets&) { PutBig32(image, 0, 0xFFFFFFFFu); }, false,
+     {"The file '{file}' is not a serialized file: its header gives metadata size 4294967295, which no file has."}},
     // 20 + 0xFFFFFFF0 is 4 in 32 bits.
-    {"MetadataSizeWrapsIn32Bits", nullptr, [](dynamic_array<uint8_t>& image, const ImageOffsets&) { PutBig32(image, 0, 0xFFFFFFF0u); }, false, {}},
+    {"MetadataSizeWrapsIn32Bits", nullptr, [](dynamic_array<uint8_t>& image, const ImageOffsets&) { PutBig32(image, 0, 0xFFFFFFF0u); }, false,
+     {"The file '{file}' is not a serialized file: its header gives metadata size 4294967280, which does not fit in its file size of {size} "
+      "bytes."}},
     // A file cut short is told apart from other damage.
     {"FileSizeBeyondTheStream", nullptr,
      [](dynamic_array<uint8_t>& image, const ImageOffsets&) { PutBig32(image, 4, 0x00100000u); }, false,
      {"The file '{file}' is truncated: its header gives 1048576 bytes, the file holds {size}."}},
     {"DataOffsetBeyondTheFile", nullptr,
-     [](dynamic_array<uint8_t>& image, const ImageOffsets&) { PutBig32(image, 12, uint32_t(image.size()) + 1); }, false, {}},
-    {"EndiannessByte2", nullptr, [](dynamic_array<uint8_t>& image, const ImageOffsets&) { image[16] = 2; }, false, {}},
+     [](dynamic_array<uint8_t>& image, const ImageOffsets&) { PutBig32(image, 12, uint32_t(image.size()) + 1); }, false,
+     {"The file '{file}' is not a serialized file: its header gives data offset {size+1}, past its file size of {size} bytes."}},
+    {"EndiannessByte2", nullptr, [](dynamic_array<uint8_t>& image, const ImageOffsets&) { image[16] = 2; }, false,
+     {"The file '{file}' is not a serialized file: it gives byte order 2, where 0 (little-endian) or 1 (big-endian) is read."}},
+    // A header of zeroes reads as version 0, whose metadata size may not be 0.
+    {"ZeroedHeader", nullptr, [](dynamic_array<uint8_t>& image, const ImageOffsets&) { std::memset(image.data(), 0, kSerializedFileHeaderSize); },
+     false, {"The file '{file}' is not a serialized file: its header gives metadata size 0, which a version 0 file cannot have."}},
 
     // Metadata: refused with the corrupted-file message (and the reason's own message first).
     {"EntryBeyondTheDataEnd", nullptr,
@@ -175,9 +189,15 @@ const MalformedCase kCases[] = {
      },
      nullptr, false, {TargetMessage(13), kCorrupted}},
     {"Version8MetadataSize0", [](SerializedFileLayout& layout) { layout.version = 8; },
-     [](dynamic_array<uint8_t>& image, const ImageOffsets&) { PutBig32(image, 0, 0); }, false, {}},
+     [](dynamic_array<uint8_t>& image, const ImageOffsets&) { PutBig32(image, 0, 0); }, false,
+     {"The file '{file}' is not a serialized file: its header gives metadata size 0, which a version 8 file cannot have."}},
     {"Version8MetadataLargerThanTheFile", [](SerializedFileLayout& layout) { layout.version = 8; },
-     [](dynamic_array<uint8_t>& image, const ImageOffsets&) { PutBig32(image, 0, uint32_t(image.size()) + 1); }, false, {}},
+     [](dynamic_array<uint8_t>& image, const ImageOffsets&) { PutBig32(image, 0, uint32_t(image.size()) + 1); }, false,
+     {"The file '{file}' is not a serialized file: its header gives metadata size {size+1}, which does not fit in its file size of {size} "
+      "bytes."}},
+    {"Version8EndiannessByte2", [](SerializedFileLayout& layout) { layout.version = 8; },
+     [](dynamic_array<uint8_t>& image, const ImageOffsets&) { image[image.size() - GetBig32(image, 0)] = 2; }, false,
+     {"The file '{file}' is not a serialized file: it gives byte order 2, where 0 (little-endian) or 1 (big-endian) is read."}},
     {"Version8EntryReachesIntoTheMetadata", [](SerializedFileLayout& layout) { layout.version = 8; },
      [](dynamic_array<uint8_t>& image, const ImageOffsets&) {
          // The data end is the file size minus the metadata size.
@@ -259,15 +279,16 @@ void PrintTo(const MalformedCase& c, std::ostream* out)
     *out << c.name;
 }
 
-// "{path}" stands for the reader's path name, "{file}" for the path the file was opened with and
-// "{size}" for its length.
+// "{path}" stands for the reader's path name, "{file}" for the path the file was opened with,
+// "{size}" for its length and "{size+1}" for one more.
 std::vector<std::string> ExpandMessages(const std::vector<std::string>& messages, const std::string& path, const std::string& file,
                                         size_t size)
 {
     std::vector<std::string> expanded;
     for (std::string message : messages)
     {
-        for (const auto& [key, value] : {std::pair<std::string, std::string>{"{path}", path}, {"{file}", file}, {"{size}", std::to_string(size)}})
+        for (const auto& [key, value] : {std::pair<std::string, std::string>{"{path}", path}, {"{file}", file}, {"{size}", std::to_string(size)},
+                                                  {"{size+1}", std::to_string(size + 1)}})
         {
             const size_t at = message.find(key);
             if (at != std::string::npos)
@@ -340,10 +361,11 @@ TEST_F(SerializedFileFixture, ReadOffsetPlusFileSizeBeyondTheStreamIsRefused)
     EXPECT_TRUE(inside.InitializeMemoryBlocks("inside", blocks, stream.size(), 64, 0));
     EXPECT_EQ(2, inside.GetHighestID());
 
-    // A read offset beyond the stream.
+    // A read offset that leaves less than a header.
     SerializedFile beyond;
     EXPECT_FALSE(beyond.InitializeMemoryBlocks("beyond", blocks, stream.size(), uint32_t(stream.size()) - 10, 0));
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_THAT(Messages(), ElementsAre("The file 'beyond' is not a serialized file: it holds 10 bytes, fewer than the 20 of a header."));
+    ClearLog();
     // The stored file size claims 0xFFFFFFC0 bytes: 64 + that is 0 in 32 bits.
     PutBig32(stream, 64 + 4, 0xFFFFFFC0u);
     SerializedFile wrapping;
