@@ -1,5 +1,6 @@
 // QuarnEngine.Texture, Texture2D and RenderTexture: sizes, textures and render textures made by
 // scripts, pixel access on readable textures, screen reads, PNG encoding and the active target.
+#include <cmath>
 #include <cstring>
 
 #include "Classes/Native/ValueTypeLayouts.h"
@@ -7,10 +8,10 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Math/MathUtils.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Math/MathUtils.h"
 #include "Runtime/Scripting/ScriptingEngineObjects.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -121,8 +122,17 @@ void Texture2D_CUSTOM_Apply(Texture2DSelf self, unsigned char updateMipmaps, uns
     Readable(self).Apply(updateMipmaps != 0, makeNoLongerReadable != 0);
 }
 
-// The rectangle's floats are cut toward zero (a NaN to 0, a value past the int range to its limit);
-// rows flip as the device's projection does.
+namespace
+{
+// A read rectangle's float cut toward zero, held to +-2^24 (past every screen and texture) so that
+// the conversion is defined and the reads' sums cannot overflow; NaN gives 0.
+int ReadPixelsInt(float value)
+{
+    return TruncateToIntSaturated(value < -16777216.0f ? -16777216.0f : (value > 16777216.0f ? 16777216.0f : value));
+}
+} // namespace
+
+// The rectangle's floats are cut toward zero; rows flip as the device's projection does.
 void Texture2D_CUSTOM_INTERNAL_CALL_ReadPixels(Texture2DSelf self, const Rectf& source, int destX, int destY,
                                                unsigned char recalculateMipMaps)
 {
@@ -131,8 +141,8 @@ void Texture2D_CUSTOM_INTERNAL_CALL_ReadPixels(Texture2DSelf self, const Rectf& 
         Scripting::RaiseSecurityException("Reading from the screen is not allowed when you have used a downloaded texture without "
                                           "proper crossdomain.xml authorization");
     const bool flipped = GetGfxDevice().GetInvertProjectionMatrix();
-    texture.ReadPixels(0, TruncateToIntSaturated(source.x), TruncateToIntSaturated(source.y), TruncateToIntSaturated(source.width),
-                       TruncateToIntSaturated(source.height), destX, destY, flipped, recalculateMipMaps != 0);
+    texture.ReadPixels(0, ReadPixelsInt(source.x), ReadPixelsInt(source.y), ReadPixelsInt(source.width),
+                       ReadPixelsInt(source.height), destX, destY, flipped, recalculateMipMaps != 0);
 }
 
 ScriptingObject* Texture2D_CUSTOM_EncodeToPNG(Texture2DSelf self)

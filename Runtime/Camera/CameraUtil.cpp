@@ -12,10 +12,23 @@
 
 namespace
 {
-// Truncation of a right or top edge: a negative edge counts as 0.
+// Viewport coordinates are held to +-2^24, the range in which a float holds every integer: a NaN or
+// infinite camera rectangle would otherwise reach a conversion to int that is undefined, and the
+// flip's sums stay far from overflowing.
+constexpr float kViewportLimit = 16777216.0f;
+
+// Truncation toward zero; NaN gives 0.
+int ViewportInt(float value)
+{
+    if (!(value == value))
+        return 0;
+    return int(std::fmin(std::fmax(value, -kViewportLimit), kViewportLimit));
+}
+
+// Truncation of a right or top edge: a negative edge counts as 0, and so does NaN.
 int TruncateEdge(float value)
 {
-    return value < 0.0f ? 0 : int(value);
+    return value < 0.0f ? 0 : ViewportInt(value);
 }
 
 float Row3Dot(const Matrix4x4f& m, float x, float y, float z)
@@ -36,8 +49,8 @@ bool IsRenderTextureActive(const GfxDevice& device)
 
 void RectfToViewport(const Rectf& rect, int* viewport)
 {
-    const int x = int(std::floor(rect.x + 0.5f));
-    const int y = int(std::floor(rect.y + 0.5f));
+    const int x = ViewportInt(std::floor(rect.x + 0.5f));
+    const int y = ViewportInt(std::floor(rect.y + 0.5f));
     viewport[0] = x;
     viewport[1] = y;
     viewport[2] = TruncateEdge(rect.x + rect.width + 0.5f) - x;
@@ -47,7 +60,7 @@ void RectfToViewport(const Rectf& rect, int* viewport)
 void SetGLViewport(const Rectf& rect)
 {
     GfxDevice& device = GetGfxDevice();
-    int viewport[4] = {int(std::floor(rect.x + 0.5f)), int(std::floor(rect.y + 0.5f)), TruncateEdge(rect.width + 0.5f),
+    int viewport[4] = {ViewportInt(std::floor(rect.x + 0.5f)), ViewportInt(std::floor(rect.y + 0.5f)), TruncateEdge(rect.width + 0.5f),
                        TruncateEdge(rect.height + 0.5f)};
     FlipScreenRectIfNeeded(device, viewport);
     device.SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);

@@ -158,6 +158,8 @@ void Light::CheckConsistency()
             m_Cookie = nullptr;
         }
     }
+    // std::max(0, NaN) gives 0, so a NaN range or cookie size lights and culls as 0; std::clamp
+    // keeps a NaN, which is neither below nor above its bounds.
     m_Range = std::max(0.0f, m_Range);
     m_SpotAngle = std::clamp(m_SpotAngle, 1.0f, 179.0f);
     m_CookieSize = std::max(0.0f, m_CookieSize);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -110,19 +111,27 @@ private:
     CulledLight* m_Data;
 };
 
+// The importance the sort orders by: a NaN (a light of NaN intensity or position) ranks below every
+// number, so the order stays strict and weak; with a NaN among them std::sort may run past the ends.
+float SortImportance(const CulledLight& light)
+{
+    return light.importance == light.importance ? light.importance : -std::numeric_limits<float>::infinity();
+}
+
 // Most important first. Objects see a handful of lights: insertion sort beats the general sort there.
 void SortByImportance(CulledLight* lights, int count)
 {
     if (count > kInsertionSortLights)
     {
-        std::sort(lights, lights + count, [](const CulledLight& a, const CulledLight& b) { return a.importance > b.importance; });
+        std::sort(lights, lights + count,
+                  [](const CulledLight& a, const CulledLight& b) { return SortImportance(a) > SortImportance(b); });
         return;
     }
     for (int i = 1; i < count; ++i)
     {
         const CulledLight moving = lights[i];
         int j = i;
-        for (; j > 0 && lights[j - 1].importance < moving.importance; --j)
+        for (; j > 0 && SortImportance(lights[j - 1]) < SortImportance(moving); --j)
             lights[j] = lights[j - 1];
         lights[j] = moving;
     }

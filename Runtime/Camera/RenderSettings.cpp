@@ -94,6 +94,7 @@ void RenderSettings::Reset()
 void RenderSettings::CheckConsistency()
 {
     Super::CheckConsistency();
+    // fmax gives 0 for NaN: a NaN density or strength would make every fogged or haloed pixel NaN.
     m_FogDensity = std::fmin(std::fmax(m_FogDensity, 0.0F), 1.0F);
     m_HaloStrength = std::fmin(std::fmax(m_HaloStrength, 0.0F), 1.0F);
 }

@@ -80,6 +80,18 @@ void CalculateShadowSplitTables(bool cascadedSplit, float nearClip, float shadow
         sphere = Vector4f(0.0f, 0.0f, 0.0f, -std::numeric_limits<float>::infinity());
 }
 
+namespace
+{
+// A size in texels from a float: NaN gives 0 and sizes past 2^30 (infinity too) 2^30, so that the
+// conversion is defined; the clamps below bring either to a map size.
+int64_t TexelSize(float value)
+{
+    if (!(value == value) || value < 0.0f)
+        return 0;
+    return value >= 1073741824.0f ? int64_t(1) << 30 : int64_t(value);
+}
+} // namespace
+
 bool CalculateShadowMapSize(const ShadowMapSizeInput& input, int& width, int& height)
 {
     const bool bigMemory = input.videoMemoryMB >= 480;
@@ -89,19 +101,19 @@ bool CalculateShadowMapSize(const ShadowMapSizeInput& input, int& width, int& he
     switch (input.lightType)
     {
     case 1: // directional
-        size = NextPowerOfTwo(int(std::max(input.viewWidth, input.viewHeight) * 3.8f)) >> input.resolutionShift;
+        size = NextPowerOfTwo(TexelSize(std::max(input.viewWidth, input.viewHeight) * 3.8f)) >> input.resolutionShift;
         size = std::min(std::max(size, 32), bigMemory ? 4096 : 2048);
         size = std::min(size, input.maxRenderTextureSize);
         break;
     case 0: // spot
-        size = NextPowerOfTwo(int(2.0f * std::max(rectW, rectH))) >> input.resolutionShift;
+        size = NextPowerOfTwo(TexelSize(2.0f * std::max(rectW, rectH))) >> input.resolutionShift;
         size = std::min(std::max(size, 16), bigMemory ? 2048 : 1024);
         size = std::min(size, input.maxRenderTextureSize);
         break;
     case 2: // point
         if (!input.hasCubeRenderTextures)
             return false;
-        size = NextPowerOfTwo(int(std::max(rectW, rectH))) >> input.resolutionShift;
+        size = NextPowerOfTwo(TexelSize(std::max(rectW, rectH))) >> input.resolutionShift;
         size = std::min(std::max(size, 16), bigMemory ? 1024 : 512);
         size = std::min(size, input.maxCubeMapSize);
         break;

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/ProceduralMaterial.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Platform/SubstanceKit/SubstanceKit.h"
@@ -413,10 +414,12 @@ void ProceduralMaterial::Callback_SetSubstanceInput(const std::string& name, Sub
     const bool integer = IsSubstanceIntegerType(input->internalType);
     if (input->type == kSubstanceInputTypeEnum && !input->enumValues.empty())
     {
-        const int chosen = int(value.scalar[0]);
+        // The truncated value, compared as a float: a NaN, an infinity or a value no int holds
+        // equals no item (converting it to int would be undefined).
+        const float chosen = std::trunc(value.scalar[0]);
         bool found = false;
         for (const SubstanceEnumItem& item : input->enumValues)
-            found = found || item.value == chosen;
+            found = found || float(item.value) == chosen;
         if (!found)
             value.scalar[0] = float(input->enumValues[0].value);
     }
@@ -427,8 +430,10 @@ void ProceduralMaterial::Callback_SetSubstanceInput(const std::string& name, Sub
             float& c = value.scalar[i];
             if (integer)
             {
-                c = float(int(c + 0.5f));
-                const float lo = float(int(input->minimum)), hi = float(int(input->maximum));
+                // Truncation in floating point: defined for NaN, the infinities and values past
+                // the int range, which keep their value (a NaN is then neither below nor above).
+                c = std::trunc(c + 0.5f);
+                const float lo = std::trunc(input->minimum), hi = std::trunc(input->maximum);
                 if (c < lo)
                     c = lo;
                 else if (c > hi)
@@ -442,7 +447,7 @@ void ProceduralMaterial::Callback_SetSubstanceInput(const std::string& name, Sub
     }
     else if (integer)
         for (int i = 0; i < n; ++i)
-            value.scalar[i] = float(int(value.scalar[i] + 0.5f));
+            value.scalar[i] = std::trunc(value.scalar[i] + 0.5f);
 
     const bool deferred = m_LoadingBehavior == 4 || m_LoadingBehavior == 5;
     if (input->type == kSubstanceInputTypeTexture)

@@ -2,6 +2,7 @@
 // own shuffled output, and the result becomes one kit handle shared by the linked materials.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "Platform/SubstanceKit/SubstanceKit.h"
@@ -54,6 +55,19 @@ struct LinkerPass
     }
     ~LinkerPass() { Release(); }
 };
+
+// A frozen input's component as the int32 the linker takes, truncated toward zero; NaN gives 0 and
+// values past the int range its ends, where a plain conversion is undefined.
+int FrozenInputInt(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483648.0f)
+        return INT32_MAX;
+    if (value <= -2147483648.0f)
+        return INT32_MIN;
+    return int(value);
+}
 
 bool IsFrozenInputName(const std::string& name)
 {
@@ -240,8 +254,8 @@ void ProceduralMaterial::PackSubstances(std::vector<ProceduralMaterial*>& materi
             {
                 if (!IsFrozenInputName(input.name))
                     continue;
-                const int value[4] = {int(input.value.scalar[0]), int(input.value.scalar[1]), int(input.value.scalar[2]),
-                                      int(input.value.scalar[3])};
+                const int value[4] = {FrozenInputInt(input.value.scalar[0]), FrozenInputInt(input.value.scalar[1]),
+                                      FrozenInputInt(input.value.scalar[2]), FrozenInputInt(input.value.scalar[3])};
                 if (substanceLinkerConstifyInput(pass.handle, input.shuffledIdentifier, value) != 0)
                     break;
             }

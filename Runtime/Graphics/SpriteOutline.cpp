@@ -10,12 +10,24 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+namespace
+{
+// A pixel edge from a stored rectangle: NaN gives 0 and values are held to +-2^24 (past every
+// texture), so that the conversion to int is defined and the edges' differences cannot overflow.
+int PixelEdge(float value)
+{
+    if (!(value == value))
+        return 0;
+    return int(std::fmin(std::fmax(value, -16777216.0f), 16777216.0f));
+}
+} // namespace
+
 bool GetSpriteMeshRectPixelBounds(int width, int height, const Rectf& rect, int& x0, int& y0, int& x1, int& y1)
 {
-    x0 = int(std::floor(rect.x));
-    y0 = int(std::floor(rect.y));
-    x1 = int(std::ceil(rect.x + rect.width));
-    y1 = int(std::ceil(rect.y + rect.height));
+    x0 = PixelEdge(std::floor(rect.x));
+    y0 = PixelEdge(std::floor(rect.y));
+    x1 = PixelEdge(std::ceil(rect.x + rect.width));
+    y1 = PixelEdge(std::ceil(rect.y + rect.height));
     const bool outOfRange = x0 < 0 || y0 < 0 || x1 > width + 1 || y1 > height + 1;
     x1 = std::min(x1, width);
     y1 = std::min(y1, height);

@@ -29,7 +29,7 @@ const int kGpuProgramKindGlsl = 6;
 // Parameter values of one application live here unless they are larger.
 const size_t kStackValueBytes = 4096;
 
-// Clamped in floating point first, so values outside the int range (and NaN) convert safely.
+// Clamped in floating point first, so values outside the int range convert safely; NaN gives lo.
 int ClampToInt(float value, int lo, int hi)
 {
     if (!(value > float(lo)))

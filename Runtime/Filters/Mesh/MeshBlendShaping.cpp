@@ -55,7 +55,8 @@ void ClearBlendShapes(BlendShapeData& data)
 void ApplyBlendShape(const BlendShape& frame, const BlendShapeVertex* vertices, float weight, const SkinMeshInfo& info,
                      uint8_t* destination)
 {
-    if (weight <= kMinimumWeight)
+    // Only weights above the minimum apply; a NaN is not above it.
+    if (!(weight > kMinimumWeight))
         return;
     if (weight > 1.0f)
         weight = 1.0f;
@@ -79,7 +80,7 @@ void ApplyBlendShapes(const SkinMeshInfo& info, uint8_t* destination)
         const float weight = info.blendShapeWeights[i];
         const BlendShapeChannel& channel = data.channels[size_t(i)];
         // A channel without frames has nothing to apply (and no full weight to read).
-        if (weight <= kMinimumWeight || channel.frameCount <= 0)
+        if (!(weight > kMinimumWeight) || channel.frameCount <= 0)
             continue;
         const int first = channel.frameIndex;
         const float* fullWeights = data.fullWeights.data() + first;

@@ -516,9 +516,10 @@ void GfxDeviceGLES<DeviceState>::ImmediateNormal(float x, float y, float z)
 template<class DeviceState>
 void GfxDeviceGLES<DeviceState>::ImmediateColor(float r, float g, float b, float a)
 {
+    // std::clamp keeps a NaN, whose conversion to a byte is undefined: it gives 0.
     const float c[4] = {r, g, b, a};
     for (int i = 0; i < 4; ++i)
-        m_State.imm.current.color[i] = uint8_t(std::clamp(c[i], 0.0f, 1.0f) * 255.0f);
+        m_State.imm.current.color[i] = c[i] == c[i] ? uint8_t(std::clamp(c[i], 0.0f, 1.0f) * 255.0f) : 0;
 }
 
 template<class DeviceState>

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Transform.h"
@@ -460,3 +462,23 @@ TEST_F(CameraTest, CameraTargetingAMissingDisplayDisablesItselfWhenEnabled)
     SetCameraDisplays(CameraDisplays());
 }
 } // namespace
+
+// The six-sided sky's vertices: each face's four corners, and the same texture coordinates
+// (0, 1), (1, 1), (1, 0), (0, 0) on every face, so each face's image stands upright.
+TEST(SkyboxVertices, EachFaceHasItsCornersAndTheUprightCoordinates)
+{
+    const float corners[6][4][3] = {
+        {{-1, 1, 1}, {1, 1, 1}, {1, -1, 1}, {-1, -1, 1}},     {{1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}},
+        {{1, 1, 1}, {1, 1, -1}, {1, -1, -1}, {1, -1, 1}},     {{-1, 1, -1}, {-1, 1, 1}, {-1, -1, 1}, {-1, -1, -1}},
+        {{-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1}},     {{-1, -1, 1}, {1, -1, 1}, {1, -1, -1}, {-1, -1, -1}},
+    };
+    const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (int face = 0; face < 6; ++face)
+        for (int k = 0; k < 4; ++k)
+        {
+            const float* vertex = kSkyboxVB[face * 4 + k];
+            EXPECT_EQ(std::vector<float>(vertex, vertex + 5),
+                      (std::vector<float>{corners[face][k][0], corners[face][k][1], corners[face][k][2], uv[k][0], uv[k][1]}))
+                << "face " << face << " vertex " << k;
+        }
+}

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "Runtime/Camera/CameraUtil.h"
@@ -41,6 +42,35 @@ TEST(CameraUtil, RectfToViewportRoundsEdgesNotSizes)
     EXPECT_THAT(Viewport(Rectf(10.4f, 20.6f, 100.2f, 50.5f)), ElementsAre(10, 21, 101, 50));
     EXPECT_THAT(Viewport(Rectf(-0.6f, 0, 10, 10)), ElementsAre(-1, 0, 10, 10));
     EXPECT_THAT(Viewport(Rectf(0, 0, 800, 600)), ElementsAre(0, 0, 800, 600));
+}
+
+// A camera rectangle that is not a number or infinite gives a viewport an int holds: NaN edges
+// count as 0, infinite ones as +-2^24.
+TEST(CameraUtil, RectfToViewportHoldsNaNAndInfinityToDefinedEdges)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const int limit = 16777216;
+    struct Case
+    {
+        Rectf rect;
+        std::vector<int> viewport;
+    };
+    const Case cases[] = {
+        {Rectf(nan, 0, 10, 10), {0, 0, 0, 10}},
+        {Rectf(inf, 0, 10, 10), {limit, 0, 0, 10}},
+        {Rectf(-inf, 0, 10, 10), {-limit, 0, limit, 10}},
+        {Rectf(0, nan, 10, 10), {0, 0, 10, 0}},
+        {Rectf(0, inf, 10, 10), {0, limit, 10, 0}},
+        {Rectf(0, -inf, 10, 10), {0, -limit, 10, limit}},
+        {Rectf(0, 0, nan, 10), {0, 0, 0, 10}},
+        {Rectf(0, 0, inf, 10), {0, 0, limit, 10}},
+        {Rectf(0, 0, -inf, 10), {0, 0, 0, 10}},
+        {Rectf(0, 0, 10, nan), {0, 0, 10, 0}},
+        {Rectf(0, 0, 10, inf), {0, 0, 10, limit}},
+        {Rectf(0, 0, 10, -inf), {0, 0, 10, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Viewport(c.rect), c.viewport) << c.rect.x << " " << c.rect.y << " " << c.rect.width << " " << c.rect.height;
 }
 
 TEST(CameraUtil, ViewportsFlipOnlyWithoutGLWindowCoordinatesOnTheBackBuffer)

@@ -2,8 +2,10 @@
 // fades) and the uploads that hand a choice to the device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Camera/LightCulling.h"
@@ -212,6 +214,38 @@ TEST_F(ForwardLightChoice, ShortAndLongListsStopAtTheFirstOffscreenLight)
             EXPECT_LT(position, count - 2);
     }
 }
+// A light of NaN intensity has no importance to compare: it ranks after every other light, in the
+// short lists the insertion sort orders and in the long ones the general sort does.
+TEST_F(ForwardLightChoice, LightsOfNaNIntensityRankLast)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const int count : {6, 40})
+    {
+        SCOPED_TRACE(count);
+        std::vector<LightSpec> specs;
+        std::vector<int> expected, last;
+        for (int i = 0; i < count; ++i)
+        {
+            const bool isNaN = i % 3 == 0;
+            specs.push_back(LightSpec{kLightPoint, isNaN ? nan : 1.0f + 0.01f * float(i)});
+            (isNaN ? last : expected).push_back(i);
+        }
+        std::reverse(expected.begin(), expected.end());
+        expected.insert(expected.end(), last.begin(), last.end());
+        Scene(specs);
+        const ForwardLightsBlock& block = Choose(count);
+        const std::vector<int> chosen = Chosen(block);
+        ASSERT_EQ(chosen.size(), size_t(count));
+        // The numbered lights in falling order first; the NaN ones after them in any order.
+        const size_t numbered = size_t(count) - last.size();
+        EXPECT_EQ(std::vector<int>(chosen.begin(), chosen.begin() + long(numbered)),
+                  std::vector<int>(expected.begin(), expected.begin() + long(numbered)));
+        std::vector<int> rest(chosen.begin() + long(numbered), chosen.end());
+        std::sort(rest.begin(), rest.end());
+        EXPECT_EQ(rest, last);
+    }
+}
+
 TEST_F(ForwardLightChoice, FadesBetweenTheLastAdditiveLightAndTheNext)
 {
     {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,41 @@ TEST_F(LightTest, CheckConsistencyKeepsValuesInRangeAndDropsCookiesOfTheWrongKin
         light.CheckConsistency();
         EXPECT_TRUE(c.holds(light));
     }
+
+    // NaN and the infinities: a clamp to two bounds keeps a NaN (it is neither below nor above
+    // them); the lower bounds of range and cookie size take it to 0.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Field
+    {
+        const char* name;
+        void (*set)(Light&, float);
+        float (*get)(const Light&);
+        float nan, plusInf, minusInf;
+    };
+    const Field fields[] = {
+        {"spot angle", [](Light& l, float v) { l.SetSpotAngle(v); }, [](const Light& l) { return l.GetSpotAngle(); }, nan, 179, 1},
+        {"range", [](Light& l, float v) { l.SetRange(v); }, [](const Light& l) { return l.GetRange(); }, 0, inf, 0},
+        {"cookie size", [](Light& l, float v) { l.SetCookieSize(v); }, [](const Light& l) { return l.GetCookieSize(); }, 0, inf, 0},
+        {"bias", [](Light& l, float v) { l.GetShadowSettingsForEdit().m_Bias = v; },
+         [](const Light& l) { return l.GetShadowSettings().m_Bias; }, nan, 10, 0},
+        {"softness", [](Light& l, float v) { l.GetShadowSettingsForEdit().m_Softness = v; },
+         [](const Light& l) { return l.GetShadowSettings().m_Softness; }, nan, 8, 1},
+        {"softness fade", [](Light& l, float v) { l.GetShadowSettingsForEdit().m_SoftnessFade = v; },
+         [](const Light& l) { return l.GetShadowSettings().m_SoftnessFade; }, nan, 5, 0.1f},
+    };
+    for (const Field& f : fields)
+        for (const auto& [given, expected] : {std::pair{nan, f.nan}, std::pair{inf, f.plusInf}, std::pair{-inf, f.minusInf}})
+        {
+            SCOPED_TRACE(testing::Message() << f.name << " " << given);
+            Light& light = NewLightObject();
+            light.Reset();
+            f.set(light, given);
+            light.CheckConsistency();
+            if (std::isnan(expected))
+                EXPECT_TRUE(std::isnan(f.get(light)));
+            else
+                EXPECT_EQ(f.get(light), expected);
+        }
 
     LogCapture log;
     Texture2D& flat = NewTexture<Texture2D>(ClassID_Texture2D, 16, 16);

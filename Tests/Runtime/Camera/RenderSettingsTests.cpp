@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,7 @@ TEST_F(RenderSettingsTest, DataNamingTheAmbientColourMAmbientLoadsIntoAmbientLig
 
 TEST_F(RenderSettingsTest, ResetRestoresDefaultsAndConsistencyClampsDensityAndHaloStrength)
 {
+    const float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
     RenderSettings& settings = NewSettings();
     settings.m_AmbientLight = ColorRGBAf(1, 0, 0, 1);
     settings.m_HaloTexture = PPtr<Texture2D>(5);
@@ -145,9 +147,12 @@ TEST_F(RenderSettingsTest, ResetRestoresDefaultsAndConsistencyClampsDensityAndHa
     const struct
     {
         float density, halo, wantDensity, wantHalo;
-    } cases[] = {{3, -1, 1, 0}, {-0.5f, 2, 0, 1}, {0.25f, 0.75f, 0.25f, 0.75f}};
+    } cases[] = {{3, -1, 1, 0}, {-0.5f, 2, 0, 1}, {0.25f, 0.75f, 0.25f, 0.75f},
+                 // A stored NaN reads as 0, infinities as the nearer bound.
+                 {kNaN, kNaN, 0, 0}, {kInf, kInf, 1, 1}, {-kInf, -kInf, 0, 0}};
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.density << " " << c.halo);
         settings.m_FogDensity = c.density;
         settings.m_HaloStrength = c.halo;
         settings.CheckConsistency();

@@ -386,6 +386,49 @@ TEST_F(ScreenSpaceShadows, OnlySoftShadowsWithSoftShadowsEnabledAreBlurred)
     }
 }
 
+// The blur samples the eight points of the offset table, each scaled by the same pair of
+// texel-size factors: every offset over the first keeps the table's ratio.
+TEST_F(ScreenSpaceShadows, TheBlurSamplesTheEightOffsetsOfTheTable)
+{
+    const float table[8][2] = {{-0.957152f, -0.387798f}, {-0.799006f, 0.953368f}, {0.940856f, 0.726248f},
+                               {0.599230f, -0.881100f},  {-0.288248f, -0.855525f}, {0.038728f, 0.890072f},
+                               {0.954100f, -0.130284f},  {-0.455428f, 0.317178f}};
+    RegisterBlurShaders(true, false);
+    AddReceiver("r", NewCollectingMaterial(), Vector3f(0, 0, 5));
+    m_Light->SetShadows(kShadowSoft);
+    RenderTexture* result = Collect(NewShadowMap(), true);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(ImmediateQuads(), 1);
+    Quarn::Material* blur = nullptr;
+    std::vector<Object*> materials;
+    Object::FindObjectsOfType(ClassID_Material, &materials, false);
+    for (Object* object : materials)
+    {
+        Quarn::Material* material = static_cast<Quarn::Material*>(object);
+        if (material->GetShader() != nullptr && std::string(material->GetShader()->GetName()) == "Hidden/Shadow-ScreenBlur")
+            blur = material;
+    }
+    ASSERT_NE(blur, nullptr);
+    auto offset = [&](int i) {
+        Lumaform::FastPropertyName name;
+        name.Init(("_BlurOffsets" + std::to_string(i)).c_str());
+        return blur->GetColor(name);
+    };
+    const float sx = offset(0).r / table[0][0], sy = offset(0).g / table[0][1];
+    ASSERT_GT(sx, 0.0f);
+    ASSERT_GT(sy, 0.0f);
+    for (int i = 0; i < 8; ++i)
+    {
+        const ColorRGBAf o = offset(i);
+        EXPECT_NEAR(o.r, table[i][0] * sx, 1e-6f) << i;
+        EXPECT_NEAR(o.g, table[i][1] * sy, 1e-6f) << i;
+        EXPECT_EQ(o.b, 0.0f) << i;
+        EXPECT_EQ(o.a, 0.0f) << i;
+    }
+    RenderTexture::SetActive(nullptr);
+    GetRenderBufferManager().ReleaseTempBuffer(result);
+}
+
 TEST_F(ScreenSpaceShadows, WithoutABlurShaderTheCollectedTextureComesBackUnblurredAndTaken)
 {
     RegisterBlurShaders(false, false);

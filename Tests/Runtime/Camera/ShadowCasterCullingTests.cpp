@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -107,6 +108,31 @@ TEST(ShadowMaps, MapSizeByLightTypeResolutionAndMemory)
         input.lightType = row.type;
         input.cascadeCount = row.cascades;
         input.resolutionShift = row.shift;
+        input.viewWidth = 1024;
+        input.viewHeight = 768;
+        input.lightRectWidth = row.rectW;
+        input.lightRectHeight = row.rectH;
+        input.videoMemoryMB = row.memory;
+        int width = 0, height = 0;
+        ASSERT_TRUE(CalculateShadowMapSize(input, width, height));
+        EXPECT_EQ(width, row.width);
+        EXPECT_EQ(height, row.height);
+    }
+
+    // A light rectangle that is not a number gives the smallest map, an infinite one the largest.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const Row unusual[] = {
+        {"spot, NaN rectangle", 0, 1, 0, 512, nan, nan, 16, 16},
+        {"spot, infinite rectangle", 0, 1, 0, 512, inf, inf, 2048, 2048},
+        {"spot, negative infinite rectangle", 0, 1, 0, 512, -inf, -inf, 16, 16},
+        {"point, NaN rectangle", 2, 1, 0, 512, nan, nan, 16, 16},
+        {"point, infinite rectangle", 2, 1, 0, 512, inf, inf, 1024, 1024},
+    };
+    for (const Row& row : unusual)
+    {
+        SCOPED_TRACE(row.what);
+        ShadowMapSizeInput input;
+        input.lightType = row.type;
         input.viewWidth = 1024;
         input.viewHeight = 768;
         input.lightRectWidth = row.rectW;
@@ -472,14 +498,20 @@ TEST_F(ShadowCasterCulling, CastingRulesAndMasks)
     AddBox(Vector3f(0, 0, 20), Vector3f(1, 1, 1), 5);       // 2: layer 5
     CasterRenderer& baked = AddBox(Vector3f(0, 0, 20));     // 3: lightmapped
     baked.SetLightmapIndexIntNoDirty(0);
-    EXPECT_EQ(Casters(camera, light), (std::vector<int>{0, 2, 3}));
-    EXPECT_EQ(Casters(camera, light, true), (std::vector<int>{0, 2}));
+    CasterRenderer& shadowsOnly = AddBox(Vector3f(0, 0, 20)); // 4: lightmapped for shadows only
+    shadowsOnly.SetLightmapIndexIntNoDirty(254);
+    CasterRenderer& lastLightmap = AddBox(Vector3f(0, 0, 20)); // 5: the last lightmap
+    lastLightmap.SetLightmapIndexIntNoDirty(253);
+    CasterRenderer& unlit = AddBox(Vector3f(0, 0, 20));       // 6: no lightmap
+    unlit.SetLightmapIndexIntNoDirty(-1);
+    EXPECT_EQ(Casters(camera, light), (std::vector<int>{0, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Casters(camera, light, true), (std::vector<int>{0, 2, 6}));
 
     light.SetCullingMask(~(1u << 5));
-    EXPECT_EQ(Casters(camera, light), (std::vector<int>{0, 3}));
+    EXPECT_EQ(Casters(camera, light), (std::vector<int>{0, 3, 4, 5, 6}));
     light.SetCullingMask(~0u);
     camera.SetCullingMask(~(1u << 5));
-    EXPECT_EQ(Casters(camera, light), (std::vector<int>{0, 3}));
+    EXPECT_EQ(Casters(camera, light), (std::vector<int>{0, 3, 4, 5, 6}));
 }
 
 TEST_F(ShadowCasterCulling, PartsComeOnlyFromMaterialsWithACasterPass)
@@ -925,6 +957,7 @@ struct CasterDrawLog
 {
     std::vector<std::vector<int>> draws;
     std::vector<std::array<int, 4>> viewports;
+    std::vector<Matrix4x4f> views;
 };
 CasterDrawLog* gCasterDraws = nullptr;
 
@@ -945,6 +978,10 @@ public:
         GetGfxDevice().GetViewport(viewport.data());
         gCasterDraws->draws.push_back(std::move(ids));
         gCasterDraws->viewports.push_back(viewport);
+        Matrix4x4f view;
+        view.SetIdentity();
+        std::memcpy(view.GetPtr(), GetGfxDevice().GetViewMatrix(), sizeof(float) * 16);
+        gCasterDraws->views.push_back(view);
     }
     static void RenderMultiple(const BatchInstanceData* instances, size_t count, const ChannelAssigns&)
     {
@@ -1146,6 +1183,64 @@ TEST_F(ShadowCasterDrawing, OneCascadeKeepsABorderPixelAndTwoCascadesTileTheAtla
     }
 }
 } // namespace
+
+// A point light renders its six cube faces in the order +X, -X, +Y, -Y, +Z, -Z, each face's view
+// built from its axes: a caster two units along an axis is drawn once, by that axis's face, and a
+// point beside it lands where the face's x, y and z axes put it.
+TEST_F(ShadowCasterDrawing, APointLightsFacesLookAlongTheAxesInCubeMapOrder)
+{
+    if (GetRenderBufferManagerPtr() == nullptr)
+        RenderBufferManager::InitRenderBufferManager();
+    gGraphicsCaps.hasRenderToTexture = true;
+    gGraphicsCaps.hasRenderToCubemap = true;
+    gGraphicsCaps.supportsRenderTextureFormat[kRTFormatDepth] = true;
+    gGraphicsCaps.npotRenderTextureLevel = 2;
+    gGraphicsCaps.maxRenderTextureSize = 4096;
+    gGraphicsCaps.maxCubeMapSize = 2048;
+    gGraphicsCaps.supportsRenderTextureFormat[kRTFormatARGB32] = true;
+    gGraphicsCaps.videoMemoryMB = 512.0f;
+
+    const Vector3f axes[6][3] = {
+        {Vector3f(0, 0, -1), Vector3f(0, -1, 0), Vector3f(-1, 0, 0)}, {Vector3f(0, 0, 1), Vector3f(0, -1, 0), Vector3f(1, 0, 0)},
+        {Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0)},   {Vector3f(1, 0, 0), Vector3f(0, 0, -1), Vector3f(0, 1, 0)},
+        {Vector3f(1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, -1)},  {Vector3f(-1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, 1)},
+    };
+    const Vector3f directions[6] = {Vector3f(1, 0, 0),  Vector3f(-1, 0, 0), Vector3f(0, 1, 0),
+                                    Vector3f(0, -1, 0), Vector3f(0, 0, 1),  Vector3f(0, 0, -1)};
+    const Vector3f lightPosition(0, 0, 10);
+    Camera& camera = NewCamera(60.0f, 0.3f, 100.0f);
+    Quarn::Material& material = TintedCaster(ColorRGBAf(1, 1, 1, 1));
+    for (const Vector3f& direction : directions)
+        AddCaster(lightPosition + direction * 2.0f, material, uint32_t(m_Renderers.size() + 1));
+    Light& light = NewLight(kLightPoint, lightPosition);
+    light.SetRange(10.0f);
+    light.SetShadows(kShadowHard);
+    light.GetShadowSettingsForEdit().m_Resolution = 0;
+    ActiveLight active = {};
+    active.light = &light;
+    active.screenRect = Rectf(0, 0, 1, 1);
+    Prepare(camera);
+    std::swap(m_Parameters.renderers[kDynamicRenderers], m_Parameters.renderers[kSceneIntermediateRenderers]);
+    ShadowCameraData data;
+    static_cast<ShadowCullData&>(data) = m_Data;
+    m_Log = CasterDrawLog();
+    Matrix4x4f matrices[kMaxShadowCascades];
+    RenderTexture* map = RenderShadowMaps(data, active, MinMaxAABB(Vector3f(-5, -5, 5), Vector3f(5, 5, 15)), matrices);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(m_Log.draws, (std::vector<std::vector<int>>{{0}, {1}, {2}, {3}, {4}, {5}}));
+    ASSERT_EQ(m_Log.views.size(), 6u);
+    const Vector3f beside(0.1f, 0.2f, 0.3f);
+    for (int face = 0; face < 6; ++face)
+    {
+        const Vector3f relative = directions[face] * 2.0f + beside;
+        const Vector3f expected(Dot(axes[face][0], relative), Dot(axes[face][1], relative), Dot(axes[face][2], relative));
+        const Vector3f got = m_Log.views[size_t(face)].MultiplyPoint3(lightPosition + relative);
+        EXPECT_NEAR(got.x, expected.x, 1e-5f) << "face " << face;
+        EXPECT_NEAR(got.y, expected.y, 1e-5f) << "face " << face;
+        EXPECT_NEAR(got.z, expected.z, 1e-5f) << "face " << face;
+    }
+    GetRenderBufferManager().ReleaseTempBuffer(map);
+}
 
 // Objects no light reaches, in a scene without a main light, share one record per kind (forward or
 // vertex-lit); each holds what the object's own choice gives. An object a light reaches keeps its own.

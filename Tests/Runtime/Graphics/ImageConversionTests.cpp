@@ -552,14 +552,22 @@ TEST_F(ImageConversionTest, CompressedLevelsReadAtTheirBlockAreaAndUndecodableFo
     EXPECT_FALSE(pvrtc->GetPixels32(3, pixels.data(), 63)) << "room for 63 pixels only";
     EXPECT_TRUE(pvrtc->GetPixels32(3, pixels.data(), 64));
     EXPECT_EQ(pixels[63].a, 255) << "decoded, opaque";
+    // Levels 0 to 4 exist; a level outside them is refused before anything is read or written.
+    ASSERT_EQ(pvrtc->CountDataMipmaps(), 5);
+    for (int mip : {-1, 5})
+    {
+        std::vector<ColorRGBA32> untouched(256, ColorRGBA32(1, 2, 3, 4));
+        EXPECT_FALSE(pvrtc->GetPixels32(mip, untouched.data(), 256)) << mip;
+        EXPECT_EQ(untouched[0], ColorRGBA32(1, 2, 3, 4)) << mip;
+    }
 
     Texture2D* dxt5 = NewTexture();
     ASSERT_TRUE(dxt5->InitTexture(8, 8, kTexFormatDXT5, 0, 1, 0));
     dynamic_array<unsigned char> buffer(kMemDynamicArray);
     EXPECT_FALSE(dxt5->GetPixels32(0, pixels.data(), 64));
     EXPECT_FALSE(dxt5->EncodeToPNG(buffer));
-    EXPECT_THAT(log.Messages(), ElementsAre("GetPixels32 needs room for 64 pixels, 63 given",
-                                            "GetPixels32: texture format 12 cannot be decoded",
+    EXPECT_THAT(log.Messages(), ElementsAre("GetPixels32 needs room for 64 pixels, 63 given", "Invalid mip level",
+                                            "Invalid mip level", "GetPixels32: texture format 12 cannot be decoded",
                                             "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8"));
     EXPECT_TRUE(buffer.empty());
 }

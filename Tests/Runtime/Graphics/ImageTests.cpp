@@ -123,6 +123,53 @@ TEST_F(ImageTest, IntegerFormatsHoldRGBA32WithinTheirPrecision)
         ASSERT_EQ(0, std::memcmp(&back[size_t(i * 4)], &original[size_t(i * 4)], 3)) << i;
 }
 
+// The bytes each format keeps in memory for one converted pixel, in the channel order and bit
+// positions of its masks; the float formats by the order of their elements.
+TEST_F(ImageTest, EachFormatLaysOutItsChannelsAsItsMasksSay)
+{
+    struct Case
+    {
+        TextureFormat format;
+        uint8_t source[4]; // R, G, B, A
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {kTexFormatAlpha8, {0x11, 0x22, 0x33, 0x44}, {0x44}},
+        {kTexFormatARGB4444, {0x11, 0x22, 0x33, 0x44}, {0x23, 0x41}},
+        {kTexFormatRGB24, {0x11, 0x22, 0x33, 0x44}, {0x11, 0x22, 0x33}},
+        {kTexFormatRGBA32, {0x11, 0x22, 0x33, 0x44}, {0x11, 0x22, 0x33, 0x44}},
+        {kTexFormatARGB32, {0x11, 0x22, 0x33, 0x44}, {0x44, 0x11, 0x22, 0x33}},
+        {kTexFormatRGB565, {0x84, 0x82, 0x08, 0xFF}, {0x01, 0x84}},
+        {kTexFormatBGR24, {0x11, 0x22, 0x33, 0x44}, {0x33, 0x22, 0x11}},
+        {kTexFormatRGBA4444, {0x11, 0x22, 0x33, 0x44}, {0x34, 0x12}},
+        {kTexFormatBGRA32, {0x11, 0x22, 0x33, 0x44}, {0x33, 0x22, 0x11, 0x44}},
+    };
+    for (const Case& c : cases)
+    {
+        uint8_t source[4] = {c.source[0], c.source[1], c.source[2], c.source[3]};
+        std::vector<uint8_t> out(c.bytes.size(), 0xEE);
+        ImageReference(1, 1, int(out.size()), c.format, out.data())
+            .BlitImage(ImageReference(1, 1, 4, kTexFormatRGBA32, source));
+        EXPECT_EQ(out, c.bytes) << "format " << c.format;
+    }
+
+    // 128-bit floats hold A, R, G, B; 64-bit halves R, G, B, A (1.0 is 0x3C00).
+    const uint8_t red[4] = {255, 0, 0, 0}, alpha[4] = {0, 0, 0, 255};
+    for (const uint8_t* pixel : {red, alpha})
+    {
+        float floats[4] = {-1, -1, -1, -1};
+        ImageReference(1, 1, 16, kTexFormatARGBFloat, floats)
+            .BlitImage(ImageReference(1, 1, 4, kTexFormatRGBA32, const_cast<uint8_t*>(pixel)));
+        const bool isRed = pixel == red;
+        EXPECT_EQ(std::vector<float>(floats, floats + 4), (std::vector<float>{isRed ? 0.0f : 1.0f, isRed ? 1.0f : 0.0f, 0, 0}));
+        uint16_t halves[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+        ImageReference(1, 1, 8, kTexFormatRGBAHalf, halves)
+            .BlitImage(ImageReference(1, 1, 4, kTexFormatRGBA32, const_cast<uint8_t*>(pixel)));
+        EXPECT_EQ(std::vector<uint16_t>(halves, halves + 4),
+                  (std::vector<uint16_t>{uint16_t(isRed ? 0x3C00 : 0), 0, 0, uint16_t(isRed ? 0 : 0x3C00)}));
+    }
+}
+
 TEST_F(ImageTest, ClipImage)
 {
     std::vector<uint8_t> pixels(8 * 8 * 4);

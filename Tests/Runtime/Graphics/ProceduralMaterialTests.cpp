@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -166,8 +167,27 @@ TEST_F(ProceduralMaterialTest, StoredTexelsShorterThanTheirChainStayOffTheDevice
 
 // ---- Inputs ------------------------------------------------------------------------------------
 
+// The kit's input types: how many numeric components each carries and which are integers.
+TEST(SubstanceInputTypes, ComponentsAndIntegerKindOfEachType)
+{
+    struct Row
+    {
+        int type, components;
+        bool integer;
+    };
+    const Row rows[] = {{-1, 0, false}, {0, 1, false}, {1, 2, false}, {2, 3, false}, {3, 4, false}, {4, 1, true},
+                        {5, 0, false},  {6, 0, false}, {7, 0, false}, {8, 2, true},  {9, 3, true},  {10, 4, true},
+                        {11, 0, false}, {12, 0, false}};
+    for (const Row& r : rows)
+    {
+        EXPECT_EQ(SubstanceComponentCount(r.type), r.components) << r.type;
+        EXPECT_EQ(IsSubstanceIntegerType(r.type), r.integer) << r.type;
+    }
+}
+
 TEST_F(ProceduralMaterialTest, ValuesAreClampedRoundedAndFlaggedByTheInputsRules)
 {
+    const float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
     struct Case
     {
         const char* what;
@@ -185,6 +205,19 @@ TEST_F(ProceduralMaterialTest, ValuesAreClampedRoundedAndFlaggedByTheInputsRules
         {"clamped float", 0, true, {}, 11.5f, 10.0f},
         {"enum item kept as given", 4, false, {1, 4, 9}, 4.7f, 4.7f},
         {"enum outside falls back", 4, false, {1, 4, 9}, 5.0f, 1.0f},
+        // NaN is neither below nor above a bound and truncates to itself; the infinities clamp or
+        // stay; none has an integer part that is an item, and no int holds 3e9.
+        {"clamped int NaN", 4, true, {}, kNaN, kNaN},
+        {"clamped int infinity", 4, true, {}, kInf, 10.0f},
+        {"clamped int -infinity", 4, true, {}, -kInf, 0.0f},
+        {"unclamped int NaN", 4, false, {}, kNaN, kNaN},
+        {"unclamped int infinity", 4, false, {}, kInf, kInf},
+        {"unclamped int past the int range", 4, false, {}, 3e9f, 3e9f},
+        {"clamped float NaN", 0, true, {}, kNaN, kNaN},
+        {"clamped float -infinity", 0, true, {}, -kInf, 0.0f},
+        {"enum NaN falls back", 4, false, {1, 4, 9}, kNaN, 1.0f},
+        {"enum infinity falls back", 4, false, {1, 4, 9}, kInf, 1.0f},
+        {"enum past the int range falls back", 4, false, {1, 4, 9}, -3e9f, 1.0f},
     };
     for (const Case& c : cases)
     {
@@ -203,7 +236,11 @@ TEST_F(ProceduralMaterialTest, ValuesAreClampedRoundedAndFlaggedByTheInputsRules
         SubstanceValue value;
         value.scalar[0] = c.given;
         material->Callback_SetSubstanceInput("v", value);
-        EXPECT_FLOAT_EQ(material->FindSubstanceInput("v")->value.scalar[0], c.stored) << c.what;
+        const float stored = material->FindSubstanceInput("v")->value.scalar[0];
+        if (std::isnan(c.stored))
+            EXPECT_TRUE(std::isnan(stored)) << c.what;
+        else
+            EXPECT_FLOAT_EQ(stored, c.stored) << c.what;
         EXPECT_TRUE(material->FindSubstanceInput("v")->flags & kSubstanceInputChanged) << c.what;
     }
 }

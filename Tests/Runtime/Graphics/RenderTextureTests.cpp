@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <list>
 #include <string>
 #include <vector>
@@ -207,6 +208,26 @@ TEST_F(RenderTextureTest, CreateFitsTheDeviceLimitByHalvingPowersOfTwoAndRefuses
         }
         DestroySingleObject(texture);
     }
+}
+
+// The size estimate's bytes per pixel of each colour format and each depth buffer format; depth and
+// shadow-map colour bytes vanish where the device keeps those in the depth surface.
+TEST_F(RenderTextureTest, SizeEstimateTakesEachFormatsBytesPerPixel)
+{
+    const int colourBytes[] = {4, 4, 8, 4, 2, 2, 2, 4, 4, 8, 8, 16, 8, 4, 4, 2, 1, 16, 8, 4, 4};
+    const int depthBytes[] = {0, 2, 4};
+    gGraphicsCaps.hasNativeDepthTexture = false;
+    gGraphicsCaps.hasRenderTextureMips = true;
+    for (int format = 0; format < int(std::size(colourBytes)); ++format)
+        for (int depth = 0; depth < int(std::size(depthBytes)); ++depth)
+            EXPECT_EQ(RenderTexture::EstimateRenderTextureSize(8, 4, 1, RenderTextureFormat(format), depth, kTexDim2D, false),
+                      8 * 4 * (colourBytes[format] + depthBytes[depth]))
+                << "format " << format << ", depth " << depth;
+    // Cube maps count six faces, volumes their slices, mipmaps a third more; the depth buffer once.
+    EXPECT_EQ(RenderTexture::EstimateRenderTextureSize(8, 8, 1, RenderTextureFormat(0), 1, kTexDimCube, false), 8 * 8 * 4 * 6 + 8 * 8 * 2);
+    EXPECT_EQ(RenderTexture::EstimateRenderTextureSize(8, 8, 3, RenderTextureFormat(0), 0, kTexDim3D, true), 8 * 8 * 4 * 3 * 4 / 3);
+    gGraphicsCaps.hasNativeDepthTexture = true;
+    EXPECT_EQ(RenderTexture::EstimateRenderTextureSize(8, 4, 1, RenderTextureFormat(1), 1, kTexDim2D, false), 8 * 4 * 2);
 }
 
 TEST_F(RenderTextureTest, NativeDepthTextureWithoutDepthBufferGetsSixteenBitsAndTheWarning)

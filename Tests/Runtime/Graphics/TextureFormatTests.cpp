@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "Runtime/Graphics/TextureFormat.h"
 
 TEST(TextureFormat, ImageSizes)
@@ -84,4 +88,68 @@ TEST(TextureFormat, FormatClasses)
         EXPECT_EQ(IsDepthRTFormat(f), f == 1 || f == 3) << f;
         EXPECT_EQ(IsHalfRTFormat(f), f == 1 || f == 2 || f == 3 || f == 13 || f == 15) << f;
     }
+}
+
+// Every code's bytes per pixel and size rule, at a size below and a size above the block and
+// minimum sizes.
+TEST(TextureFormat, EveryCodesBytesAndSizeRule)
+{
+    enum Rule
+    {
+        kNone,
+        kPlain,
+        kBlock,
+        kPVRTC2,
+        kPVRTC4,
+        kETC4,
+        kEAC8
+    };
+    struct Code
+    {
+        int bytes;
+        Rule rule;
+        int64_t blockSize = 0, blockBytes = 0;
+    };
+    std::vector<Code> codes(60, Code{0, kNone});
+    const int plainBytes[] = {0, 1, 2, 3, 4, 4, 16, 2, 3, 2};
+    for (int f = 1; f <= 9; ++f)
+        codes[size_t(f)] = {plainBytes[f], kPlain};
+    codes[10] = {0, kBlock, 4, 8};
+    codes[11] = codes[12] = {0, kBlock, 4, 16};
+    codes[13] = {2, kPlain};
+    codes[14] = {4, kPlain};
+    codes[17] = {8, kPlain};
+    codes[30] = codes[31] = {0, kPVRTC2};
+    codes[32] = codes[33] = {0, kPVRTC4};
+    codes[34] = codes[41] = codes[42] = codes[45] = codes[46] = {0, kETC4};
+    codes[35] = {0, kBlock, 4, 8};
+    codes[36] = {0, kBlock, 4, 16};
+    codes[43] = codes[44] = codes[47] = {0, kEAC8};
+    const int astcBlocks[] = {4, 5, 6, 8, 10, 12};
+    for (int k = 0; k < 6; ++k)
+        codes[size_t(48 + k)] = codes[size_t(54 + k)] = {0, kBlock, astcBlocks[k], 16};
+
+    for (int f = 0; f < 60; ++f)
+    {
+        const Code& c = codes[size_t(f)];
+        EXPECT_EQ(GetBytesFromTextureFormat(TextureFormat(f)), c.bytes) << f;
+        for (const auto& [w, h] : {std::pair<int64_t, int64_t>{13, 7}, std::pair<int64_t, int64_t>{3, 2}})
+        {
+            int64_t expected = 0;
+            switch (c.rule)
+            {
+            case kNone: expected = 0; break;
+            case kPlain: expected = w * h * c.bytes; break;
+            case kBlock: expected = ((w + c.blockSize - 1) / c.blockSize) * ((h + c.blockSize - 1) / c.blockSize) * c.blockBytes; break;
+            case kPVRTC2: expected = (std::max<int64_t>(w, 16) * 2 * std::max<int64_t>(h, 8) + 7) / 8; break;
+            case kPVRTC4: expected = (std::max<int64_t>(w, 8) * 4 * std::max<int64_t>(h, 8) + 7) / 8; break;
+            case kETC4: expected = (std::max<int64_t>(w, 4) * 4 * std::max<int64_t>(h, 4) + 7) / 8; break;
+            case kEAC8: expected = std::max<int64_t>(w, 4) * std::max<int64_t>(h, 4); break;
+            }
+            EXPECT_EQ(CalculateImageSize(int(w), int(h), TextureFormat(f)), expected) << "format " << f << ", " << w << "x" << h;
+        }
+    }
+    // The typical GPU stores 24-bit texels in 32 bits.
+    EXPECT_EQ(CalculateImageSizeForTypicalGPU(3, 2, 8), 24);
+    EXPECT_EQ(CalculateImageSizeForTypicalGPU(3, 2, kTexFormatRGB565), 12);
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Allocator/StackAllocator.h"
@@ -131,6 +133,10 @@ TEST(ShaderLexer, TokenTable)
         {"Bind texcoord7 Bind ATTR15 Bind Normal", {"BIND@1", "chan:12@1", "BIND@1", "chan:28@1", "BIND@1", "chan:3@1"}},
         {"Fog { Mode Exp2 Color Off } Off", {"FOG@1", "'{'@1", "MODE@1", "fogmode:3@1", "COLOR@1", "fogmode:0@1", "'}'@1", "OFF@1"}},
         {"Stencil { Pass Replace Comp Always } Pass", {"STENCIL@1", "'{'@1", "SPASS@1", "stencilop:2@1", "tok" + std::to_string(TOK_COMP) + "@1", "cmp:8@1", "'}'@1", "PASS@1"}},
+        {"Stencil { Pass Keep Pass Zero Pass Replace Pass IncrSat Pass DecrSat Pass Invert Pass IncrWrap Pass DecrWrap }",
+         {"STENCIL@1", "'{'@1", "SPASS@1", "stencilop:0@1", "SPASS@1", "stencilop:1@1", "SPASS@1", "stencilop:2@1", "SPASS@1",
+          "stencilop:3@1", "SPASS@1", "stencilop:4@1", "SPASS@1", "stencilop:5@1", "SPASS@1", "stencilop:6@1", "SPASS@1",
+          "stencilop:7@1", "'}'@1"}},
         {"ColorMaterial x \n AmbientAndDiffuse On", {"COLORMATERIAL@1", "cmat:2@1", "ON@1"}},
         {"SetTexture [_T] { TexGen CubeNormal } Color", {"SETTEXTURE@1", "br:_T@1", "'{'@1", "TEXGEN@1", "texgen:5@1", "'}'@1", "COLOR@1"}},
         // A texture property without options leaves the texture state: Color and Range are names there.
@@ -147,6 +153,62 @@ TEST(ShaderLexer, TokenTable)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ScanText(c.text).tokens, c.tokens) << c.text;
+}
+
+// Every word that carries a value gives its code: blend factors and operations, faces, texture
+// dimensions, colour masks, channels, tex-gen, fog and colour-material modes.
+TEST(ShaderLexer, EveryValueWordGivesItsCode)
+{
+    struct Row
+    {
+        std::string text;
+        size_t position; // of the value token
+        std::string token;
+    };
+    std::vector<Row> rows;
+    const char* factors[] = {"Zero", "One", "DstColor", "SrcColor", "OneMinusDstColor", "SrcAlpha", "OneMinusSrcColor",
+                             "DstAlpha", "OneMinusDstAlpha", "SrcAlphaSaturate", "OneMinusSrcAlpha"};
+    for (int code = 0; code < int(std::size(factors)); ++code)
+        rows.push_back({std::string("Blend ") + factors[code], 1, "factor:" + std::to_string(code) + "@1"});
+    for (const auto& [word, code] : {std::pair{"ConstantColor", 1}, std::pair{"ConstantAlpha", 1},
+                                     std::pair{"OneMinusConstantColor", 0}, std::pair{"OneMinusConstantAlpha", 0}})
+        rows.push_back({std::string("Blend ") + word, 1, "factor:" + std::to_string(code) + "@1"});
+    const char* operations[] = {"Add", "Sub", "RevSub", "Min", "Max", "LogicalClear", "LogicalSet", "LogicalCopy",
+                                "LogicalCopyInverted", "LogicalNoop", "LogicalInvert", "LogicalAnd", "LogicalNand",
+                                "LogicalOr", "LogicalNor", "LogicalXor", "LogicalEquiv", "LogicalAndReverse",
+                                "LogicalAndInverted", "LogicalOrReverse", "LogicalOrInverted"};
+    for (int code = 0; code < int(std::size(operations)); ++code)
+        rows.push_back({std::string("BlendOp ") + operations[code], 1, "op:" + std::to_string(code) + "@1"});
+    rows.push_back({"Front", 0, "face:1@1"});
+    rows.push_back({"Back", 0, "face:2@1"});
+    for (const auto& [word, code] : {std::pair{"2D", 2}, std::pair{"Rect", 2}, std::pair{"3D", 3}, std::pair{"Cube", 4},
+                                     std::pair{"Any", 5}})
+        rows.push_back({word, 0, "dim:" + std::to_string(code) + "@1"});
+    for (const auto& [mask, code] : {std::pair{"R", 8}, std::pair{"G", 4}, std::pair{"B", 2}, std::pair{"A", 1},
+                                     std::pair{"rg", 12}, std::pair{"BA", 3}, std::pair{"0", 0}, std::pair{"ARGB", 15}})
+        rows.push_back({std::string("ColorMask ") + mask, 1, "mask:" + std::to_string(code) + "@1"});
+    std::vector<std::pair<std::string, int>> channels = {{"Vertex", 1}, {"Color", 2}, {"Color0", 2}, {"Normal", 3}, {"TexCoord", 4}};
+    for (int k = 0; k < 8; ++k)
+        channels.push_back({"TexCoord" + std::to_string(k), 5 + k});
+    for (int k = 0; k < 16; ++k)
+        channels.push_back({"ATTR" + std::to_string(k), 13 + k});
+    for (const auto& [word, code] : channels)
+        rows.push_back({"Bind " + word, 1, "chan:" + std::to_string(code) + "@1"});
+    const char* texGens[] = {"SphereMap", "ObjectLinear", "EyeLinear", "CubeReflect", "CubeNormal"};
+    for (int code = 1; code <= 5; ++code)
+        rows.push_back({std::string("SetTexture [_T] { TexGen ") + texGens[code - 1] + " }", 4, "texgen:" + std::to_string(code) + "@1"});
+    for (const auto& [word, code] : {std::pair{"Off", 0}, std::pair{"Linear", 1}, std::pair{"Exp", 2}, std::pair{"Exp2", 3},
+                                     std::pair{"Global", -1}})
+        rows.push_back({std::string("Fog { Mode ") + word + " }", 3, "fogmode:" + std::to_string(code) + "@1"});
+    rows.push_back({"ColorMaterial Emission", 1, "cmat:1@1"});
+    rows.push_back({"ColorMaterial AmbientAndDiffuse", 1, "cmat:2@1"});
+
+    for (const Row& r : rows)
+    {
+        const Tokens tokens = ScanText(r.text).tokens;
+        ASSERT_GT(tokens.size(), r.position) << r.text;
+        EXPECT_EQ(tokens[r.position], r.token) << r.text;
+    }
 }
 
 TEST(ShaderLexer, ZeroByteIsTheEndForTheParserButSkippedInColorMaterial)

@@ -460,6 +460,11 @@ TEST(ShaderParser, IgnoreTableMatchesPlatformSubstrings)
         {10, "glesdesktop ", false}, {10, "gles ", true}, {0, "opengl", false}, {0, "OPENGL", true},
         {11, "anything", false}, {16, "gles ", false}, {4, "x", false}, {99, "x", false},
         {8, nullptr, false}, {0, nullptr, false},
+        // Each renderer's own substring keeps its sub-program; another renderer's drops it.
+        {1, "d3d9", false}, {1, "d3d11", true}, {2, "d3d11", false}, {2, "d3d9", true}, {3, "ps3", false},
+        {3, "ps4", true}, {6, "xbox360", false}, {6, "xboxone", true}, {9, "flash", false}, {9, "gles ", true},
+        {12, "psp2", false}, {12, "ps4", true}, {13, "ps4", false}, {13, "ps3", true}, {14, "xboxone", false},
+        {14, "xbox360", true}, {5, "d3d9", false}, {7, "opengl", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ComputeIgnoreCurrentSubProgram(c.renderer, c.platform), c.ignore)

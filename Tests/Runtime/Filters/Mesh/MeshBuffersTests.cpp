@@ -28,6 +28,50 @@ protected:
     }
 };
 
+// The stream compression picks the channels layout only on a device with 16-bit float vertex
+// attributes: 1 the compressed layout (half-float normals, tangents and coordinates), 2 the
+// aggressive one (byte normals and tangents, half-float coordinates); other values the default.
+TEST_F(MeshBuffersTests, StreamCompressionPicksTheChannelsLayoutOnDevicesWithHalfFloats)
+{
+    struct Channel
+    {
+        int format, dimension;
+    };
+    struct Case
+    {
+        bool halfFloats;
+        int compression;
+        Channel normal, texCoord, tangent;
+    };
+    const Channel float3{kChannelFormatFloat, 3}, float2{kChannelFormatFloat, 2}, float4{kChannelFormatFloat, 4};
+    const Channel half2{kChannelFormatFloat16, 2}, half4{kChannelFormatFloat16, 4}, byte4{kChannelFormatByte, 4};
+    const Case cases[] = {
+        {true, 0, float3, float2, float4}, {true, 1, half4, half2, half4},     {true, 2, byte4, half2, byte4},
+        {true, 3, float3, float2, float4}, {false, 1, float3, float2, float4}, {false, 2, float3, float2, float4},
+    };
+    const bool saved = gGraphicsCaps.hasCompressedVertexChannels;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "half floats " << c.halfFloats << ", compression " << c.compression);
+        gGraphicsCaps.hasCompressedVertexChannels = c.halfFloats;
+        Mesh& mesh = NewMesh();
+        mesh.SetStreamCompression(c.compression);
+        const VertexChannelsLayout layout = mesh.GetChannelsLayout();
+        const std::pair<int, Channel> expected[] = {{kShaderChannelVertex, float3},
+                                                    {kShaderChannelNormal, c.normal},
+                                                    {kShaderChannelColor, {kChannelFormatColor, 1}},
+                                                    {kShaderChannelTexCoord0, c.texCoord},
+                                                    {kShaderChannelTexCoord1, c.texCoord},
+                                                    {kShaderChannelTangent, c.tangent}};
+        for (const auto& [channel, e] : expected)
+        {
+            EXPECT_EQ(int(layout.channels[channel].format), e.format) << "channel " << channel;
+            EXPECT_EQ(int(layout.channels[channel].dimension), e.dimension) << "channel " << channel;
+        }
+    }
+    gGraphicsCaps.hasCompressedVertexChannels = saved;
+}
+
 TEST_F(MeshBuffersTests, ANonReadableMeshUploadsWithWhiteColoursAndFreesItsMainMemoryCopies)
 {
     Mesh& source = NewMeshWithVertices(3);

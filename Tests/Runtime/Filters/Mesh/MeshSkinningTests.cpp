@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -74,6 +75,11 @@ TEST(BlendShapes, ChannelWeightsPickAndInterpolateFrames)
         {{50, 100}, 150, {0, 1, 0}},        // past the last frame: the last one fully
         {{50, 100}, 0.0001f, {0, 0, 0}},
         {{10, 20, 40}, 30, {0, 0.5f, 0.5f}},
+        // A NaN weight does not exceed 0.0001: nothing is applied. Infinities saturate or vanish.
+        {{100}, std::numeric_limits<float>::quiet_NaN(), {0, 0, 0}},
+        {{50, 100}, std::numeric_limits<float>::quiet_NaN(), {0, 0, 0}},
+        {{50, 100}, std::numeric_limits<float>::infinity(), {0, 1, 0}},
+        {{50, 100}, -std::numeric_limits<float>::infinity(), {0, 0, 0}},
     };
     for (const FrameCase& c : cases)
     {

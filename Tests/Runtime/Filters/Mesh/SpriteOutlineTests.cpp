@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "Runtime/Graphics/Polygon2D.h"
 #include "Runtime/Graphics/SpriteOutline.h"
@@ -51,6 +52,7 @@ protected:
 
 TEST_F(SpriteOutlineTest, PixelRegionOfARectangle)
 {
+    const float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
     struct Case
     {
         Rectf rect;
@@ -64,6 +66,12 @@ TEST_F(SpriteOutlineTest, PixelRegionOfARectangle)
         {Rectf(50, 0, 20, 10), 50, 0, 64, 10, true},          // cut at the width
         {Rectf(-3, 0, 10, 10), -3, 0, 7, 10, true},
         {Rectf(0, -0.5F, 10, 10), 0, -1, 10, 10, true},
+        // A stored rectangle that is not a number or infinite: NaN edges are 0, infinite ones +-2^24.
+        {Rectf(kNaN, 0, 10, 10), 0, 0, 0, 10, false},
+        {Rectf(kInf, 0, 10, 10), 16777216, 0, 64, 10, true},
+        {Rectf(-kInf, 0, 10, 10), -16777216, 0, -16777216, 10, true},
+        {Rectf(0, 0, kInf, 10), 0, 0, 64, 10, true},
+        {Rectf(0, 0, 10, -kInf), 0, 0, 10, -16777216, false},
     };
     for (const Case& c : cases)
     {

@@ -286,6 +286,26 @@ TEST_F(FixedFunctionTexts, AtMostFourLightsAllFourDeclared)
     EXPECT_FALSE(Contains(text, "eyePosition  ="));
 }
 
+// The sphere map: the reflected eye vector, tilted by (0, 0, 1), scaled by half its inverse length
+// into the unit disc around (0.5, 0.5); without the half the reflections are stretched twofold.
+TEST_F(FixedFunctionTexts, SphereMapCoordinatesComeFromTheHalvedReflection)
+{
+    FfpState state = PlainState();
+    AddUnit(state, kModulateTexture, kModulateTexture);
+    AddUnit(state, kModulateTexture, kModulateTexture, kTexGenSphereMap);
+    const std::string vertex = ffp::gles::BuildVProgSource(state, 200);
+    EXPECT_TRUE(Contains(vertex, "    highp vec4 eyePosition  = glstate_matrix_modelview0 * _glesVertex;\n")) << vertex;
+    EXPECT_TRUE(Contains(vertex, "uniform highp mat4 glstate_matrix_invtrans_modelview0;\n")) << vertex;
+    EXPECT_TRUE(Contains(vertex, "{\n"
+                                 "    vec3 n = vec3(glstate_matrix_invtrans_modelview0 * _glesMultiTexCoord1);\n"
+                                 "    vec3 refl = reflect(normalize(eyePosition.xyz), normalize(n)) + vec3(0,0,1);\n"
+                                 "    float m = 1.0 / (2.0 * sqrt(dot(refl, refl)));\n"
+                                 "    vec2 texCoord = refl.xy * m + vec2(0.5, 0.5);\n"
+                                 "    v_texCoord1 = vec2(glstate_matrix_texture1 * vec4(texCoord, 0,0));\n"
+                                 "}\n"))
+        << vertex;
+}
+
 TEST_F(FixedFunctionTexts, CubeUnitWithoutMatrixPassesItsCoordinatesThrough)
 {
     FfpState state = PlainState();

@@ -35,6 +35,34 @@ using QuarnTest::AttributeLocation;
 using QuarnTest::GLCallRecorder;
 using QuarnTest::UniformLocation;
 
+// The fixed attribute table: each name's location, channel name and vertex component.
+TEST(GLSLESAttributes, EveryAttributeHasItsLocationChannelAndComponent)
+{
+    struct Row
+    {
+        std::string name;
+        int location;
+        std::string channel;
+        int component;
+    };
+    std::vector<Row> rows = {{"_glesVertex", 0, "Vertex", 1},
+                             {"_glesColor", 1, "Color", 2},
+                             {"_glesNormal", 2, "Normal", 3},
+                             {"_gles_unused__", -1, "", 4},
+                             {"_glesMultiTexCoord0", 3, "TexCoord", 5}};
+    for (int k = 1; k <= 7; ++k)
+        rows.push_back({"_glesMultiTexCoord" + std::to_string(k), 3 + k, "TexCoord" + std::to_string(k), 5 + k});
+    ASSERT_EQ(rows.size(), size_t(kGLSLESAttributeCount));
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const GLSLESAttribute& a = g_GLSLESAttributes[i];
+        EXPECT_EQ(a.name, rows[i].name) << i;
+        EXPECT_EQ(a.location, rows[i].location) << i;
+        EXPECT_EQ(a.channelName, rows[i].channel) << i;
+        EXPECT_EQ(int(a.component), rows[i].component) << i;
+    }
+}
+
 TEST(ExtractDefineBock, CutsTheBlockUpToItsMatchingEndif)
 {
     const struct

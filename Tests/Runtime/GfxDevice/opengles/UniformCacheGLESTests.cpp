@@ -15,6 +15,7 @@
 #include <cstring>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -146,6 +147,77 @@ TEST_P(UniformCacheGLESTests, ReflectionRecordsUniformsUnderTheEngineNames)
     }
     EXPECT_TRUE(names.Contains(NameID("v")));
     EXPECT_FALSE(names.Contains(NameID("quarn_LightPosition2")));
+}
+
+// Each GL uniform type becomes its kind of parameter: vectors of each scalar type and size, the two
+// matrix sizes, and samplers by dimension (shadow samplers as their plain kind); a 2 x 2 matrix is
+// not recorded.
+TEST_P(UniformCacheGLESTests, EachGLTypeIsRecordedAsItsKind)
+{
+    if (!IsGLES3())
+        GTEST_SKIP() << "3-D and shadow samplers need OpenGL ES 3.0";
+    const char* vertex = "#version 300 es\nin vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n";
+    const char* fragment =
+        "#version 300 es\nprecision mediump float;\nprecision mediump sampler3D;\nprecision mediump sampler2DShadow;\n"
+        "precision mediump samplerCubeShadow;\n"
+        "uniform float f1; uniform vec2 f2; uniform vec3 f3; uniform vec4 f4;\n"
+        "uniform int i1; uniform ivec2 i2; uniform ivec3 i3; uniform ivec4 i4;\n"
+        "uniform bool b1; uniform bvec2 b2; uniform bvec3 b3; uniform bvec4 b4;\n"
+        "uniform mat2 m2; uniform mat3 m3; uniform mat4 m4;\n"
+        "uniform sampler2D s2; uniform sampler2DShadow s2s; uniform sampler3D s3; uniform samplerCube sc;\n"
+        "uniform samplerCubeShadow scs;\n"
+        "out vec4 color;\n"
+        "void main() {\n"
+        "  vec4 c = vec4(f1) + vec4(f2, 0, 0) + vec4(f3, 0) + f4 + vec4(float(i1)) + vec4(i2, 0, 0) + vec4(i3, 0) + vec4(i4);\n"
+        "  c += vec4(b1) + vec4(b2, 0, 0) + vec4(b3, 0) + vec4(b4) + vec4(m2[0], 0, 0) + vec4(m3[0], 0) + m4[0];\n"
+        "  c += texture(s2, c.xy) + vec4(texture(s2s, c.xyz)) + texture(s3, c.xyz) + texture(sc, c.xyz)\n"
+        "       + vec4(texture(scs, c));\n"
+        "  color = c;\n"
+        "}\n";
+    std::string log;
+    const unsigned program = QuarnTest::BuildGLProgram(vertex, fragment, log);
+    ASSERT_NE(program, 0u) << log;
+    glUseProgram(program);
+    GpuProgramParameters params;
+    FillParamsBaseGLES(program, params, nullptr, true);
+    params.MakeReady();
+
+    struct Value
+    {
+        const char* name;
+        ShaderParamType type;
+        int rows, cols;
+    };
+    const Value values[] = {
+        {"f1", kShaderParamFloat, 1, 1}, {"f2", kShaderParamFloat, 1, 2}, {"f3", kShaderParamFloat, 1, 3},
+        {"f4", kShaderParamFloat, 1, 4}, {"i1", kShaderParamInt, 1, 1},   {"i2", kShaderParamInt, 1, 2},
+        {"i3", kShaderParamInt, 1, 3},   {"i4", kShaderParamInt, 1, 4},   {"b1", kShaderParamBool, 1, 1},
+        {"b2", kShaderParamBool, 1, 2},  {"b3", kShaderParamBool, 1, 3},  {"b4", kShaderParamBool, 1, 4},
+        {"m3", kShaderParamFloat, 3, 3}, {"m4", kShaderParamFloat, 4, 4},
+    };
+    for (const Value& v : values)
+    {
+        const ValueParameter* param = Find(params, v.name);
+        ASSERT_NE(param, nullptr) << v.name;
+        EXPECT_EQ(param->m_Type, v.type) << v.name;
+        EXPECT_EQ(param->m_RowCount, v.rows) << v.name;
+        EXPECT_EQ(param->m_ColCount, v.cols) << v.name;
+    }
+    EXPECT_EQ(Find(params, "m2"), nullptr);
+
+    const std::pair<const char*, TextureDimension> samplers[] = {
+        {"s2", kTexDim2D}, {"s2s", kTexDim2D}, {"s3", kTexDim3D}, {"sc", kTexDimCube}, {"scs", kTexDimCube}};
+    for (const auto& [name, dim] : samplers)
+    {
+        const TextureParameter* found = nullptr;
+        for (const TextureParameter& t : params.GetTextureParams())
+            if (t.m_Name == NameID(name))
+                found = &t;
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_EQ(found->m_Dim, dim) << name;
+    }
+    EXPECT_EQ(params.GetTextureParams().size(), std::size(samplers));
+    glDeleteProgram(program);
 }
 
 TEST_P(UniformCacheGLESTests, ReflectionWithoutSamplerAssignmentSkipsSamplers)
@@ -417,23 +489,18 @@ INSTANTIATE_TEST_SUITE_P(GLES, UniformCacheGLESTests, QuarnTest::AllGLESVersions
 
 TEST(GLSLPropertyNameRemap, LightUniformsBecomeBuiltinVectors)
 {
-    const struct
+    // Every light of the four and every field of a light, and the ambient colour.
+    std::vector<std::pair<std::string, std::string>> cases = {{"_glesLightModel.ambient", "glstate_lightmodel_ambient"}};
+    const std::pair<const char*, const char*> fields[] = {
+        {"diffuse", "quarn_LightColor"}, {"position", "quarn_LightPosition"}, {"spotDirection", "quarn_SpotDirection"}, {"atten", "quarn_LightAtten"}};
+    for (int light = 0; light < 4; ++light)
+        for (const auto& [field, builtin] : fields)
+            cases.push_back({"_glesLightSource[" + std::to_string(light) + "]." + field, builtin + std::to_string(light)});
+    for (const auto& [name, builtin] : cases)
     {
-        const char* name;
-        const char* builtin;
-    } cases[] = {
-        {"_glesLightSource[0].diffuse", "quarn_LightColor0"},
-        {"_glesLightSource[3].diffuse", "quarn_LightColor3"},
-        {"_glesLightSource[2].position", "quarn_LightPosition2"},
-        {"_glesLightSource[1].spotDirection", "quarn_SpotDirection1"},
-        {"_glesLightSource[3].atten", "quarn_LightAtten3"},
-        {"_glesLightModel.ambient", "glstate_lightmodel_ambient"},
-    };
-    for (const auto& c : cases)
-    {
-        const char* remapped = GetGLSLPropertyNameRemapGLES(c.name);
-        ASSERT_NE(remapped, nullptr) << c.name;
-        EXPECT_STREQ(remapped, c.builtin);
+        const char* remapped = GetGLSLPropertyNameRemapGLES(name.c_str());
+        ASSERT_NE(remapped, nullptr) << name;
+        EXPECT_STREQ(remapped, builtin.c_str()) << name;
     }
     for (const char* name : {"_glesLightSource[4].position", "_glesLightSource[0].specular", "gl_ProjectionMatrix", "v"})
         EXPECT_EQ(GetGLSLPropertyNameRemapGLES(name), nullptr) << name;

@@ -721,6 +721,56 @@ TEST(TexturesGLES20, CompressedFormatsAndSizesFollowTheTable)
     }
 }
 
+// Every row of the upload table: the linear and sRGB GL formats and the GL type (-1 none), and the
+// format uploaded instead where the table names one.
+TEST(TexturesGLES20, EveryRowOfTheUploadTable)
+{
+    struct Row
+    {
+        int format, linear, sRGB, type, fallback;
+    };
+    std::vector<Row> rows = {
+        {1, GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE, -1},
+        {2, GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, -1},
+        {3, GL_RGB, GL_SRGB_EXT, GL_UNSIGNED_BYTE, -1},
+        {4, GL_RGBA, GL_SRGB_ALPHA_EXT, GL_UNSIGNED_BYTE, -1},
+        {5, -1, -1, -1, 4},
+        {6, GL_RGBA, GL_SRGB_ALPHA_EXT, GL_HALF_FLOAT_OES, 4},
+        {7, GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, -1},
+        {8, -1, -1, -1, 3},
+        {9, -1, -1, -1, 1},
+        {10, GL_COMPRESSED_RGB_S3TC_DXT1_EXT, GL_COMPRESSED_SRGB_S3TC_DXT1_NV, -1, -1},
+        {11, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT3_NV, -1, -1},
+        {12, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_NV, -1, -1},
+        {13, GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, -1},
+        {14, GL_BGRA_EXT, GL_BGRA_EXT, GL_UNSIGNED_BYTE, -1},
+        {30, GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, -1, -1, -1},
+        {31, GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, -1, -1, -1},
+        {32, GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, -1, -1, -1},
+        {33, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, -1, -1, -1},
+        {34, GL_ETC1_RGB8_OES, -1, -1, -1},
+        {35, 0x8C92, -1, -1, -1}, // ATC RGB
+        {36, 0x87EE, -1, -1, -1}, // ATC RGBA, interpolated alpha
+    };
+    for (int format = 15; format <= 29; ++format)
+        rows.push_back({format, -1, -1, -1, -1});
+    // Without a fallback of their own these upload as RGBA32, like a fallback of 0.
+    rows.push_back({0, 0, 0, 0, -1});
+    for (int format = 37; format <= 59; ++format)
+        rows.push_back({format, 0, 0, 0, -1});
+    for (const Row& r : rows)
+    {
+        const TextureFormatInfoGLES20& info = GetTextureFormatInfoGLES20(TextureFormat(r.format));
+        EXPECT_EQ(info.linearFormat, r.linear) << r.format;
+        EXPECT_EQ(info.sRGBFormat, r.sRGB) << r.format;
+        EXPECT_EQ(info.type, r.type) << r.format;
+        if (r.fallback > 0)
+            EXPECT_EQ(info.fallback, r.fallback) << r.format;
+        else
+            EXPECT_LE(info.fallback, 0) << r.format;
+    }
+}
+
 TEST(TexturesGLES20, UnsupportedFormatsFallBackOrDecompress)
 {
     const GraphicsCaps saved = gGraphicsCaps;

@@ -60,6 +60,41 @@ protected:
     BufferManagerGLES30 m_Pool;
 };
 
+// Each usage picks its GL target and usage hint, read back from the buffer GL made.
+TEST_F(DataBufferGLES30Tests, EachUsageHasItsTargetAndHint)
+{
+    struct Case
+    {
+        int usage;
+        GLenum target, hint;
+    };
+    const Case cases[] = {
+        {DataBufferGLES30::kBufferStaticVertex, GL_ARRAY_BUFFER, GL_STATIC_DRAW},
+        {DataBufferGLES30::kBufferDynamicVertex, GL_ARRAY_BUFFER, GL_DYNAMIC_DRAW},
+        {DataBufferGLES30::kBufferTransformFeedback, GL_TRANSFORM_FEEDBACK_BUFFER, GL_STREAM_COPY},
+        {DataBufferGLES30::kBufferStaticIndex, GL_ELEMENT_ARRAY_BUFFER, GL_STATIC_DRAW},
+        {DataBufferGLES30::kBufferDynamicIndex, GL_ELEMENT_ARRAY_BUFFER, GL_DYNAMIC_DRAW},
+        {DataBufferGLES30::kBufferStaticUniform, GL_UNIFORM_BUFFER, GL_STATIC_DRAW},
+        {DataBufferGLES30::kBufferDynamicUniform, GL_UNIFORM_BUFFER, GL_DYNAMIC_DRAW},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.usage);
+        DataBufferGLES30* buffer = m_Pool.AcquireBuffer(64, c.usage);
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_EQ(buffer->GetTarget(), unsigned(c.target));
+        const uint8_t bytes[64] = {};
+        buffer->RecreateWithData(sizeof(bytes), bytes);
+        glBindBuffer(GL_COPY_READ_BUFFER, buffer->GetBuffer());
+        GLint hint = 0;
+        glGetBufferParameteriv(GL_COPY_READ_BUFFER, GL_BUFFER_USAGE, &hint);
+        glBindBuffer(GL_COPY_READ_BUFFER, 0);
+        EXPECT_EQ(GLenum(hint), c.hint);
+        m_Pool.ReleaseBuffer(buffer);
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(DataBufferGLES30Tests, AcquiringTakesTheSmallestFreeBufferBelowTwiceTheSize)
 {
     // The pool's frame starts past the two-frame window, so releases go straight to the free lists.

@@ -208,6 +208,16 @@ TEST_F(GfxDeviceGLES30Tests, StateValuesReachGLAsTheirEnumerants)
         EXPECT_EQ(get(GL_STENCIL_BACK_FUNC), comparisons[c - 1]) << "stencil comparison " << c;
     }
 
+    // Comparison 0 ("disabled") acts as always.
+    {
+        GfxStencilState stencil;
+        stencil.stencilEnable = true;
+        stencil.stencilFuncFront = stencil.stencilFuncBack = 0;
+        Device().SetStencilState(Device().CreateStencilState(stencil), 1);
+        EXPECT_EQ(get(GL_STENCIL_FUNC), GLenum(GL_ALWAYS)) << "stencil comparison 0";
+        EXPECT_EQ(get(GL_STENCIL_BACK_FUNC), GLenum(GL_ALWAYS)) << "stencil comparison 0";
+    }
+
     const GLenum operationsOfStencil[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP,
                                           GL_DECR_WRAP};
     for (int op = 0; op < int(std::size(operationsOfStencil)); ++op)
@@ -224,6 +234,57 @@ TEST_F(GfxDeviceGLES30Tests, StateValuesReachGLAsTheirEnumerants)
         EXPECT_EQ(get(GL_STENCIL_FAIL), operationsOfStencil[(op + 1) % 8]) << "stencil operation " << op;
         EXPECT_EQ(get(GL_STENCIL_PASS_DEPTH_FAIL), operationsOfStencil[(op + 2) % 8]) << "stencil operation " << op;
         EXPECT_EQ(get(GL_STENCIL_BACK_PASS_DEPTH_PASS), operationsOfStencil[op]) << "stencil operation " << op;
+    }
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+// Each filter and wrap code reaches the texture as its own GL value, read back from the texture of
+// each dimension: point, bilinear and trilinear minify from the nearest level, the nearest level
+// and between two levels; without mipmaps every filter minifies as it magnifies.
+TEST_F(GfxDeviceGLES30Tests, TextureFilterAndWrapCodesReachGLAsTheirEnumerants)
+{
+    struct Filter
+    {
+        int filter;
+        bool mipmaps;
+        GLint minFilter, magFilter;
+    };
+    const Filter filters[] = {
+        {0, true, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST}, {1, true, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR},
+        {2, true, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR},    {0, false, GL_NEAREST, GL_NEAREST},
+        {1, false, GL_LINEAR, GL_LINEAR},                 {2, false, GL_LINEAR, GL_LINEAR},
+    };
+    const GLint wraps[] = {GL_REPEAT, GL_CLAMP_TO_EDGE};
+    struct Dimension
+    {
+        TextureDimension dim;
+        GLenum target;
+    };
+    const Dimension dimensions[] = {{kTexDim2D, GL_TEXTURE_2D}, {kTexDim3D, GL_TEXTURE_3D}, {kTexDimCube, GL_TEXTURE_CUBE_MAP}};
+    auto parameter = [](GLenum target, GLenum name) {
+        GLint value = 0;
+        glGetTexParameteriv(target, name, &value);
+        return value;
+    };
+    for (const Dimension& d : dimensions)
+    {
+        const TextureID texture = Device().CreateTextureID();
+        for (const Filter& f : filters)
+            for (int wrap = 0; wrap < int(std::size(wraps)); ++wrap)
+            {
+                SCOPED_TRACE(testing::Message() << "dimension " << int(d.dim) << ", filter " << f.filter
+                                                << (f.mipmaps ? " with" : " without") << " mipmaps, wrap " << wrap);
+                Device().SetTextureParams(texture, d.dim, f.filter, wrap, 1, f.mipmaps, 0);
+                // The texture stays bound on unit 0 and unit 0 stays active.
+                GLint active = 0;
+                glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+                EXPECT_EQ(active, GL_TEXTURE0);
+                EXPECT_EQ(parameter(d.target, GL_TEXTURE_MIN_FILTER), f.minFilter);
+                EXPECT_EQ(parameter(d.target, GL_TEXTURE_MAG_FILTER), f.magFilter);
+                EXPECT_EQ(parameter(d.target, GL_TEXTURE_WRAP_S), wraps[wrap]);
+                EXPECT_EQ(parameter(d.target, GL_TEXTURE_WRAP_T), wraps[wrap]);
+            }
+        Device().DeleteTexture(texture);
     }
     EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
 }
@@ -620,6 +681,11 @@ TEST_F(GfxDeviceGLES30Tests, ImmediateBatchesDrawFromClientMemoryOrAPooledBuffer
     const uint8_t* stored = State().imm.current.color;
     EXPECT_EQ((std::array<uint8_t, 4>{stored[0], stored[1], stored[2], stored[3]}),
               (std::array<uint8_t, 4>{255, 0, 127, 255}));
+    // A NaN component is 0, the infinities the ends of the range.
+    Device().ImmediateColor(std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(), 0.5f);
+    EXPECT_EQ((std::array<uint8_t, 4>{stored[0], stored[1], stored[2], stored[3]}), (std::array<uint8_t, 4>{0, 255, 0, 127}));
+    Device().ImmediateColor(1.5f, -0.2f, 0.5f, 1);
     Device().ImmediateBegin(kPrimitiveQuads);
     for (const auto& c : {std::array<float, 2>{-1, -1}, {0, -1}, {0, 1}, {-1, 1}})
         Device().ImmediateVertex(c[0], c[1], 0);

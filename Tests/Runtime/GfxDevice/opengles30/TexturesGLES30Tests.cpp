@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -232,6 +233,66 @@ TEST(TextureTablesGLES30, RenderTargetAndTransferFormats)
     EXPECT_STREQ(GetCompressedTextureFormatName(48), "UNKNOWN");
     EXPECT_EQ(GetTextureFormatInfoGLES30(5).kind, int(TextureFormatInfoGLES30::kConvert));
     EXPECT_EQ(GetTextureFormatInfoGLES30(60).kind, int(TextureFormatInfoGLES30::kUnsupported));
+}
+
+// The uploadable, converted and unsupported rows of the texture table, every one of them, and the
+// render-target colour, depth-only and depth-stencil formats of every code.
+TEST(TextureTablesGLES30, EveryUncompressedRowAndEveryTargetFormat)
+{
+    using Info = TextureFormatInfoGLES30;
+    struct Row
+    {
+        int format, kind;
+        unsigned linear, sRGB, glFormat, type;
+        int target;
+    };
+    std::vector<Row> rows = {
+        {1, Info::kDirect, GL_ALPHA, 0, GL_ALPHA, GL_UNSIGNED_BYTE, 0},
+        {2, Info::kDirect, GL_RGBA4, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0},
+        {3, Info::kDirect, GL_RGB8, GL_SRGB8, GL_RGB, GL_UNSIGNED_BYTE, 0},
+        {4, Info::kDirect, GL_RGBA8, GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE, 0},
+        {5, Info::kConvert, 0, 0, 0, 0, 4},
+        {6, Info::kDirect, GL_RGBA16F, 0, GL_RGBA, GL_HALF_FLOAT, 0},
+        {7, Info::kDirect, GL_RGB565, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 0},
+        {8, Info::kConvert, 0, 0, 0, 0, 3},
+        {9, Info::kDirect, GL_LUMINANCE_ALPHA, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, 0},
+        {13, Info::kDirect, GL_RGBA4, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0},
+        {37, Info::kDirect, GL_BGRA_EXT, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, 0},
+    };
+    for (int format : {0, 38, 39, 40})
+        rows.push_back({format, Info::kUnsupported, 0, 0, 0, 0, 0});
+    for (int format = 14; format <= 29; ++format)
+        rows.push_back({format, Info::kUnsupported, 0, 0, 0, 0, 0});
+    for (const Row& r : rows)
+    {
+        const Info& info = GetTextureFormatInfoGLES30(r.format);
+        EXPECT_EQ(info.kind, r.kind) << r.format;
+        if (r.kind == Info::kUnsupported)
+            continue;
+        EXPECT_EQ(info.linearFormat, r.linear) << r.format;
+        EXPECT_EQ(info.sRGBFormat, r.sRGB) << r.format;
+        if (r.kind == Info::kConvert)
+        {
+            EXPECT_EQ(info.target, r.target) << r.format;
+            continue;
+        }
+        EXPECT_EQ(info.format, r.glFormat) << r.format;
+        EXPECT_EQ(info.type, r.type) << r.format;
+    }
+
+    const unsigned colours[] = {GL_RGBA8, 0,      GL_RGBA16F, 0,      GL_RGB565,  GL_RGBA4, GL_RGB5_A1,
+                                GL_RGBA8, GL_RGB10_A2, GL_R11F_G11F_B10F, GL_RGBA8, GL_RGBA32F, GL_RG32F,
+                                GL_RG16F, GL_R32F, GL_R16F,     GL_R8,  GL_RGBA32I, GL_RG32I, GL_R32I};
+    for (int format = 0; format < int(std::size(colours)); ++format)
+        EXPECT_EQ(GetColorFormatGLES30(format), colours[format]) << "render-texture format " << format;
+    EXPECT_EQ(GetColorFormatGLES30(20), unsigned(GL_RGBA8));
+    const unsigned depthOnly[] = {0, GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT24, 0};
+    const unsigned depthStencil[] = {GL_STENCIL_INDEX8, GL_DEPTH24_STENCIL8, GL_DEPTH24_STENCIL8, 0};
+    for (int depth = 0; depth < 4; ++depth)
+    {
+        EXPECT_EQ(GetDepthOnlyFormatGLES30(depth), depthOnly[depth]) << "depth format " << depth;
+        EXPECT_EQ(GetDepthStencilFormatGLES30(depth), depthStencil[depth]) << "depth format " << depth;
+    }
 }
 
 // Each compressed format goes to GL as its own block format: a neighbour's block size decodes the

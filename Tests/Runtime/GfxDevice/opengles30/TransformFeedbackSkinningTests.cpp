@@ -1,6 +1,7 @@
 // Transform-feedback skinning on a real 3.0 context: the skinned vertices read back from the
 // destination buffer against a CPU reference, for each bone transport, and the sharing of shaders,
 // the rebuilds on bone-count changes, the queue and a shader that does not compile.
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles30/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/opengles30/TransformFeedbackSkinning.h"
@@ -425,6 +426,83 @@ TEST_F(TransformFeedbackSkinningTests, QueuedTwiceSkinsOnceGroupedByProgram)
     calls.Clear();
     TransformFeedbackSkinningInfo::Flush();
     EXPECT_EQ(calls.Count("glDrawArrays"), 0);
+}
+
+// Skinning binds GL objects behind the device's back: afterwards the device must bind its own
+// texture on unit 0 and its own uniform buffer at index 0 again, not trust its records.
+TEST_F(TransformFeedbackSkinningTests, TheDeviceBindsItsOwnTextureAndUniformBufferAgainAfterASkin)
+{
+    const TextureID texture = Device().CreateTextureID();
+    Device().SetTextureParams(texture, kTexDim2D, 0, 1, 1, false, 0);
+    const GLuint nativeTexture = GLuint(TextureIdMap::QueryNativeTexture(texture));
+    ConstantBuffersGLES& buffers = Device30().GetState().constantBuffers;
+    const int bufferId = 0x7123;
+    buffers.SetCBInfo(bufferId, 64);
+    auto boundAt = [](GLenum what, GLuint index) {
+        GLint value = 0;
+        glGetIntegeri_v(what, index, &value);
+        return GLuint(value);
+    };
+    auto texture0 = [] {
+        GLint value = 0;
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
+        return GLuint(value);
+    };
+
+    struct Case
+    {
+        const char* name;
+        bool allowUniformBufferBones;
+        int expectedKind;
+    };
+    const Case cases[] = {
+        {"texture transport", false, kTFMethodTexture},
+        {"uniform buffer transport", true, kTFMethodUniformBuffer},
+    };
+    gGraphicsCaps.gles.maxVertexUniformComponents = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gGraphicsCaps.gles.allowUniformBufferBones = c.allowUniformBufferBones;
+        Device().SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, 0);
+        const int position = buffers.FindAndBindCB(bufferId, 0, 64);
+        ASSERT_GE(position, 0);
+        buffers.UpdateBuffersForDraw();
+        ASSERT_EQ(boundAt(GL_UNIFORM_BUFFER_BINDING, 0), buffers.GetBufferName(position));
+
+        TransformFeedbackSkinningInfo* info = MakeSkin(4, 5);
+        const std::vector<Matrix4x4f> bones = Bones(5, 0.2f);
+        Device().UpdateSkinBonePoses(info, 5, bones.data());
+        ASSERT_EQ(info->GetMethod()->GetKind(), c.expectedKind);
+        Device().SkinOnGPU(info, true);
+        ExpectSkinned(info, bones, c.name);
+
+        Device().SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, 0);
+        EXPECT_EQ(texture0(), nativeTexture);
+        buffers.FindAndBindCB(bufferId, 0, 64);
+        buffers.UpdateBuffersForDraw();
+        EXPECT_EQ(boundAt(GL_UNIFORM_BUFFER_BINDING, 0), buffers.GetBufferName(position));
+    }
+    Device().DeleteTexture(texture);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// A skin whose destination buffer was taken away (or never given) is not queued: there is nothing
+// to capture into.
+TEST_F(TransformFeedbackSkinningTests, ASkinWithoutADestinationIsSkipped)
+{
+    TransformFeedbackSkinningInfo* info = MakeSkin(2, 4);
+    Device().UpdateSkinBonePoses(info, 4, Bones(4).data());
+    ASSERT_NE(info->GetShader(), nullptr);
+    info->SetDestVBO(nullptr);
+    GLCallRecorder calls;
+    Device().SkinOnGPU(info, false);
+    EXPECT_EQ(TransformFeedbackSkinningInfo::GetPendingCount(), 0u);
+    TransformFeedbackSkinningInfo::Flush();
+    EXPECT_EQ(calls.Count("glDrawArrays"), 0);
+    EXPECT_EQ(calls.Count("glBeginTransformFeedback"), 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(TransformFeedbackSkinningTests, AShaderThatDoesNotCompileSkipsTheObject)
