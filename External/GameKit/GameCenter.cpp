@@ -90,9 +90,22 @@ void LogPrivate(const char* format, ...)
 #endif
 }
 
+int32_t DateSeconds(double secondsSince1970)
+{
+    if (!(secondsSince1970 == secondsSince1970))
+        return 0;
+    if (secondsSince1970 >= 2147483647.0)
+        return INT32_MAX;
+    if (secondsSince1970 <= -2147483648.0)
+        return INT32_MIN;
+    return int32_t(secondsSince1970);
+}
+
 std::string DateDescription(double secondsSince1970)
 {
-    const time_t seconds = time_t(std::floor(secondsSince1970));
+    // Held to what time_t converts defined (about 292 billion years either way); NaN is the epoch.
+    const double floored = secondsSince1970 == secondsSince1970 ? std::floor(secondsSince1970) : 0.0;
+    const time_t seconds = time_t(std::fmax(std::fmin(floored, 9.2e18), -9.2e18));
     struct tm utc = {};
     gmtime_r(&seconds, &utc);
     char text[32];

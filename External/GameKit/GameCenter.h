@@ -2,6 +2,7 @@
 // The engine's social layer over the game service: results of its completion handlers reach the
 // script-side platform class (GameCenterPlatform) on the main thread, either as a call made while
 // the handler's result runs, or as a queued call of which one is delivered per frame.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -66,6 +67,9 @@ ScriptingClass* GetCommonClass(ScriptingClass* CommonScriptingClasses::*member);
 void LogPrivate(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A date in seconds since 1970 as the platform's date description prints it: "1970-01-01 00:00:01 +0000".
 std::string DateDescription(double secondsSince1970);
+// The whole seconds of a date for the script records' int32 field, cut toward zero; a plain
+// conversion of a date past 2038 (or of a NaN) is undefined, so NaN gives 0 and the rest saturates.
+int32_t DateSeconds(double secondsSince1970);
 
 class GcLocalUser
 {

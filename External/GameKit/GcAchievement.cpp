@@ -141,7 +141,7 @@ void DeliverAchievements(const GKAchievement::List* achievements, const std::str
         record->m_PercentCompleted = a.percentComplete;
         record->m_Completed = a.isCompleted() ? 1 : 0;
         record->m_Hidden = a.hidden ? 1 : 0;
-        record->m_LastReportedDate = int32_t(a.lastReportedDate);
+        record->m_LastReportedDate = DateSeconds(a.lastReportedDate);
     }
     InvokeGameCenterCallback("AchievementCallbackWrapper", array);
 }

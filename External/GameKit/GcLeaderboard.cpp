@@ -78,7 +78,7 @@ void GKScoreToMono(const GKScore& score, GcScoreData& record)
     const uint64_t value = uint64_t(score.value);
     record.m_ValueLow = int32_t(uint32_t(value & 0xFFFFFFFFu));
     record.m_ValueHigh = int32_t(uint32_t(value >> 32));
-    record.m_Date = int32_t(score.date);
+    record.m_Date = DateSeconds(score.date);
     record.m_Rank = score.rank;
 }
 

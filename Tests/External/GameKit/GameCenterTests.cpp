@@ -1,6 +1,7 @@
 // The social layer over the game-service stand-in, received by the script-side platform: queued
 // and direct delivery, the local player, players loaded with their photos, achievements, scores and
 // leaderboards, each ending in the script's callback on the main thread.
+#include <limits>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -604,6 +605,22 @@ TEST_F(GameCenterSocialTest, SimpleLoadSplitsTheValueAndTruncatesTheDate)
 #else
     EXPECT_THAT(s_SystemLog, ElementsAre("Failed to load scores offline\n"));
 #endif
+}
+
+// A date the int32 field cannot hold (past 2038, before 1902, NaN) has a defined value there.
+TEST_F(GameCenterSocialTest, DatesPastTheRecordsRangeSaturateAndANaNDateIsTheEpoch)
+{
+    GameKitService::AddAchievement(Achievement("later", 10.0, 3.0e9));
+    GameKitService::AddAchievement(Achievement("never", 20.0, std::numeric_limits<double>::infinity()));
+    GameKitService::AddAchievement(Achievement("early", 30.0, -3.0e9));
+    GameKitService::AddAchievement(Achievement("unknown", 40.0, std::numeric_limits<double>::quiet_NaN()));
+    Social::LoadAchievements(ArrayAnswer<IAchievement>());
+    EXPECT_THAT(Frame(), ElementsAre("[later - 10 - False - False - 01/19/2038 03:14:07; never - 20 - False - False - 01/19/2038 03:14:07; "
+                                     "early - 30 - False - False - 12/13/1901 20:45:52; unknown - 40 - False - False - 01/01/1970 00:00:00]"));
+
+    GameKitService::AddScore(Score("best", "G:a", 1, 3.0e9));
+    Platform()->LoadScores("best"_s, ArrayAnswer<IScore>());
+    EXPECT_THAT(Frame(), ElementsAre("[Rank: '1' Value: '1' Category: 'best' PlayerID: 'G:a' Date: '01/19/2038 03:14:07]"));
 }
 
 TEST_F(GameCenterSocialTest, ScoreReportsEndWithTheirQueuedResultAndNeedASignedInPlayer)
