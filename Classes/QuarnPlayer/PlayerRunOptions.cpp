@@ -342,11 +342,10 @@ bool CheckEngineArguments(int argc, char** argv, std::string& error)
                 return false;
             }
         }
-        const int read = known->takesValue ? 1 : 0;
-        if (values > read)
+        // Every value that follows is the option's (the engine uses the first); a flag has none.
+        if (!known->takesValue && values > 0)
         {
-            error = "\"" + std::string(argv[i + 1 + read]) + "\": " + (read ? "a second value after " : "a value after ") + arg + ", which takes " +
-                    (read ? "one" : "none");
+            error = "\"" + std::string(argv[i + 1]) + "\": a value after " + arg + ", which takes none";
             return false;
         }
         i += values;

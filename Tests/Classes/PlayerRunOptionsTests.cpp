@@ -223,14 +223,13 @@ TEST(PlayerRunOptions, ArgumentsThatAreNeitherThePlayersOptionsNorTheEnginesAreR
         {{"-fmoddebuglevel"}, "-fmoddebuglevel needs a value"},
         {{"-fmoddebuglevel", "-batchmode"}, "-fmoddebuglevel needs a value"},
         {{"-FmodDebugLevel", "loud"}, "-FmodDebugLevel: not a count: loud"},
-        {{"-fmoddebuglevel", "3", "7"}, "\"7\": a second value after -fmoddebuglevel, which takes one"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CommandLineRefusal(c.args), c.error);
 
     std::vector<std::string> left;
-    EXPECT_EQ(CommandLineRefusal({"-BatchMode", "--frames", "3", "-fmoddebuglevel", "3", "-automated", "--headless", "-FMODPROFILER"}, &left), "");
-    EXPECT_EQ(left, (std::vector<std::string>{"-BatchMode", "-fmoddebuglevel", "3", "-automated", "-FMODPROFILER"})) << "all of it for the engine";
+    EXPECT_EQ(CommandLineRefusal({"-BatchMode", "--frames", "3", "-fmoddebuglevel", "3", "7", "-automated", "--headless", "-FMODPROFILER"}, &left), "");
+    EXPECT_EQ(left, (std::vector<std::string>{"-BatchMode", "-fmoddebuglevel", "3", "7", "-automated", "-FMODPROFILER"})) << "all of it for the engine";
 }
 
 // Frames are counted from 0: a run of --frames N shows frames 0 to N - 1, and its count of ended
