@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/MurmurHash.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/kinetra/animation/ClipMuscleTransfer.h"
 
@@ -48,6 +49,7 @@ AnimationClip::~AnimationClip()
     if (gDidModifyClipCallback != nullptr)
         gDidModifyClipCallback(nullptr, m_AnimationStates);
     ResetMuscleClip();
+    ForgetReadCompressedCurves();
     m_ClipBindingConstant.genericBindings.clear();
     m_ClipBindingConstant.pptrCurveMapping.clear();
     NotifyObjectUsers(kDidModifyMotion);
@@ -326,6 +328,39 @@ void AnimationClip::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Events, "m_Events", kHideInEditorMask);
 }
 
+void AnimationClip::ForgetReadCompressedCurves()
+{
+    if (m_ReadCompressedCurves != nullptr)
+        QUARN_DELETE(m_ReadCompressedCurves, kMemAnimation);
+    m_ReadCompressedCurves = nullptr;
+    m_ReadCompressedState = 0;
+}
+
+uint64_t AnimationClip::RotationCurvesHash() const
+{
+    uint64_t hash = 0x636c6970u;
+    auto add = [&hash](const void* data, size_t size) { hash = MurmurHash64A(data, int(size), hash); };
+    const uint64_t curveCount = m_RotationCurves.size();
+    add(&curveCount, sizeof(curveCount));
+    for (const QuaternionCurve& curve : m_RotationCurves)
+    {
+        const uint64_t pathLength = curve.path.size();
+        add(&pathLength, sizeof(pathLength));
+        add(curve.path.data(), curve.path.size());
+        const int32_t modes[3] = {curve.curve.GetKeyCount(), curve.curve.GetPreInfinity(), curve.curve.GetPostInfinity()};
+        add(modes, sizeof(modes));
+        for (int k = 0; k < curve.curve.GetKeyCount(); ++k)
+        {
+            const AnimationCurveQuat::Keyframe& key = curve.curve.GetKey(k);
+            const float values[13] = {key.time,       key.value.x,   key.value.y,   key.value.z,   key.value.w,
+                                      key.inSlope.x,  key.inSlope.y, key.inSlope.z, key.inSlope.w, key.outSlope.x,
+                                      key.outSlope.y, key.outSlope.z, key.outSlope.w};
+            add(values, sizeof(values));
+        }
+    }
+    return hash;
+}
+
 // Both sets are stored whatever m_Compressed says; only the one it names is kept.
 template<class TransferFunction>
 void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
@@ -333,12 +368,15 @@ void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
     CompressedCurves compressed;
     if constexpr (TransferFunction::kIsReading)
     {
+        ForgetReadCompressedCurves();
         if (m_Compressed)
         {
             QuaternionCurves dropped;
             transfer.Transfer(dropped, "m_RotationCurves", kHideInEditorMask);
             transfer.Transfer(compressed, "m_CompressedRotationCurves", kHideInEditorMask);
             DecompressCurves(compressed);
+            m_ReadCompressedCurves = QUARN_NEW(CompressedCurves, kMemAnimation)(std::move(compressed));
+            m_ReadCompressedState = RotationCurvesHash();
             return;
         }
     }
@@ -347,7 +385,10 @@ void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
         if (m_Compressed)
         {
             QuaternionCurves none;
-            CompressCurves(compressed);
+            if (m_ReadCompressedCurves != nullptr && m_ReadCompressedState == RotationCurvesHash())
+                compressed = *m_ReadCompressedCurves;
+            else
+                CompressCurves(compressed);
             transfer.Transfer(none, "m_RotationCurves", kHideInEditorMask);
             transfer.Transfer(compressed, "m_CompressedRotationCurves", kHideInEditorMask);
             return;

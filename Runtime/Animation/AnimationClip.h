@@ -195,6 +195,10 @@ private:
     void ResetMuscleClip();
     // After a read: drops a muscle clip that fails its layout check, with one error naming the clip.
     void RefuseDamagedMuscleClip();
+    // The keys, paths and modes of the rotation curves, to tell whether they are still what the
+    // packed records read unpacked to.
+    uint64_t RotationCurvesHash() const;
+    void ForgetReadCompressedCurves();
 
     kinetra::memory::ChainedAllocator m_ClipAllocator;
     AnimationStateList m_AnimationStates;
@@ -203,6 +207,10 @@ private:
     bool m_UseHighQualityCurve;
     int m_WrapMode;
     QuaternionCurves m_RotationCurves;
+    // The packed records a compressed clip was read from, written back as read while the rotation
+    // curves are what they unpacked to (packing unpacked keys again is not exact). Null otherwise.
+    CompressedCurves* m_ReadCompressedCurves = nullptr;
+    uint64_t m_ReadCompressedState = 0;
     Vector3Curves m_PositionCurves;
     Vector3Curves m_ScaleCurves;
     FloatCurves m_FloatCurves;

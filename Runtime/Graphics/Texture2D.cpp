@@ -302,12 +302,14 @@ void Texture2D::Transfer(TransferFunction& transfer)
             transfer.TransferTypelessData(byteCount, nullptr);
             return;
         }
-        if (byteCount == 0)
+        // Written after a non-readable upload gave its texels back; or images that take no bytes
+        // (none, or of no size), whose bytes the writer would not store: either reads back as a
+        // texture without texels.
+        if (byteCount == 0 || int64_t(m_TexData.imageSize) * m_ImageCount == 0)
         {
-            // Written after a non-readable upload gave its texels back.
             m_TexData.imageSize = 0;
             SetGLSizeFromData();
-            transfer.TransferTypelessData(0, nullptr);
+            transfer.TransferTypelessData(byteCount, nullptr);
             UpdatePOTStatus();
             return;
         }

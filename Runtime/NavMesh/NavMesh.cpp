@@ -1,7 +1,10 @@
 #include "Runtime/NavMesh/NavMesh.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
+#include <utility>
 #include <type_traits>
 
 #include "External/Recast/Detour/Source/DetourNavMesh.h"
@@ -33,6 +36,21 @@ const char* TileSetFault(dtStatus status)
     if (dtStatusDetail(status, DT_OUT_OF_MEMORY))
         return "a tile names a slot the mesh lacks or another tile holds, or memory ran out";
     return "two tiles take the same place";
+}
+// The tile set's cell size, which every position is divided by: named when it is not a positive
+// finite number (empty when the set has no tiles or no whole header).
+std::string TileSizeFault(const dynamic_array<uint8_t>& set)
+{
+    dtNavMeshSetHeader header;
+    if (set.size() < sizeof(header))
+        return std::string();
+    std::memcpy(&header, set.data(), sizeof(header));
+    if (header.magic != DT_NAVMESH_SET_MAGIC || header.version != DT_NAVMESH_SET_VERSION || header.tileCount <= 0)
+        return std::string();
+    for (const auto& [name, size] : {std::pair<const char*, float>{"tile width", header.tileWidth}, {"tile height", header.tileHeight}})
+        if (!(size > 0.0f) || !std::isfinite(size))
+            return Format("its %s %g is not a positive finite number", name, double(size));
+    return std::string();
 }
 } // namespace
 
@@ -129,8 +147,12 @@ void NavMesh::Create()
     if (dtStatusFailed(status))
     {
         if (m_InternalMesh != nullptr)
-            ErrorStringObject(Format("NavMesh %s: its tile data is damaged (%s) and is not used.", GetName(), TileSetFault(status)),
+        {
+            const std::string size = TileSizeFault(m_MeshData);
+            ErrorStringObject(Format("NavMesh %s: its tile data is damaged (%s) and is not used.", GetName(),
+                                     size.empty() ? TileSetFault(status) : size.c_str()),
                               GetInstanceID());
+        }
         ErrorString("Creating NavMesh failed");
         Cleanup();
         return;

@@ -198,8 +198,9 @@ bool CheckConsistency(const CompressedMesh& packed, std::string& problem)
     return true;
 }
 
-// Item counts that fit a mesh of n vertices.
-bool CheckCounts(const CompressedMesh& packed, std::string& problem)
+// Item counts that fit a mesh of n vertices, each bounded before anything is sized by it: a vector
+// of 0 bits holds no data however many items it claims.
+bool CheckCounts(const CompressedMesh& packed, const Mesh& mesh, std::string& problem)
 {
     const uint64_t positions = packed.m_Vertices.m_NumItems;
     if (positions % 3 != 0 || positions / 3 > kMaxVertexCount)
@@ -237,10 +238,40 @@ bool CheckCounts(const CompressedMesh& packed, std::string& problem)
         problem = Format("its %u packed bind-pose values are not 16 per matrix", packed.m_BindPoses.m_NumItems);
         return false;
     }
+    // Packing gives floats at least one bit: bind poses of 0 bits are not a packed form.
+    if (packed.m_BindPoses.m_NumItems != 0 && packed.m_BindPoses.m_BitSize == 0)
+    {
+        problem = Format("its %u packed bind-pose values have 0 bits and no data", packed.m_BindPoses.m_NumItems);
+        return false;
+    }
     if ((packed.m_Weights.m_NumItems != 0 || packed.m_BoneIndices.m_NumItems != 0) && n == 0)
     {
         problem = "it has packed bone weights but no vertices";
         return false;
+    }
+    // A vertex stores at most three weights and four bone indices.
+    if (packed.m_Weights.m_NumItems > 3 * n || packed.m_BoneIndices.m_NumItems > 4 * n)
+    {
+        problem = Format("its packed bone weights hold %u weights and %u bone indices, more than %u vertices use", packed.m_Weights.m_NumItems,
+                         packed.m_BoneIndices.m_NumItems, uint32_t(n));
+        return false;
+    }
+    // Indices of 0 bits (all 0) are bounded by no data: by the sub-meshes they make up instead.
+    if (packed.m_Triangles.m_BitSize == 0 && packed.m_Triangles.m_NumItems != 0)
+    {
+        uint64_t used = 0;
+        for (int i = 0; i < mesh.GetSubMeshCount(); ++i)
+        {
+            const SubMesh& sub = mesh.GetSubMesh(i);
+            const uint64_t end = (uint64_t(sub.firstByte) + 2 * uint64_t(sub.indexCount)) / 2;
+            used = end > used ? end : used;
+        }
+        if (packed.m_Triangles.m_NumItems > used)
+        {
+            problem = Format("its %u packed indices of 0 bits reach past the %llu its sub-meshes use", packed.m_Triangles.m_NumItems,
+                             (unsigned long long)used);
+            return false;
+        }
     }
     if (uint64_t(packed.m_Triangles.m_NumItems) * 2 > std::numeric_limits<uint32_t>::max())
     {
@@ -308,7 +339,7 @@ void CompressedMesh::Compress(const Mesh& mesh, int level)
 
 bool CompressedMesh::Decompress(Mesh& mesh, std::string& problem) const
 {
-    if (!CheckConsistency(*this, problem) || !CheckCounts(*this, problem))
+    if (!CheckConsistency(*this, problem) || !CheckCounts(*this, mesh, problem))
         return false;
     const uint32_t n = m_Vertices.m_NumItems / 3;
 

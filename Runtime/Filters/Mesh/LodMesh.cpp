@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/SerializeMathTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/MurmurHash.h"
 #include "Runtime/Utilities/UniqueIDGenerator.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -145,6 +146,7 @@ Mesh::~Mesh()
     MainThreadCleanup();
     m_IntermediateUsers.Detach();
     m_ObjectUsers.clear();
+    ForgetReadPackedForm();
 }
 
 void Mesh::AwakeFromLoadThreaded()
@@ -253,8 +255,44 @@ void TransferVertexArrays(TransferFunction& transfer, dynamic_array<uint8_t>& in
 }
 } // namespace
 
+void Mesh::ForgetReadPackedForm()
+{
+    if (m_ReadPacked != nullptr)
+        QUARN_DELETE(m_ReadPacked, kMemVertexData);
+    m_ReadPacked = nullptr;
+    m_ReadPackedState = 0;
+}
+
+uint64_t Mesh::PackedStateHash() const
+{
+    uint64_t hash = 0x6d657368u;
+    auto add = [&hash](const void* data, size_t size) {
+        const uint64_t length = size;
+        hash = MurmurHash64A(&length, sizeof(length), hash);
+        for (const uint8_t* p = static_cast<const uint8_t*>(data); size > 0;)
+        {
+            const size_t part = size < (size_t(1) << 30) ? size : (size_t(1) << 30);
+            hash = MurmurHash64A(p, int(part), hash);
+            p += part;
+            size -= part;
+        }
+    };
+    const uint32_t vertexCount = m_VertexData.GetVertexCount();
+    add(&m_MeshCompression, sizeof(m_MeshCompression));
+    add(&vertexCount, sizeof(vertexCount));
+    add(m_VertexData.GetChannels(), sizeof(ChannelInfo) * kShaderChannelCount);
+    for (int i = 0; i < kMaxVertexStreams; ++i)
+        add(&m_VertexData.GetStream(i), sizeof(StreamInfo));
+    add(m_VertexData.GetDataPtr(), m_VertexData.GetDataPtr() != nullptr ? m_VertexData.GetDataSize() : 0);
+    add(m_IndexBuffer.data(), m_IndexBuffer.size());
+    add(m_Skin.data(), m_Skin.size() * sizeof(BoneInfluence));
+    add(m_BindPose.data(), m_BindPose.size() * sizeof(Matrix4x4f));
+    return hash;
+}
+
 void Mesh::ResetToEmpty()
 {
+    ForgetReadPackedForm();
     VertexData empty;
     m_VertexData.swap(empty);
     m_IndexBuffer.clear();
@@ -386,7 +424,12 @@ void Mesh::Transfer(TransferFunction& transfer)
             dynamic_array<BoneInfluence> skin(kMemTempAlloc);
             VertexData vertices;
             if constexpr (!TransferFunction::kIsReading)
-                compressed.Compress(*this, m_MeshCompression);
+            {
+                if (m_ReadPacked != nullptr && m_ReadPackedState == PackedStateHash())
+                    compressed = *m_ReadPacked;
+                else
+                    compressed.Compress(*this, m_MeshCompression);
+            }
             TransferVertexArrays(transfer, indices, skin, vertices);
         }
         transfer.Transfer(compressed, "m_CompressedMesh", hidden);
@@ -400,6 +443,7 @@ void Mesh::Transfer(TransferFunction& transfer)
             m_MaxBoneIndex = -1;
             m_VerticesDirty = m_IndicesDirty = true;
             std::string problem;
+            ForgetReadPackedForm();
             if (!uncompressed && !compressed.Decompress(*this, problem))
             {
                 LogCorruptedRead(problem);
@@ -407,6 +451,11 @@ void Mesh::Transfer(TransferFunction& transfer)
             }
             else if (!ValidateReadData())
                 ResetToEmpty();
+            else if (!uncompressed)
+            {
+                m_ReadPacked = QUARN_NEW(CompressedMesh, kMemVertexData)(compressed);
+                m_ReadPackedState = PackedStateHash();
+            }
         }
     }
 }

@@ -21,6 +21,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 class MessageIdentifier;
+struct CompressedMesh;
 
 // One range of the index buffer.
 struct SubMesh
@@ -266,6 +267,9 @@ private:
     bool ValidateReadData();
     void LogCorruptedRead(const std::string& problem);
     void ResetToEmpty();
+    // What the stored form packs: the vertices, indices, bone weights, bind poses and level.
+    uint64_t PackedStateHash() const;
+    void ForgetReadPackedForm();
 
     VertexData m_VertexData;
     uint8_t m_MeshCompression = 0;
@@ -299,6 +303,11 @@ private:
     bool m_IsDynamic = false;
     bool m_VertexColorsSwizzled = false;
     CollisionMeshData m_CollisionMesh;
+    // The packed form a compressed mesh was read from, written back as read while the mesh still
+    // holds what it unpacked to (packing what was unpacked again is not exact: the ranges and the
+    // truncating quantisation move). Null when the mesh was not read compressed.
+    CompressedMesh* m_ReadPacked = nullptr;
+    uint64_t m_ReadPackedState = 0;
 };
 
 void RegisterClass_Mesh();

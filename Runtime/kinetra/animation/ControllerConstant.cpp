@@ -1,9 +1,11 @@
 #include "Runtime/kinetra/animation/ControllerConstant.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/kinetra/Validation.h"
+#include "Runtime/kinetra/animation/BlendTree.h"
 #include "Runtime/kinetra/generic/ValueArray.h"
 #include "Runtime/kinetra/statemachine/StateMachine.h"
 
@@ -25,7 +27,25 @@ bool ValidateValueGroupLinks(const ValueArray& values, ValidationError& out)
     return linked;
 }
 
-// Each parameter's slot lies inside its type's group of the defaults.
+// The group a parameter type's values live in: 0 bools (and triggers), 1 ints, 2 floats, 3 positions,
+// 4 rotations, 5 scales; -1 for a type no group holds.
+int GroupOf(uint32_t type)
+{
+    switch (type)
+    {
+        case kValueBool:
+        case kValueTrigger: return 0;
+        case kValueInt: return 1;
+        case kValueFloat: return 2;
+        case kValuePosition: return 3;
+        case kValueQuaternion: return 4;
+        case kValueScale: return 5;
+        default: return -1;
+    }
+}
+
+// Each parameter's slot lies inside its type's group, both of the defaults and of the value arrays
+// the animator makes from the parameters (one slot per parameter of the group's types).
 bool ValidateParameters(const ValueArrayConstant& values, const ValueArray& defaults, ValidationError& out)
 {
     if (values.m_Count > 0 && values.m_ValueArray.IsNull())
@@ -33,27 +53,70 @@ bool ValidateParameters(const ValueArrayConstant& values, const ValueArray& defa
         out.Set("%u parameters without an array", values.m_Count);
         return false;
     }
+    uint32_t made[6] = {};
+    for (uint32_t i = 0; i < values.m_Count; ++i)
+    {
+        const int group = GroupOf(uint32_t(values.m_ValueArray[i].m_Type));
+        if (group < 0)
+        {
+            out.Set("parameter %u: type %u", i, uint32_t(values.m_ValueArray[i].m_Type));
+            return false;
+        }
+        ++made[group];
+    }
+    const uint32_t stored[6] = {defaults.m_BoolCount,     defaults.m_IntCount,        defaults.m_FloatCount,
+                                defaults.m_PositionCount, defaults.m_QuaternionCount, defaults.m_ScaleCount};
     for (uint32_t i = 0; i < values.m_Count; ++i)
     {
         const ValueConstant& value = values.m_ValueArray[i];
-        uint32_t slots = 0;
-        switch (value.m_Type)
-        {
-            case kValueBool:
-            case kValueTrigger: slots = defaults.m_BoolCount; break;
-            case kValueInt: slots = defaults.m_IntCount; break;
-            case kValueFloat: slots = defaults.m_FloatCount; break;
-            case kValuePosition: slots = defaults.m_PositionCount; break;
-            case kValueQuaternion: slots = defaults.m_QuaternionCount; break;
-            case kValueScale: slots = defaults.m_ScaleCount; break;
-            default:
-                out.Set("parameter %u: type %u", i, uint32_t(value.m_Type));
-                return false;
-        }
+        const int group = GroupOf(uint32_t(value.m_Type));
+        const uint32_t slots = stored[group] < made[group] ? stored[group] : made[group];
         if (value.m_Index >= slots)
         {
             out.Set("parameter %u: slot %u of %u", i, value.m_Index, slots);
             return false;
+        }
+    }
+    return true;
+}
+// A blend tree's parameter is read as a float: it must name a float parameter (the evaluation
+// reads its slot in the float values whatever its type). A name no parameter has is allowed: the
+// children then share the weight.
+bool ValidateBlendParameter(const ValueArrayConstant& values, uint32_t id, const char* field, const char* where, uint32_t node,
+                            ValidationError& out)
+{
+    const int32_t index = FindValueIndex(&values, id);
+    if (index < 0 || values.m_ValueArray[size_t(index)].m_Type == kValueFloat)
+        return true;
+    out.Set("%s, node %u: %s names parameter %d, of type %u, not a float", where, node, field, index,
+            uint32_t(values.m_ValueArray[size_t(index)].m_Type));
+    return false;
+}
+
+bool ValidateBlendParameters(const ControllerConstant& constant, ValidationError& out)
+{
+    const ValueArrayConstant& values = *constant.m_Values;
+    for (uint32_t m = 0; m < constant.m_StateMachineCount; ++m)
+    {
+        const statemachine::StateMachineConstant& machine = *constant.m_StateMachineArray[m];
+        for (uint32_t s = 0; s < machine.m_StateConstantCount; ++s)
+        {
+            const statemachine::StateConstant& state = *machine.m_StateConstantArray[s];
+            for (uint32_t t = 0; t < state.m_BlendTreeCount; ++t)
+            {
+                const BlendTreeConstant* tree = state.m_BlendTreeConstantArray[t].Get();
+                for (uint32_t n = 0; tree && n < tree->m_NodeCount; ++n)
+                {
+                    const BlendTreeNodeConstant& node = tree->m_NodeArray[n];
+                    if (node.m_ClipID != kInteriorNodeClipID || node.m_ChildCount == 0)
+                        continue;
+                    char where[96];
+                    std::snprintf(where, sizeof(where), "state machine %u, state %u, blend tree %u", m, s, t);
+                    if (!ValidateBlendParameter(values, node.m_BlendEventID, "m_BlendEventID", where, n, out) ||
+                        (node.m_BlendType != kBlend1D && !ValidateBlendParameter(values, node.m_BlendEventYID, "m_BlendEventYID", where, n, out)))
+                        return false;
+                }
+            }
         }
     }
     return true;
@@ -97,6 +160,8 @@ bool ValidateControllerConstant(const ControllerConstant* constant, ValidationEr
             return false;
         }
     }
+    if (!ValidateBlendParameters(*constant, out))
+        return false;
     std::vector<uint32_t> players(constant->m_StateMachineCount, 0);
     for (uint32_t l = 0; l < constant->m_LayerCount; ++l)
     {

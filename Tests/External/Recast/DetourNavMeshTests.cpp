@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <limits>
+#include <memory>
+#include <string>
 #include <cstring>
 #include <vector>
 
@@ -323,6 +327,128 @@ TEST(DetourNavMesh, PolygonQueriesWithAndWithoutATree)
     }
     EXPECT_GT(found, 5000);
     EXPECT_LT(found, 84 * 84) << "some probes lie too far inside the wall or the island's ring";
+}
+
+// The tile size every position is divided by must be a positive finite number.
+TEST(DetourNavMesh, InitRefusesATileSizeThatIsNotAPositiveNumber)
+{
+    for (const float size : {0.0f, -10.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+        for (const bool width : {true, false})
+        {
+            dtNavMeshParams params = Params(4, 64);
+            (width ? params.tileWidth : params.tileHeight) = size;
+            NavMeshPtr mesh(dtAllocNavMesh());
+            EXPECT_EQ(DT_FAILURE | DT_INVALID_PARAM, mesh->init(&params, 4)) << (width ? "width " : "height ") << size;
+        }
+}
+
+// Which tiles a polygon query visits, in order: the tile's cell and layer per batch.
+class TileOrderCallback : public dtQueryCallback
+{
+public:
+    void processPolygons(const dtMeshTile* tile, const dtPolyRef*, const dtPoly* const*, int) override
+    {
+        tiles.push_back({tile->header->x, tile->header->y, tile->header->layer});
+    }
+    std::vector<std::array<int, 3> > tiles;
+};
+
+// Tiles far apart leave most cells between them empty: the query visits the cells that hold tiles,
+// rows from low to high, then columns, the tiles of a cell in the cell's own order; and it visits no
+// more cells than there are tiles (the walk over every cell between the tiles below would never
+// end).
+TEST(DetourNavMesh, PolygonQueriesOverTilesFarApartVisitRowsThenColumns)
+{
+    struct Layout
+    {
+        const char* name;
+        std::vector<std::array<int, 3> > cells; // x, y, layer, in the order added
+    };
+    const Layout layouts[] = {
+        {"near", {{40, 0, 0}, {0, 0, 0}, {-7, 25, 0}, {40, 0, 1}, {3, -30, 0}, {40, 25, 0}}},
+        {"far", {{1000000, 0, 0}, {0, 0, 0}, {-5, 2000000, 0}, {1000000, 0, 1}, {3, -1000000, 0}, {1000000, 2000000, 0}}},
+    };
+    for (const Layout& layout : layouts)
+    {
+        SCOPED_TRACE(layout.name);
+        NavMeshPtr mesh(dtAllocNavMesh());
+        const dtNavMeshParams params = Params(16, 64);
+        ASSERT_EQ(DT_SUCCESS, mesh->init(&params, 16));
+        std::vector<std::unique_ptr<OwnedTile> > tiles;
+        for (const std::array<int, 3>& cell : layout.cells)
+        {
+            NavMeshTiles::TileInput input = QuadTile(cell[0], cell[1], {0, 10});
+            input.layer = cell[2];
+            tiles.push_back(std::make_unique<OwnedTile>(input));
+            ASSERT_EQ(DT_SUCCESS, mesh->addTile(tiles.back()->data(), tiles.back()->size, 0, 0, nullptr));
+        }
+        // Rows, then columns; the tiles of one cell as the cell lists them.
+        std::vector<std::array<int, 3> > expected;
+        for (const int y : {-1000000, -30, 0, 25, 2000000})
+            for (const int x : {-7, -5, 0, 3, 40, 1000000})
+            {
+                const dtMeshTile* cell[4];
+                const int n = mesh->getTilesAt(x, y, cell, 4);
+                for (int i = 0; i < n; ++i)
+                    expected.push_back({x, y, cell[i]->header->layer});
+            }
+        ASSERT_EQ(expected.size(), layout.cells.size());
+        if (std::string(layout.name) == "near")
+        {
+            // The walk over every cell between the tiles gives the same order.
+            std::vector<std::array<int, 3> > walked;
+            for (int y = -30; y <= 25; ++y)
+                for (int x = -7; x <= 40; ++x)
+                {
+                    const dtMeshTile* cell[4];
+                    const int n = mesh->getTilesAt(x, y, cell, 4);
+                    for (int i = 0; i < n; ++i)
+                        walked.push_back({x, y, cell[i]->header->layer});
+                }
+            EXPECT_EQ(expected, walked);
+        }
+        const float center[3] = {0, 0, 0};
+        const float extents[3] = {1e9f, 10, 1e9f};
+        TileOrderCallback visited;
+        EXPECT_EQ(DT_SUCCESS, mesh->queryPolygons(center, extents, &visited));
+        EXPECT_EQ(expected, visited.tiles);
+        // A box over part of the tiles: only theirs, in the same order.
+        const float east[3] = {10000005, 0, 10000005};
+        const float reach[3] = {5, 10, 20000000};
+        TileOrderCallback some;
+        EXPECT_EQ(DT_SUCCESS, mesh->queryPolygons(east, reach, &some));
+        std::vector<std::array<int, 3> > eastern;
+        for (const std::array<int, 3>& tile : expected)
+            if (tile[0] == 1000000)
+                eastern.push_back(tile);
+        EXPECT_EQ(eastern, some.tiles);
+    }
+}
+
+// More scattered tiles than a small mesh sorts on the stack: the same order as the walk over every
+// cell of their range.
+TEST(DetourNavMesh, PolygonQueriesOverManyScatteredTilesMatchTheWalkOverEveryCell)
+{
+    NavMeshPtr mesh(dtAllocNavMesh());
+    const dtNavMeshParams params = Params(128, 64);
+    ASSERT_EQ(DT_SUCCESS, mesh->init(&params, 128));
+    std::vector<std::unique_ptr<OwnedTile> > tiles;
+    for (int i = 0; i < 80; ++i)
+    {
+        tiles.push_back(std::make_unique<OwnedTile>(QuadTile(i * 37 % 211, i * 53 % 97, {0, 10})));
+        ASSERT_EQ(DT_SUCCESS, mesh->addTile(tiles.back()->data(), tiles.back()->size, 0, 0, nullptr));
+    }
+    std::vector<std::array<int, 3> > walked;
+    for (int y = 0; y < 97; ++y)
+        for (int x = 0; x < 211; ++x)
+            if (const dtMeshTile* tile = mesh->getTileAt(x, y, 0))
+                walked.push_back({x, y, tile->header->layer});
+    ASSERT_EQ(walked.size(), 80u);
+    const float center[3] = {1000, 0, 500};
+    const float extents[3] = {5000, 10, 5000};
+    TileOrderCallback visited;
+    EXPECT_EQ(DT_SUCCESS, mesh->queryPolygons(center, extents, &visited));
+    EXPECT_EQ(walked, visited.tiles);
 }
 
 class DetourDynamicLinks : public ::testing::Test

@@ -598,3 +598,64 @@ TEST_F(AnimationClipTest, ClipWithAnyWordDamagedReadsSafely)
             }
     }
 }
+
+// Packing unpacked rotation keys again is not exact: a compressed clip writes back the records it
+// was read from while its rotation curves are what they unpacked to. Damaged records built from a
+// valid clip each read, write, read and write to the same bytes; a valid clip keeps its bytes; an
+// edit after reading is packed anew.
+TEST_F(AnimationClipTest, ACompressedClipWritesBackTheRecordsItWasReadFrom)
+{
+    AnimationClip& source = NewClip("Run");
+    FillClip(source);
+    source.SetCompressed(true);
+    const dynamic_array<uint8_t> valid = WrittenBytes(source);
+    // The name, type, flags and the empty plain curves (24 bytes), then the first record: its
+    // path, key times, values and slopes.
+    CompressedAnimationCurve first;
+    first.CompressQuatCurve(source.GetRotationCurves()[0].path, source.GetRotationCurves()[0].curve);
+    auto padded = [](size_t n) { return (n + 3) / 4 * 4; };
+    const size_t times = 24 + 4 + padded(first.m_Path.size());
+    const size_t values = times + 8 + padded(first.m_Times.m_Data.size()) + 4;
+    const size_t slopes = values + 8 + padded(first.m_Values.m_Data.size());
+    uint32_t keys;
+    std::memcpy(&keys, valid.data() + times, 4);
+    ASSERT_EQ(keys, 3u);
+    auto bytesOf = [](const dynamic_array<uint8_t>& b) { return std::vector<uint8_t>(b.begin(), b.end()); };
+    struct Case
+    {
+        const char* name;
+        size_t at;
+        uint8_t flip;
+    };
+    const Case cases[] = {
+        {"valid", 0, 0},
+        {"a packed value", values + 8 + 1, 0x5a},
+        {"the slopes' range", slopes + 4 + 2, 0x11},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        dynamic_array<uint8_t> stored = valid;
+        stored[c.at] ^= c.flip;
+        LogCapture log;
+        AnimationClip& read = NewClip("a");
+        ReadObjectFromVector(&read, stored);
+        ASSERT_EQ(read.GetRotationCurves().size(), 2u);
+        const dynamic_array<uint8_t> once = WrittenBytes(read);
+        AnimationClip& again = NewClip("b");
+        ReadObjectFromVector(&again, once);
+        EXPECT_EQ(bytesOf(once), bytesOf(stored));
+        EXPECT_EQ(bytesOf(WrittenBytes(again)), bytesOf(once));
+        EXPECT_EQ(log.EntryCount(), 0u);
+    }
+
+    // Edited after reading: the edited key is packed, not the records that were read.
+    AnimationClip& edited = NewClip("c");
+    ReadObjectFromVector(&edited, valid);
+    edited.GetRotationCurves()[1].curve.GetKeys()[0].time = 0.75f;
+    edited.GetRotationCurves()[1].curve.InvalidateCache();
+    AnimationClip& reread = NewClip("d");
+    ReadObjectFromVector(&reread, WrittenBytes(edited));
+    ASSERT_EQ(reread.GetRotationCurves().size(), 2u);
+    EXPECT_FLOAT_EQ(reread.GetRotationCurves()[1].curve.GetKey(0).time, 0.75f);
+}

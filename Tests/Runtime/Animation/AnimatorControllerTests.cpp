@@ -323,6 +323,26 @@ TEST_F(AnimatorControllerTest, DamagedControllerIsRefused)
         const char* name;
         std::function<void(ControllerConstant&)> damage;
         const char* reason;
+        // Adds to the sample before it is built.
+        std::function<void(ControllerBuilder::Controller&)> extend = nullptr;
+    };
+    using kinetra::ValueConstant;
+    ValueConstant* (*parameter)(ControllerConstant&, uint32_t) = [](ControllerConstant& c, uint32_t i) { return &c.m_Values->m_ValueArray[i]; };
+    // A float "Turn" (slot 1) and a state "Strafe" blending two clips in 2D over "Speed" and "Turn".
+    const auto withTurn = [](ControllerBuilder::Controller& d) {
+        d.parameters.push_back({"Turn", kinetra::kValueFloat, 0.0f, 0, false});
+        ControllerBuilder::State strafe;
+        strafe.name = "Strafe";
+        ControllerBuilder::Node root, left, right;
+        root.blendType = kinetra::animation::kBlendSimpleDirectional2D;
+        root.parameter = "Speed";
+        root.parameterY = "Turn";
+        root.children = {1, 2};
+        root.positions = {Vector2f(-1, 0), Vector2f(1, 0)};
+        left.clip = 1;
+        right.clip = 2;
+        strafe.motions = {{root, left, right}, {left}};
+        d.stateMachines[0].states.push_back(strafe);
     };
     const Case cases[] = {
         {"layer machine", [](ControllerConstant& c) { c.m_LayerArray[0]->m_StateMachineIndex = 1; }, "layer 0: state machine 1 of 1"},
@@ -340,10 +360,42 @@ TEST_F(AnimatorControllerTest, DamagedControllerIsRefused)
         {"parameter slot", [](ControllerConstant& c) { c.m_Values->m_ValueArray[0].m_Index = 4; }, "parameter 0: slot 4 of 1"},
         {"leaves beyond the clips", [](ControllerConstant& c) { StateAt(c, 0, 1).m_LeafInfoArray[0].m_IndexOffset = 3; },
          "state machine 0, state 1: leaves from clip 3 beyond the 5 clips"},
+        // The blend tree's parameter read through the float values: of another type the float
+        // group may be empty, past the floats the slot lies outside the animator's values.
+        {"blend parameter an int", [=](ControllerConstant& c) { parameter(c, 0)->m_Type = kinetra::kValueInt; },
+         "state machine 0, state 1, blend tree 0, node 0: m_BlendEventID names parameter 0, of type 3, not a float"},
+        {"blend parameter a bool", [=](ControllerConstant& c) { parameter(c, 0)->m_Type = kinetra::kValueBool; },
+         "state machine 0, state 1, blend tree 0, node 0: m_BlendEventID names parameter 0, of type 4, not a float"},
+        {"blend parameter another's",
+         [](ControllerConstant& c) { StateAt(c, 0, 1).m_BlendTreeConstantArray[0]->m_NodeArray[0].m_BlendEventID = CRC32("Grounded"); },
+         "node 0: m_BlendEventID names parameter 2, of type 4, not a float"},
+        {"2D blend parameter an int",
+         [=](ControllerConstant& c) {
+             parameter(c, 4)->m_Type = kinetra::kValueInt;
+             parameter(c, 4)->m_Index = 0;
+         },
+         "state machine 0, state 2, blend tree 0, node 0: m_BlendEventYID names parameter 4, of type 3, not a float", withTurn},
+        // "Turn" an int leaves one float parameter and two float defaults: slot 1 is a default's
+        // but not the animator's.
+        {"blend parameter past the floats",
+         [=](ControllerConstant& c) {
+             parameter(c, 4)->m_Type = kinetra::kValueInt;
+             parameter(c, 4)->m_Index = 0;
+             parameter(c, 0)->m_Index = 1;
+         },
+         "parameter 0: slot 1 of 1", withTurn},
+        {"trigger past the bools",
+         [=](ControllerConstant& c) {
+             parameter(c, 2)->m_Type = kinetra::kValueInt;
+             parameter(c, 2)->m_Index = 0;
+         },
+         "parameter 3: slot 1 of 1"},
     };
-    const ControllerBuilder::Controller description = Sample();
     for (const Case& test : cases)
     {
+        ControllerBuilder::Controller description = Sample();
+        if (test.extend)
+            test.extend(description);
         AnimatorController& written = BuiltController(description, "Broken");
         // Shrinking a state's leaf records leaves them unwritten: the stored count is the damage.
         test.damage(*written.GetAsset());
@@ -352,7 +404,9 @@ TEST_F(AnimatorControllerTest, DamagedControllerIsRefused)
         LogCapture log;
         ReadObjectFromVector(&read, bytes);
         read.AwakeFromLoad(kDefaultAwakeFromLoad);
-        ASSERT_EQ(log.EntryCount(), 1u) << test.name;
+        EXPECT_EQ(log.EntryCount(), 1u) << test.name;
+        if (log.EntryCount() != 1u)
+            continue;
         const std::string message = log.Messages()[0];
         EXPECT_THAT(message, ::testing::StartsWith("Animator Controller Broken: the controller is damaged (")) << test.name;
         EXPECT_THAT(message, ::testing::HasSubstr(test.reason)) << test.name;

@@ -702,3 +702,46 @@ TEST_F(HeadlessTextureTest, SamplingSettingsWaitForADevice)
     const TextureParamsRecord& applied = m_Device.params.back();
     EXPECT_EQ(std::make_tuple(applied.filter, applied.wrap, applied.aniso), std::make_tuple(int(kTexFilterTrilinear), int(kTexWrapClamp), 4));
 }
+
+// A stored texture whose image count is 0 still followed by texels: the writer stores the bytes its
+// images take (none), so what was read holds none either, and the stored form of what was read
+// reads back to the same texture. Valid cube maps and 2D textures keep their bytes.
+TEST_F(TextureTest, ATextureReadWithoutImagesWritesAndReadsBackToItself)
+{
+    Cubemap* cube = New<Cubemap>();
+    ASSERT_TRUE(cube->InitTexture(4, 4, kTexFormatRGBA32, 0, 6, 0));
+    for (int i = 0; i < 6 * 16 * 4; ++i)
+        cube->GetRawImageData()[i] = uint8_t(i * 7);
+    Texture2D* flat = Coordinates(4, 4);
+    for (Texture2D* texture : {static_cast<Texture2D*>(cube), flat})
+    {
+        const bool isCube = texture == cube;
+        SCOPED_TRACE(isCube ? "cube map" : "2D texture");
+        auto fresh = [&]() -> Texture2D* { return isCube ? New<Cubemap>() : New<Texture2D>(); };
+        const dynamic_array<uint8_t> valid = WrittenBytes(*texture);
+        // The image count follows the name (4 bytes), width, height, image size, format and the
+        // three flags with their padding.
+        const size_t count = 4 + 4 * 4 + 4;
+        int32_t images;
+        std::memcpy(&images, valid.data() + count, 4);
+        ASSERT_EQ(images, isCube ? 6 : 1);
+        for (const int32_t stored : {images, 0})
+        {
+            dynamic_array<uint8_t> bytes = valid;
+            std::memcpy(bytes.data() + count, &stored, 4);
+            LogCapture log;
+            Texture2D* first = fresh();
+            ReadObjectFromVector(first, bytes);
+            const dynamic_array<uint8_t> once = WrittenBytes(*first);
+            Texture2D* second = fresh();
+            ReadObjectFromVector(second, once);
+            EXPECT_EQ(Bytes(WrittenBytes(*second)), Bytes(once)) << stored << " images";
+            EXPECT_EQ(first->GetRawImageData() == nullptr, stored == 0) << stored << " images";
+            if (stored != 0)
+            {
+                EXPECT_EQ(Bytes(once), Bytes(valid));
+            }
+            EXPECT_EQ(log.EntryCount(), 0u);
+        }
+    }
+}

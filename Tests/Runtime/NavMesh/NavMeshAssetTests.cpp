@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <random>
 
 #include <gmock/gmock.h>
@@ -170,6 +171,36 @@ TEST_F(NavMeshAssetTest, ADamagedBlobLoadsOrIsRefusedWithoutAMesh)
     }
     EXPECT_GT(loaded, 100);
     EXPECT_GT(refused, int(set.size()) - 2) << "every truncation is refused";
+}
+
+// Every position is divided by the tile size to find its cell: a size of 0 (or one that is
+// negative, or not a finite number) refuses the set, naming the field, before any query walks cells.
+TEST_F(NavMeshAssetTest, ATileSizeThatIsNotAPositiveFiniteNumberIsRefusedNamingTheAsset)
+{
+    struct Case
+    {
+        size_t offset;
+        float value;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {offsetof(dtNavMeshSetHeader, tileWidth), 0.0f, "its tile width 0 is not a positive finite number"},
+        {offsetof(dtNavMeshSetHeader, tileHeight), -4.0f, "its tile height -4 is not a positive finite number"},
+        {offsetof(dtNavMeshSetHeader, tileWidth), std::numeric_limits<float>::infinity(), "its tile width inf is not a positive finite number"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<unsigned char> blob = OneTileSet();
+        std::memcpy(blob.data() + c.offset, &c.value, sizeof(c.value));
+        NavMesh& asset = NewAsset(blob);
+        asset.SetName("Level Mesh");
+        LogCapture log;
+        asset.Create();
+        EXPECT_THAT(log.Messages(), ElementsAre(std::string("NavMesh Level Mesh: its tile data is damaged (") + c.reason + ") and is not used.",
+                                                "Creating NavMesh failed"));
+        EXPECT_EQ(asset.GetInternalNavMesh(), nullptr);
+        EXPECT_EQ(asset.GetInternalNavMeshQuery(), nullptr);
+    }
 }
 
 // The height query resolves a height mesh's triangles as the detail mesh's: an index beyond the

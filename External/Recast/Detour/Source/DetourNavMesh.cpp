@@ -1,6 +1,8 @@
 #include "External/Recast/Detour/Source/DetourNavMesh.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -15,6 +17,12 @@
 namespace
 {
 const int kMaxTilesPerCell = 32;
+
+bool ValidTileSize(float size)
+{
+    return size > 0.0f && std::isfinite(size);
+}
+
 const int kMaxBatch = 32;
 
 inline uint32_t ShiftRight(uint32_t v, unsigned int s) { return s >= 32 ? 0 : v >> s; }
@@ -311,6 +319,10 @@ dtStatus dtNavMesh::init(const dtNavMeshParams* params, int maxTiles)
 {
     // The slots must fit the tile bits of a reference, and a second init would leak the first.
     if (maxTiles <= 0 || params->maxTiles < 0 || params->maxPolys < 0 || m_tiles)
+        return DT_FAILURE | DT_INVALID_PARAM;
+    // Positions are divided by the tile size to find their cell: 0, a negative size or one that is
+    // not a number would put every position in the first or last cell of the grid.
+    if (!ValidTileSize(params->tileWidth) || !ValidTileSize(params->tileHeight))
         return DT_FAILURE | DT_INVALID_PARAM;
 
     std::memcpy(&m_params, params, sizeof(dtNavMeshParams));
@@ -1082,19 +1094,56 @@ dtStatus dtNavMesh::queryPolygons(const float* center, const float* extents, dtQ
     miny = dtMax(miny, m_minTileY);
     maxx = dtMin(maxx, m_maxTileX);
     maxy = dtMin(maxy, m_maxTileY);
-    if (miny > maxy)
+    if (miny > maxy || minx > maxx)
         return DT_SUCCESS;
 
     const dtMeshTile* neis[kMaxTilesPerCell];
-    for (int y = miny; y <= maxy; ++y)
+    const int64_t cells = (static_cast<int64_t>(maxx) - minx + 1) * (static_cast<int64_t>(maxy) - miny + 1);
+    if (cells <= m_tileCount)
     {
-        for (int x = minx; x <= maxx; ++x)
+        for (int y = miny; y <= maxy; ++y)
         {
-            const int nneis = getTilesAt(x, y, neis, kMaxTilesPerCell);
-            for (int j = 0; j < nneis; ++j)
-                queryPolygonsInTile(neis[j], center, extents, callback);
+            for (int x = minx; x <= maxx; ++x)
+            {
+                const int nneis = getTilesAt(x, y, neis, kMaxTilesPerCell);
+                for (int j = 0; j < nneis; ++j)
+                    queryPolygonsInTile(neis[j], center, extents, callback);
+            }
         }
+        return DT_SUCCESS;
     }
+
+    // More cells than tiles (tiles far apart, or a box far larger than the mesh): only the cells
+    // that hold a tile are visited, in the same order, rows then columns.
+    struct Cell
+    {
+        int x, y;
+        bool operator<(const Cell& o) const { return y != o.y ? y < o.y : x < o.x; }
+        bool operator==(const Cell& o) const { return x == o.x && y == o.y; }
+    };
+    // Small meshes sort on the stack: a query allocates only over more tiles than that.
+    Cell local[64];
+    const bool onStack = m_tileCount <= 64;
+    Cell* occupied = onStack ? local : static_cast<Cell*>(dtAlloc(sizeof(Cell) * static_cast<size_t>(m_tileCount)));
+    if (!occupied)
+        return DT_FAILURE | DT_OUT_OF_MEMORY;
+    int count = 0;
+    for (int i = 0; i < m_maxTiles && count < m_tileCount; ++i)
+    {
+        const dtMeshHeader* header = m_tiles[i].header;
+        if (header && header->x >= minx && header->x <= maxx && header->y >= miny && header->y <= maxy)
+            occupied[count++] = Cell{header->x, header->y};
+    }
+    std::sort(occupied, occupied + count);
+    count = static_cast<int>(std::unique(occupied, occupied + count) - occupied);
+    for (int c = 0; c < count; ++c)
+    {
+        const int nneis = getTilesAt(occupied[c].x, occupied[c].y, neis, kMaxTilesPerCell);
+        for (int j = 0; j < nneis; ++j)
+            queryPolygonsInTile(neis[j], center, extents, callback);
+    }
+    if (!onStack)
+        dtFree(occupied);
     return DT_SUCCESS;
 }
 

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Filters/Mesh/CompressedMesh.h"
 #include "Tests/Runtime/Filters/Mesh/MeshTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -207,6 +211,23 @@ TEST_F(CompressedMeshTests, PackedDataThatDoesNotFitAMeshIsRefusedAndTheMeshLeft
         {"weights run short", [&](CompressedMesh& m) { packInts(m.m_Weights, {15, 16, 31, 12}); }, "its packed bone weights end at vertex 2 of 3"},
         {"weights left over", [&](CompressedMesh& m) { packInts(m.m_Weights, {15, 16, 31, 12, 9, 6, 1}); },
          "its packed bone weights hold 7 weights and 7 bone indices, more than 3 vertices use"},
+        // Vectors of 0 bits claim items without data: each is bounded before anything is sized.
+        {"bind poses of 0 bits", [](CompressedMesh& m) { m.m_BindPoses.m_NumItems = 16 * 1000000; },
+         "its 16000000 packed bind-pose values have 0 bits and no data"},
+        {"weights of 0 bits past the vertices",
+         [](CompressedMesh& m) {
+             m.m_Weights.m_NumItems = 1000000;
+             m.m_Weights.m_BitSize = 0;
+             m.m_Weights.m_Data.clear();
+         },
+         "its packed bone weights hold 1000000 weights and 7 bone indices, more than 3 vertices use"},
+        {"indices of 0 bits past the sub-meshes",
+         [](CompressedMesh& m) {
+             m.m_Triangles.m_NumItems = 1000000;
+             m.m_Triangles.m_BitSize = 0;
+             m.m_Triangles.m_Data.clear();
+         },
+         "its 1000000 packed indices of 0 bits reach past the 3 its sub-meshes use"},
         {"bind poses not in sixteens",
          [](CompressedMesh& m) {
              const float f[5] = {};
@@ -243,4 +264,40 @@ TEST_F(CompressedMeshTests, ADamagedStoredMeshIsLoggedAndLeftEmpty)
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"Mesh 'Skinned' is corrupted and was not loaded: its packed colors hold 0 bytes for 0 items of 40 bits."});
     EXPECT_EQ(read.GetVertexCount(), 0);
     EXPECT_TRUE(read.GetSkin().empty());
+}
+
+// The stored bind-pose vector's item count raised past its (empty, 0-bit) data: the reader refuses
+// the mesh before the bind poses are sized, so the mesh's allocator peak stays where it was.
+TEST_F(CompressedMeshTests, AStoredBindPoseCountWithoutDataSizesNothing)
+{
+    BoneInfluence weights[3] = {};
+    Mesh& source = NewSkinnedTriangle(weights);
+    source.SetMeshCompression(1);
+    CompressedMesh packed;
+    packed.Compress(source, 1);
+    dynamic_array<uint8_t> bytes = WrittenBytes(source);
+    // Stored sizes: the count words, the data and its padding, and the bit size with its padding.
+    auto floats = [](const PackedFloatVector& v) { return 16 + (v.m_Data.size() + 3) / 4 * 4 + 4; };
+    auto ints = [](const PackedIntVector& v) { return 8 + (v.m_Data.size() + 3) / 4 * 4 + 4; };
+    const size_t after = floats(packed.m_Normals) + floats(packed.m_Tangents) + ints(packed.m_Weights) + ints(packed.m_NormalSigns) +
+                         ints(packed.m_TangentSigns) + ints(packed.m_BoneIndices) + ints(packed.m_Triangles) + ints(packed.m_Colors);
+    // Then the local bounds (24 bytes) and the usage flags (4).
+    const size_t count = bytes.size() - 28 - after - floats(packed.m_BindPoses);
+    uint32_t stored;
+    std::memcpy(&stored, bytes.data() + count, 4);
+    ASSERT_EQ(stored, 0u);
+    const uint32_t raised = 16 * 4000000; // 4 million matrices: 256 MB
+    std::memcpy(bytes.data() + count, &raised, 4);
+
+    Mesh& read = NewMesh();
+    BaseAllocator& allocator = *GetMemoryManager().GetAllocator(read.GetBindPose().get_memory_label());
+    const size_t peakBefore = allocator.GetPeakAllocatedMemorySize();
+    LogCapture log;
+    ReadObjectFromVector(&read, bytes);
+    const size_t rise = allocator.GetPeakAllocatedMemorySize() - peakBefore;
+    std::printf("peak of the mesh's allocator rose by %zu bytes\n", rise);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Mesh 'Skinned' is corrupted and was not loaded: its 64000000 packed bind-pose values "
+                                                       "have 0 bits and no data."});
+    EXPECT_TRUE(read.GetBindPose().empty());
+    EXPECT_LT(rise, size_t(1) << 20);
 }

@@ -512,3 +512,74 @@ TEST_F(MeshStoredFormTests, AStreamCompressedMeshUploadsItsHalvesAsStoredOrAsFlo
     }
 }
 } // namespace
+
+// Packing what a compressed mesh unpacked to is not exact (the ranges are taken again from the
+// unpacked values and the quantisation truncates), and a level the packing does not know packs no
+// bits: a read mesh writes back the packed form it was read from while it holds what that form
+// unpacked to. Damaged forms built from a level-2 mesh each read, write, read and write to the
+// same bytes; a valid form keeps its bytes; an edit after reading is packed anew.
+TEST_F(MeshStoredFormTests, ACompressedMeshWritesBackThePackedFormItWasReadFrom)
+{
+    Mesh& source = NewRichMesh();
+    // Ranges whose reciprocals are not exact.
+    const Vector3f positions3[4] = {{0, 0, 0}, {1.7f, 0, 0}, {1.7f, 2.9f, 0}, {0, 2.9f, 1.3f}};
+    source.SetVertices(positions3, 4);
+    source.SetMeshCompression(0);
+    const dynamic_array<uint8_t> plain = WrittenBytes(source);
+    source.SetMeshCompression(2);
+    const dynamic_array<uint8_t> valid = WrittenBytes(source);
+    size_t level = 0;
+    while (level < plain.size() && plain[level] == valid[level])
+        ++level;
+    ASSERT_EQ(valid[level], 2);
+    // The flags and their padding (8 bytes), the empty index buffer, skin and vertex data (100),
+    // then the packed positions: item count, range, start, byte count and the bytes.
+    const size_t positions = level + 108;
+    uint32_t items;
+    std::memcpy(&items, valid.data() + positions, 4);
+    ASSERT_EQ(items, 12u);
+    auto bytesOf = [](const dynamic_array<uint8_t>& b) { return std::vector<uint8_t>(b.begin(), b.end()); };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(dynamic_array<uint8_t>&)> damage;
+    };
+    const Case cases[] = {
+        {"valid", [](dynamic_array<uint8_t>&) {}},
+        {"level 4", [&](dynamic_array<uint8_t>& b) { b[level] = 4; }},
+        {"positions range raised", [&](dynamic_array<uint8_t>& b) { b[positions + 6] ^= 8; }},
+        {"a packed position", [&](dynamic_array<uint8_t>& b) { b[positions + 16 + 7] ^= 0x5a; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        dynamic_array<uint8_t> stored = valid;
+        c.damage(stored);
+        LogCapture log;
+        Mesh& first = NewMesh();
+        ReadObjectFromVector(&first, stored);
+        ASSERT_EQ(first.GetVertexCount(), 4);
+        const dynamic_array<uint8_t> once = WrittenBytes(first);
+        Mesh& second = NewMesh();
+        ReadObjectFromVector(&second, once);
+        EXPECT_EQ(log.EntryCount(), 0u);
+        EXPECT_EQ(bytesOf(once), bytesOf(stored));
+        EXPECT_EQ(bytesOf(WrittenBytes(second)), bytesOf(once));
+    }
+
+    // Edited after reading: the new positions are packed, not the form that was read.
+    Mesh& edited = NewMesh();
+    ReadObjectFromVector(&edited, valid);
+    const Vector3f moved[4] = {{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 3}};
+    edited.SetVertices(moved, 4);
+    Mesh& reread = NewMesh();
+    ReadObjectFromVector(&reread, WrittenBytes(edited));
+    ASSERT_EQ(reread.GetVertexCount(), 4);
+    for (int v = 0; v < 4; ++v)
+    {
+        const Vector3f p = reread.GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelVertex)[size_t(v)];
+        EXPECT_NEAR(p.x, moved[v].x, 1e-3f) << v;
+        EXPECT_NEAR(p.z, moved[v].z, 1e-3f) << v;
+    }
+}
