@@ -66,10 +66,11 @@ void DestroyMesh(DetailPatchRender& entry)
     entry.meshID = 0;
 }
 
-// The patch window clamped in floating point: a far camera must not overflow the int conversion.
+// The patch window clamped in floating point: a far camera must not overflow the int conversion,
+// and a NaN bound (a NaN view distance or camera position) reads as the near edge, 0.
 int ClampedIndex(double value, int patchCount)
 {
-    return int(std::min(std::max(value, 0.0), double(patchCount - 1)));
+    return value > 0.0 ? int(std::min(value, double(patchCount - 1))) : 0;
 }
 } // namespace
 
@@ -168,7 +169,8 @@ void DetailRenderer::Render(Camera* camera, float viewDistance, int layer, float
     TerrainData* data = m_TerrainData;
     if (data == nullptr || camera == nullptr)
         return;
-    density = std::min(std::max(density, 0.0f), 1.0f);
+    // NaN gives 0, like a negative density: the instance count truncates density times the cell's count.
+    density = density > 0.0f ? std::min(density, 1.0f) : 0.0f;
     DetailDatabase& details = data->GetDetailDatabase();
     TimeManager* time = GetTimeManagerPtr();
     if (IsWorldPlaying() && time != nullptr)
