@@ -272,6 +272,7 @@ void TerrainInstance::SetLightmapIndex(int value)
 
 void TerrainInstance::SetDetailObjectDensity(float value)
 {
+    // A NaN is neither below nor above and is stored as given; the detail renderer reads it as 0.
     value = std::clamp(value, 0.0f, 1.0f);
     if (value == m_DetailObjectDensity)
         return;

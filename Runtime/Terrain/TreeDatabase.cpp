@@ -159,6 +159,16 @@ void TreeDatabase::RefreshPrototypes()
     GetTerrainData().UpdateUsers(TerrainData::FlushEverythingImmediately);
 }
 
+namespace
+{
+// A NaN coordinate goes to 0 like a negative one: the renderer's partition, the height query and the
+// collider's physics shapes all take the stored position.
+float ClampToUnitNaNIsZero(float value)
+{
+    return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
+}
+} // namespace
+
 void TreeDatabase::ValidateTrees()
 {
     const size_t prototypeCount = m_TreePrototypes.size();
@@ -167,9 +177,9 @@ void TreeDatabase::ValidateTrees()
     size_t kept = 0;
     for (TreeInstance& tree : m_Instances)
     {
-        tree.position.x = std::clamp(tree.position.x, 0.0f, 1.0f);
-        tree.position.y = std::clamp(tree.position.y, 0.0f, 1.0f);
-        tree.position.z = std::clamp(tree.position.z, 0.0f, 1.0f);
+        tree.position.x = ClampToUnitNaNIsZero(tree.position.x);
+        tree.position.y = ClampToUnitNaNIsZero(tree.position.y);
+        tree.position.z = ClampToUnitNaNIsZero(tree.position.z);
         if (tree.index < 0 || size_t(tree.index) >= prototypeCount)
             badIndices.insert(tree.index);
         else
