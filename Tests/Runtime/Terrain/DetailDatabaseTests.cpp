@@ -538,3 +538,26 @@ TEST(DetailCopyColor, TintsEachChannel)
         EXPECT_EQ(c.first, out[1]);
     }
 }
+
+TEST(DetailPrototype, ANewLayerHoldsTheDefaults)
+{
+    const DetailPrototype layer;
+    const struct
+    {
+        const char* name;
+        float value, expected;
+    } numbers[] = {
+        {"min width", layer.minWidth, 1},         {"max width", layer.maxWidth, 2},
+        {"min height", layer.minHeight, 1},       {"max height", layer.maxHeight, 2},
+        {"noise spread", layer.noiseSpread, 10},  {"bend factor", layer.bendFactor, 1},
+        {"lightmap factor", layer.lightmapFactor, 1},
+        {"render mode", float(layer.renderMode), 2},
+        {"uses the prototype mesh", float(layer.usePrototypeMesh), 0},
+    };
+    for (const auto& n : numbers)
+        EXPECT_EQ(n.expected, n.value) << n.name;
+    EXPECT_EQ(ColorRGBAf(67 / 255.0f, 249 / 255.0f, 42 / 255.0f, 1), layer.healthyColor);
+    EXPECT_EQ(ColorRGBAf(205 / 255.0f, 188 / 255.0f, 26 / 255.0f, 1), layer.dryColor);
+    EXPECT_TRUE(layer.prototype.IsNull());
+    EXPECT_TRUE(layer.prototypeTexture.IsNull());
+}
