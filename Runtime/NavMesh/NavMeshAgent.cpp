@@ -134,7 +134,8 @@ void NavMeshAgent::CheckConsistency()
 {
     Super::CheckConsistency();
     m_AvoidancePriority = std::clamp(m_AvoidancePriority, 0, 99);
-    if (m_Speed < 0.0F)
+    // A NaN speed is none, like a negative one: the crowd would carry it into every position.
+    if (!(m_Speed >= 0.0F))
         m_Speed = 0.0F;
     else if (m_Speed > kMaxSpeed)
         m_Speed = kMaxSpeed;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <string>
 
 #include <gmock/gmock.h>
 
@@ -87,6 +89,59 @@ TEST_F(NavMeshAgentTest, CrowdParametersFollowPriorityScaleAndFlags)
     agent.SetRadius(0.0F);
     EXPECT_EQ(agent.GetRadius(), 1e-5F);
     EXPECT_EQ(ParamsOf(agent).radius, 4e-5F);
+}
+
+TEST_F(NavMeshAgentTest, TheConsistencyCheckLimitsEverySizeAndSpeed)
+{
+    NavMeshAgent& agent = AddAgent(Vector3f(2.5F, 0, 2.5F));
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    using Setter = void (NavMeshAgent::*)(float);
+    using Getter = float (NavMeshAgent::*)() const;
+    const struct
+    {
+        const char* name;
+        Setter set;
+        Getter get;
+        float given, kept;
+    } cases[] = {
+        // The speed lies in [0, 1e15]; a NaN speed is none, like a negative one.
+        {"speed", &NavMeshAgent::SetSpeed, &NavMeshAgent::GetSpeed, -1.0F, 0.0F},
+        {"speed", &NavMeshAgent::SetSpeed, &NavMeshAgent::GetSpeed, 2e15F, 1e15F},
+        {"speed", &NavMeshAgent::SetSpeed, &NavMeshAgent::GetSpeed, 1e15F, 1e15F},
+        {"speed", &NavMeshAgent::SetSpeed, &NavMeshAgent::GetSpeed, inf, 1e15F},
+        {"speed", &NavMeshAgent::SetSpeed, &NavMeshAgent::GetSpeed, -inf, 0.0F},
+        {"speed", &NavMeshAgent::SetSpeed, &NavMeshAgent::GetSpeed, nan, 0.0F},
+        // Not greater than 0 becomes 0; a NaN is not greater.
+        {"stopping distance", &NavMeshAgent::SetStoppingDistance, &NavMeshAgent::GetStoppingDistance, -2.0F, 0.0F},
+        {"stopping distance", &NavMeshAgent::SetStoppingDistance, &NavMeshAgent::GetStoppingDistance, nan, 0.0F},
+        {"stopping distance", &NavMeshAgent::SetStoppingDistance, &NavMeshAgent::GetStoppingDistance, -inf, 0.0F},
+        {"stopping distance", &NavMeshAgent::SetStoppingDistance, &NavMeshAgent::GetStoppingDistance, inf, inf},
+        {"acceleration", &NavMeshAgent::SetAcceleration, &NavMeshAgent::GetAcceleration, -0.5F, 0.0F},
+        {"acceleration", &NavMeshAgent::SetAcceleration, &NavMeshAgent::GetAcceleration, nan, 0.0F},
+        {"acceleration", &NavMeshAgent::SetAcceleration, &NavMeshAgent::GetAcceleration, -inf, 0.0F},
+        {"angular speed", &NavMeshAgent::SetAngularSpeed, &NavMeshAgent::GetAngularSpeed, -120.0F, 0.0F},
+        {"angular speed", &NavMeshAgent::SetAngularSpeed, &NavMeshAgent::GetAngularSpeed, nan, 0.0F},
+        {"angular speed", &NavMeshAgent::SetAngularSpeed, &NavMeshAgent::GetAngularSpeed, -inf, 0.0F},
+        // Not greater than 1e-5 becomes 1e-5.
+        {"radius", &NavMeshAgent::SetRadius, &NavMeshAgent::GetRadius, 1e-6F, 1e-5F},
+        {"radius", &NavMeshAgent::SetRadius, &NavMeshAgent::GetRadius, nan, 1e-5F},
+        {"radius", &NavMeshAgent::SetRadius, &NavMeshAgent::GetRadius, -inf, 1e-5F},
+        {"height", &NavMeshAgent::SetHeight, &NavMeshAgent::GetHeight, -3.0F, 1e-5F},
+        {"height", &NavMeshAgent::SetHeight, &NavMeshAgent::GetHeight, nan, 1e-5F},
+        {"height", &NavMeshAgent::SetHeight, &NavMeshAgent::GetHeight, -inf, 1e-5F},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.given));
+        (agent.*c.set)(c.given);
+        EXPECT_EQ((agent.*c.get)(), c.kept);
+    }
+    // The crowd takes the checked values.
+    agent.SetSpeed(nan);
+    EXPECT_EQ(ParamsOf(agent).maxSpeed, 0.0F);
+    agent.SetAcceleration(nan);
+    EXPECT_EQ(ParamsOf(agent).maxAcceleration, 0.0F);
 }
 
 TEST_F(NavMeshAgentTest, SetDestinationMovesTheTransformThereTurningAtTheAngularSpeed)
