@@ -447,6 +447,35 @@ TEST_F(DetailDatabaseTest, DensityAndTheVertexCapDecideTheInstanceCounts)
     EXPECT_EQ(75000, capped->GetTotalndexCount());
 }
 
+TEST_F(DetailDatabaseTest, EachCellsDitherSetsTheDensityFromWhichItsOneInstanceIsPlaced)
+{
+    // The 8 x 8 ordered-dither matrix, table row by table row; a cell of sample row j and column k
+    // reads row k, column j.
+    const int kDither[8][8] = {
+        {1, 49, 13, 61, 4, 52, 16, 64},  {33, 17, 45, 29, 36, 20, 48, 32}, {9, 57, 5, 53, 12, 60, 8, 56},
+        {41, 25, 37, 21, 44, 28, 40, 24}, {3, 51, 15, 63, 2, 50, 14, 62},  {35, 19, 47, 31, 34, 18, 46, 30},
+        {11, 59, 7, 55, 10, 58, 6, 54},  {43, 27, 39, 23, 42, 26, 38, 22},
+    };
+    AddGrass(Solid(4, ColorRGBA32(255, 0, 0, 255)));
+    Layout(1, {0}, Counts(0));
+    Details().UpdateDetailPrototypesIfDirty();
+    DetailPatch& patch = Details().GetPatches()[0];
+    for (int j = 0; j < 8; ++j)
+        for (int k = 0; k < 8; ++k)
+        {
+            SCOPED_TRACE("row " + std::to_string(j) + ", column " + std::to_string(k));
+            std::fill(patch.numberOfObjects.begin(), patch.numberOfObjects.end(), uint8_t(0));
+            patch.numberOfObjects[size_t(j * 8 + k)] = 1;
+            // One instance once density + (dither - 0.5) / 64 reaches 1.
+            const float threshold = (64.5f - float(kDither[k][j])) / 64.0f;
+            int vertices = 0, indices = 0;
+            Details().ComputeVertexAndTriangleCount(patch, kDetailWaving, threshold + 1.0f / 256, vertices, indices);
+            EXPECT_EQ(4, vertices);
+            Details().ComputeVertexAndTriangleCount(patch, kDetailWaving, threshold - 1.0f / 256, vertices, indices);
+            EXPECT_EQ(0, vertices);
+        }
+}
+
 TEST_F(DetailDatabaseTest, InstancesOfASeededCellLieInItOnTheGroundTintedByTheNoise)
 {
     AddGrass(Solid(4, ColorRGBA32(255, 0, 0, 255)), kDetailBillboard);
