@@ -180,6 +180,12 @@ void TreeDatabase::ValidateTrees()
         tree.position.x = ClampToUnitNaNIsZero(tree.position.x);
         tree.position.y = ClampToUnitNaNIsZero(tree.position.y);
         tree.position.z = ClampToUnitNaNIsZero(tree.position.z);
+        // A scale that is not finite would put the collider's capsule and the tree's bounds nowhere:
+        // the tree takes its prototype's own size.
+        if (!std::isfinite(tree.widthScale))
+            tree.widthScale = 1.0f;
+        if (!std::isfinite(tree.heightScale))
+            tree.heightScale = 1.0f;
         if (tree.index < 0 || size_t(tree.index) >= prototypeCount)
             badIndices.insert(tree.index);
         else

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
@@ -235,8 +236,14 @@ TEST_F(TreeDatabaseTest, ValidationClampsPositionsAndRemovesBadIndicesWithOneErr
         TreeInstance tree;
         tree.position = s.position;
         tree.index = s.index;
+        tree.widthScale = 0.75f;
+        tree.heightScale = 1.25f;
         trees.GetInstances().push_back(tree);
     }
+    // Scales that are not finite become 1; the others stay.
+    trees.GetInstances()[3].widthScale = std::numeric_limits<float>::quiet_NaN();
+    trees.GetInstances()[3].heightScale = -std::numeric_limits<float>::infinity();
+    trees.GetInstances()[6].widthScale = std::numeric_limits<float>::infinity();
     LogCapture log;
     ProbeLog().clear();
     m_Data->CheckConsistency();
@@ -249,6 +256,12 @@ TEST_F(TreeDatabaseTest, ValidationClampsPositionsAndRemovesBadIndicesWithOneErr
     EXPECT_EQ(Vector3f(0.5f, 1, 0.5f), kept[2].position);
     EXPECT_EQ(1, kept[2].index);
     EXPECT_EQ(Vector3f(0, 1, 0), kept[3].position);
+    const std::pair<float, float> scales[] = {{0.75f, 1.25f}, {1.0f, 1.0f}, {0.75f, 1.25f}, {1.0f, 1.25f}};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(scales[i].first, kept[i].widthScale) << i;
+        EXPECT_EQ(scales[i].second, kept[i].heightScale) << i;
+    }
     EXPECT_TRUE(ProbeEvents("message:OnTerrainChanged").empty()) << "validation alone announces nothing";
 }
 
