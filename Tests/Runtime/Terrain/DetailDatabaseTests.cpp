@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -523,6 +524,23 @@ TEST_F(DetailDatabaseTest, InstancesOfASeededCellLieInItOnTheGroundTintedByTheNo
         EXPECT_EQ(expected, colors[size_t(i * 4 + 1)]);
         EXPECT_EQ(0, colors[size_t(i * 4)].a);
     }
+}
+
+TEST_F(DetailDatabaseTest, ATintOfNaNOrInfinitiesClampsLikeAnyColour)
+{
+    AddGrass(Solid(4, ColorRGBA32(255, 255, 255, 255)));
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    DetailPrototype& grass = Details().GetDetailPrototypes()[0];
+    grass.healthyColor = grass.dryColor = ColorRGBAf(nan, inf, -inf, nan);
+    std::vector<uint8_t> counts = Counts(0);
+    counts[0] = 1;
+    Layout(1, {0}, counts);
+    Details().UpdateDetailPrototypesIfDirty();
+    MeshPtr mesh(Details().BuildMesh(0, 0, m_Data->GetHeightmap().GetSize(), kDetailWaving, 1.0f));
+    ASSERT_NE(nullptr, mesh);
+    // The top vertex takes the tint itself: NaN and -infinity give 0, +infinity 255.
+    EXPECT_EQ(ColorRGBA32(0, 255, 0, 0), Channel<ColorRGBA32>(*mesh, kShaderChannelColor)[1]);
 }
 
 TEST_F(DetailDatabaseTest, BillboardsSitAtTheirRootWithTheCornersInTheTangentsAndWidenTheBounds)
