@@ -13,6 +13,7 @@ namespace NavMeshComponents
 {
 constexpr float kMinDimension = 1e-5F;
 
+// NaN gives the minimum.
 inline float AtLeastMinDimension(float value)
 {
     return value > kMinDimension ? value : kMinDimension;
