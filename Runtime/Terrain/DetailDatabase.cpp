@@ -393,9 +393,10 @@ int CellInstances(int n, int placed, int prototypeVertices, float density, int j
     return count >= 0.0f ? int(std::min(count, float(m))) : 0;
 }
 
+// Clamped to [0, 1] first; NaN gives 0, as the colour conversion does.
 uint8_t ToByte(float c)
 {
-    return uint8_t(std::min(std::max(c, 0.0f), 1.0f) * 255.0f + 0.5f);
+    return c > 0.0f ? uint8_t(std::min(c, 1.0f) * 255.0f + 0.5f) : uint8_t(0);
 }
 } // namespace
 

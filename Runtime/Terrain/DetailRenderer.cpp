@@ -171,7 +171,8 @@ void DetailRenderer::Render(Camera* camera, float viewDistance, int layer, float
     TerrainData* data = m_TerrainData;
     if (data == nullptr || camera == nullptr)
         return;
-    density = std::min(std::max(density, 0.0f), 1.0f);
+    // NaN gives 0, like a negative density: the instance count truncates density times the cell's count.
+    density = density > 0.0f ? std::min(density, 1.0f) : 0.0f;
     DetailDatabase& details = data->GetDetailDatabase();
     TimeManager* time = GetTimeManagerPtr();
     if (IsWorldPlaying() && time != nullptr)

@@ -73,6 +73,10 @@ bool Heightmap::ValidateOrClear()
         problem = "the number of height samples does not match its size";
     else if (m_PrecomputedError.size() != size_t(GetPatchCount()) || m_MinMaxPatchHeights.size() != 2 * size_t(GetPatchCount()))
         problem = "the patch error or height range tables do not match its patch pyramid";
+    // Every height, bound and the collider's height field scale by it: NaN or infinity reaches
+    // culling and the physics kit.
+    else if (!std::isfinite(m_Scale.x) || !std::isfinite(m_Scale.y) || !std::isfinite(m_Scale.z))
+        problem = "its scale is not finite";
     if (problem == nullptr)
         return true;
 
@@ -81,6 +85,8 @@ bool Heightmap::ValidateOrClear()
                              name, problem, m_Width, m_Height, m_Levels, m_Heights.size()),
                       m_Owner != nullptr ? m_Owner->GetInstanceID() : 0);
     Clear();
+    if (!std::isfinite(m_Scale.x) || !std::isfinite(m_Scale.y) || !std::isfinite(m_Scale.z))
+        m_Scale = Vector3f(1, 1, 1);
     return false;
 }
 

@@ -54,6 +54,10 @@ const int* PerlinNoise::Permutation()
 
 float PerlinNoise::Noise(float x, float y)
 {
+    // A coordinate that is not finite has no lattice cell (its remainder modulo 256 is NaN, no
+    // index into the table): it gives 0, the value at every lattice point.
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return 0.0f;
     x = std::fabs(x);
     y = std::fabs(y);
     const float ix = std::trunc(x);

@@ -159,6 +159,16 @@ void TreeDatabase::RefreshPrototypes()
     GetTerrainData().UpdateUsers(TerrainData::FlushEverythingImmediately);
 }
 
+namespace
+{
+// A NaN coordinate goes to 0 like a negative one: the renderer's partition, the height query and the
+// collider's physics shapes all take the stored position.
+float ClampToUnitNaNIsZero(float value)
+{
+    return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
+}
+} // namespace
+
 void TreeDatabase::ValidateTrees()
 {
     const size_t prototypeCount = m_TreePrototypes.size();
@@ -167,10 +177,15 @@ void TreeDatabase::ValidateTrees()
     size_t kept = 0;
     for (TreeInstance& tree : m_Instances)
     {
-        // A NaN coordinate passes std::clamp: the tree is placed nowhere and drawn at no pixel.
-        tree.position.x = std::clamp(tree.position.x, 0.0f, 1.0f);
-        tree.position.y = std::clamp(tree.position.y, 0.0f, 1.0f);
-        tree.position.z = std::clamp(tree.position.z, 0.0f, 1.0f);
+        tree.position.x = ClampToUnitNaNIsZero(tree.position.x);
+        tree.position.y = ClampToUnitNaNIsZero(tree.position.y);
+        tree.position.z = ClampToUnitNaNIsZero(tree.position.z);
+        // A scale that is not finite would put the collider's capsule and the tree's bounds nowhere:
+        // the tree takes its prototype's own size.
+        if (!std::isfinite(tree.widthScale))
+            tree.widthScale = 1.0f;
+        if (!std::isfinite(tree.heightScale))
+            tree.heightScale = 1.0f;
         if (tree.index < 0 || size_t(tree.index) >= prototypeCount)
             badIndices.insert(tree.index);
         else

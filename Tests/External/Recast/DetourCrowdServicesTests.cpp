@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "External/Recast/Detour/Source/DetourCommon.h"
@@ -79,6 +80,30 @@ TEST(DetourProximityGrid, FullPoolDropsTheRestAndFarCellsDoNotAlias)
     grid.addItem(2, 4464.5f, 0.5f, 4464.5f, 0.5f);
     EXPECT_EQ(std::vector<uint16_t>({1}), Query(grid, 70000.2f, 0.2f, 70000.8f, 0.8f));
     EXPECT_EQ(std::vector<uint16_t>({2}), Query(grid, 4464.2f, 0.2f, 4464.8f, 0.8f));
+}
+
+TEST(DetourProximityGrid, NaNAndInfiniteCoordinatesLandOnTheGridsEdges)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    dtProximityGrid grid;
+    ASSERT_TRUE(grid.init(16));
+    grid.addItem(1, 0.5f, 0.5f, 0.5f, 0.5f);
+    grid.addItem(2, nan, nan, nan, nan); // the low corner cell
+    grid.addItem(3, inf, 0.5f, inf, 0.5f); // the high end of row 0
+    EXPECT_EQ(3, grid.getPoolHead());
+    EXPECT_EQ(std::vector<uint16_t>({1}), Query(grid, 0.2f, 0.2f, 0.8f, 0.8f));
+    EXPECT_EQ(std::vector<uint16_t>({2}), Query(grid, nan, nan, nan, nan));
+    EXPECT_EQ(std::vector<uint16_t>({2}), Query(grid, -inf, -inf, -inf, -inf));
+    EXPECT_EQ(std::vector<uint16_t>({3}), Query(grid, inf, 0.2f, inf, 0.8f));
+    EXPECT_TRUE(Query(grid, -inf, 0.2f, -inf, 0.8f).empty()) << "the two infinities are opposite ends";
+
+    // An infinite cell size makes every finite box the cell at the origin.
+    grid.resetCellSize(inf, inf);
+    grid.addItem(4, -3, -3, 5, 5);
+    grid.addItem(5, 1e30f, 1e30f, 1e30f, 1e30f);
+    EXPECT_EQ(2, grid.getPoolHead());
+    EXPECT_EQ(std::vector<uint16_t>({5, 4}), Query(grid, 0, 0, 0, 0)); // the chain, newest first
 }
 
 // A 10-wide snake over 25 rows: every cell lies on the one way from (0, 0) to the far end.

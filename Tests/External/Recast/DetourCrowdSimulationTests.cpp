@@ -452,3 +452,32 @@ TEST(DetourCrowd, AgentsOnOneSpotStepAsideOnlyWhenTheyWantToMove)
     EXPECT_LT(za * zb, 0.0f) << za << " " << zb;
 }
 } // namespace
+
+TEST(DetourCrowd, EveryAvoidanceSetStartsWithTheDefaults)
+{
+    CrowdScene scene(Open(1));
+    for (int set = 0; set < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++set)
+    {
+        SCOPED_TRACE(set);
+        const dtObstacleAvoidanceParams& p = *scene.crowd.getObstacleAvoidanceParams(set);
+        const struct
+        {
+            const char* name;
+            float value, expected;
+        } fields[] = {
+            {"velocity bias", p.velBias, 0.7f},
+            {"desired-velocity weight", p.weightDesVel, 0.2f},
+            {"current-velocity weight", p.weightCurVel, 0.1f},
+            {"side weight", p.weightSide, 0.8f},
+            {"time-of-impact weight", p.weightToi, 1.0f},
+            {"unread", p.unused, 0.0f},
+            {"horizon time", p.horizTime, 2.0f},
+            {"grid size", float(p.gridSize), 0},
+            {"adaptive divisions", float(p.adaptiveDivs), 7},
+            {"adaptive rings", float(p.adaptiveRings), 3},
+            {"adaptive depth", float(p.adaptiveDepth), 3},
+        };
+        for (const auto& f : fields)
+            EXPECT_EQ(f.expected, f.value) << f.name;
+    }
+}

@@ -2,6 +2,7 @@
 // z = 9, an L corridor, a sealed island and one off-mesh connection across the wall.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "External/Recast/Detour/Source/DetourNavMesh.h"
@@ -143,6 +144,18 @@ TEST_F(DetourPath, CostOverrideOfTheConnection)
     EXPECT_FALSE(usesConnection()) << "20 units through the connection cost more than the way round by the gap";
     EXPECT_EQ(DT_SUCCESS, nav.mesh->setOffMeshPolyCostOverride(con, -1.0f));
     EXPECT_TRUE(usesConnection());
+    // Only a cost at or above 0 overrides: NaN and -infinity leave the area cost, +infinity closes the way.
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float cost;
+        bool used;
+    } costs[] = {{std::numeric_limits<float>::quiet_NaN(), true}, {-inf, true}, {inf, false}, {0.0f, true}};
+    for (const auto& c : costs)
+    {
+        EXPECT_EQ(DT_SUCCESS, nav.mesh->setOffMeshPolyCostOverride(con, c.cost));
+        EXPECT_EQ(c.used, usesConnection()) << c.cost;
+    }
 
     // A closed connection fails every filter.
     EXPECT_EQ(DT_SUCCESS, nav.mesh->setOffMeshPolyAccess(con, false));

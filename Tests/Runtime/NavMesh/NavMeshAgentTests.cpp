@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <string>
 
 #include <gmock/gmock.h>
 
@@ -122,6 +124,8 @@ TEST_F(NavMeshAgentTest, EachSettingIsLimitedToItsRangeWithNaNAndInfinities)
     }
     agent.SetSpeed(NAN);
     EXPECT_EQ(0.0F, ParamsOf(agent).maxSpeed);
+    agent.SetAcceleration(NAN);
+    EXPECT_EQ(0.0F, ParamsOf(agent).maxAcceleration);
 }
 
 TEST_F(NavMeshAgentTest, SetDestinationMovesTheTransformThereTurningAtTheAngularSpeed)

@@ -29,6 +29,26 @@ protected:
 };
 } // namespace
 
+TEST_F(NavMeshManagerTest, TheNavigationClassesAreRegisteredUnderTheirIdsAndBases)
+{
+    const struct
+    {
+        int id;
+        const char* name;
+        const char* base;
+    } classes[] = {
+        {126, "NavMeshLayers", "GlobalGameManager"}, {191, "OffMeshLink", "Behaviour"},
+        {194, "NavMesh", "NamedObject"},             {195, "NavMeshAgent", "Behaviour"},
+        {196, "NavMeshSettings", "LevelGameManager"}, {208, "NavMeshObstacle", "Behaviour"},
+    };
+    for (const auto& c : classes)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.name, Object::ClassIDToString(c.id));
+        EXPECT_EQ(c.base, Object::ClassIDToString(Object::GetSuperClassID(c.id)));
+    }
+}
+
 TEST_F(NavMeshManagerTest, UnregisteringMovesTheLastEntryAndKeepsEveryHandleRight)
 {
     LogCapture log; // no mesh: each agent warns

@@ -4,6 +4,7 @@
 #include "Tests/Runtime/NavMesh/NavMeshTestFixture.h"
 
 #include <cmath>
+#include <limits>
 
 #include <gmock/gmock.h>
 
@@ -149,6 +150,31 @@ TEST_F(NavMeshObstacleTest, AVelocityBeforeJoiningIsKeptButTheCrowdRecordStartsA
     Bind(NavMeshTiles::GridTileSet(OpenGrid()));
     EXPECT_TRUE(obstacle.InCrowdSystem());
     EXPECT_EQ(obstacle.GetCarveHandle(), 0);
+}
+
+TEST_F(NavMeshObstacleTest, SizesStayAbove1e5AndTheMoveThresholdAtOrAbove0)
+{
+    NavMeshObstacle& obstacle = AddObstacle(Vector3f(5, 0, 5));
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        float given, size, threshold;
+    } cases[] = {
+        {0.0F, 1e-5F, 0.0F}, {-1.0F, 1e-5F, 0.0F}, {1e-5F, 1e-5F, 1e-5F}, {0.25F, 0.25F, 0.25F},
+        {nan, 1e-5F, 0.0F},  {-inf, 1e-5F, 0.0F},  {inf, inf, inf},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.given);
+        obstacle.SetRadius(c.given);
+        obstacle.SetHeight(c.given);
+        obstacle.SetMoveThreshold(c.given);
+        obstacle.CheckConsistency();
+        EXPECT_EQ(obstacle.GetRadius(), c.size);
+        EXPECT_EQ(obstacle.GetHeight(), c.size);
+        EXPECT_EQ(obstacle.GetMoveThreshold(), c.threshold);
+    }
 }
 
 TEST_F(NavMeshObstacleTest, ScaledSizeIgnoresTheSignOfTheScale)

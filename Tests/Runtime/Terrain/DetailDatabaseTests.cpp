@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -451,6 +452,35 @@ TEST_F(DetailDatabaseTest, DensityAndTheVertexCapDecideTheInstanceCounts)
     EXPECT_EQ(nullptr, Details().BuildMesh(0, 0, size, kDetailWaving, NAN));
 }
 
+TEST_F(DetailDatabaseTest, EachCellsDitherSetsTheDensityFromWhichItsOneInstanceIsPlaced)
+{
+    // The 8 x 8 ordered-dither matrix, table row by table row; a cell of sample row j and column k
+    // reads row k, column j.
+    const int kDither[8][8] = {
+        {1, 49, 13, 61, 4, 52, 16, 64},  {33, 17, 45, 29, 36, 20, 48, 32}, {9, 57, 5, 53, 12, 60, 8, 56},
+        {41, 25, 37, 21, 44, 28, 40, 24}, {3, 51, 15, 63, 2, 50, 14, 62},  {35, 19, 47, 31, 34, 18, 46, 30},
+        {11, 59, 7, 55, 10, 58, 6, 54},  {43, 27, 39, 23, 42, 26, 38, 22},
+    };
+    AddGrass(Solid(4, ColorRGBA32(255, 0, 0, 255)));
+    Layout(1, {0}, Counts(0));
+    Details().UpdateDetailPrototypesIfDirty();
+    DetailPatch& patch = Details().GetPatches()[0];
+    for (int j = 0; j < 8; ++j)
+        for (int k = 0; k < 8; ++k)
+        {
+            SCOPED_TRACE("row " + std::to_string(j) + ", column " + std::to_string(k));
+            std::fill(patch.numberOfObjects.begin(), patch.numberOfObjects.end(), uint8_t(0));
+            patch.numberOfObjects[size_t(j * 8 + k)] = 1;
+            // One instance once density + (dither - 0.5) / 64 reaches 1.
+            const float threshold = (64.5f - float(kDither[k][j])) / 64.0f;
+            int vertices = 0, indices = 0;
+            Details().ComputeVertexAndTriangleCount(patch, kDetailWaving, threshold + 1.0f / 256, vertices, indices);
+            EXPECT_EQ(4, vertices);
+            Details().ComputeVertexAndTriangleCount(patch, kDetailWaving, threshold - 1.0f / 256, vertices, indices);
+            EXPECT_EQ(0, vertices);
+        }
+}
+
 TEST_F(DetailDatabaseTest, InstancesOfASeededCellLieInItOnTheGroundTintedByTheNoise)
 {
     AddGrass(Solid(4, ColorRGBA32(255, 0, 0, 255)), kDetailBillboard);
@@ -500,6 +530,23 @@ TEST_F(DetailDatabaseTest, InstancesOfASeededCellLieInItOnTheGroundTintedByTheNo
     }
 }
 
+TEST_F(DetailDatabaseTest, ATintOfNaNOrInfinitiesClampsLikeAnyColour)
+{
+    AddGrass(Solid(4, ColorRGBA32(255, 255, 255, 255)));
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    DetailPrototype& grass = Details().GetDetailPrototypes()[0];
+    grass.healthyColor = grass.dryColor = ColorRGBAf(nan, inf, -inf, nan);
+    std::vector<uint8_t> counts = Counts(0);
+    counts[0] = 1;
+    Layout(1, {0}, counts);
+    Details().UpdateDetailPrototypesIfDirty();
+    MeshPtr mesh(Details().BuildMesh(0, 0, m_Data->GetHeightmap().GetSize(), kDetailWaving, 1.0f));
+    ASSERT_NE(nullptr, mesh);
+    // The top vertex takes the tint itself: NaN and -infinity give 0, +infinity 255.
+    EXPECT_EQ(ColorRGBA32(0, 255, 0, 0), Channel<ColorRGBA32>(*mesh, kShaderChannelColor)[1]);
+}
+
 TEST_F(DetailDatabaseTest, BillboardsSitAtTheirRootWithTheCornersInTheTangentsAndWidenTheBounds)
 {
     DetailPrototype& grass = AddGrass(Solid(4, ColorRGBA32(255, 0, 0, 255)), kDetailBillboard);
@@ -541,4 +588,27 @@ TEST(DetailCopyColor, TintsEachChannel)
         EXPECT_EQ(ColorRGBA32(0, 0, 0, 0), out[0]) << "before the offset";
         EXPECT_EQ(c.first, out[1]);
     }
+}
+
+TEST(DetailPrototype, ANewLayerHoldsTheDefaults)
+{
+    const DetailPrototype layer;
+    const struct
+    {
+        const char* name;
+        float value, expected;
+    } numbers[] = {
+        {"min width", layer.minWidth, 1},         {"max width", layer.maxWidth, 2},
+        {"min height", layer.minHeight, 1},       {"max height", layer.maxHeight, 2},
+        {"noise spread", layer.noiseSpread, 10},  {"bend factor", layer.bendFactor, 1},
+        {"lightmap factor", layer.lightmapFactor, 1},
+        {"render mode", float(layer.renderMode), 2},
+        {"uses the prototype mesh", float(layer.usePrototypeMesh), 0},
+    };
+    for (const auto& n : numbers)
+        EXPECT_EQ(n.expected, n.value) << n.name;
+    EXPECT_EQ(ColorRGBAf(67 / 255.0f, 249 / 255.0f, 42 / 255.0f, 1), layer.healthyColor);
+    EXPECT_EQ(ColorRGBAf(205 / 255.0f, 188 / 255.0f, 26 / 255.0f, 1), layer.dryColor);
+    EXPECT_TRUE(layer.prototype.IsNull());
+    EXPECT_TRUE(layer.prototypeTexture.IsNull());
 }

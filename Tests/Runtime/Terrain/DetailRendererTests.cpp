@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -164,7 +165,11 @@ TEST_F(DetailRendererTest, DensityIsClampedIntoTheUnitRange)
     {
         float density;
         float actsAs;
-    } cases[] = {{1.5f, 1.0f}, {-1.0f, 0.0f}};
+    } cases[] = {{1.5f, 1.0f},
+                 {-1.0f, 0.0f},
+                 {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                 {std::numeric_limits<float>::infinity(), 1.0f},
+                 {-std::numeric_limits<float>::infinity(), 0.0f}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.density);
@@ -211,6 +216,36 @@ TEST_F(DetailRendererTest, AFarCameraKeepsOnlyTheNearestCornerAndEvictsTheRest)
         EXPECT_EQ(3, cache.begin()->second.x);
         EXPECT_EQ(3, cache.begin()->second.y);
         EXPECT_FALSE(cache.begin()->second.isVisible);
+    }
+}
+
+TEST_F(DetailRendererTest, AnUnboundedViewDistanceGivesAWindowInsideTheTerrain)
+{
+    // Window bounds clamp into the patches; a NaN bound reads as the first patch.
+    Camera& camera = Viewer(Vector3f(32, 40, 32), float(M_PI) / 2);
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float distance;
+        size_t queued;
+        size_t cached;
+    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 3, 3}, {inf, 48, 48}, {-inf, 0, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.distance);
+        m_Renderer->ReloadAllDetails();
+        m_Renderer->Render(&camera, c.distance, 0, 1.0f, true);
+        const std::vector<Queued> queued = QueuedOn(camera);
+        EXPECT_EQ(c.queued, queued.size());
+        EXPECT_EQ(c.cached, Cached());
+        for (int mode = 0; mode < kDetailRenderModeCount && c.cached == 3; ++mode)
+        {
+            const DetailRenderer::PatchCache& cache = m_Renderer->GetPatchCache(mode);
+            ASSERT_EQ(1u, cache.size());
+            EXPECT_EQ(0, cache.begin()->second.x);
+            EXPECT_EQ(0, cache.begin()->second.y);
+        }
+        camera.GetIntermediateRenderers().Clear(0);
     }
 }
 

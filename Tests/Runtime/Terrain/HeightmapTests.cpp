@@ -180,6 +180,24 @@ TEST(HeightmapStoredForm, CorruptSizesLeaveAnEmptyMapAndLogAnError)
         EXPECT_EQ(nullptr, map.GetNxHeightField());
     }
 
+    // A scale that is not finite in any component: the map is emptied and takes the scale of a new one.
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int axis = 0; axis < 3; ++axis)
+        for (float bad : {std::numeric_limits<float>::quiet_NaN(), inf, -inf})
+        {
+            SCOPED_TRACE("axis " + std::to_string(axis) + " " + std::to_string(bad));
+            Vector3f scale(2, 600, 3);
+            scale[axis] = bad;
+            LogCapture scaleLog;
+            Heightmap map(nullptr);
+            Read(Record(heights, errors, minMax, 33, 33, 1, scale), map);
+            ASSERT_EQ(1u, scaleLog.EntryCount());
+            EXPECT_NE(std::string::npos, scaleLog.Messages()[0].find("corrupt height map (its scale is not finite"));
+            EXPECT_TRUE(map.IsEmpty());
+            EXPECT_EQ(Vector3f(1, 1, 1), map.GetScale());
+            EXPECT_EQ(0.0f, map.GetInterpolatedHeight(0.5f, 0.5f));
+        }
+
     LogCapture log;
     Heightmap empty(nullptr);
     Read(Record({}, {}, {}, 0, 0, 0, Vector3f(1, 1, 1)), empty);

@@ -343,6 +343,43 @@ TEST_F(TerrainManagerTest, ChangeFlagsActAtOnceOrAtTheNextCull)
     EXPECT_EQ(int(TerrainData::RemoveDirtyDetailsImmediately), terrain.GetDirtyFlags());
 }
 
+TEST_F(TerrainManagerTest, AFreshInstanceHoldsTheDefaultSettings)
+{
+    Quarn::GameObject& gameObject = NewGameObject("Terrain");
+    TerrainInstance terrain(&gameObject);
+    const struct
+    {
+        const char* name;
+        double value, expected;
+    } settings[] = {
+        {"pixel error", terrain.GetHeightmapPixelError(), 5},
+        {"maximum LOD", double(terrain.GetHeightmapMaximumLOD()), 0},
+        {"basemap distance", terrain.GetBasemapDistance(), 1000},
+        {"lightmap index", double(terrain.GetLightmapIndex()), -1},
+        {"lightmap size", double(terrain.GetLightmapSize()), 1024},
+        {"tree distance", terrain.GetTreeDistance(), 5000},
+        {"billboard distance", terrain.GetTreeBillboardDistance(), 50},
+        {"cross-fade length", terrain.GetTreeCrossFadeLength(), 5},
+        {"full-LOD trees", double(terrain.GetTreeMaximumFullLODCount()), 50},
+        {"detail distance", terrain.GetDetailObjectDistance(), 80},
+        {"detail density", terrain.GetDetailObjectDensity(), 1},
+        {"casts shadows", double(terrain.GetCastShadows()), 1},
+        {"draws trees and foliage", double(terrain.GetDrawTreesAndFoliage()), 1},
+        {"collects detail patches", double(terrain.GetCollectDetailPatches()), 1},
+        {"render flags", double(terrain.GetEditorRenderFlags()), 7},
+        {"dirty flags", double(terrain.GetDirtyFlags()), 0},
+    };
+    for (const auto& setting : settings)
+        EXPECT_EQ(setting.expected, setting.value) << setting.name;
+    EXPECT_EQ(Vector3f(0, 0, 0), terrain.GetRememberedPosition());
+    EXPECT_EQ(&gameObject, terrain.GetGameObject());
+    EXPECT_EQ(nullptr, terrain.GetMaterialTemplate());
+    EXPECT_TRUE(terrain.GetRenderers().empty());
+    for (TerrainInstance* neighbour :
+         {terrain.GetLeftNeighbor(), terrain.GetRightNeighbor(), terrain.GetBottomNeighbor(), terrain.GetTopNeighbor()})
+        EXPECT_EQ(nullptr, neighbour);
+}
+
 TEST_F(TerrainManagerTest, SettersClampStoreAndPassOnWhatTheyMust)
 {
     TerrainInstance& terrain = NewTerrain(Vector3f(0, 0, 0));
@@ -354,7 +391,10 @@ TEST_F(TerrainManagerTest, SettersClampStoreAndPassOnWhatTheyMust)
     {
         float given, stored;
         bool reloads;
-    } densities[] = {{-1.0f, 0.0f, true}, {1.5f, 1.0f, true}, {1.0f, 1.0f, false}, {0.25f, 0.25f, true}, {0.25f, 0.25f, false}};
+    } densities[] = {{-1.0f, 0.0f, true},  {1.5f, 1.0f, true},    {1.0f, 1.0f, false},
+                     {0.25f, 0.25f, true}, {0.25f, 0.25f, false},
+                     {std::numeric_limits<float>::infinity(), 1.0f, true},
+                     {-std::numeric_limits<float>::infinity(), 0.0f, true}};
     for (const auto& d : densities)
     {
         SCOPED_TRACE(d.given);

@@ -1,8 +1,10 @@
 // The tree database: render data derived from each prototype's prefab (sizes, material copies,
 // billboard shaders, colours and cut-offs, the problems logged), and the repair of stored trees.
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
@@ -224,25 +226,42 @@ TEST_F(TreeDatabaseTest, ValidationClampsPositionsAndRemovesBadIndicesWithOneErr
     } stored[] = {
         {Vector3f(1.3f, 0.5f, -0.2f), 0}, {Vector3f(0.5f, 0.5f, 0.5f), 7}, {Vector3f(0.5f, 0.5f, 0.5f), 7},
         {Vector3f(0.25f, -4, 0.75f), 2},  {Vector3f(0.5f, 0.5f, 0.5f), -1}, {Vector3f(0.5f, 2, 0.5f), 1},
+        // NaN goes to 0 like a negative value.
+        {Vector3f(std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                  -std::numeric_limits<float>::infinity()),
+         0},
     };
     for (const auto& s : stored)
     {
         TreeInstance tree;
         tree.position = s.position;
         tree.index = s.index;
+        tree.widthScale = 0.75f;
+        tree.heightScale = 1.25f;
         trees.GetInstances().push_back(tree);
     }
+    // Scales that are not finite become 1; the others stay.
+    trees.GetInstances()[3].widthScale = std::numeric_limits<float>::quiet_NaN();
+    trees.GetInstances()[3].heightScale = -std::numeric_limits<float>::infinity();
+    trees.GetInstances()[6].widthScale = std::numeric_limits<float>::infinity();
     LogCapture log;
     ProbeLog().clear();
     m_Data->CheckConsistency();
     EXPECT_EQ((std::vector<std::string>{"Tree removed: invalid prototype index -1", "Tree removed: invalid prototype index 7"}), log.Messages());
     const std::vector<TreeInstance>& kept = trees.GetInstances();
-    ASSERT_EQ(3u, kept.size());
+    ASSERT_EQ(4u, kept.size());
     EXPECT_EQ(Vector3f(1, 0.5f, 0), kept[0].position);
     EXPECT_EQ(Vector3f(0.25f, 0, 0.75f), kept[1].position);
     EXPECT_EQ(2, kept[1].index);
     EXPECT_EQ(Vector3f(0.5f, 1, 0.5f), kept[2].position);
     EXPECT_EQ(1, kept[2].index);
+    EXPECT_EQ(Vector3f(0, 1, 0), kept[3].position);
+    const std::pair<float, float> scales[] = {{0.75f, 1.25f}, {1.0f, 1.0f}, {0.75f, 1.25f}, {1.0f, 1.25f}};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(scales[i].first, kept[i].widthScale) << i;
+        EXPECT_EQ(scales[i].second, kept[i].heightScale) << i;
+    }
     EXPECT_TRUE(ProbeEvents("message:OnTerrainChanged").empty()) << "validation alone announces nothing";
 }
 

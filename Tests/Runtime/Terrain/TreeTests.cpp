@@ -77,3 +77,16 @@ TEST_F(TreeTest, RenderersOtherThanExactlyAMeshRendererGetNothing)
     CameraDraws(renderer);
     EXPECT_TRUE(renderer.GetPropertyBlockRememberToUpdateHash().GetProperties().empty());
 }
+
+TEST_F(TreeTest, TheClassIsAConcreteComponentUnderId193AskingForOneMessage)
+{
+    EXPECT_EQ("Tree", Object::ClassIDToString(193));
+    EXPECT_EQ(2, Object::GetSuperClassID(193));
+    const Object::RTTI* rtti = Object::ClassIDToRTTI(193);
+    ASSERT_NE(nullptr, rtti);
+    EXPECT_FALSE(rtti->isAbstract);
+    Quarn::GameObject& gameObject = NewGameObject("Tree");
+    Object& tree = AddComponentOfClass(gameObject, ClassID_Tree);
+    EXPECT_EQ(193, tree.GetClassID());
+    EXPECT_EQ(16, static_cast<Quarn::Component&>(tree).CalculateSupportedMessages());
+}

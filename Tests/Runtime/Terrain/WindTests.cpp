@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Geometry/AABB.h"
@@ -127,9 +128,13 @@ TEST(PerlinNoise, MirrorSymmetricAndZeroAtIntegerPoints)
             EXPECT_EQ(PerlinNoise::Noise(float(x), float(y)), 0.0f) << x << ", " << y;
     // Not flat in between.
     EXPECT_NE(PerlinNoise::Noise(0.5f, 0.5f), PerlinNoise::Noise(1.5f, 0.5f));
-    // A coordinate with no cell reads the table at cell 0, not outside it.
-    for (float bad : {NAN, INFINITY, -INFINITY})
-        EXPECT_FALSE(std::fabs(PerlinNoise::Noise(bad, 0.5f)) > 1.0f) << bad;
+    // A coordinate that is not finite is on no cell: 0.
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), inf, -inf})
+    {
+        EXPECT_EQ(PerlinNoise::Noise(bad, 0.5f), 0.0f) << bad;
+        EXPECT_EQ(PerlinNoise::Noise(0.5f, bad), 0.0f) << bad;
+    }
 }
 
 TEST(PerlinNoise, ReferencePermutationAndValues)

@@ -65,14 +65,31 @@ void dtProximityGrid::resetCellSize(float sizeX, float sizeZ)
     m_invCellSizeZ = 1.0f / sizeZ;
 }
 
+namespace
+{
+// The cell of a coordinate, converted only once it lies in the int range: a NaN (an infinite size
+// makes the inverse cell size 0, and infinity times 0 is NaN) goes to the low end, infinities to
+// the ends. The cell size follows the largest item, so real boxes stay a few cells wide.
+int CellOf(float scaled)
+{
+    const float limit = 16777216.0f;
+    const float v = std::floor(scaled);
+    if (!(v >= -limit))
+        return -static_cast<int>(limit);
+    if (!(v <= limit))
+        return static_cast<int>(limit);
+    return static_cast<int>(v);
+}
+} // namespace
+
 int dtProximityGrid::cellX(float x) const
 {
-    return static_cast<int>(std::floor(x * m_invCellSizeX));
+    return CellOf(x * m_invCellSizeX);
 }
 
 int dtProximityGrid::cellZ(float z) const
 {
-    return static_cast<int>(std::floor(z * m_invCellSizeZ));
+    return CellOf(z * m_invCellSizeZ);
 }
 
 int dtProximityGrid::hash(int x, int y) const

@@ -255,6 +255,41 @@ TEST_F(MetalDrawTest, DepthAndStencilCompareFunctionsTakeMetalsValues)
     }
 }
 
+TEST_F(MetalDrawTest, StencilOperationsKeepTheirNumbersOnEachFaceAndSlot)
+{
+    // Keep, zero, replace, increment saturated, decrement saturated, invert, increment wrapped and
+    // decrement wrapped are 0-7 in both.
+    const int count = 8;
+    for (int op = 0; op < count; ++op)
+    {
+        SCOPED_TRACE("operation " + std::to_string(op));
+        GfxStencilState stencil;
+        stencil.stencilEnable = true;
+        stencil.stencilFuncFront = stencil.stencilFuncBack = kFuncEqual;
+        // Each slot of each face takes another operation, so a swapped slot shows.
+        stencil.stencilFailOpFront = op;
+        stencil.stencilZFailOpFront = (op + 1) % count;
+        stencil.stencilPassOpFront = (op + 2) % count;
+        stencil.stencilFailOpBack = (op + 3) % count;
+        stencil.stencilZFailOpBack = (op + 4) % count;
+        stencil.stencilPassOpBack = (op + 5) % count;
+        DepthStencilKeyMetal key;
+        std::memset(&key, 0, sizeof(key));
+        key.depth = m_Device->CreateDepthState(GfxDepthState());
+        key.stencil = m_Device->CreateStencilState(stencil);
+        const MTLDepthStencilState* state = m_Device->GetDepthStencil(key);
+        ASSERT_NE(state, nullptr);
+        const MTLStencilDescriptor& front = state->descriptor.frontFaceStencil;
+        const MTLStencilDescriptor& back = state->descriptor.backFaceStencil;
+        EXPECT_EQ(front.stencilFailureOperation, uint32_t(op));
+        EXPECT_EQ(front.depthFailureOperation, uint32_t((op + 1) % count));
+        EXPECT_EQ(front.depthStencilPassOperation, uint32_t((op + 2) % count));
+        EXPECT_EQ(back.stencilFailureOperation, uint32_t((op + 3) % count));
+        EXPECT_EQ(back.depthFailureOperation, uint32_t((op + 4) % count));
+        EXPECT_EQ(back.depthStencilPassOperation, uint32_t((op + 5) % count));
+    }
+}
+
 TEST_F(MetalDrawTest, BlendFactorsOperationsCullModesAndTopologiesTakeMetalsValues)
 {
     UsePrograms();

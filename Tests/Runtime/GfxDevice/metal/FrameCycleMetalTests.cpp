@@ -1,5 +1,7 @@
 #include "Tests/Runtime/GfxDevice/metal/MetalDeviceFixture.h"
 
+#include <limits>
+
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -158,7 +160,8 @@ TEST_F(MetalDeviceTest, MaterialShininessScalesTo128AndOnlyTheDiffuseAlphaIsKept
     const struct
     {
         float given, stored;
-    } kShininess[] = {{2.0f, 128.0f}, {0.5f, 64.0f}, {-1.0f, 0.0f}, {0.0f, 0.0f}};
+    } kShininess[] = {{2.0f, 128.0f}, {0.5f, 64.0f}, {-1.0f, 0.0f}, {0.0f, 0.0f},
+                      {std::numeric_limits<float>::infinity(), 128.0f}, {-std::numeric_limits<float>::infinity(), 0.0f}};
     for (const auto& c : kShininess)
     {
         m_Device->SetMaterial(ambient, diffuse, ambient, ambient, c.given);
@@ -234,4 +237,65 @@ TEST_F(MetalDeviceTest, MatricesKeepTheDeviceProjectionAndRebuildTheModelViewOnl
     MultiplyMatrices4x4(&view, &world, &expected);
     EXPECT_EQ(std::memcmp(modelView, expected.m_Data, sizeof(modelView)), 0);
     EXPECT_EQ(m_Device->GetMatrixDirtyMask(), 4u);
+}
+
+TEST_F(MetalDeviceTest, TheCapabilityRecordHoldsMetalsFixedValues)
+{
+    ASSERT_NE(CreateDevice(), nullptr);
+    const struct
+    {
+        const char* name;
+        int value;
+        int expected;
+    } numbers[] = {
+        {"vendor id", gGraphicsCaps.vendorId, 0},
+        {"renderer id", gGraphicsCaps.rendererId, 0},
+        {"shader level", gGraphicsCaps.shaderLevel, 30},
+        {"fixed-function lights", gGraphicsCaps.maxVertexLights, 8},
+        {"anisotropy", gGraphicsCaps.maxAnisotropy, 16},
+        {"texture image units", gGraphicsCaps.maxTexImageUnits, 16},
+        {"texture coordinates", gGraphicsCaps.maxTexCoords, 16},
+        {"texture units", gGraphicsCaps.maxTexUnits, 16},
+        {"texture size", gGraphicsCaps.maxTextureSize, 4096},
+        {"cube map size", gGraphicsCaps.maxCubeMapSize, 4096},
+        {"render buffer size", gGraphicsCaps.maxRenderTextureSize, 4096},
+        {"colour attachments", gGraphicsCaps.maxMRTs, 4},
+        {"non-power-of-two textures", gGraphicsCaps.npotTextureLevel, 2},
+        {"non-power-of-two render textures", gGraphicsCaps.npotRenderTextureLevel, 2},
+        {"anisotropic filtering", gGraphicsCaps.hasAnisoFilter, 1},
+        {"mip bias", gGraphicsCaps.hasMipLevelBias, 1},
+        {"mip level clamp", gGraphicsCaps.hasMipMaxLevel, 1},
+        {"blend min and max", gGraphicsCaps.hasBlendMinMax, 1},
+        {"packed depth-stencil", gGraphicsCaps.hasDepthStencilAsStencil, 1},
+        {"depth textures", gGraphicsCaps.hasNativeDepthTexture, 1},
+        {"shadow compare", gGraphicsCaps.hasShadowCompare, 1},
+        {"half vertex data", gGraphicsCaps.hasCompressedVertexChannels, 1},
+        {"sRGB", gGraphicsCaps.hasSRGB, 1},
+    };
+    for (const auto& n : numbers)
+        EXPECT_EQ(n.value, n.expected) << n.name;
+    EXPECT_EQ(gGraphicsCaps.driverVersion, "Metal");
+    EXPECT_EQ(gGraphicsCaps.fixedVersion, "Metal");
+
+    // BGRA32, the four PVRTC, four EAC and three ETC2 formats; none of DXT, ETC, ATC or ASTC.
+    const struct
+    {
+        int format;
+        bool supported;
+    } textures[] = {
+        {kTexFormatBGRA32, true},       {kTexFormatPVRTC_RGB2, true},   {kTexFormatPVRTC_RGBA2, true},
+        {kTexFormatPVRTC_RGB4, true},   {kTexFormatPVRTC_RGBA4, true},  {kTexFormatEAC_R, true},
+        {kTexFormatEAC_R_SIGNED, true}, {kTexFormatEAC_RG, true},       {kTexFormatEAC_RG_SIGNED, true},
+        {kTexFormatETC2_RGB, true},     {kTexFormatETC2_RGBA1, true},   {kTexFormatETC2_RGBA8, true},
+        {kTexFormatDXT1, false},        {kTexFormatDXT3, false},        {kTexFormatDXT5, false},
+        {kTexFormatETC_RGB4, false},    {kTexFormatATC_RGB4, false},    {kTexFormatATC_RGBA8, false},
+        {kTexFormatASTC_RGB_4x4, false}, {kTexFormatASTC_RGBA_12x12, false},
+    };
+    for (const auto& t : textures)
+        EXPECT_EQ(gGraphicsCaps.supportsTextureFormat[t.format], t.supported) << "texture format " << t.format;
+
+    // Render-texture formats 0-6, 8 and 11-19.
+    for (int format = 0; format <= 19; ++format)
+        EXPECT_EQ(gGraphicsCaps.supportsRenderTextureFormat[format], format != 7 && format != 9 && format != 10)
+            << "render-texture format " << format;
 }
