@@ -3,6 +3,7 @@
 // Placements are read back from the rect transforms, geometry from the canvas renderers.
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,38 @@ TEST_F(GroupScene, HorizontalGroupSharesOutPreferredAndFlexibleSpace)
         const UI::RectTransform& rect = NativeRect(name);
         EXPECT_EQ(Vector2f(7, 7), rect.GetSizeDelta()) << name;
         EXPECT_EQ(Vector2f(0.5F, 0.5F), rect.GetAnchorMin()) << name;
+    }
+}
+
+// A NaN or infinite spacing or element size places no child at a position or size off the numbers:
+// those it would reach keep their last placement.
+TEST_F(GroupScene, NaNAndInfiniteSpacingsAndSizesPlaceNoChildOffTheNumbers)
+{
+    Ref<HorizontalLayoutGroup> row = SetUpRow();
+    RunFrames(1);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float value : {std::numeric_limits<float>::quiet_NaN(), inf, -inf})
+    {
+        for (const char* what : {"spacing", "preferred width"})
+        {
+            const bool spacing = std::string(what) == "spacing";
+            if (spacing)
+                row->set_spacing(value);
+            else
+                ScriptOf<LayoutElement>("B")->set_preferredWidth(value);
+            RunFrames(1);
+            for (const char* name : {"A", "B", "C"})
+            {
+                const Placed placed = PlacedIn(name, "Row");
+                EXPECT_TRUE(std::isfinite(placed.left) && std::isfinite(placed.width) && std::isfinite(placed.top) &&
+                            std::isfinite(placed.height))
+                    << what << " " << value << " " << name << ": " << placed.left << " " << placed.width;
+            }
+            row->set_spacing(5);
+            ScriptOf<LayoutElement>("B")->set_preferredWidth(50);
+            RunFrames(1);
+            EXPECT_FLOAT_EQ(105, PlacedIn("B", "Row").left) << what << " " << value << ": placed again";
+        }
     }
 }
 
