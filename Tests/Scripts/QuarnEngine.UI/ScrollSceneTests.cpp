@@ -548,7 +548,8 @@ protected:
                 {"View", "Canvas", true, {kImage, kScrollRect, S("ValueNoter")}, {}, Drawn(Vector2f(100, 100), Vector2f(0, 0))},
                 {"Content", "View", true, {}, {}, SizedRect(ContentSize(), {})},
                 {"HBar", "Canvas", true, {kImage, kScrollbar, S("ValueNoter")}, {}, Drawn(Vector2f(100, 20), Vector2f(0, -100))},
-                {"HHandle", "HBar", true, {kImage}, {}, Stretched(Vector2f(0, 0), true)}};
+                {"HHandle", "HBar", true, {kImage}, {}, Stretched(Vector2f(0, 0), true)},
+                {"Plain", "Canvas", true, {kSlider}, {}, Stretched()}};
     }
     std::function<void()> ScriptFields() const override
     {
@@ -801,5 +802,41 @@ TEST_F(Views, NaNAndInfiniteSettingsNeverMoveTheContentOffTheNumbers)
         }
         EXPECT_THAT(ContentAt().x, ::testing::AllOf(::testing::Ge(-300.0f), ::testing::Le(-100.0f))) << "spring";
         view->set_elasticity(0.1f);
+    }
+}
+
+// What a new component holds: the scroll view's, the scrollbar's and the slider's defaults with the
+// selectable's own.
+TEST_F(Views, NewControlsHoldTheirDefaults)
+{
+    Begin();
+    Ref<ScrollRect> view = Control<ScrollRect>("View");
+    EXPECT_TRUE(view->get_horizontal());
+    EXPECT_TRUE(view->get_vertical());
+    EXPECT_EQ(ScrollRect::MovementType::Elastic, view->get_movementType());
+    EXPECT_EQ(0.1f, view->get_elasticity());
+    EXPECT_TRUE(view->get_inertia());
+    EXPECT_EQ(0.135f, view->get_decelerationRate());
+    EXPECT_EQ(1.0f, view->get_scrollSensitivity());
+    EXPECT_EQ(nullptr, view->get_verticalScrollbar());
+    EXPECT_NE(nullptr, view->get_onValueChanged());
+
+    Ref<Scrollbar> bar = Control<Scrollbar>("HBar");
+    EXPECT_EQ(Scrollbar::Direction::LeftToRight, bar->get_direction());
+    EXPECT_EQ(0, bar->get_numberOfSteps());
+    EXPECT_NE(nullptr, bar->get_onValueChanged());
+    Ref<Slider> slider = ScriptOf<Slider>("Plain");
+    EXPECT_EQ(Slider::Direction::LeftToRight, slider->get_direction());
+    EXPECT_EQ(0.0f, slider->get_minValue());
+    EXPECT_EQ(1.0f, slider->get_maxValue());
+    EXPECT_FALSE(slider->get_wholeNumbers());
+    EXPECT_EQ(1.0f, slider->get_value());
+    EXPECT_NE(nullptr, slider->get_onValueChanged());
+    for (Ref<QuarnEngine::UI::Selectable> control : {Oxbind::Ref<QuarnEngine::UI::Selectable>(bar), Oxbind::Ref<QuarnEngine::UI::Selectable>(slider)})
+    {
+        EXPECT_EQ(Navigation::Mode::Automatic, control->get_navigation().get_mode());
+        EXPECT_EQ(QuarnEngine::UI::Selectable::Transition::ColorTint, control->get_transition());
+        EXPECT_TRUE(control->get_interactable());
+        EXPECT_TRUE(control->get_colors().Equals(QuarnEngine::UI::ColorBlock::get_defaultColorBlock()));
     }
 }
