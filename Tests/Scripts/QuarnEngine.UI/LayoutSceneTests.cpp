@@ -510,6 +510,83 @@ TEST_F(ScalerScene, DisablingWritesTheDefaultsOnlyWhenTheLastWriteDiffered)
     EXPECT_FLOAT_EQ(5, canvas->get_scaleFactor());
 }
 
+namespace
+{
+std::string Sides(Ref<RectOffset> offset)
+{
+    return std::to_string(offset->get_left()) + " " + std::to_string(offset->get_right()) + " " + std::to_string(offset->get_top()) + " " +
+           std::to_string(offset->get_bottom());
+}
+} // namespace
+
+// ---- Defaults -------------------------------------------------------------------------------------
+
+// One of each layout component, as a new one is: nothing stored.
+class FreshLayoutScene : public LayoutSceneBase
+{
+protected:
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        return {{"Canvas", "", true, {kCanvasScaler}, {}, SizedRect(Vector2f(800, 600), {ClassID_Canvas})},
+                {"Row", "Canvas", true, {kHorizontalGroup}, {}, AddRect},
+                {"Grid", "Canvas", true, {kGridGroup}, {}, AddRect},
+                {"Element", "Canvas", true, {kLayoutElement}, {}, AddRect},
+                {"Fitted", "Canvas", true, {kContentSizeFitter, kAspectRatioFitter}, {}, AddRect}};
+    }
+};
+
+TEST_F(FreshLayoutScene, NewLayoutComponentsHoldTheirDefaults)
+{
+    RunFrames(1);
+    Ref<CanvasScaler> scaler = ScriptOf<CanvasScaler>("Canvas");
+    EXPECT_EQ(CanvasScaler::ScaleMode::ConstantPixelSize, scaler->get_uiScaleMode());
+    EXPECT_EQ(CanvasScaler::ScreenMatchMode::MatchWidthOrHeight, scaler->get_screenMatchMode());
+    EXPECT_EQ(CanvasScaler::Unit::Points, scaler->get_physicalUnit());
+    const struct
+    {
+        const char* what;
+        float actual, expected;
+    } floats[] = {{"scaler reference pixels per unit", scaler->get_referencePixelsPerUnit(), 100},
+                  {"scaler scale factor", scaler->get_scaleFactor(), 1},
+                  {"scaler reference width", scaler->get_referenceResolution().x, 800},
+                  {"scaler reference height", scaler->get_referenceResolution().y, 600},
+                  {"scaler match", scaler->get_matchWidthOrHeight(), 0},
+                  {"scaler fallback DPI", scaler->get_fallbackScreenDPI(), 96},
+                  {"scaler sprite DPI", scaler->get_defaultSpriteDPI(), 96},
+                  {"scaler dynamic pixels per unit", scaler->get_dynamicPixelsPerUnit(), 1},
+                  {"row spacing", ScriptOf<HorizontalLayoutGroup>("Row")->get_spacing(), 0},
+                  {"grid cell width", ScriptOf<GridLayoutGroup>("Grid")->get_cellSize().x, 100},
+                  {"grid cell height", ScriptOf<GridLayoutGroup>("Grid")->get_cellSize().y, 100},
+                  {"grid spacing x", ScriptOf<GridLayoutGroup>("Grid")->get_spacing().x, 0},
+                  {"grid spacing y", ScriptOf<GridLayoutGroup>("Grid")->get_spacing().y, 0},
+                  {"element min width", ScriptOf<LayoutElement>("Element")->get_minWidth(), -1},
+                  {"element min height", ScriptOf<LayoutElement>("Element")->get_minHeight(), -1},
+                  {"element preferred width", ScriptOf<LayoutElement>("Element")->get_preferredWidth(), -1},
+                  {"element preferred height", ScriptOf<LayoutElement>("Element")->get_preferredHeight(), -1},
+                  {"element flexible width", ScriptOf<LayoutElement>("Element")->get_flexibleWidth(), -1},
+                  {"element flexible height", ScriptOf<LayoutElement>("Element")->get_flexibleHeight(), -1},
+                  {"aspect ratio", ScriptOf<AspectRatioFitter>("Fitted", 1)->get_aspectRatio(), 1}};
+    for (const auto& f : floats)
+        EXPECT_EQ(f.expected, f.actual) << f.what;
+
+    Ref<HorizontalLayoutGroup> row = ScriptOf<HorizontalLayoutGroup>("Row");
+    EXPECT_EQ(TextAnchor::UpperLeft, row->get_childAlignment());
+    EXPECT_EQ("0 0 0 0", Sides(row->get_padding()));
+    EXPECT_TRUE(row->get_childForceExpandWidth());
+    EXPECT_TRUE(row->get_childForceExpandHeight());
+    Ref<GridLayoutGroup> grid = ScriptOf<GridLayoutGroup>("Grid");
+    EXPECT_EQ(GridLayoutGroup::Corner::UpperLeft, grid->get_startCorner());
+    EXPECT_EQ(GridLayoutGroup::Axis::Horizontal, grid->get_startAxis());
+    EXPECT_EQ(GridLayoutGroup::Constraint::Flexible, grid->get_constraint());
+    EXPECT_EQ(2, grid->get_constraintCount());
+    EXPECT_EQ(TextAnchor::UpperLeft, grid->get_childAlignment());
+    EXPECT_EQ("0 0 0 0", Sides(grid->get_padding()));
+    EXPECT_FALSE(ScriptOf<LayoutElement>("Element")->get_ignoreLayout());
+    EXPECT_EQ(ContentSizeFitter::FitMode::Unconstrained, ScriptOf<ContentSizeFitter>("Fitted")->get_horizontalFit());
+    EXPECT_EQ(ContentSizeFitter::FitMode::Unconstrained, ScriptOf<ContentSizeFitter>("Fitted")->get_verticalFit());
+    EXPECT_EQ(AspectRatioFitter::AspectMode::None, ScriptOf<AspectRatioFitter>("Fitted", 1)->get_aspectMode());
+}
+
 // ---- Raw image ------------------------------------------------------------------------------------
 
 class RawImageScene : public LayoutSceneBase
