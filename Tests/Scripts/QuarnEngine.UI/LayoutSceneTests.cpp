@@ -640,6 +640,13 @@ TEST_F(RawImageScene, NativeSizeAndSettersThatMarkNothing)
 {
     RunFrames(1);
     Ref<RawImage> raw = ScriptOf<RawImage>("Raw");
+    // A new one: no texture, the whole of it drawn.
+    EXPECT_EQ(nullptr, raw->get_texture());
+    const QuarnEngine::Rect whole = raw->get_uvRect();
+    EXPECT_EQ(1.0f, whole.get_width());
+    EXPECT_EQ(1.0f, whole.get_height());
+    EXPECT_EQ(0.0f, whole.get_x());
+    EXPECT_EQ(0.0f, whole.get_y());
     Ref<QuarnEngine::Texture2D> texture = Oxbind::New<QuarnEngine::Texture2D>(256, 256);
     raw->set_texture(texture);
     raw->set_uvRect(QuarnEngine::Rect(0.5f, 0, 0.5f, 1));
