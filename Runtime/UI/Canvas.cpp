@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "External/lumaform/Library/IntShader.h"
 #include "External/lumaform/Library/Pass.h"
@@ -60,11 +61,11 @@ Material* DefaultMaterial(PPtr<Material>& made, const char* shaderName, const ch
     return material;
 }
 
-// At least 0.0001; a NaN is refused before the clamp could make it the smallest value. False when
-// nothing changed.
+// At least 0.0001; a NaN is refused before the clamp could make it the smallest value, and so is
+// +infinity, which would scale the canvas's rectangles to 0 × infinity. False when nothing changed.
 bool StoreRootValue(float& stored, float value)
 {
-    if (std::isnan(value))
+    if (std::isnan(value) || value == std::numeric_limits<float>::infinity())
         return false;
     value = std::max(kMinimumScale, value);
     if (value == stored)

@@ -1,5 +1,7 @@
 #include "Scripts/QuarnEngine.Cloud.Analytics/Json.h"
 
+#include <cmath>
+
 #include "Platform/Oxbind/Array.h"
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/Decimal.h"
@@ -503,7 +505,12 @@ void Json::Serializer::SerializeString(Ref<String> str)
 
 void Json::Serializer::SerializeOther(Ref<Object> value)
 {
-    if (Is<float>(value))
+    // NaN and the infinities have no JSON number: bare, their words would make the whole record
+    // unreadable (the reader stops at them, the collector refuses the batch), so they go as text.
+    const bool isFloat = Is<float>(value);
+    if ((isFloat || Is<double>(value)) && !std::isfinite(isFloat ? double(Unbox<float>(value)) : Unbox<double>(value)))
+        SerializeString(String::Format("{0:R}", value));
+    else if (isFloat)
         builder->Append(String::Format("{0:R}", value));
     else if (IsInteger(value))
         builder->Append(String::Format("{0}", value));

@@ -198,9 +198,11 @@ void ScrollRect::OnDrag(Ref<PointerEventData> eventData)
 void ScrollRect::SetContentAnchoredPosition(Vector2 position)
 {
     const Vector2 current = m_Content->get_anchoredPosition();
-    if (!m_Horizontal)
+    // A NaN or infinite sensitivity, rate or elasticity must not reach the content: a non-finite
+    // anchored position poisons every rectangle below it.
+    if (!m_Horizontal || !std::isfinite(position.x))
         position.x = current.x;
-    if (!m_Vertical)
+    if (!m_Vertical || !std::isfinite(position.y))
         position.y = current.y;
     if (position != current)
     {
@@ -241,6 +243,9 @@ void ScrollRect::LateUpdate()
             {
                 m_Velocity.set_Item(axis, 0.0f);
             }
+            // A NaN or infinite rate or elasticity would keep the content gliding forever.
+            if (!std::isfinite(m_Velocity.get_Item(axis)))
+                m_Velocity.set_Item(axis, 0.0f);
         }
         if (m_Velocity != Vector2::get_zero())
         {
@@ -323,7 +328,7 @@ void ScrollRect::SetNormalizedPosition(float value, int32_t axis)
     const float contentBoundsMinPosition = m_ViewBounds.get_min().get_Item(axis) - value * hiddenLength;
     Vector3 localPosition = m_Content->get_localPosition();
     const float newLocalPosition = localPosition.get_Item(axis) + contentBoundsMinPosition - m_ContentBounds.get_min().get_Item(axis);
-    if (std::abs(localPosition.get_Item(axis) - newLocalPosition) > 0.01f)
+    if (std::abs(localPosition.get_Item(axis) - newLocalPosition) > 0.01f && std::isfinite(newLocalPosition))
     {
         localPosition.set_Item(axis, newLocalPosition);
         m_Content->set_localPosition(localPosition);

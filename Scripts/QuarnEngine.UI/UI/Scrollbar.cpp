@@ -1,5 +1,7 @@
 #include "Scripts/QuarnEngine.UI/UI/Scrollbar.h"
 
+#include <cmath>
+
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/AxisEventData.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/PointerEventData.h"
@@ -139,17 +141,20 @@ void Scrollbar::UpdateVisuals()
     m_Tracker.Add(Ref<QuarnEngine::Object>(this), m_HandleRect, DrivenTransformProperties::Anchors);
     Vector2 anchorMin = Vector2::get_zero();
     Vector2 anchorMax = Vector2::get_one();
-    const float movement = get_value() * (1.0f - m_Size);
+    // A stored NaN or infinite size (the setter clamps, the scene's field does not) would give the
+    // handle non-finite anchors, which poison every rectangle below it.
+    const float size = std::isfinite(m_Size) ? m_Size : Mathf::Clamp01(m_Size);
+    const float movement = get_value() * (1.0f - size);
     const int32_t axis = int32_t(get_axis());
     if (get_reverseValue())
     {
-        anchorMin.set_Item(axis, 1.0f - movement - m_Size);
+        anchorMin.set_Item(axis, 1.0f - movement - size);
         anchorMax.set_Item(axis, 1.0f - movement);
     }
     else
     {
         anchorMin.set_Item(axis, movement);
-        anchorMax.set_Item(axis, movement + m_Size);
+        anchorMax.set_Item(axis, movement + size);
     }
     m_HandleRect->set_anchorMin(anchorMin);
     m_HandleRect->set_anchorMax(anchorMax);

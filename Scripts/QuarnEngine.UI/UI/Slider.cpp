@@ -1,5 +1,7 @@
 #include "Scripts/QuarnEngine.UI/UI/Slider.h"
 
+#include <cmath>
+
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/AxisEventData.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/PointerEventData.h"
@@ -188,17 +190,22 @@ void Slider::UpdateVisuals()
 {
     m_Tracker.Clear();
     const int32_t axis = int32_t(get_axis());
+    // An infinite limit can make the position inf / inf; a non-finite anchor would poison every
+    // rectangle below the fill or the handle, so such a position draws as 0.
+    float normalized = get_normalizedValue();
+    if (!std::isfinite(normalized))
+        normalized = 0.0f;
     if (Alive(m_FillContainerRect))
     {
         m_Tracker.Add(Ref<QuarnEngine::Object>(this), m_FillRect, DrivenTransformProperties::Anchors);
         Vector2 anchorMin = Vector2::get_zero();
         Vector2 anchorMax = Vector2::get_one();
         if (Alive(m_FillImage) && m_FillImage->get_type() == Image::Type::Filled)
-            m_FillImage->set_fillAmount(get_normalizedValue());
+            m_FillImage->set_fillAmount(normalized);
         else if (get_reverseValue())
-            anchorMin.set_Item(axis, 1.0f - get_normalizedValue());
+            anchorMin.set_Item(axis, 1.0f - normalized);
         else
-            anchorMax.set_Item(axis, get_normalizedValue());
+            anchorMax.set_Item(axis, normalized);
         m_FillRect->set_anchorMin(anchorMin);
         m_FillRect->set_anchorMax(anchorMax);
     }
@@ -207,7 +214,7 @@ void Slider::UpdateVisuals()
         m_Tracker.Add(Ref<QuarnEngine::Object>(this), m_HandleRect, DrivenTransformProperties::Anchors);
         Vector2 anchorMin = Vector2::get_zero();
         Vector2 anchorMax = Vector2::get_one();
-        const float position = get_reverseValue() ? 1.0f - get_normalizedValue() : get_normalizedValue();
+        const float position = get_reverseValue() ? 1.0f - normalized : normalized;
         anchorMin.set_Item(axis, position);
         anchorMax.set_Item(axis, position);
         m_HandleRect->set_anchorMin(anchorMin);

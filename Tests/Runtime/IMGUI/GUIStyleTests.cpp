@@ -236,6 +236,58 @@ TEST(GUIStyleRecord, ItsBytesFollowTheStoredLayout)
     EXPECT_EQ(int32At(font + 48), 0x100); // stretch width off, stretch height on, two bytes of padding
 }
 
+// A new style as a stored file holds it: no name, states without a background and with black text,
+// offsets of 0, no font, size 0, normal, upper left, no wrap, rich text, no clipping, image left, no
+// offset, no fixed size, stretching in width only.
+TEST(GUIStyleRecord, ANewStyleWritesTheDefaults)
+{
+    GUIStyle style;
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    {
+        MemoryCacheWriter cache(bytes);
+        StreamedBinaryWrite<false> writer;
+        writer.Init(0, BuildTargetSelection()).InitWrite(cache);
+        writer.Transfer(style, "style");
+        ASSERT_TRUE(writer.GetCachedWriter().CompleteWriting());
+    }
+    ASSERT_EQ(bytes.size(), 312u);
+    auto int32At = [&](size_t at) {
+        int32_t value;
+        std::memcpy(&value, bytes.data() + at, 4);
+        return value;
+    };
+    auto floatAt = [&](size_t at) {
+        float value;
+        std::memcpy(&value, bytes.data() + at, 4);
+        return value;
+    };
+    EXPECT_EQ(int32At(0), 0) << "name";
+    for (size_t i = 0; i < GUIStyle::kStateCount; ++i)
+    {
+        const size_t state = 4 + 24 * i;
+        EXPECT_EQ(int32At(state), 0) << "background " << i;
+        const float colour[] = {floatAt(state + 8), floatAt(state + 12), floatAt(state + 16), floatAt(state + 20)};
+        EXPECT_EQ(std::vector<float>(colour, colour + 4), (std::vector<float>{0, 0, 0, 1})) << "text colour " << i;
+    }
+    const size_t offsets = 4 + 8 * 24;
+    for (size_t at = offsets; at < offsets + 4 * 16; at += 4)
+        EXPECT_EQ(int32At(at), 0) << "offset bytes at " << at;
+    const size_t font = offsets + 4 * 16;
+    const struct
+    {
+        const char* what;
+        size_t at;
+        int32_t value;
+    } ints[] = {{"font", font, 0},           {"size", font + 8, 0},
+                {"font style", font + 12, 0}, {"alignment", font + 16, 0},
+                {"word wrap off, rich text on", font + 20, 0x100}, {"text clipping", font + 24, 0},
+                {"image position", font + 28, 0}, {"stretch width on, height off", font + 48, 1}};
+    for (const auto& i : ints)
+        EXPECT_EQ(int32At(i.at), i.value) << i.what;
+    for (size_t at = font + 32; at < font + 48; at += 4)
+        EXPECT_EQ(floatAt(at), 0.0F) << "content offset and fixed size at " << at;
+}
+
 // ---- The state to draw ----------------------------------------------------------------------------
 
 TEST_F(GUIStyleTest, TheStateToDrawFollowsTheFlagsAndWhichBackgroundsResolve)

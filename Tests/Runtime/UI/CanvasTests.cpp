@@ -130,7 +130,8 @@ TEST_F(CanvasTest, ACameraCanvasStandsInFrontOfItsCamera)
 }
 
 // A nested canvas takes render mode, camera and scale from the root; its scale setters write the
-// root's, never below 0.0001, and a NaN is refused before the clamp could turn it into one.
+// root's, never below 0.0001, and a NaN or +infinity is refused (the clamp would turn a NaN into
+// 0.0001, and an infinite scale gives every rectangle below 0 × infinity).
 TEST_F(CanvasTest, NestedCanvasesShareTheRootsSettings)
 {
     RectTransform& rootRect = NewRect("Root");
@@ -140,11 +141,12 @@ TEST_F(CanvasTest, NestedCanvasesShareTheRootsSettings)
     EXPECT_EQ(nested.GetRenderMode(), UI::kScreenSpaceOverlay);
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     const struct
     {
         float set;
         float scale;
-    } cases[] = {{3, 3}, {0, 0.0001F}, {-5, 0.0001F}, {nan, 0.0001F}, {1.5F, 1.5F}, {nan, 1.5F}};
+    } cases[] = {{3, 3}, {0, 0.0001F}, {-5, 0.0001F}, {nan, 0.0001F}, {1.5F, 1.5F}, {nan, 1.5F}, {inf, 1.5F}, {-inf, 0.0001F}};
     for (const auto& c : cases)
     {
         nested.SetScaleFactor(c.set);

@@ -53,6 +53,22 @@ TEST_F(EventTest, EachKindWritesItsDataStringExactly)
     Ref<UserInfoEvent> user = New<UserInfoEvent>();
     user->SetUserGender("F"_s);
     user->SetUserBirthYear(1990);
+    // Every setter, in an order other than the keys' table, each under its own key.
+    Ref<DeviceInfoEvent> everything = New<DeviceInfoEvent>();
+    Ref<Oxbind::List<System::String>> changed = New<Oxbind::List<System::String>>();
+    changed->Add("os_ver"_s);
+    everything->SetChanged(changed);
+    everything->SetTimezone("+0100"_s);
+    everything->SetAppInstallMode("store"_s);
+    everything->SetAppVersion("1.2"_s);
+    everything->SetSystemMemorySize("1024"_s);
+    everything->SetProcessorType("ARM"_s);
+    everything->SetGameEngineVersion("4.6"_s);
+    everything->SetOSVersion("iOS 8"_s);
+    everything->SetDeviceMake("Maker"_s);
+    everything->SetDeviceId("d1"_s);
+    Ref<UserInfoEvent> namedUser = New<UserInfoEvent>();
+    namedUser->SetCustomUserId("u7"_s);
     const System::Decimal amount(1999, 0, 0, false, 2);
 
     struct Case
@@ -79,6 +95,11 @@ TEST_F(EventTest, EachKindWritesItsDataStringExactly)
         {"device info, jailbroken", jailbroken,
          "<0x2>{\"type\":\"deviceInfo\",\"ts\":1704067200000,\"rooted_jailbroken\":true,\"app_name\":\"Game\"}"},
         {"user info", user, "<0x2>{\"type\":\"userInfo\",\"ts\":1704067200000,\"sex\":\"F\",\"birth_year\":1990}"},
+        {"device info, every setter", everything,
+         "<0x2>{\"type\":\"deviceInfo\",\"ts\":1704067200000,\"changed\":[\"os_ver\"],\"timezone\":\"+0100\",\"app_install_mode\":\"store\","
+         "\"app_ver\":\"1.2\",\"system_memory_size\":\"1024\",\"processor_type\":\"ARM\",\"engine_ver\":\"4.6\",\"os_ver\":\"iOS 8\","
+         "\"make\":\"Maker\",\"deviceid\":\"d1\"}"},
+        {"user info, custom id", namedUser, "<0x2>{\"type\":\"userInfo\",\"ts\":1704067200000,\"custom_userid\":\"u7\"}"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.dataString, Utf8(c.event->ToDataString())) << c.what;

@@ -76,9 +76,10 @@ TEST_F(JsonWriterTest, WritesEveryKindOfValueCompactly)
         {Box(0.1 + 0.2), "0.30000000000000004"},
         {Box(0.1f), "0.1"},
         {Box(16777217.0f), "16777216"},
-        {Box(std::numeric_limits<double>::quiet_NaN()), "NaN"},
-        {Box(-std::numeric_limits<double>::infinity()), "-Infinity"},
-        {Box(std::numeric_limits<float>::infinity()), "Infinity"},
+        // No JSON number holds them: the platform's words, as text.
+        {Box(std::numeric_limits<double>::quiet_NaN()), "\"NaN\""},
+        {Box(-std::numeric_limits<double>::infinity()), "\"-Infinity\""},
+        {Box(std::numeric_limits<float>::infinity()), "\"Infinity\""},
         {Box(u'q'), "\"q\""},
         {Box(u'\n'), "\"\\n\""},
         {Box(System::Decimal(1999, 0, 0, false, 2)), "19.99"},
@@ -186,6 +187,9 @@ TEST_F(JsonWriterTest, NumbersReadBackAsTheValuesWritten)
         {Box(std::numeric_limits<int64_t>::min()), "-9223372036854775808", "i:-9223372036854775808"},
         {Box(std::numeric_limits<uint64_t>::max()), "18446744073709551615", "u:18446744073709551615"},
         {ListOf({Box(100000000000000000000.0), Box(-0.0)}), "[1E+20,0]", "[d:1E+20,i:0]"},
+        // A value past them is not lost to an unreadable word.
+        {ListOf({Box(std::numeric_limits<float>::quiet_NaN()), Box(-std::numeric_limits<double>::infinity()), Box(1.5)}),
+         "[\"NaN\",\"-Infinity\",1.5]", "[s:NaN,s:-Infinity,d:1.5]"},
     };
     for (const auto& c : cases)
     {

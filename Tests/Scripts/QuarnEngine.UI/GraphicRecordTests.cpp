@@ -61,6 +61,12 @@ TEST_F(GraphicRecordTest, FontDataDefaultsAndSizesClampedAfterReading)
     EXPECT_EQ(40, data->get_maxSize());
     EXPECT_TRUE(data->get_richText());
     EXPECT_FLOAT_EQ(1.0f, data->get_lineSpacing());
+    EXPECT_EQ(nullptr, data->get_font());
+    EXPECT_EQ(QuarnEngine::FontStyle::Normal, data->get_fontStyle());
+    EXPECT_FALSE(data->get_bestFit());
+    EXPECT_EQ(QuarnEngine::TextAnchor::UpperLeft, data->get_alignment());
+    EXPECT_EQ(QuarnEngine::HorizontalWrapMode::Wrap, data->get_horizontalOverflow());
+    EXPECT_EQ(QuarnEngine::VerticalWrapMode::Truncate, data->get_verticalOverflow());
     EXPECT_NE(data, QuarnEngine::UI::FontData::get_defaultFontData()); // a new record each time
 
     data->set_fontSize(500);

@@ -1,6 +1,7 @@
 // The input field in the player: a field over a label and a placeholder on the dynamic font, on a
 // desktop platform (set for the test; keys through the GUI event queue) and on the player's own
 // platform 8 (the shell's on-screen keyboard).
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -456,6 +457,59 @@ TEST_F(InputFields, TheCaretBlinksOnUnscaledTime)
         Frame(0.1);
     }
     EXPECT_EQ("1111110000001", phases);
+}
+
+// What a new field holds, besides the text and placeholder the scene gives it.
+TEST_F(InputFields, ANewFieldHoldsTheDefaults)
+{
+    Begin();
+    Ref<OpenInputField> field = Field("Other");
+    EXPECT_EQ(InputField::ContentType::Standard, field->get_contentType());
+    EXPECT_EQ(InputField::InputType::Standard, field->get_inputType());
+    EXPECT_EQ(u'*', field->get_asteriskChar());
+    EXPECT_EQ(QuarnEngine::TouchScreenKeyboardType::Default, field->get_keyboardType());
+    EXPECT_EQ(InputField::LineType::SingleLine, field->get_lineType());
+    EXPECT_EQ(InputField::CharacterValidation::None, field->get_characterValidation());
+    EXPECT_EQ(0, field->get_characterLimit());
+    EXPECT_NE(nullptr, field->get_onEndEdit());
+    EXPECT_NE(nullptr, field->get_onValueChange());
+    EXPECT_EQ(nullptr, field->get_onValidateInput());
+    EXPECT_EQ(nullptr, field->get_placeholder());
+    const QuarnEngine::Color selection = field->get_selectionColor();
+    EXPECT_EQ(168.0f / 255.0f, selection.r);
+    EXPECT_EQ(206.0f / 255.0f, selection.g);
+    EXPECT_EQ(1.0f, selection.b);
+    EXPECT_EQ(192.0f / 255.0f, selection.a);
+    EXPECT_EQ("", Utf8(field->get_text()));
+    EXPECT_EQ(1.7f, field->get_caretBlinkRate());
+    EXPECT_FALSE(field->get_isFocused());
+}
+
+// A blink rate that is not above 0 shows a steady caret: NaN too. An infinite one has a period of
+// 0 and toggles at every frame.
+TEST_F(InputFields, NaNAndInfiniteBlinkRates)
+{
+    Begin();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float rate;
+        const char* phases;
+    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), "11111"}, {-inf, "11111"}, {inf, "10101"}};
+    for (const auto& c : cases)
+    {
+        Field()->set_caretBlinkRate(c.rate);
+        Focus();
+        std::string phases;
+        for (int i = 0; i < 5; ++i)
+        {
+            phases += Field()->CaretVisible() ? '1' : '0';
+            Frame(0.1);
+        }
+        EXPECT_EQ(c.phases, phases) << c.rate;
+        Field()->DeactivateInputField();
+        Frame();
+    }
 }
 
 // A selection over three lines draws one rectangle per line; one character, one rectangle.

@@ -3,6 +3,7 @@
 // Placements are read back from the rect transforms, geometry from the canvas renderers.
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,38 @@ TEST_F(GroupScene, HorizontalGroupSharesOutPreferredAndFlexibleSpace)
         const UI::RectTransform& rect = NativeRect(name);
         EXPECT_EQ(Vector2f(7, 7), rect.GetSizeDelta()) << name;
         EXPECT_EQ(Vector2f(0.5F, 0.5F), rect.GetAnchorMin()) << name;
+    }
+}
+
+// A NaN or infinite spacing or element size places no child at a position or size off the numbers:
+// those it would reach keep their last placement.
+TEST_F(GroupScene, NaNAndInfiniteSpacingsAndSizesPlaceNoChildOffTheNumbers)
+{
+    Ref<HorizontalLayoutGroup> row = SetUpRow();
+    RunFrames(1);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float value : {std::numeric_limits<float>::quiet_NaN(), inf, -inf})
+    {
+        for (const char* what : {"spacing", "preferred width"})
+        {
+            const bool spacing = std::string(what) == "spacing";
+            if (spacing)
+                row->set_spacing(value);
+            else
+                ScriptOf<LayoutElement>("B")->set_preferredWidth(value);
+            RunFrames(1);
+            for (const char* name : {"A", "B", "C"})
+            {
+                const Placed placed = PlacedIn(name, "Row");
+                EXPECT_TRUE(std::isfinite(placed.left) && std::isfinite(placed.width) && std::isfinite(placed.top) &&
+                            std::isfinite(placed.height))
+                    << what << " " << value << " " << name << ": " << placed.left << " " << placed.width;
+            }
+            row->set_spacing(5);
+            ScriptOf<LayoutElement>("B")->set_preferredWidth(50);
+            RunFrames(1);
+            EXPECT_FLOAT_EQ(105, PlacedIn("B", "Row").left) << what << " " << value << ": placed again";
+        }
     }
 }
 
@@ -477,6 +510,83 @@ TEST_F(ScalerScene, DisablingWritesTheDefaultsOnlyWhenTheLastWriteDiffered)
     EXPECT_FLOAT_EQ(5, canvas->get_scaleFactor());
 }
 
+namespace
+{
+std::string Sides(Ref<RectOffset> offset)
+{
+    return std::to_string(offset->get_left()) + " " + std::to_string(offset->get_right()) + " " + std::to_string(offset->get_top()) + " " +
+           std::to_string(offset->get_bottom());
+}
+} // namespace
+
+// ---- Defaults -------------------------------------------------------------------------------------
+
+// One of each layout component, as a new one is: nothing stored.
+class FreshLayoutScene : public LayoutSceneBase
+{
+protected:
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        return {{"Canvas", "", true, {kCanvasScaler}, {}, SizedRect(Vector2f(800, 600), {ClassID_Canvas})},
+                {"Row", "Canvas", true, {kHorizontalGroup}, {}, AddRect},
+                {"Grid", "Canvas", true, {kGridGroup}, {}, AddRect},
+                {"Element", "Canvas", true, {kLayoutElement}, {}, AddRect},
+                {"Fitted", "Canvas", true, {kContentSizeFitter, kAspectRatioFitter}, {}, AddRect}};
+    }
+};
+
+TEST_F(FreshLayoutScene, NewLayoutComponentsHoldTheirDefaults)
+{
+    RunFrames(1);
+    Ref<CanvasScaler> scaler = ScriptOf<CanvasScaler>("Canvas");
+    EXPECT_EQ(CanvasScaler::ScaleMode::ConstantPixelSize, scaler->get_uiScaleMode());
+    EXPECT_EQ(CanvasScaler::ScreenMatchMode::MatchWidthOrHeight, scaler->get_screenMatchMode());
+    EXPECT_EQ(CanvasScaler::Unit::Points, scaler->get_physicalUnit());
+    const struct
+    {
+        const char* what;
+        float actual, expected;
+    } floats[] = {{"scaler reference pixels per unit", scaler->get_referencePixelsPerUnit(), 100},
+                  {"scaler scale factor", scaler->get_scaleFactor(), 1},
+                  {"scaler reference width", scaler->get_referenceResolution().x, 800},
+                  {"scaler reference height", scaler->get_referenceResolution().y, 600},
+                  {"scaler match", scaler->get_matchWidthOrHeight(), 0},
+                  {"scaler fallback DPI", scaler->get_fallbackScreenDPI(), 96},
+                  {"scaler sprite DPI", scaler->get_defaultSpriteDPI(), 96},
+                  {"scaler dynamic pixels per unit", scaler->get_dynamicPixelsPerUnit(), 1},
+                  {"row spacing", ScriptOf<HorizontalLayoutGroup>("Row")->get_spacing(), 0},
+                  {"grid cell width", ScriptOf<GridLayoutGroup>("Grid")->get_cellSize().x, 100},
+                  {"grid cell height", ScriptOf<GridLayoutGroup>("Grid")->get_cellSize().y, 100},
+                  {"grid spacing x", ScriptOf<GridLayoutGroup>("Grid")->get_spacing().x, 0},
+                  {"grid spacing y", ScriptOf<GridLayoutGroup>("Grid")->get_spacing().y, 0},
+                  {"element min width", ScriptOf<LayoutElement>("Element")->get_minWidth(), -1},
+                  {"element min height", ScriptOf<LayoutElement>("Element")->get_minHeight(), -1},
+                  {"element preferred width", ScriptOf<LayoutElement>("Element")->get_preferredWidth(), -1},
+                  {"element preferred height", ScriptOf<LayoutElement>("Element")->get_preferredHeight(), -1},
+                  {"element flexible width", ScriptOf<LayoutElement>("Element")->get_flexibleWidth(), -1},
+                  {"element flexible height", ScriptOf<LayoutElement>("Element")->get_flexibleHeight(), -1},
+                  {"aspect ratio", ScriptOf<AspectRatioFitter>("Fitted", 1)->get_aspectRatio(), 1}};
+    for (const auto& f : floats)
+        EXPECT_EQ(f.expected, f.actual) << f.what;
+
+    Ref<HorizontalLayoutGroup> row = ScriptOf<HorizontalLayoutGroup>("Row");
+    EXPECT_EQ(TextAnchor::UpperLeft, row->get_childAlignment());
+    EXPECT_EQ("0 0 0 0", Sides(row->get_padding()));
+    EXPECT_TRUE(row->get_childForceExpandWidth());
+    EXPECT_TRUE(row->get_childForceExpandHeight());
+    Ref<GridLayoutGroup> grid = ScriptOf<GridLayoutGroup>("Grid");
+    EXPECT_EQ(GridLayoutGroup::Corner::UpperLeft, grid->get_startCorner());
+    EXPECT_EQ(GridLayoutGroup::Axis::Horizontal, grid->get_startAxis());
+    EXPECT_EQ(GridLayoutGroup::Constraint::Flexible, grid->get_constraint());
+    EXPECT_EQ(2, grid->get_constraintCount());
+    EXPECT_EQ(TextAnchor::UpperLeft, grid->get_childAlignment());
+    EXPECT_EQ("0 0 0 0", Sides(grid->get_padding()));
+    EXPECT_FALSE(ScriptOf<LayoutElement>("Element")->get_ignoreLayout());
+    EXPECT_EQ(ContentSizeFitter::FitMode::Unconstrained, ScriptOf<ContentSizeFitter>("Fitted")->get_horizontalFit());
+    EXPECT_EQ(ContentSizeFitter::FitMode::Unconstrained, ScriptOf<ContentSizeFitter>("Fitted")->get_verticalFit());
+    EXPECT_EQ(AspectRatioFitter::AspectMode::None, ScriptOf<AspectRatioFitter>("Fitted", 1)->get_aspectMode());
+}
+
 // ---- Raw image ------------------------------------------------------------------------------------
 
 class RawImageScene : public LayoutSceneBase
@@ -530,6 +640,13 @@ TEST_F(RawImageScene, NativeSizeAndSettersThatMarkNothing)
 {
     RunFrames(1);
     Ref<RawImage> raw = ScriptOf<RawImage>("Raw");
+    // A new one: no texture, the whole of it drawn.
+    EXPECT_EQ(nullptr, raw->get_texture());
+    const QuarnEngine::Rect whole = raw->get_uvRect();
+    EXPECT_EQ(1.0f, whole.get_width());
+    EXPECT_EQ(1.0f, whole.get_height());
+    EXPECT_EQ(0.0f, whole.get_x());
+    EXPECT_EQ(0.0f, whole.get_y());
     Ref<QuarnEngine::Texture2D> texture = Oxbind::New<QuarnEngine::Texture2D>(256, 256);
     raw->set_texture(texture);
     raw->set_uvRect(QuarnEngine::Rect(0.5f, 0, 0.5f, 1));

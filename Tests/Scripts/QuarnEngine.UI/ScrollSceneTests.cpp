@@ -4,6 +4,7 @@
 // through the input manager, and read the anchors and positions the controls write.
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -334,6 +335,40 @@ TEST_F(MouseBar, TheRightButtonNeitherPagesNorDrags)
     EXPECT_FALSE(ScriptNotes().empty()) << "the left button pages";
 }
 
+// NaN and ±infinity: the value and the size setters clamp (NaN gives 0); a NaN or infinite size
+// stored in the scene (the field is not clamped) places the handle as its clamped value would.
+TEST_F(Bars, NaNAndInfiniteValuesSizesAndStoredSizes)
+{
+    Begin();
+    BindHandles();
+    Ref<Scrollbar> bar = Control<Scrollbar>("Bar");
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float written;
+        float clamped;
+        const char* storedSizeHandle; // at value 0.5
+    } cases[] = {{nan, 0.0f, "0.5 0 0.5 1"}, {inf, 1.0f, "0 0 1 1"}, {-inf, 0.0f, "0.5 0 0.5 1"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.written);
+        bar->set_value(0.5f);
+        bar->set_value(c.written);
+        EXPECT_EQ(c.clamped, bar->get_value());
+        bar->set_size(0.5f);
+        bar->set_size(c.written);
+        EXPECT_EQ(c.clamped, bar->get_size());
+
+        bar->set_size(0.2f);
+        oxbind_field_set_value(reinterpret_cast<OxbindObject*>(bar.Get()), oxbind_class_get_field_from_name(Scrollbar::StaticClass(), "m_Size"),
+                               &c.written);
+        bar->set_value(0.25f);
+        bar->set_value(0.5f);
+        EXPECT_EQ(c.storedSizeHandle, Anchors("Handle"));
+    }
+}
+
 // ---- Slider -------------------------------------------------------------------------------------
 
 // Slider spans x 0..100 right of the centre: 0 to 10 in whole numbers, at 0, its fill and its handle
@@ -449,6 +484,55 @@ TEST_F(Sliders, FillAndHandleAnchors)
     EXPECT_EQ("0 0 1 1", Anchors("Fill"));
 }
 
+// NaN and ±infinity over 0 to 10 (continuous): written values clamp as Mathf.Clamp does (NaN gives
+// the minimum); a NaN limit lets the value through on its side. Where an infinite limit leaves the
+// normalized position inf / inf, the fill and the handle draw it at 0.
+TEST_F(Sliders, NaNAndInfiniteValuesAndLimits)
+{
+    Begin();
+    Ref<Slider> slider = Control<Slider>("Slider");
+    slider->set_wholeNumbers(false);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* what;
+        float min, max, written;
+        float value;
+        const char* handle;
+    } cases[] = {
+        {"value NaN", 0, 10, nan, 0, "0 0 0 1"},
+        {"value +inf", 0, 10, inf, 10, "1 0 1 1"},
+        {"value -inf", 0, 10, -inf, 0, "0 0 0 1"},
+        {"min NaN", nan, 10, 5, 5, "1 0 1 1"},
+        {"max NaN", 0, nan, 5, 5, "0 0 0 1"},
+        {"min -inf", -inf, 10, 5, 5, "0 0 0 1"},
+        {"max +inf", 0, inf, 5, 5, "0 0 0 1"},
+        {"max +inf, value +inf", 0, inf, inf, inf, "0 0 0 1"},
+    };
+    for (const auto& c : cases)
+    {
+        slider->set_minValue(0);
+        slider->set_maxValue(10);
+        slider->set_value(2);
+        slider->set_minValue(c.min);
+        slider->set_maxValue(c.max);
+        slider->set_value(c.written);
+        EXPECT_EQ(c.value, slider->get_value()) << c.what;
+        EXPECT_EQ(c.handle, Anchors("Handle")) << c.what;
+        EXPECT_EQ(std::string("0 0 ") + std::string(c.handle).substr(0, 1) + " 1", Anchors("Fill")) << c.what;
+    }
+    slider->set_minValue(0);
+    slider->set_maxValue(10);
+    const float normalized[][2] = {{nan, 0}, {inf, 10}, {-inf, 0}};
+    for (const auto& n : normalized)
+    {
+        slider->set_value(5);
+        slider->set_normalizedValue(n[0]);
+        EXPECT_EQ(n[1], slider->get_value()) << "normalized " << n[0];
+    }
+}
+
 // ---- Scroll rect --------------------------------------------------------------------------------
 
 // View (100 × 100 at the centre) moves Content; HBar below is bound to its horizontal axis. The
@@ -464,7 +548,8 @@ protected:
                 {"View", "Canvas", true, {kImage, kScrollRect, S("ValueNoter")}, {}, Drawn(Vector2f(100, 100), Vector2f(0, 0))},
                 {"Content", "View", true, {}, {}, SizedRect(ContentSize(), {})},
                 {"HBar", "Canvas", true, {kImage, kScrollbar, S("ValueNoter")}, {}, Drawn(Vector2f(100, 20), Vector2f(0, -100))},
-                {"HHandle", "HBar", true, {kImage}, {}, Stretched(Vector2f(0, 0), true)}};
+                {"HHandle", "HBar", true, {kImage}, {}, Stretched(Vector2f(0, 0), true)},
+                {"Plain", "Canvas", true, {kSlider}, {}, Stretched()}};
     }
     std::function<void()> ScriptFields() const override
     {
@@ -661,3 +746,97 @@ TEST_F(Views, ASteppedScrollbarFiresOnItsStoredValueAndTheEchoIsHarmless)
     EXPECT_THAT(ScriptNotes(), ElementsAre("2 View 0.400 0.500", "3 HBar 0.5", "4 HBar 0.5"));
 }
 } // namespace
+
+// NaN and ±infinity in the settings a script or the scene sets. A written position, a wheel step and
+// a glide that they would make non-finite leave the content where it is and stop the glide (a
+// non-finite anchored position poisons every rectangle below); the elasticity follows the smoothing
+// rule: a negative time is raised to 0.0001 (springs back at once), an infinite one never pulls back,
+// and a NaN one leaves the content somewhere on the way.
+TEST_F(Views, NaNAndInfiniteSettingsNeverMoveTheContentOffTheNumbers)
+{
+    Begin();
+    // The player's first frames settle their frame length.
+    Frames(2, 0.05);
+    Ref<ScrollRect> view = Control<ScrollRect>("View");
+    view->set_horizontalScrollbar(nullptr);
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float value;
+        float elasticRestX;
+    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()}, {inf, -300.0f}, {-inf, -100.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        view->set_movementType(ScrollRect::MovementType::Unrestricted);
+        view->set_horizontalNormalizedPosition(0.5f);
+        const std::string at = Pair(ContentAt());
+        EXPECT_NEAR(0.0f, ContentAt().x, 1e-3f);
+
+        view->set_horizontalNormalizedPosition(c.value);
+        view->set_verticalNormalizedPosition(c.value);
+        EXPECT_EQ(at, Pair(ContentAt())) << "normalized position";
+
+        view->set_scrollSensitivity(c.value);
+        Ref<PointerEventData> wheel = Pointer();
+        wheel->set_scrollDelta(Vector2(1, 0));
+        view->OnScroll(wheel);
+        EXPECT_EQ(at, Pair(ContentAt())) << "wheel";
+        view->set_scrollSensitivity(1.0f);
+
+        view->set_decelerationRate(c.value);
+        view->set_velocity(Vector2(1000, 0));
+        Frame(0.05);
+        EXPECT_EQ("0 0", Pair(view->get_velocity())) << "glide";
+        EXPECT_EQ(at, Pair(ContentAt())) << "glide";
+        view->set_decelerationRate(0.135f);
+
+        view->set_movementType(ScrollRect::MovementType::Elastic);
+        view->set_elasticity(c.value);
+        view->set_horizontalNormalizedPosition(2.0f);
+        EXPECT_EQ(-300.0f, ContentAt().x);
+        Frames(2, 0.05);
+        if (c.elasticRestX == c.elasticRestX)
+        {
+            EXPECT_NEAR(c.elasticRestX, ContentAt().x, 0.01f) << "spring";
+        }
+        EXPECT_THAT(ContentAt().x, ::testing::AllOf(::testing::Ge(-300.0f), ::testing::Le(-100.0f))) << "spring";
+        view->set_elasticity(0.1f);
+    }
+}
+
+// What a new component holds: the scroll view's, the scrollbar's and the slider's defaults with the
+// selectable's own.
+TEST_F(Views, NewControlsHoldTheirDefaults)
+{
+    Begin();
+    Ref<ScrollRect> view = Control<ScrollRect>("View");
+    EXPECT_TRUE(view->get_horizontal());
+    EXPECT_TRUE(view->get_vertical());
+    EXPECT_EQ(ScrollRect::MovementType::Elastic, view->get_movementType());
+    EXPECT_EQ(0.1f, view->get_elasticity());
+    EXPECT_TRUE(view->get_inertia());
+    EXPECT_EQ(0.135f, view->get_decelerationRate());
+    EXPECT_EQ(1.0f, view->get_scrollSensitivity());
+    EXPECT_EQ(nullptr, view->get_verticalScrollbar());
+    EXPECT_NE(nullptr, view->get_onValueChanged());
+
+    Ref<Scrollbar> bar = Control<Scrollbar>("HBar");
+    EXPECT_EQ(Scrollbar::Direction::LeftToRight, bar->get_direction());
+    EXPECT_EQ(0, bar->get_numberOfSteps());
+    EXPECT_NE(nullptr, bar->get_onValueChanged());
+    Ref<Slider> slider = ScriptOf<Slider>("Plain");
+    EXPECT_EQ(Slider::Direction::LeftToRight, slider->get_direction());
+    EXPECT_EQ(0.0f, slider->get_minValue());
+    EXPECT_EQ(1.0f, slider->get_maxValue());
+    EXPECT_FALSE(slider->get_wholeNumbers());
+    EXPECT_EQ(1.0f, slider->get_value());
+    EXPECT_NE(nullptr, slider->get_onValueChanged());
+    for (Ref<QuarnEngine::UI::Selectable> control : {Oxbind::Ref<QuarnEngine::UI::Selectable>(bar), Oxbind::Ref<QuarnEngine::UI::Selectable>(slider)})
+    {
+        EXPECT_EQ(Navigation::Mode::Automatic, control->get_navigation().get_mode());
+        EXPECT_EQ(QuarnEngine::UI::Selectable::Transition::ColorTint, control->get_transition());
+        EXPECT_TRUE(control->get_interactable());
+        EXPECT_TRUE(control->get_colors().Equals(QuarnEngine::UI::ColorBlock::get_defaultColorBlock()));
+    }
+}

@@ -390,6 +390,12 @@ TEST_F(ImageScene, ShownSpriteDensityNativeSizeAndFillSettings)
     EXPECT_EQ(Image::Type::Simple, image->get_type());
     EXPECT_EQ(Image::FillMethod::Radial360, image->get_fillMethod());
     EXPECT_FLOAT_EQ(1.0f, image->get_eventAlphaThreshold());
+    EXPECT_FALSE(image->get_preserveAspect());
+    EXPECT_TRUE(image->get_fillCenter());
+    EXPECT_EQ(1.0f, image->get_fillAmount());
+    EXPECT_TRUE(image->get_fillClockwise());
+    EXPECT_EQ(0, image->get_fillOrigin());
+    EXPECT_EQ(nullptr, image->get_sprite());
     EXPECT_EQ(4, RendererOf("Picture").GetVertexCount());
     EXPECT_EQ(0.0f, image->get_preferredWidth());
     EXPECT_FALSE(image->get_hasBorder());

@@ -2,6 +2,7 @@
 // and black, a hue past the full circle, interpolation with black and across the circle's seam, the
 // text form and the self-test's log.
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,9 @@ TEST_F(HSBColorScripts, ConversionsBothWays)
         {"past the full circle: round again", HSBColor(1.25F, 1.0F, 1.0F), Color(0.5F, 1.0F, 0.0F)},
         {"twice round", HSBColor(2.0F, 1.0F, 0.5F), Color(0.5F, 0.0F, 0.0F)},
         {"a negative hue: the first sector, clamped", HSBColor(-0.1F, 1.0F, 1.0F), Color(1.0F, 0.0F, 0.0F)},
+        {"a NaN hue: in no sector, black", HSBColor(std::numeric_limits<float>::quiet_NaN(), 1.0F, 1.0F), Color(0.0F, 0.0F, 0.0F)},
+        {"an infinite hue: no place on the circle, black", HSBColor(std::numeric_limits<float>::infinity(), 1.0F, 1.0F),
+         Color(0.0F, 0.0F, 0.0F)},
     };
     for (const auto& c : toColor)
         ExpectColor(ToColor(c.hsb), c.rgb, c.what);

@@ -1,5 +1,7 @@
 #include "Scripts/QuarnEngine.UI/UI/Layout/LayoutGroup.h"
 
+#include <cmath>
+
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/String.h"
 #include "Scripts/QuarnEngine.UI/UI/Layout/LayoutRebuilder.h"
@@ -91,6 +93,10 @@ void LayoutGroup::SetChildAlongAxis(Ref<RectTransform> rect, int32_t axis, float
                   static_cast<DrivenTransformProperties>(static_cast<int32_t>(DrivenTransformProperties::Anchors) |
                                                          static_cast<int32_t>(DrivenTransformProperties::AnchoredPosition) |
                                                          static_cast<int32_t>(DrivenTransformProperties::SizeDelta)));
+    // A NaN or infinite spacing, cell size or element size leaves the child where it was: a
+    // non-finite inset or size would poison every rectangle below it.
+    if (!std::isfinite(pos) || !std::isfinite(size))
+        return;
     rect->SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, pos, size);
 }
 
