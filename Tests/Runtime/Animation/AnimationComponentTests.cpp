@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationStateNetworkProvider.h"
@@ -117,6 +118,8 @@ TEST_F(AnimationComponentTest, WeightsAndLayers)
         Vector3f b;
     };
     const Vector3f rest(9, 9, 9);
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
         {"alone at 0.5 the curve is written unchanged", {{"P1", 0.5f, 0, 0}}, Vector3f(1, 0, 0), rest},
         {"0.25 and 0.75", {{"P1", 0.25f, 0, 0}, {"P2", 0.75f, 0, 0}}, Vector3f(0.25f, 0.75f, 0), rest},
@@ -129,6 +132,15 @@ TEST_F(AnimationComponentTest, WeightsAndLayers)
         {"three layers at 0.5, 0.5 and 1", {{"P1", 0.5f, 2, 0}, {"P2", 0.5f, 1, 0}, {"P0", 1.0f, 0, 0}}, Vector3f(0.5f, 0.25f, 0.25f), b0},
         // An additive clip adds its change from its first key: (0, 3, 0) − (0, 2, 0) at half weight.
         {"additive relative to its first key", {{"P0", 1.0f, 0, 0}, {"Lift", 0.5f, 0, 1}}, Vector3f(0, 0.5f, 1), b0},
+        // A script's NaN weight is not above 0.0001; an infinite one takes everything and leaves
+        // each weight infinity × 0, so the total is not above 0.0001 and every weight becomes 0.
+        {"NaN takes no part", {{"P1", kNaN, 0, 0}, {"P2", 1.0f, 0, 0}}, Vector3f(0, 1, 0), rest},
+        {"+infinity leaves every weight 0", {{"P1", kInf, 0, 0}, {"P2", 1.0f, 0, 0}}, Vector3f(0, 0, 0), rest},
+        {"+infinity in layer 1 leaves layer 0 only what layer 1 does not animate", {{"P1", kInf, 1, 0}, {"P0", 1.0f, 0, 0}},
+         Vector3f(0, 0, 0), b0},
+        {"-infinity takes no part", {{"P1", -kInf, 0, 0}, {"P2", 1.0f, 0, 0}}, Vector3f(0, 1, 0), rest},
+        {"additive NaN takes no part", {{"P0", 1.0f, 0, 0}, {"Add", kNaN, 0, 1}}, Vector3f(0, 0, 1), b0},
+        {"additive +infinity acts as 1", {{"P0", 1.0f, 0, 0}, {"Add", kInf, 0, 1}}, Vector3f(1, 0, 1), b0},
     };
     for (const Case& c : cases)
     {
