@@ -6,7 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Runtime/Animation/AnimationManager.h"
@@ -466,6 +468,35 @@ TEST_F(AnimationComponentTest, ReportsWhatCannotBePlayed)
         EXPECT_EQ(log.Entries()[0].message,
                   "The animation state Walk could not be played because it is not attached to the animation component!\n"
                   "You have to provide an animation state that is attached to the same animation component.");
+    }
+}
+
+TEST_F(AnimationComponentTest, ANewComponentStoresItsDefaultsAndOldCullingTypesReadAsByRenderers)
+{
+    Quarn::GameObject& root = NewObject("Stored");
+    Animation& animation = AddAnimation(root, {});
+    const dynamic_array<uint8_t> bytes = WrittenBytes(animation);
+    // The tail: no clips, wrap mode 0, play automatically, not in the fixed step, two bytes of
+    // alignment, culling type 0.
+    StoredBytes expected;
+    expected.Int32(0).Int32(0).Byte(1).Byte(0).Align().Int32(0);
+    const dynamic_array<uint8_t>& tail = expected.Bytes();
+    ASSERT_GE(bytes.size(), tail.size());
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), bytes.end() - tail.size()));
+
+    // Stored 2 and 3 (the lowest bit cleared gives 2) read as culling by renderers.
+    const struct
+    {
+        int32_t stored;
+        int read;
+    } culling[] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 4}};
+    for (const auto& c : culling)
+    {
+        dynamic_array<uint8_t> changed = bytes;
+        std::memcpy(changed.data() + changed.size() - 4, &c.stored, 4);
+        Animation& read = AddAnimation(NewObject("Read"), {});
+        ReadObjectFromVector(&read, changed);
+        EXPECT_EQ(read.GetCullingType(), c.read) << c.stored;
     }
 }
 
