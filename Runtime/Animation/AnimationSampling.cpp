@@ -156,9 +156,14 @@ void CalculateWeights(AnimationState** states, int count, int curveIndex, float*
         weights[i] = g < 0 ? 0.0f : states[i]->GetWeight() * sums[size_t(g)];
         total += weights[i];
     }
-    const float factor = total > kWeightEpsilon ? 1.0f / total : 0.0f;
-    for (int i = 0; i < count; ++i)
-        weights[i] *= factor;
+    // Set to 0 rather than scaled by 0: an infinite weight leaves NaN weights (infinity times a
+    // scale of 0), and those would write NaN into the properties.
+    if (total > kWeightEpsilon)
+        for (int i = 0; i < count; ++i)
+            weights[i] *= 1.0f / total;
+    else
+        for (int i = 0; i < count; ++i)
+            weights[i] = 0.0f;
 }
 
 Quaternionf NormalizeOrIdentity(const Quaternionf& q)

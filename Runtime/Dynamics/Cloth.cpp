@@ -1,6 +1,7 @@
 #include "Runtime/Dynamics/Cloth.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -32,6 +33,7 @@ uint32_t s_RandState[4];
 const char kMustBePositive[] = "value must be greater than 0";
 const char kMustBeNonNegative[] = "value must be greater than or equal to 0";
 const char kMustBeAtMostOne[] = "value must be smaller than or equal to 1";
+const char kMustBeFinite[] = "value must be finite";
 
 template<class T>
 void CopyChannel(const Mesh& mesh, int channel, const dynamic_array<uint32_t>* sources, uint32_t count, uint32_t capacity,
@@ -301,8 +303,10 @@ bool Cloth::ClampParameter(float& value, ParameterRange range) const
             return false;
         }
     }
-    else if (value < 0.0F)
+    else if (!(value >= 0.0F))
     {
+        // NaN too: the kit refuses a cloth with any NaN parameter, so storing it would lose the
+        // cloth at its next creation.
         ErrorStringObject(kMustBeNonNegative, GetInstanceID());
         value = 0.0F;
     }
@@ -310,6 +314,12 @@ bool Cloth::ClampParameter(float& value, ParameterRange range) const
     {
         ErrorStringObject(kMustBeAtMostOne, GetInstanceID());
         value = 1.0F;
+    }
+    else if (value == std::numeric_limits<float>::infinity())
+    {
+        // Unbounded, but the kit takes only finite values: keep the previous one.
+        ErrorStringObject(kMustBeFinite, GetInstanceID());
+        return false;
     }
     return true;
 }
@@ -365,6 +375,11 @@ void Cloth::SetThickness(float value)
     {
         ErrorStringObject(kMustBePositive, GetInstanceID());
         value = 0.0F;
+    }
+    else if (value == std::numeric_limits<float>::infinity())
+    {
+        ErrorStringObject(kMustBeFinite, GetInstanceID());
+        return;
     }
     StoreParameter(m_Thickness, value);
     if (m_Cloth == nullptr)

@@ -126,7 +126,8 @@ protected:
         kPositiveAtMostOne
     };
     // Clamps with the range's error; false (value kept by the caller) for a value that must be
-    // positive and is not.
+    // positive and is not, and for +infinity where the range has no upper end. A NaN counts as
+    // below the range: 0 where 0 is allowed, refused where the value must be positive.
     bool ClampParameter(float& value, ParameterRange range) const;
     // Stores, marking the wake-up when the value changed.
     void StoreParameter(float& field, float value);

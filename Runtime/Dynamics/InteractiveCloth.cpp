@@ -191,7 +191,8 @@ void InteractiveCloth::SetDensity(float value)
 
 void InteractiveCloth::SetPressure(float value)
 {
-    ClampParameter(value, kNonNegative);
+    if (!ClampParameter(value, kNonNegative))
+        return;
     StoreParameter(m_Pressure, value);
     if (m_Cloth == nullptr)
         return;
@@ -203,7 +204,8 @@ void InteractiveCloth::SetPressure(float value)
 
 void InteractiveCloth::SetCollisionResponse(float value)
 {
-    ClampParameter(value, kNonNegative);
+    if (!ClampParameter(value, kNonNegative))
+        return;
     StoreParameter(m_CollisionResponse, value);
     if (m_Cloth == nullptr)
         return;
@@ -214,7 +216,8 @@ void InteractiveCloth::SetCollisionResponse(float value)
 
 void InteractiveCloth::SetTearFactor(float value)
 {
-    ClampParameter(value, kNonNegative);
+    if (!ClampParameter(value, kNonNegative))
+        return;
     StoreParameter(m_TearFactor, value);
     if (m_Cloth == nullptr)
         return;
@@ -227,7 +230,8 @@ void InteractiveCloth::SetTearFactor(float value)
 
 void InteractiveCloth::SetAttachmentTearFactor(float value)
 {
-    ClampParameter(value, kNonNegative);
+    if (!ClampParameter(value, kNonNegative))
+        return;
     StoreParameter(m_AttachmentTearFactor, value);
     if (m_Cloth != nullptr && value > 0.0F)
         m_Cloth->setAttachmentTearFactor(value + 1.0F);

@@ -20,6 +20,17 @@ constexpr float kMaxEnergy = 1e20f;
 // A shape's energy is kept above 0, so every new particle lives at least this long.
 constexpr float kMinStartEnergy = 0.0001f;
 
+// x truncated to an unsigned count; NaN and values below 0 give 0, values past the range its top
+// (the plain conversion is undefined for all of those).
+unsigned TruncatedCount(float x)
+{
+    if (!(x >= 0.0f))
+        return 0u;
+    if (x >= 4294967296.0f)
+        return 0xFFFFFFFFu;
+    return unsigned(x);
+}
+
 std::vector<ParticleEmitter*>* gEmitters = nullptr;
 Rand* gEmitterRandom = nullptr;
 Rand* gAnimatorRandom = nullptr;
@@ -135,7 +146,8 @@ void ParticleEmitter::UpdateParticleSystem(float dt)
     if (gameObject == nullptr || !gameObject->IsActive() || !m_Enabled)
         return;
     m_PrivateInfo.maxEmitterParticleSize = m_PrivateInfo.maxParticleSize = m_MaxSize;
-    m_PrivateInfo.maxEnergy = std::clamp(m_MaxEnergy, 0.0f, kMaxEnergy);
+    // NaN gives 0 too: it would make the largest particle size, and so the bounds, NaN.
+    m_PrivateInfo.maxEnergy = m_MaxEnergy >= 0.0f ? std::min(m_MaxEnergy, kMaxEnergy) : 0.0f;
     m_PrivateInfo.useWorldSpace = m_UseWorldSpace;
     if (m_Emit)
         m_PrivateInfo.hadEverEmitted = true;
@@ -166,13 +178,12 @@ void ParticleEmitter::TimedEmit(float dt)
     if (m_OneShot)
     {
         const float x = m_MaxEmission;
-        reserve = x > float(kMaxLegacyParticleCount) ? kMaxLegacyParticleCount : unsigned(std::max(x + 0.5f, 0.0f));
+        reserve = x > float(kMaxLegacyParticleCount) ? kMaxLegacyParticleCount : TruncatedCount(x + 0.5f);
     }
     else
     {
         const float x = m_MaxEmission * m_MaxEnergy;
-        reserve = x > float(kMaxLegacyParticleCount) ? kMaxLegacyParticleCount + 1
-                                                      : unsigned(std::max(x + 0.99999994f, 0.0f));
+        reserve = x > float(kMaxLegacyParticleCount) ? kMaxLegacyParticleCount + 1 : TruncatedCount(x + 0.99999994f);
     }
     if (reserve > m_Particles.capacity())
         m_Particles.reserve(reserve);
@@ -185,13 +196,14 @@ void ParticleEmitter::TimedEmit(float dt)
     unsigned count = 0;
     if (m_OneShot)
     {
-        count = m_Particles.empty() ? unsigned(std::max(rate + 0.5f, 0.0f)) : 0u;
+        count = m_Particles.empty() ? TruncatedCount(rate + 0.5f) : 0u;
     }
     else
     {
         const float a = rate * dt + m_EmissionRemainder;
-        count = a > 0.0f ? unsigned(a) : 0u;
-        m_EmissionRemainder = a - float(count);
+        count = TruncatedCount(a);
+        // A NaN or infinite rate carries nothing: kept, it would stop the emission for good.
+        m_EmissionRemainder = std::isfinite(a) ? a - float(count) : 0.0f;
     }
     count = std::min(count, unsigned(m_Particles.capacity() - m_Particles.size()));
 

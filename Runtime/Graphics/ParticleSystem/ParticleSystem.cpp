@@ -521,7 +521,9 @@ void ParticleSystem::Update1(ParticleSystem& system, ParticleSystemParticles& pa
     state.rayBudget = rayBudget;
     dt *= std::max(roState.speed, 0.0f);
     const float step = GetTimeStep(dt, fixedTimeStep);
-    if (step < kMinStep)
+    // A NaN or infinite frame (a NaN or infinite playback speed) steps nothing, like a tiny one:
+    // added to the accumulated time it would stop the system for good.
+    if (!(step >= kMinStep) || !std::isfinite(dt))
         return;
 
     if (state.playing)

@@ -558,6 +558,10 @@ void EvaluateStateMachine(const StateMachineConstant* constant, const StateMachi
     const float overshoot = transitionOutput.m_ExitTimeOvershoot;
     const float increment = started ? overshoot : input->m_DeltaTime / (currentDuration == 0.0f ? 1.0f : currentDuration) + overshoot;
     memory->m_TransitionTime += memory->m_TransitionDuration == 0.0f ? 1.0f : increment / memory->m_TransitionDuration;
+    // A NaN duration (stored, or a script's cross-fade) would keep the transition running forever
+    // with a NaN blend of the two states: it completes at once, as a duration of 0 does.
+    if (memory->m_TransitionTime != memory->m_TransitionTime)
+        memory->m_TransitionTime = 1.0f;
     const float blend = memory->m_TransitionTime;
     output->m_TransitionBlend = blend < 0.0f ? 0.0f : (blend > 1.0f ? 1.0f : blend);
 

@@ -6,7 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationStateNetworkProvider.h"
@@ -117,6 +120,8 @@ TEST_F(AnimationComponentTest, WeightsAndLayers)
         Vector3f b;
     };
     const Vector3f rest(9, 9, 9);
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
         {"alone at 0.5 the curve is written unchanged", {{"P1", 0.5f, 0, 0}}, Vector3f(1, 0, 0), rest},
         {"0.25 and 0.75", {{"P1", 0.25f, 0, 0}, {"P2", 0.75f, 0, 0}}, Vector3f(0.25f, 0.75f, 0), rest},
@@ -129,6 +134,15 @@ TEST_F(AnimationComponentTest, WeightsAndLayers)
         {"three layers at 0.5, 0.5 and 1", {{"P1", 0.5f, 2, 0}, {"P2", 0.5f, 1, 0}, {"P0", 1.0f, 0, 0}}, Vector3f(0.5f, 0.25f, 0.25f), b0},
         // An additive clip adds its change from its first key: (0, 3, 0) − (0, 2, 0) at half weight.
         {"additive relative to its first key", {{"P0", 1.0f, 0, 0}, {"Lift", 0.5f, 0, 1}}, Vector3f(0, 0.5f, 1), b0},
+        // A script's NaN weight is not above 0.0001; an infinite one takes everything and leaves
+        // each weight infinity × 0, so the total is not above 0.0001 and every weight becomes 0.
+        {"NaN takes no part", {{"P1", kNaN, 0, 0}, {"P2", 1.0f, 0, 0}}, Vector3f(0, 1, 0), rest},
+        {"+infinity leaves every weight 0", {{"P1", kInf, 0, 0}, {"P2", 1.0f, 0, 0}}, Vector3f(0, 0, 0), rest},
+        {"+infinity in layer 1 leaves layer 0 only what layer 1 does not animate", {{"P1", kInf, 1, 0}, {"P0", 1.0f, 0, 0}},
+         Vector3f(0, 0, 0), b0},
+        {"-infinity takes no part", {{"P1", -kInf, 0, 0}, {"P2", 1.0f, 0, 0}}, Vector3f(0, 1, 0), rest},
+        {"additive NaN takes no part", {{"P0", 1.0f, 0, 0}, {"Add", kNaN, 0, 1}}, Vector3f(0, 0, 1), b0},
+        {"additive +infinity acts as 1", {{"P0", 1.0f, 0, 0}, {"Add", kInf, 0, 1}}, Vector3f(1, 0, 1), b0},
     };
     for (const Case& c : cases)
     {
@@ -454,6 +468,35 @@ TEST_F(AnimationComponentTest, ReportsWhatCannotBePlayed)
         EXPECT_EQ(log.Entries()[0].message,
                   "The animation state Walk could not be played because it is not attached to the animation component!\n"
                   "You have to provide an animation state that is attached to the same animation component.");
+    }
+}
+
+TEST_F(AnimationComponentTest, ANewComponentStoresItsDefaultsAndOldCullingTypesReadAsByRenderers)
+{
+    Quarn::GameObject& root = NewObject("Stored");
+    Animation& animation = AddAnimation(root, {});
+    const dynamic_array<uint8_t> bytes = WrittenBytes(animation);
+    // The tail: no clips, wrap mode 0, play automatically, not in the fixed step, two bytes of
+    // alignment, culling type 0.
+    StoredBytes expected;
+    expected.Int32(0).Int32(0).Byte(1).Byte(0).Align().Int32(0);
+    const dynamic_array<uint8_t>& tail = expected.Bytes();
+    ASSERT_GE(bytes.size(), tail.size());
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), bytes.end() - tail.size()));
+
+    // Stored 2 and 3 (the lowest bit cleared gives 2) read as culling by renderers.
+    const struct
+    {
+        int32_t stored;
+        int read;
+    } culling[] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 4}};
+    for (const auto& c : culling)
+    {
+        dynamic_array<uint8_t> changed = bytes;
+        std::memcpy(changed.data() + changed.size() - 4, &c.stored, 4);
+        Animation& read = AddAnimation(NewObject("Read"), {});
+        ReadObjectFromVector(&read, changed);
+        EXPECT_EQ(read.GetCullingType(), c.read) << c.stored;
     }
 }
 

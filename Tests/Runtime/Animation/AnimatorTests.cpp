@@ -108,6 +108,24 @@ TEST(AnimatorClass, EngineStartBuildsTheMuscleClipTablesAndTheConstantsRenames)
 }
 
 // The game's use: Play(0, 0, t) with the speed the game sets, one Update per 60 fps frame.
+TEST_F(AnimatorTest, ANewAnimatorStartsWithTheDefaultSettingsAndState)
+{
+    Animator& animator = NewAnimator(nullptr);
+    EXPECT_EQ(animator.GetAvatar(), nullptr);
+    EXPECT_EQ(animator.GetRuntimeAnimatorController(), nullptr);
+    EXPECT_EQ(animator.GetCullingMode(), Animator::kCullingAlwaysAnimate);
+    EXPECT_EQ(animator.GetUpdateMode(), 0);
+    EXPECT_TRUE(animator.GetApplyRootMotion());
+    EXPECT_TRUE(animator.GetHasTransformHierarchy());
+    EXPECT_TRUE(animator.GetAllowConstantClipSamplingOptimization());
+    EXPECT_EQ(animator.GetSpeed(), 1.0f);
+    EXPECT_TRUE(animator.GetFireEvents());
+    EXPECT_FALSE(animator.IsMatchingTarget());
+    EXPECT_EQ(animator.GetDeltaPosition(), Vector3f(0, 0, 0));
+    EXPECT_EQ(animator.GetDeltaRotation(), Quaternionf(0, 0, 0, 1));
+    EXPECT_TRUE(animator.GetContainedRenderers().empty());
+}
+
 TEST_F(AnimatorTest, PlayAtATimeWithSpeedHoldsRisesHoldsAndRunsBack)
 {
     AnimatorController& controller = NewController();

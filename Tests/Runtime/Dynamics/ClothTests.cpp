@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Dynamics/Internal/KitConversions.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
@@ -256,6 +258,64 @@ TEST_F(ClothTest, SettersClampWithTheirMessages)
         EXPECT_EQ(cloth.GetKitCloth(), kit);
         DestroyObjectHighLevel(&cloth.GetGameObject());
     }
+}
+
+// A NaN counts as below the range and an infinity past an open end is refused: either stored would
+// make the kit refuse the cloth at its next creation.
+TEST_F(ClothTest, NonFiniteParametersNeverReachTheKit)
+{
+    typedef std::function<void(InteractiveCloth&, float)> Setter;
+    typedef std::function<float(const InteractiveCloth&)> Getter;
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    const float kBefore = 0.5F;
+    const char* const kPositive = "value must be greater than 0";
+    const char* const kNonNegative = "value must be greater than or equal to 0";
+    const char* const kAtMostOne = "value must be smaller than or equal to 1";
+    const char* const kFinite = "value must be finite";
+    struct Case
+    {
+        const char* name;
+        Setter set;
+        Getter get;
+        // Results for NaN, +infinity and -infinity, each with its message.
+        float stored[3];
+        const char* message[3];
+    };
+#define QUARN_CLOTH_PARAMETER(Name) \
+    #Name, [](InteractiveCloth& c, float v) { c.Set##Name(v); }, [](const InteractiveCloth& c) { return c.Get##Name(); }
+    const Case cases[] = {
+        {QUARN_CLOTH_PARAMETER(BendingStiffness), {0.0F, 1.0F, 0.0F}, {kNonNegative, kAtMostOne, kNonNegative}},
+        {QUARN_CLOTH_PARAMETER(StretchingStiffness), {kBefore, 1.0F, kBefore}, {kPositive, kAtMostOne, kPositive}},
+        {QUARN_CLOTH_PARAMETER(Damping), {0.0F, 1.0F, 0.0F}, {kNonNegative, kAtMostOne, kNonNegative}},
+        {QUARN_CLOTH_PARAMETER(Thickness), {0.0F, kBefore, 0.0F}, {kPositive, kFinite, kPositive}},
+        {QUARN_CLOTH_PARAMETER(Friction), {0.0F, 1.0F, 0.0F}, {kNonNegative, kAtMostOne, kNonNegative}},
+        {QUARN_CLOTH_PARAMETER(Density), {kBefore, kBefore, kBefore}, {kPositive, kFinite, kPositive}},
+        {QUARN_CLOTH_PARAMETER(Pressure), {0.0F, kBefore, 0.0F}, {kNonNegative, kFinite, kNonNegative}},
+        {QUARN_CLOTH_PARAMETER(CollisionResponse), {0.0F, kBefore, 0.0F}, {kNonNegative, kFinite, kNonNegative}},
+        {QUARN_CLOTH_PARAMETER(TearFactor), {0.0F, kBefore, 0.0F}, {kNonNegative, kFinite, kNonNegative}},
+        {QUARN_CLOTH_PARAMETER(AttachmentTearFactor), {0.0F, kBefore, 0.0F}, {kNonNegative, kFinite, kNonNegative}},
+        {QUARN_CLOTH_PARAMETER(AttachmentResponse), {0.0F, 1.0F, 0.0F}, {kNonNegative, kAtMostOne, kNonNegative}},
+    };
+#undef QUARN_CLOTH_PARAMETER
+    const float values[3] = {kNaN, kInf, -kInf};
+    ClothGrid grid = BuildClothGrid(ClothGridOptions());
+    for (const Case& c : cases)
+        for (int v = 0; v < 3; ++v)
+        {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(values[v]));
+            InteractiveCloth& cloth = NewCloth(*grid.mesh);
+            c.set(cloth, kBefore);
+            ASSERT_NE(cloth.GetKitCloth(), nullptr);
+            LogCapture log;
+            c.set(cloth, values[v]);
+            EXPECT_EQ(c.get(cloth), c.stored[v]);
+            EXPECT_THAT(log.Messages(), testing::ElementsAre(c.message[v]));
+            // A rebuild from the stored values still makes a kit cloth.
+            cloth.SetDensity(3.0F);
+            EXPECT_NE(cloth.GetKitCloth(), nullptr);
+            DestroyObjectHighLevel(&cloth.GetGameObject());
+        }
 }
 
 TEST_F(ClothTest, SettersDriveTheKitCloth)

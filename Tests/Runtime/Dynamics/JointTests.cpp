@@ -293,6 +293,80 @@ TEST_F(JointTest, ConfigurableJointMotionsDriveModeAndSwappedBodies)
     }
 }
 
+TEST_F(JointTest, ConfigurableJointResetGivesEverySettingItsDefault)
+{
+    GameObject* owner = nullptr;
+    Quarn::ConfigurableJoint& joint = NewJoint<Quarn::ConfigurableJoint>(Vector3f(0, 5, 0), ClassID_ConfigurableJoint, &owner);
+    // Every setting away from its default first, so that Reset has to put each one back.
+    const SoftJointLimit dirty{25.0F, 0.5F, 3.0F, 0.25F};
+    joint.SetMotions(0, 1, 0, 1, 0, 1);
+    joint.SetLinearLimit(dirty);
+    joint.SetLowAngularXLimit(dirty);
+    joint.SetHighAngularXLimit(dirty);
+    joint.SetAngularYLimit(dirty);
+    joint.SetAngularZLimit(dirty);
+    joint.SetProjectionMode(1);
+    joint.SetProjectionDistance(3.0F);
+    joint.SetProjectionAngle(30.0F);
+    joint.SetRotationDriveMode(1);
+    joint.SetSwapBodies(true);
+    joint.SetConfiguredInWorldSpace(true);
+    joint.SetSecondaryAxis(Vector3f(0, 0, 1));
+    joint.Reset();
+    owner->Activate();
+
+    const PhysicsKit::D6JointDesc desc = D6Of(joint);
+    const struct
+    {
+        const char* name;
+        int motion;
+    } motions[] = {{"x", desc.xMotion},          {"y", desc.yMotion},          {"z", desc.zMotion},
+                   {"angular x", desc.twistMotion}, {"angular y", desc.swing1Motion}, {"angular z", desc.swing2Motion}};
+    for (const auto& m : motions)
+        EXPECT_EQ(m.motion, PhysicsKit::kD6MotionFree) << m.name;
+    const struct
+    {
+        const char* name;
+        PhysicsKit::JointLimitSoftDesc limit;
+    } limits[] = {{"linear", desc.linearLimit},         {"low angular x", desc.twistLimit.low},
+                  {"high angular x", desc.twistLimit.high}, {"angular y", desc.swing1Limit},
+                  {"angular z", desc.swing2Limit}};
+    for (const auto& l : limits)
+    {
+        EXPECT_EQ(l.limit.value, 0.0F) << l.name;
+        EXPECT_EQ(l.limit.restitution, 0.0F) << l.name;
+        EXPECT_EQ(l.limit.spring, 0.0F) << l.name;
+        EXPECT_EQ(l.limit.damping, 0.0F) << l.name;
+    }
+    const struct
+    {
+        const char* name;
+        PhysicsKit::JointDriveDesc drive;
+    } drives[] = {{"x", desc.xDrive},        {"y", desc.yDrive},         {"z", desc.zDrive},
+                  {"angular yz", desc.swingDrive}, {"angular x", desc.twistDrive}, {"slerp", desc.slerpDrive}};
+    for (const auto& d : drives)
+    {
+        EXPECT_EQ(d.drive.driveType, 0u) << d.name;
+        EXPECT_EQ(d.drive.spring, 0.0F) << d.name;
+        EXPECT_EQ(d.drive.damping, 0.0F) << d.name;
+        EXPECT_EQ(d.drive.forceLimit, 3.40282347e38F) << d.name;
+    }
+    EXPECT_EQ(desc.projectionMode, 0);
+    EXPECT_EQ(desc.projectionDistance, 0.1F);
+    EXPECT_FLOAT_EQ(desc.projectionAngle, 5.0F * kRadiansPerDegree);
+    // Rotation drive mode 0: the swing and twist drives, not the slerp one.
+    EXPECT_EQ(desc.flags, 0u);
+    // Not swapped, frames from the own transform: axis (1, 0, 0), secondary axis (0, 1, 0).
+    EXPECT_EQ(desc.actor[0], owner->QueryComponent<Rigidbody>()->GetActor());
+    ExpectNear(V(desc.localAxis[0]), Vector3f(1, 0, 0), 1e-5F, "axis");
+    ExpectNear(V(desc.localNormal[0]), Vector3f(0, 1, 0), 1e-5F, "secondary axis");
+    ExpectNear(V(desc.drivePosition), Vector3f(0, 0, 0), 0.0F, "target position");
+    ExpectNear(V(desc.driveLinearVelocity), Vector3f(0, 0, 0), 0.0F, "target velocity");
+    ExpectNear(V(desc.driveAngularVelocity), Vector3f(0, 0, 0), 0.0F, "target angular velocity");
+    EXPECT_EQ(desc.driveOrientation.w, 1.0F);
+    EXPECT_EQ(desc.driveOrientation.x, 0.0F);
+}
+
 TEST_F(JointTest, ConfiguredInWorldSpaceTheAxesIgnoreTheTransformsTurn)
 {
     for (bool world : {true, false})

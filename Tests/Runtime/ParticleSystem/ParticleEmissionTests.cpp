@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Graphics/ParticleSystem/Modules/EmissionModule.h"
@@ -180,6 +181,23 @@ TEST_F(InitialModuleTest, StartValuesShareOneDrawAndNegativesBecomeZero)
     ps = Started(1);
     EXPECT_EQ(ps.size[0], 0.0f);
     EXPECT_EQ(ps.lifetime[0], 0.0f);
+
+    // A NaN is 0 like a negative value (a NaN lifetime would never die); +infinity is kept.
+    const float kInf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float value;
+        float started;
+    } nonFinite[] = {{std::numeric_limits<float>::quiet_NaN(), 0.0f}, {kInf, kInf}, {-kInf, 0.0f}};
+    for (const auto& c : nonFinite)
+    {
+        m_Module.m_StartSize = ConstantCurve(c.value);
+        m_Module.m_StartLifetime = ConstantCurve(c.value);
+        ps = Started(1);
+        EXPECT_EQ(ps.size[0], c.started) << c.value;
+        EXPECT_EQ(ps.lifetime[0], c.started) << c.value;
+        EXPECT_EQ(ps.startLifetime[0], c.started) << c.value;
+    }
 }
 
 TEST_F(InitialModuleTest, RegenerationSkipsDeadParticlesWithoutDrawingTheirSeeds)

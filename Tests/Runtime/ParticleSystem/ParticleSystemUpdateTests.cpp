@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
@@ -129,6 +130,27 @@ TEST_F(ParticleSystemTest, SpeedZeroRunsOnlyTheMainThreadStages)
     EXPECT_EQ(system.GetState().accumulatedDt, 0.0f);
     EXPECT_EQ(system.GetParticleCount(), 2u) << "staging merged by the preparation";
     EXPECT_EQ(system.GetState().minMaxAABB.GetMax(), Vector3f(7.0f, 7.0f, 7.0f)) << "bounds not refreshed";
+}
+
+TEST_F(ParticleSystemTest, NonFinitePlaybackSpeedsStepNothingAndLeaveTheSystemRunnable)
+{
+    const float speeds[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+    for (float speed : speeds)
+    {
+        SCOPED_TRACE(speed);
+        ParticleSystem& system = NewSystem();
+        system.GetReadOnlyState().speed = speed;
+        system.Play();
+        Frame(0.02);
+        EXPECT_EQ(system.GetState().t, 0.0f);
+        EXPECT_EQ(system.GetState().accumulatedDt, 0.0f);
+        // Back at speed 1 the next frame steps as usual.
+        system.GetReadOnlyState().speed = 1.0f;
+        const float dt = Frame(0.02);
+        EXPECT_EQ(system.GetState().t, dt);
+        EXPECT_EQ(system.GetState().accumulatedDt, 0.0f);
+    }
 }
 
 TEST_F(ParticleSystemTest, StartDelayIsConsumedBeforeAnyStep)

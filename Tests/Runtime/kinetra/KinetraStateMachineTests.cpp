@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <thread>
 
 #include "Runtime/Serialize/TransferNameConversions.h"
@@ -291,6 +292,39 @@ TEST_F(StateMachineTest, DurationsOffsetsAndOvershoot)
     EXPECT_EQ(1.0f, quick.output->m_TransitionBlend);
     EXPECT_EQ(0.3f, quick.memory->m_CurrentStatePreviousTime);
     EXPECT_EQ(0u, quick.memory->m_TransitionId);
+}
+
+TEST_F(StateMachineTest, NonFiniteTransitionDurationsKeepTheBlendANumber)
+{
+    // An infinite duration never completes (+infinity stays at blend 0 and so does -infinity, whose
+    // time only falls); a NaN one completes at once like 0.
+    const struct
+    {
+        float duration;
+        bool completes;
+    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), true},
+                 {std::numeric_limits<float>::infinity(), false},
+                 {-std::numeric_limits<float>::infinity(), false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.duration);
+        MachineConstant machine({2.0f, 4.0f});
+        machine.AddTransition(0, 1, {Condition(kConditionModeIf, "t0")}, c.duration, 0.3f);
+        machine.Finish();
+        Instance instance(machine, m_Parameters, m_Allocator);
+        m_Parameters.SetBool("t0", true);
+        instance.Step(0.2f);
+        EXPECT_EQ(c.completes ? 1.0f : 0.0f, instance.output->m_TransitionBlend);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            instance.Step(0.2f);
+            EXPECT_EQ(0.0f, instance.output->m_TransitionBlend);
+        }
+        EXPECT_EQ(!c.completes, instance.memory->m_InTransition);
+        EXPECT_EQ(c.completes ? 1u : 0u, instance.memory->m_CurrentStateIndex);
+        EXPECT_TRUE(std::isfinite(instance.memory->m_TransitionTime));
+        m_Parameters.SetBool("t0", false);
+    }
 }
 
 TEST_F(StateMachineTest, AutomaticWeightsFollowTheBlendWhenOnlyOneStatePlays)

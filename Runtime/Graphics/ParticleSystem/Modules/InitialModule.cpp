@@ -5,14 +5,25 @@
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Math/Matrix4x4.h"
 
+namespace
+{
+// max(x, 0) that gives 0 for NaN.
+float AtLeastZero(float x)
+{
+    return x >= 0.0f ? x : 0.0f;
+}
+} // namespace
+
 InitialModule::StartValues InitialModule::DrawStartValues(float normT)
 {
     const uint32_t v = m_Random.Get();
     const float r = float(v & 0x7FFFFFu) * 1.1920930376163597e-07f;
     StartValues values;
     values.color = m_StartColor.Evaluate(normT, Rand::GetByteFrom(v));
-    values.size = std::max(Evaluate(m_StartSize, normT, r), 0.0f);
-    values.lifetime = std::max(Evaluate(m_StartLifetime, normT, r), 0.0f);
+    // A NaN becomes 0 like a negative value: a NaN lifetime is never below 0, so the particle would
+    // never die, and a NaN size would reach the vertex buffer.
+    values.size = AtLeastZero(Evaluate(m_StartSize, normT, r));
+    values.lifetime = AtLeastZero(Evaluate(m_StartLifetime, normT, r));
     values.rotation = Evaluate(m_StartRotation, normT, r);
     return values;
 }

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "Runtime/Filters/Mesh/LodMesh.h"
@@ -172,6 +174,45 @@ TEST_F(LegacyParticleTest, NoEmitterHoldsMoreThanItsLimit)
         emitter.TimedEmit(1.0f);
         EXPECT_EQ(emitter.GetParticles().size(), 16250u) << c.oneShot;
     }
+}
+
+TEST_F(LegacyParticleTest, NonFiniteRatesAndEnergiesEmitWithinTheLimitAndCarryNothing)
+{
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* field;
+        float ParticleEmitter::*member;
+        float value;
+    };
+    const Case cases[] = {
+        {"m_MaxEmission", &ParticleEmitter::m_MaxEmission, kNaN}, {"m_MaxEmission", &ParticleEmitter::m_MaxEmission, kInf},
+        {"m_MaxEmission", &ParticleEmitter::m_MaxEmission, -kInf}, {"m_MinEmission", &ParticleEmitter::m_MinEmission, kNaN},
+        {"m_MinEmission", &ParticleEmitter::m_MinEmission, kInf}, {"m_MinEmission", &ParticleEmitter::m_MinEmission, -kInf},
+        {"m_MaxEnergy", &ParticleEmitter::m_MaxEnergy, kNaN},     {"m_MaxEnergy", &ParticleEmitter::m_MaxEnergy, kInf},
+        {"m_MaxEnergy", &ParticleEmitter::m_MaxEnergy, -kInf},
+    };
+    for (bool oneShot : {false, true})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.value) + (oneShot ? " one-shot" : ""));
+            EllipsoidParticleEmitter& emitter = NewEmitter(10.0f);
+            emitter.m_OneShot = oneShot;
+            emitter.*c.member = c.value;
+            emitter.UpdateParticleSystem(0.016f);
+            EXPECT_LE(emitter.GetParticles().size(), size_t(kMaxLegacyParticleCount));
+            EXPECT_EQ(emitter.GetEmissionRemainder(), emitter.GetEmissionRemainder()) << "not NaN";
+            EXPECT_LT(std::fabs(emitter.GetEmissionRemainder()), 1.0f);
+            EXPECT_GE(emitter.GetPrivateInfo().maxEnergy, 0.0f);
+            EXPECT_LE(emitter.GetPrivateInfo().maxEnergy, 1e20f);
+            // Set right again, the emitter goes on: one particle due in a tenth of a second.
+            emitter.*c.member = c.member == &ParticleEmitter::m_MaxEnergy ? 5.0f : 10.0f;
+            emitter.GetParticles().clear();
+            emitter.TimedEmit(0.1f);
+            EXPECT_EQ(emitter.GetParticles().size(), oneShot ? 10u : 1u);
+            DestroyObjectHighLevel(&emitter.GetGameObject());
+        }
 }
 
 TEST_F(LegacyParticleTest, NewParticlesAreFilledAndLive)
