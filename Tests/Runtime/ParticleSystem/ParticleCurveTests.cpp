@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
 #include "Tests/Support/CurveScenarios.h"
@@ -89,10 +90,14 @@ TEST(MinMaxCurve, EvaluationsByModeAndRandomFactor)
         float t, r, generic, general;
     };
     const MinMaxCurve byDefault;
+    MinMaxCurve defaultRandom;
+    defaultRandom.m_Mode = kCurveModeRandomCurves;
     const MinMaxCurve random = MakeMinMaxCurve(kCurveModeRandomCurves, 2.0f, 1.0f, 3.0f, -1.0f, 0.0f);
     const MinMaxCurve randomScalars = MakeMinMaxCurve(kCurveModeRandomScalars, 2.0f, 5.0f, 7.0f, 1.0f, 1.0f);
     const Case cases[] = {
         {"default", byDefault, 0.3f, 0.5f, 1.0f, 1.0f},
+        // A new curve's min is the constant 0 and its max the constant 1.
+        {"default in mode 2, r 0.25", defaultRandom, 0.3f, 0.25f, 0.25f, 0.25f},
         // r = 1: the max curve times the scalar; in the general batch the same.
         {"mode 2, r 1", random, 0.5f, 1.0f, 4.0f, 4.0f},
         {"mode 2, r 0", random, 0.5f, 0.0f, -1.0f, -1.0f},
@@ -108,6 +113,21 @@ TEST(MinMaxCurve, EvaluationsByModeAndRandomFactor)
     EXPECT_EQ(byDefault.m_Scalar, 1.0f);
     EXPECT_EQ(EvaluateInMode<kCurveEvalScalar>(byDefault, 0.7f, 0.0f), 1.0f);
     EXPECT_EQ(EvaluateInMode<kCurveEvalPolynomial>(byDefault, 0.7f, 0.0f), 1.0f);
+}
+
+// The numbers stored files and module templates carry for each mode.
+TEST(MinMaxCurve, ModeNumbers)
+{
+    const std::pair<int, int> curveModes[] = {
+        {kCurveModeScalar, 0}, {kCurveModeCurve, 1}, {kCurveModeRandomCurves, 2}, {kCurveModeRandomScalars, 3}};
+    for (const auto& [mode, number] : curveModes)
+        EXPECT_EQ(number, mode);
+    const std::pair<int, int> evalModes[] = {
+        {kCurveEvalScalar, 0}, {kCurveEvalPolynomial, 1}, {kCurveEvalPolynomialRandom, 2}, {kCurveEvalGeneral, 3}};
+    for (const auto& [mode, number] : evalModes)
+        EXPECT_EQ(number, mode);
+    EXPECT_EQ(kCurveModeScalar, MinMaxCurve().m_Mode);
+    EXPECT_FALSE(MinMaxCurve().m_UsePolynomial);
 }
 
 TEST(MinMaxCurve, BatchModeFollowsTheFourRules)

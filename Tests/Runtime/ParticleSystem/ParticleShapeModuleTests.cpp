@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
@@ -76,6 +77,20 @@ struct ShapeCase
     // Checks one particle's position and unit direction.
     std::function<void(const Vector3f& pos, const Vector3f& dir)> check;
 };
+
+// The numbers a stored module carries for its shape and mesh placement.
+TEST(ShapeModule, ShapeAndPlacementNumbers)
+{
+    const std::pair<int, int> shapes[] = {{kShapeSphereVolume, 0}, {kShapeSphereSurface, 1}, {kShapeHemisphereVolume, 2},
+                                          {kShapeHemisphereSurface, 3}, {kShapeConeBase, 4}, {kShapeBox, 5},
+                                          {kShapeMesh, 6}, {kShapeConeBaseEdge, 7}, {kShapeConeVolume, 8},
+                                          {kShapeConeVolumeEdge, 9}};
+    for (const auto& [shape, number] : shapes)
+        EXPECT_EQ(number, shape);
+    const std::pair<int, int> placements[] = {{kPlacementVertex, 0}, {kPlacementEdge, 1}, {kPlacementTriangle, 2}};
+    for (const auto& [placement, number] : placements)
+        EXPECT_EQ(number, placement);
+}
 
 TEST(ShapeModule, EachShapePlacesAndAimsItsParticlesAndDrawsItsCount)
 {

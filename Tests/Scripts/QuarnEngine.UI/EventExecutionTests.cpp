@@ -1,14 +1,17 @@
 // The event functions and the transition settings on the run time alone: the delegates the
 // deliveries share, what each function hands its handler, the default colours and the records'
-// former field names.
+// former field names, and what new event systems, modules and records hold.
 #include <string>
 #include <vector>
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/Exception.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/AxisEventData.h"
+#include "Scripts/QuarnEngine.UI/EventSystems/EventSystem.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/ExecuteEvents.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/PointerEventData.h"
+#include "Scripts/QuarnEngine.UI/EventSystems/StandaloneInputModule.h"
+#include "Scripts/QuarnEngine.UI/EventSystems/TouchInputModule.h"
 #include "Scripts/QuarnEngine.UI/UI/AnimationTriggers.h"
 #include "Scripts/QuarnEngine.UI/UI/ColorBlock.h"
 #include "Scripts/QuarnEngine.UI/UI/Navigation.h"
@@ -105,6 +108,88 @@ TEST_F(EventFunctionTest, ConvertingFunctionsRefuseARecordOfAnotherClass)
     EXPECT_EQ((std::vector<std::string>{"select QuarnEngine.EventSystems.BaseEventData", "submit QuarnEngine.EventSystems.AxisEventData",
                                         "click QuarnEngine.EventSystems.PointerEventData", "move QuarnEngine.EventSystems.AxisEventData"}),
               Received());
+}
+
+using EventDefaultsTest = UIScriptTest;
+
+// What a new event system, a new input module and new event records hold before anything runs, and
+// which of the systems' and modules' fields a stored scene carries.
+TEST_F(EventDefaultsTest, NewSystemsModulesAndRecordsHoldTheirDefaults)
+{
+    // No engine here to tie a new behaviour to a native object.
+    oxbind_add_internal_call("QuarnEngine.MonoBehaviour::.ctor", reinterpret_cast<const void*>(+[](void*) {}));
+    Ref<EventSystem> system = Oxbind::New<EventSystem>();
+    EXPECT_TRUE(system->get_sendNavigationEvents());
+    EXPECT_EQ(5, system->get_pixelDragThreshold());
+    EXPECT_EQ(nullptr, system->get_firstSelectedGameObject());
+    EXPECT_EQ(nullptr, system->get_currentInputModule());
+    EXPECT_EQ(nullptr, system->get_currentSelectedGameObject());
+    EXPECT_EQ(nullptr, system->get_lastSelectedGameObject());
+    EXPECT_FALSE(system->get_alreadySelecting());
+
+    Ref<StandaloneInputModule> standalone = Oxbind::New<StandaloneInputModule>();
+    const std::pair<const char*, Ref<System::String>> names[] = {{"Horizontal", standalone->get_horizontalAxis()},
+                                                                 {"Vertical", standalone->get_verticalAxis()},
+                                                                 {"Submit", standalone->get_submitButton()},
+                                                                 {"Cancel", standalone->get_cancelButton()}};
+    for (const auto& [expected, actual] : names)
+    {
+        ASSERT_NE(nullptr, actual) << expected;
+        EXPECT_EQ(expected, actual->ToUTF8());
+    }
+    EXPECT_EQ(10.0f, standalone->get_inputActionsPerSecond());
+    EXPECT_FALSE(standalone->get_allowActivationOnMobileDevice());
+    EXPECT_EQ(StandaloneInputModule::InputMode::Mouse, standalone->get_inputMode());
+    EXPECT_FALSE(Oxbind::New<TouchInputModule>()->get_allowActivationOnStandalone());
+
+    Ref<PointerEventData> pointer = Oxbind::New<PointerEventData>(system);
+    EXPECT_EQ(-1, pointer->get_pointerId());
+    EXPECT_TRUE(pointer->get_useDragThreshold());
+    EXPECT_EQ(PointerEventData::InputButton::Left, pointer->get_button());
+    EXPECT_EQ(0, pointer->get_clickCount());
+    EXPECT_EQ(0.0f, pointer->get_clickTime());
+    EXPECT_FALSE(pointer->get_eligibleForClick());
+    EXPECT_FALSE(pointer->get_dragging());
+    EXPECT_FALSE(pointer->get_used());
+    for (const Ref<QuarnEngine::GameObject>& object : {pointer->get_pointerPress(), pointer->get_pointerEnter(), pointer->get_lastPress(),
+                                          pointer->get_rawPointerPress(), pointer->get_pointerDrag()})
+        EXPECT_EQ(nullptr, object);
+    for (const QuarnEngine::Vector2& v : {pointer->get_position(), pointer->get_delta(), pointer->get_pressPosition(), pointer->get_scrollDelta()})
+    {
+        EXPECT_EQ(0.0f, v.x);
+        EXPECT_EQ(0.0f, v.y);
+    }
+    Ref<AxisEventData> axis = Oxbind::New<AxisEventData>(system);
+    EXPECT_EQ(MoveDirection::None, axis->get_moveDir());
+    EXPECT_EQ(0.0f, axis->get_moveVector().x);
+    EXPECT_EQ(0.0f, axis->get_moveVector().y);
+
+    const struct
+    {
+        const char* klass;
+        std::vector<std::pair<const char*, bool>> fields; // field, whether a scene stores it
+    } records[] = {
+        {"EventSystem",
+         {{"m_SystemInputModules", false}, {"m_CurrentInputModule", false}, {"m_FirstSelected", true}, {"m_sendNavigationEvents", true},
+          {"m_DragThreshold", true}, {"m_CurrentSelected", false}, {"m_LastSelected", false}, {"m_SelectionGuard", false},
+          {"m_DummyData", false}}},
+        {"StandaloneInputModule",
+         {{"m_NextAction", false}, {"m_LastMousePosition", false}, {"m_MousePosition", false}, {"m_HorizontalAxis", true},
+          {"m_VerticalAxis", true}, {"m_SubmitButton", true}, {"m_CancelButton", true}, {"m_InputActionsPerSecond", true},
+          {"m_AllowActivationOnMobileDevice", true}}},
+        {"TouchInputModule", {{"m_LastMousePosition", false}, {"m_MousePosition", false}, {"m_AllowActivationOnStandalone", true}}},
+    };
+    for (const auto& r : records)
+    {
+        TypeInfo* klass = oxbind_class_from_name(UIImage(), "QuarnEngine.EventSystems", r.klass);
+        ASSERT_NE(nullptr, klass) << r.klass;
+        for (const auto& [name, stored] : r.fields)
+        {
+            FieldInfo* field = oxbind_class_get_field_from_name(klass, name);
+            ASSERT_NE(nullptr, field) << r.klass << "." << name;
+            EXPECT_EQ(stored, oxbind_field_has_attribute(field, QuarnEngine::SerializeField::StaticClass())) << r.klass << "." << name;
+        }
+    }
 }
 
 using TransitionSettingsTest = UIScriptTest;

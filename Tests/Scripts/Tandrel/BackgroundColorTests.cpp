@@ -94,6 +94,18 @@ protected:
     }
 };
 
+// A new controller's colour ranges and blend, before anything wakes it.
+TEST_F(BackgroundScripts, ANewControllerHoldsItsRangesAndTheWhiteGameOverColour)
+{
+    Start();
+    Ref<Tandrel::BackgroundColorController> background = Inactive("Background")->AddComponent<Tandrel::BackgroundColorController>();
+    const std::pair<const char*, float> values[] = {{"Hmin", 0.0F}, {"Hmax", 1.0F}, {"Smin", 0.9F},
+                                                    {"Smax", 1.0F}, {"B", 1.0F},    {"gameOverPercent", 0.0F}};
+    for (const auto& [name, value] : values)
+        EXPECT_EQ(value, ScriptField<float>(background, name)) << name;
+    EXPECT_FALSE(background->gameOverColor != Color(1.0F, 1.0F, 1.0F, 1.0F));
+}
+
 TEST_F(BackgroundScripts, EachLevelGetsASaturatedColourAndTheBlendTurnsFromWhereItStands)
 {
     Start();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,9 @@
 #include "Scripts/QuarnEngine/Quaternion.h"
 #include "Scripts/QuarnEngine/Transform.h"
 #include "Scripts/QuarnEngine/Animator.h"
+#include "Scripts/Tandrel/game/Ball.h"
+#include "Scripts/Tandrel/game/BounceZone.h"
+#include "Scripts/Tandrel/game/BounceZoneBar.h"
 #include "Tests/Scripts/Tandrel/GameAnimators.h"
 #include "Tests/Scripts/Tandrel/GameTestSupport.h"
 
@@ -94,6 +98,41 @@ protected:
 
 const ZoneSetup kZones[] = {{"identity", 0.0F, Vector3(1.0F, 1.0F, 1.0F), 1.0F},
                             {"turned and scaled", 30.0F, Vector3(2.0F, 1.5F, 1.0F), 1.5F}};
+
+// What a new zone, ball, launcher and bar hold before anything wakes them.
+TEST_F(BallScripts, NewPlayComponentsHoldTheirDefaults)
+{
+    Start();
+    Ref<Tandrel::BounceZone> zone = Inactive("Zone")->AddComponent<Tandrel::BounceZone>();
+    EXPECT_EQ(5.0F, zone->zoneSize.x);
+    EXPECT_EQ(8.0F, zone->zoneSize.y);
+    EXPECT_EQ(0.0F, zone->barHeight);
+    EXPECT_FALSE(zone->barActive);
+
+    Ref<Tandrel::Ball> ball = Inactive("Ball")->AddComponent<Tandrel::Ball>();
+    EXPECT_EQ(0.31F, ball->radius);
+    const std::pair<const char*, float> ballFloats[] = {
+        {"bounceDeviationAngleMax", 1.0F}, {"movementSpeed", 0.0F}, {"currentSpeedIncrease", 1.0F}, {"logBase", 2.775F}};
+    for (const auto& [name, value] : ballFloats)
+        EXPECT_EQ(value, ScriptField<float>(ball, name)) << name;
+    EXPECT_EQ(0, ScriptField<int32_t>(ball, "bounceBackCount"));
+    EXPECT_EQ(0, ScriptField<int32_t>(ball, "bounceCount"));
+    EXPECT_FALSE(ScriptField<bool>(ball, "ballActive"));
+    EXPECT_FALSE(ScriptField<bool>(ball, "bounceActive"));
+
+    Ref<Tandrel::BallLauncher> launcher = Inactive("Launcher")->AddComponent<Tandrel::BallLauncher>();
+    EXPECT_EQ(10.0F, launcher->launchSpeed);
+    EXPECT_EQ(45.0F, launcher->halfAngle);
+    EXPECT_FALSE(ScriptField<bool>(launcher, "waitingForLaunchNextFrame"));
+    EXPECT_FALSE(ScriptField<bool>(launcher, "waitingForLaunch"));
+
+    Ref<Tandrel::BounceZoneBarController> bar = Inactive("Bar")->AddComponent<Tandrel::BounceZoneBarController>();
+    EXPECT_FALSE(bar->infiniteActivationForTestPurpose);
+    EXPECT_EQ(0.1F, bar->barActiveDuration);
+    EXPECT_EQ(0.2F, bar->barReactivationDuration);
+    for (const char* flag : {"canActiveBar", "canActiveBarNextFrame", "waitForDeactiveBar", "deactivateBar"})
+        EXPECT_FALSE(ScriptField<bool>(bar, flag)) << flag;
+}
 
 TEST_F(BallScripts, ReboundsInTheZoneFrameAndTheExitOnlyInFramesWithoutOne)
 {

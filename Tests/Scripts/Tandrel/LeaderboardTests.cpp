@@ -124,6 +124,40 @@ TEST_F(LeaderboardScripts, AScorePostsItsReportAndEveryReachedAchievementInOrder
     }
 }
 
+// The game's keys of a new manager, and each threshold reached at its own score and not one below.
+TEST_F(LeaderboardScripts, DefaultKeysAndEachThresholdAtItsOwnScore)
+{
+    Start();
+    Build();
+    Settle();
+    EXPECT_EQ("HighScore", m_Manager->leaderboard_HighScore->ToUTF8());
+    const Ref<System::String> keys[] = {m_Manager->achievement_Score10, m_Manager->achievement_Score20, m_Manager->achievement_Score30,
+                                        m_Manager->achievement_Score50, m_Manager->achievement_Score100};
+    for (size_t i = 0; i < std::size(keys); ++i)
+        EXPECT_EQ(kAchievementKeys[i], keys[i]->ToUTF8());
+
+    const struct
+    {
+        int score;
+        size_t reached;
+    } rows[] = {{19, 1}, {20, 2}, {29, 2}, {30, 3}, {49, 3}, {50, 4}, {99, 4}, {100, 5}, {1000, 5}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.score);
+        const size_t before = LogMessages().size();
+        m_Manager->PostScore(row.score);
+        Settle();
+        const std::vector<std::string> all = LogMessages();
+        std::vector<std::string> events;
+        for (size_t i = before; i < all.size(); ++i)
+            if (all[i].rfind("Analytics : CustomEvent : ", 0) == 0)
+                events.push_back(all[i].substr(26, all[i].find(' ', 26) - 26));
+        std::vector<std::string> expected = {"score"};
+        expected.insert(expected.end(), std::begin(kAchievementKeys), std::begin(kAchievementKeys) + row.reached);
+        EXPECT_THAT(events, ElementsAreArray(expected));
+    }
+}
+
 TEST_F(LeaderboardScripts, ScoresWhileSignedOutWaitAndOnlyTheLastOneIsSentAfterAuthentication)
 {
     GameKitService::PlayerRecord me;

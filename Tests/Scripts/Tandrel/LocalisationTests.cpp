@@ -211,6 +211,45 @@ TEST_F(LocalisationScripts, AStoredChoiceWinsAndAnUnsupportedOneFallsBack)
     EXPECT_THAT(Logged("Unsupported language code : "), ElementsAre("Unsupported language code : "));
 }
 
+// A new language component and a new localised text before they wake; the stored value that stands
+// for no choice is taken as none, without a complaint.
+TEST_F(LocalisationScripts, NewComponentsHoldTheirDefaultsAndTheUndefinedCodeMeansNoChoice)
+{
+    setenv("LANG", "fr_FR.UTF-8", 1);
+    Start();
+    Ref<Language> language = Inactive("Language")->AddComponent<Language>();
+    EXPECT_FALSE(language->overrideSystemLanguageInEditor);
+    EXPECT_EQ(10, static_cast<int32_t>(language->editorOverrideSystemLanguage));
+    EXPECT_EQ(10, static_cast<int32_t>(language->defaultSystemLanguage));
+    ASSERT_EQ(1, language->supportedLanguages->get_Count());
+    Ref<LanguageDefinition> english = language->supportedLanguages->get_Item(0);
+    EXPECT_EQ(SystemLanguage::English, english->systemLanguage);
+    EXPECT_EQ("en", english->languageCode->ToUTF8());
+    EXPECT_FALSE(english->rightToLeft);
+    EXPECT_FALSE(english->flip);
+    Ref<LanguageDefinition> built = New<LanguageDefinition>(SystemLanguage::Hebrew, "he"_s);
+    EXPECT_FALSE(built->rightToLeft);
+    EXPECT_FALSE(built->flip);
+    EXPECT_EQ("SelectedLanguageCode", Language::mc_oSelectedLanguageCodeSaveKey()->ToUTF8());
+    EXPECT_EQ("Undefined Language Code", Language::mc_oUndefinedLanguageCode()->ToUTF8());
+
+    using Tandrel::LocalisedUIText;
+    Ref<LocalisedUIText> text = Inactive("Text")->AddComponent<LocalisedUIText>();
+    EXPECT_EQ("", text->prefix->ToUTF8());
+    EXPECT_EQ("", text->suffixe->ToUTF8());
+    EXPECT_EQ(LocalisedUIText::ECaseMode::None, text->caseMode);
+    const std::pair<LocalisedUIText::ECaseMode, int32_t> modes[] = {
+        {LocalisedUIText::ECaseMode::None, 0}, {LocalisedUIText::ECaseMode::ForceUpperCase, 1}, {LocalisedUIText::ECaseMode::ForceLowerCase, 2}};
+    for (const auto& [mode, value] : modes)
+        EXPECT_EQ(value, static_cast<int32_t>(mode));
+
+    PlayerPrefs::SetString("SelectedLanguageCode", "Undefined Language Code");
+    language->supportedLanguages->Add(New<LanguageDefinition>(SystemLanguage::French, "fr"_s));
+    Activate(language);
+    EXPECT_EQ("fr", language->get_SelectedLanguageCode()->ToUTF8());
+    EXPECT_THAT(Logged("Unsupported language code"), ElementsAre());
+}
+
 class BrokenTranslations : public LocalisationScripts
 {
 protected:

@@ -14,6 +14,7 @@
 #include "Scripts/QuarnEngine/Transform.h"
 #include "Scripts/Tandrel/game/GameOverScreenCounterDisplays.h"
 #include "Scripts/Tandrel/game/ScoreCounterDisplay.h"
+#include "Scripts/Tandrel/game/ScoreManager.h"
 #include "Tests/Scripts/Tandrel/GameAnimators.h"
 #include "Tests/Scripts/Tandrel/GameTestSupport.h"
 
@@ -57,6 +58,17 @@ protected:
 
     static std::string Shown(Ref<Text> text) { return text->get_text() == nullptr ? "(null)" : text->get_text()->ToUTF8(); }
 };
+
+// A new score manager and counter before anything wakes them.
+TEST_F(ScoreDisplayScripts, ANewScoreAndCounterHoldTheirDefaults)
+{
+    Start();
+    Ref<Tandrel::ScoreManager> score = Inactive("Score")->AddComponent<Tandrel::ScoreManager>();
+    EXPECT_FALSE(score->incrementScoreFasterForTest);
+    EXPECT_EQ(0, ScriptField<int32_t>(score, "score"));
+    EXPECT_EQ("BestScore", ScriptField<Ref<System::String>>(score, "bestScoreKeyName")->ToUTF8());
+    EXPECT_EQ(1.75F, Inactive("Counter")->AddComponent<Tandrel::ScoreCounterDisplay>()->decreaseByCharacterCountFactor);
+}
 
 TEST_F(ScoreDisplayScripts, TheCounterShrinksByItsDigitsAndPopsAtEveryChange)
 {

@@ -4,6 +4,7 @@
 // the lock holds only with the bar controller registered first.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -84,6 +85,17 @@ protected:
     static inline Ref<Tandrel::Tutorial> s_Tutorial;
     int m_Text = 0;
 };
+
+// The numbers the state event hands its listeners, and a new tutorial's state.
+TEST_F(TutorialScripts, StateNumbersAndANewTutorialsState)
+{
+    const std::pair<EState, int32_t> states[] = {
+        {EState::None, 0}, {EState::WaitingForFreeze, 1}, {EState::Frozen, 2}, {EState::WaitForPlayerToUnderstand, 3}};
+    for (const auto& [state, number] : states)
+        EXPECT_EQ(number, static_cast<int32_t>(state));
+    Start();
+    EXPECT_EQ(EState::None, Inactive("Tutorial")->AddComponent<Tandrel::Tutorial>()->get_TutorialState());
+}
 
 TEST_F(TutorialScripts, AFirstRoundFreezesAtTheBarLineAndStoresTheCompletionAtTheNextBarRebound)
 {

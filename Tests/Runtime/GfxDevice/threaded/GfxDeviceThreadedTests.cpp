@@ -2172,6 +2172,43 @@ TEST_F(GfxDeviceThreaded, MirrorsAnswerWithoutARoundTrip)
     Replayed();
 }
 
+// A new client starts from identity matrices with wireframe and sRGB writes off; invalidating the
+// state puts the matrices back to identity (the combined one recomputed) and the fog to unknown.
+TEST_F(GfxDeviceThreaded, ANewClientAndAnInvalidatedOneStartFromIdentityAndUnknownFog)
+{
+    GfxDeviceClient& client = MakeThreaded(4096);
+    Matrix4x4f identity, combined;
+    identity.SetIdentity();
+    EXPECT_EQ(0, std::memcmp(identity.GetPtr(), client.GetWorldMatrix(), 64));
+    EXPECT_EQ(0, std::memcmp(identity.GetPtr(), client.GetViewMatrix(), 64));
+    EXPECT_EQ(0, std::memcmp(identity.GetPtr(), client.GetProjectionMatrix(), 64));
+    client.GetMatrix(combined.GetPtr());
+    EXPECT_EQ(0, std::memcmp(identity.GetPtr(), combined.GetPtr(), 64));
+    EXPECT_FALSE(client.GetWireframe());
+    EXPECT_FALSE(client.GetSRGBWrite());
+
+    const Matrix4x4f world = TestMatrix(2), view = TestMatrix(-1), projection = TestMatrix(3);
+    client.SetWorldMatrix(world.GetPtr());
+    client.SetViewMatrix(view.GetPtr());
+    client.SetProjectionMatrix(projection);
+    client.GetMatrix(combined.GetPtr());
+    GfxFogParams fog;
+    fog.mode = 2;
+    fog.density = 0.5f;
+    client.EnableFog(fog);
+    client.InvalidateState();
+    EXPECT_EQ(0, std::memcmp(identity.GetPtr(), client.GetWorldMatrix(), 64));
+    EXPECT_EQ(0, std::memcmp(identity.GetPtr(), client.GetViewMatrix(), 64));
+    EXPECT_EQ(0, std::memcmp(identity.GetPtr(), client.GetProjectionMatrix(), 64));
+    client.GetMatrix(combined.GetPtr());
+    EXPECT_EQ(0, std::memcmp(identity.GetPtr(), combined.GetPtr(), 64));
+    const GfxFogParams& unknown = client.GetFogParams();
+    EXPECT_EQ(-1, unknown.mode);
+    for (float part : {unknown.color[0], unknown.color[1], unknown.color[2], unknown.color[3], unknown.start, unknown.end, unknown.density})
+        EXPECT_EQ(-1.0f, part);
+    Replayed();
+}
+
 TEST_F(GfxDeviceThreaded, TexGenScissorAndInvertMirrorsFollowTheirRules)
 {
     GfxDeviceClient& client = MakeThreaded(0x10000);
