@@ -221,6 +221,61 @@ TEST_F(GUILayoutTest, OptionsFixedStylesAndEmptyGroupsSetTheSizes)
 }
 
 // The spacings sit in the children's sums and are taken off the space to distribute as well.
+TEST_F(GUILayoutTest, EachOptionKindByItsNumberChangesAnEntryAndAGroupAsItsKindSays)
+{
+    // Every entry starts at widths 10-20 and heights 30-40, stretching both ways.
+    struct Case
+    {
+        int32_t type;
+        Ref<System::Object> value;
+        std::array<float, 4> sizes; // minWidth, maxWidth, minHeight, maxHeight
+        int32_t stretchWidth, stretchHeight;
+        bool userWidth, userHeight; // a group's flags: a width option marks the height
+        float spacing;
+    };
+    const Case cases[] = {
+        {0, Oxbind::Box(15.0f), {15, 15, 30, 40}, 0, 1, false, true, 0},
+        {1, Oxbind::Box(35.0f), {10, 20, 35, 35}, 1, 0, true, false, 0},
+        {2, Oxbind::Box(15.0f), {15, 20, 30, 40}, 1, 1, false, true, 0},
+        {2, Oxbind::Box(25.0f), {25, 25, 30, 40}, 1, 1, false, true, 0},
+        {3, Oxbind::Box(15.0f), {10, 15, 30, 40}, 0, 1, false, true, 0},
+        {3, Oxbind::Box(5.0f), {5, 5, 30, 40}, 0, 1, false, true, 0},
+        {4, Oxbind::Box(35.0f), {10, 20, 35, 40}, 1, 1, true, false, 0},
+        {4, Oxbind::Box(45.0f), {10, 20, 45, 45}, 1, 1, true, false, 0},
+        {5, Oxbind::Box(35.0f), {10, 20, 30, 35}, 1, 0, true, false, 0},
+        {5, Oxbind::Box(25.0f), {10, 20, 25, 25}, 1, 0, true, false, 0},
+        {6, Oxbind::Box(int32_t(3)), {10, 20, 30, 40}, 3, 1, false, false, 0},
+        {7, Oxbind::Box(int32_t(3)), {10, 20, 30, 40}, 1, 3, false, false, 0},
+        {8, nullptr, {10, 20, 30, 40}, 1, 1, false, false, 0},
+        {9, nullptr, {10, 20, 30, 40}, 1, 1, false, false, 0},
+        {10, nullptr, {10, 20, 30, 40}, 1, 1, false, false, 0},
+        {11, nullptr, {10, 20, 30, 40}, 1, 1, false, false, 0},
+        {12, nullptr, {10, 20, 30, 40}, 1, 1, false, false, 0},
+        {13, Oxbind::Box(int32_t(7)), {10, 20, 30, 40}, 1, 1, false, false, 7},
+    };
+    for (const Case& c : cases)
+    {
+        const Options options = Option(QE::GUILayoutOptionType(c.type), c.value);
+        Ref<GUILayoutEntry> entry = New<GUILayoutEntry>(10.0f, 20.0f, 30.0f, 40.0f, MarginStyle(0, 0));
+        Ref<GUILayoutGroup> group = New<GUILayoutGroup>();
+        for (const Ref<GUILayoutEntry>& e : {entry, Ref<GUILayoutEntry>(group)})
+        {
+            e->minWidth = 10, e->maxWidth = 20, e->minHeight = 30, e->maxHeight = 40;
+            e->stretchWidth = e->stretchHeight = 1;
+            e->ApplyOptions(options);
+            const bool isGroup = e == Ref<GUILayoutEntry>(group);
+            SCOPED_TRACE(::testing::Message() << "type " << c.type << (isGroup ? " on a group" : " on an entry"));
+            EXPECT_EQ((std::array<float, 4>{e->minWidth, e->maxWidth, e->minHeight, e->maxHeight}), c.sizes);
+            EXPECT_EQ(e->stretchWidth, c.stretchWidth);
+            EXPECT_EQ(e->stretchHeight, c.stretchHeight);
+        }
+        SCOPED_TRACE(::testing::Message() << "type " << c.type);
+        EXPECT_EQ(group->userSpecifiedWidth, c.userWidth);
+        EXPECT_EQ(group->userSpecifiedHeight, c.userHeight);
+        EXPECT_EQ(group->spacing, c.spacing);
+    }
+}
+
 TEST_F(GUILayoutTest, SpacingCountedTwiceInTheDistributionScale)
 {
     Ref<GUILayoutEntry> a = New<GUILayoutEntry>(10.0f, 30.0f, 5.0f, 5.0f, MarginStyle(0, 0));
