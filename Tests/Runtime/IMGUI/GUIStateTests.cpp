@@ -177,4 +177,69 @@ TEST(GUIKeyboardState, FocusAndNamedControlsTravelBetweenEventsThroughTheSavedSt
     ASSERT_NE(saved.m_NamedControls, nullptr);
     EXPECT_EQ(saved.m_NamedControls->GetNamedControl("name")->ID, 9);
 }
+// Keyboard (1) and every value from 3 up take keyboard focus, Native (0) and Passive (2) do not: only
+// a focusable control becomes the first keyboard control and keeps the rectangle it reports, and no
+// control keeps one in a layout event.
+TEST(GUIState, FocusTypesByNumberDecideWhichControlsTakeKeyboardFocusAndKeepTheirRectangle)
+{
+    struct Case
+    {
+        int focusType;
+        int eventType;
+        bool focusable;
+        bool keepsRect;
+    };
+    const Case cases[] = {
+        {0, InputEvent::kKeyDown, false, false}, {1, InputEvent::kKeyDown, true, true},
+        {2, InputEvent::kKeyDown, false, false}, {3, InputEvent::kKeyDown, true, true},
+        {7, InputEvent::kKeyDown, true, true},   {1, InputEvent::kRepaint, true, true},
+        {1, InputEvent::kLayout, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        GUIState state;
+        ObjectGUIState object;
+        state.m_CurrentEvent->type = c.eventType;
+        state.BeginOnGUI(object);
+        const int id = state.GetControlID(A, c.focusType, Rectf(1, 2, 3, 4));
+        state.EndOnGUI();
+        SCOPED_TRACE(::testing::Message() << "focus type " << c.focusType << ", event " << c.eventType);
+        const IDList& list = object.m_IDList;
+        ASSERT_EQ(list.GetIDs().size(), 1u);
+        EXPECT_EQ(list.GetIDs()[0].isKeyboard, c.focusable);
+        const Rectf kept = c.keepsRect ? Rectf(1, 2, 3, 4) : Rectf(-1, -1, -1, -1);
+        const Rectf& rect = list.GetIDs()[0].rect;
+        EXPECT_EQ((std::vector<float>{rect.x, rect.y, rect.width, rect.height}),
+                  (std::vector<float>{kept.x, kept.y, kept.width, kept.height}));
+        if (c.eventType == InputEvent::kKeyDown)
+        {
+            EXPECT_EQ(list.GetFirstKeyboardControl(), c.focusable ? id : -1);
+        }
+    }
+}
+
+// Each OnGUI call starts from white tints, enabled, unchanged and depth 1, whatever the last call left;
+// the focus visibility is kept.
+TEST(GUIState, EachOnGUICallStartsFromTheStartingValues)
+{
+    GUIState state;
+    ObjectGUIState object;
+    OnGUIState& s = state.m_OnGUIState;
+    s.m_Color = s.m_BackgroundColor = s.m_ContentColor = ColorRGBAf(0.5f, 0.25f, 0.125f, 0.0f);
+    s.m_Enabled = 0;
+    s.m_Changed = 1;
+    s.m_Depth = 4;
+    s.m_KeyboardFocusVisible = 0;
+    state.BeginOnGUI(object);
+    for (const ColorRGBAf* colour : {&s.m_Color, &s.m_BackgroundColor, &s.m_ContentColor})
+        EXPECT_EQ((std::vector<float>{colour->r, colour->g, colour->b, colour->a}), (std::vector<float>{1, 1, 1, 1}));
+    EXPECT_EQ(s.m_Enabled, 1);
+    EXPECT_EQ(s.m_Changed, 0);
+    EXPECT_EQ(s.m_Depth, 1);
+    EXPECT_EQ(s.m_KeyboardFocusVisible, 0);
+    EXPECT_EQ(state.m_OnGUIDepth, 1);
+    state.EndOnGUI();
+    EXPECT_EQ(state.m_OnGUIDepth, 0);
+    EXPECT_EQ(state.m_ObjectGUIState, nullptr);
+}
 } // namespace
