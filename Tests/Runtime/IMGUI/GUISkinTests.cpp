@@ -4,7 +4,9 @@
 // back through the serialized form.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Platform/Oxbind/Exception.h"
 #include "Platform/Oxbind/NewDelegate.h"
@@ -97,6 +99,60 @@ TEST_F(GUISkinTest, StylesAreFoundIgnoringCaseAndCustomStylesReplaceBuiltinOnes)
     skin->set_box(New<QE::GUIStyle>());
     skin->set_font(nullptr);
     EXPECT_EQ(Find(skin, "box").Get(), skin->get_box().Get());
+}
+
+// A new skin has no font, one empty custom slot and settings of their own defaults; enabling it built
+// its look-up, which gave each built-in style field a style of its own named by its key.
+TEST_F(GUISkinTest, ANewSkinsFieldsSettingsAndBuiltinStyleKeys)
+{
+    Ref<QE::GUISkin> skin = NewSkin("S");
+    using Getter = Ref<QE::GUIStyle> (QE::GUISkin::*)();
+    const std::pair<const char*, Getter> keys[] = {
+        {"box", &QE::GUISkin::get_box},
+        {"button", &QE::GUISkin::get_button},
+        {"toggle", &QE::GUISkin::get_toggle},
+        {"label", &QE::GUISkin::get_label},
+        {"window", &QE::GUISkin::get_window},
+        {"textfield", &QE::GUISkin::get_textField},
+        {"textarea", &QE::GUISkin::get_textArea},
+        {"horizontalslider", &QE::GUISkin::get_horizontalSlider},
+        {"horizontalsliderthumb", &QE::GUISkin::get_horizontalSliderThumb},
+        {"verticalslider", &QE::GUISkin::get_verticalSlider},
+        {"verticalsliderthumb", &QE::GUISkin::get_verticalSliderThumb},
+        {"horizontalscrollbar", &QE::GUISkin::get_horizontalScrollbar},
+        {"horizontalscrollbarthumb", &QE::GUISkin::get_horizontalScrollbarThumb},
+        {"horizontalscrollbarleftbutton", &QE::GUISkin::get_horizontalScrollbarLeftButton},
+        {"horizontalscrollbarrightbutton", &QE::GUISkin::get_horizontalScrollbarRightButton},
+        {"verticalscrollbar", &QE::GUISkin::get_verticalScrollbar},
+        {"verticalscrollbarthumb", &QE::GUISkin::get_verticalScrollbarThumb},
+        {"verticalscrollbarupbutton", &QE::GUISkin::get_verticalScrollbarUpButton},
+        {"verticalscrollbardownbutton", &QE::GUISkin::get_verticalScrollbarDownButton},
+        {"scrollview", &QE::GUISkin::get_scrollView},
+    };
+    EXPECT_EQ(skin->get_font(), nullptr);
+    ASSERT_NE(skin->get_customStyles(), nullptr);
+    ASSERT_EQ(skin->get_customStyles()->get_Length(), 1);
+    EXPECT_EQ((*skin->get_customStyles())[0], nullptr);
+
+    Ref<QE::GUISettings> settings = skin->get_settings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->get_doubleClickSelectsWord());
+    EXPECT_TRUE(settings->get_tripleClickSelectsLine());
+    const QE::Color cursor = settings->get_cursorColor(), selection = settings->get_selectionColor();
+    EXPECT_EQ((std::vector<float>{cursor.r, cursor.g, cursor.b, cursor.a}), (std::vector<float>{1, 1, 1, 1}));
+    EXPECT_EQ(settings->get_cursorFlashSpeed(), -1.0f);
+    EXPECT_EQ((std::vector<float>{selection.r, selection.g, selection.b, selection.a}), (std::vector<float>{0.5f, 0.5f, 1, 1}));
+
+    std::vector<const QE::GUIStyle*> seen;
+    for (const auto& [key, get] : keys)
+    {
+        Ref<QE::GUIStyle> style = ((*skin).*get)();
+        ASSERT_NE(style, nullptr) << key;
+        EXPECT_EQ(Find(skin, key).Get(), style.Get()) << key;
+        EXPECT_STRCASEEQ(style->get_name()->ToUTF8().c_str(), key);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), style.Get()), 0) << key;
+        seen.push_back(style.Get());
+    }
 }
 
 TEST_F(GUISkinTest, AMissingStyleWarnsWithTheEventTypeAndGivesTheRedErrorStyle)
