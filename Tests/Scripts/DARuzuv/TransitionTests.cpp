@@ -80,6 +80,45 @@ TEST_F(TweenTransitions, TheScaleShortcutsFillTheAxesTheyName)
     }
 }
 
+// Each kind by its number launches its own family's tween, and the move shortcuts fill their keys; a
+// quarter of the way in, where the transition's own linear curve puts a quarter of the change.
+TEST_F(TweenTransitions, EachKindByNumberAndEachMoveShortcutLaunchesItsTween)
+{
+    using Initialize = void (*)(daRuzuvTransition&);
+    struct Case
+    {
+        const char* name;
+        Initialize initialize;
+        std::array<float, 3> position; // from (1, 2, 3)
+        std::array<float, 3> scale;    // from (1, 1, 1)
+    };
+    const Case cases[] = {
+        {"0 move by", [](daRuzuvTransition& t) { t.InitializeTransition(ETweenTransition(0), 0.25F, daRuzuv::Hash("amount", Vector3(4, 4, 4), "time", 1.0F)); },
+         {2, 3, 4}, {1, 1, 1}},
+        {"1 move to", [](daRuzuvTransition& t) { t.InitializeTransition(ETweenTransition(1), 0.25F, daRuzuv::Hash("position", Vector3(5, 6, 7), "time", 1.0F)); },
+         {2, 3, 4}, {1, 1, 1}},
+        {"2 scale by", [](daRuzuvTransition& t) { t.InitializeTransition(ETweenTransition(2), 0.25F, daRuzuv::Hash("amount", Vector3(5, 9, 13), "time", 1.0F)); },
+         {1, 2, 3}, {2, 3, 4}},
+        {"3 scale to", [](daRuzuvTransition& t) { t.InitializeTransition(ETweenTransition(3), 0.25F, daRuzuv::Hash("scale", Vector3(9, 13, 17), "time", 1.0F)); },
+         {1, 2, 3}, {3, 4, 5}},
+        {"move to shortcut", [](daRuzuvTransition& t) { t.InitializeTransition_MoveTo(0.25F, Vector3(5, 6, 7), 1); }, {2, 3, 4}, {1, 1, 1}},
+        {"move between shortcut", [](daRuzuvTransition& t) { t.InitializeTransition_MoveBetween(0.25F, Vector3(1, 2, 3), Vector3(5, 6, 7), 1); },
+         {2, 3, 4}, {1, 1, 1}},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<QuarnEngine::GameObject> object = MakePosed(("Kind" + std::to_string(index++)).c_str(), Vector3(1, 2, 3), Vector3(0, 0, 0));
+        Ref<daRuzuvTransition> transition = daRuzuvTransition::CreateTransition(object);
+        EXPECT_EQ(transition->easeType, daRuzuv::EaseType::linear);
+        c.initialize(*transition);
+        EXPECT_EQ(transition->transitionDuration, 1.0F);
+        ExpectNear(PositionOf(object), Vector3(c.position[0], c.position[1], c.position[2]), 1e-5F);
+        EXPECT_EQ(ScaleOf(object), c.scale);
+    }
+}
+
 TEST_F(TweenTransitions, APlayOvershootsInItsLastFrameThenLandsOnTheTarget)
 {
     Ref<QuarnEngine::GameObject> object = MakePosed("Mover", Vector3(0, 0, 0), Vector3(0, 0, 0));
