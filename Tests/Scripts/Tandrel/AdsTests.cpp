@@ -215,4 +215,18 @@ TEST_F(AdsScripts, WithoutACallManagerThePolicyFailsAndWithoutAPolicyAGameOverDo
     EXPECT_EQ(1, NullReferenceErrors()) << "no policy in the scene's managers: the game over is not counted";
     EXPECT_TRUE(admediation::Calls().empty());
 }
+// A new call manager asks for no banner and carries a publisher id of 32 lower-case hexadecimal
+// digits; a new policy has its banner hidden and asks for an interstitial every fifth opportunity.
+TEST_F(AdsScripts, NewManagersHoldTheirDefaults)
+{
+    Start();
+    Ref<Tandrel::AdsCallManager> calls = Inactive("AdsCalls")->AddComponent<Tandrel::AdsCallManager>();
+    EXPECT_FALSE(calls->bannerVisible);
+    ASSERT_NE(calls->adPublisherID, nullptr);
+    EXPECT_THAT(calls->adPublisherID->ToUTF8(), testing::MatchesRegex("[0-9a-f]{32}"));
+    Ref<Tandrel::AdsManager> ads = Inactive("Ads")->AddComponent<Tandrel::AdsManager>();
+    EXPECT_EQ(5, ads->interstitialFrequency);
+    EXPECT_TRUE(ads->get_BannerHidden());
+    EXPECT_EQ(nullptr, ads->onHideBanner);
+}
 } // namespace

@@ -422,4 +422,14 @@ TEST_F(FontLocalisationScripts, WithoutTheFontLocalisationATextKeepsItsAuthoredF
     EXPECT_EQ(FontNamed("R1"), text->get_font());
     EXPECT_FLOAT_EQ(2.0F, text->get_characterSize());
 }
+// A new font localisation takes English as the authoring language and has no scheme.
+TEST_F(FontLocalisationScripts, ANewFontLocalisationHoldsItsDefaults)
+{
+    Start();
+    Ref<Tandrel::FontLocalisation> fonts = Inactive("Fonts")->AddComponent<Tandrel::FontLocalisation>();
+    ASSERT_NE(nullptr, fonts->referenceLanguageCode);
+    EXPECT_EQ("en", fonts->referenceLanguageCode->ToUTF8());
+    ASSERT_NE(nullptr, fonts->languageFonts);
+    EXPECT_EQ(0, fonts->languageFonts->get_Count());
+}
 } // namespace
