@@ -48,6 +48,12 @@ TEST_F(TweenLifeCycle, PercentagesApplyAsGivenAndCallBackByNameUnlessTheTweenIsA
     nobody->SetTweenPercent(1.0F);
     EXPECT_EQ(TweenReceiver::Calls().back(), "ping");
     EXPECT_EQ(TweenReceiver::Calls().size(), 5U);
+    // The start callback's receiver is named the same way.
+    Ref<daRuzuv> startsElsewhere = daRuzuv::ScaleTo(MakeObject("SilentStart", Vector3(1, 1, 1)),
+                                                    daRuzuv::Hash("scale", Vector3(2, 2, 2), "onstart", "OnTweenStart", "onstartparams",
+                                                                  "there", "onstarttarget", other));
+    startsElsewhere->Initialize();
+    EXPECT_EQ(TweenReceiver::Calls().back(), "start there");
 
     // "ischild" silences both callbacks.
     TweenReceiver::Calls().clear();
