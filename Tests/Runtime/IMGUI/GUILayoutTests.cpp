@@ -276,6 +276,32 @@ TEST_F(GUILayoutTest, EachOptionKindByItsNumberChangesAnEntryAndAGroupAsItsKindS
     }
 }
 
+TEST_F(GUILayoutTest, ANewGroupHoldsItsStartingValues)
+{
+    Ref<GUILayoutGroup> group = New<GUILayoutGroup>();
+    EXPECT_EQ(group->entries->get_Count(), 0);
+    EXPECT_TRUE(group->isVertical);
+    EXPECT_FALSE(group->resetCoords);
+    EXPECT_EQ(group->spacing, 0.0f);
+    EXPECT_TRUE(group->sameSize);
+    EXPECT_FALSE(group->isWindow);
+    EXPECT_EQ(group->windowID, -1);
+    EXPECT_EQ(group->cursor, 0);
+    EXPECT_EQ(group->stretchableCountX, 100);
+    EXPECT_EQ(group->stretchableCountY, 100);
+    EXPECT_FALSE(group->userSpecifiedWidth);
+    EXPECT_FALSE(group->userSpecifiedHeight);
+    EXPECT_EQ((std::array<float, 4>{group->childMinWidth, group->childMaxWidth, group->childMinHeight, group->childMaxHeight}),
+              (std::array<float, 4>{100, 100, 100, 100}));
+    EXPECT_EQ((std::array<float, 4>{group->minWidth, group->maxWidth, group->minHeight, group->maxHeight}),
+              (std::array<float, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(group->get_style().Get(), QE::GUIStyle::get_none().Get());
+    Ref<QE::RectOffset> margin = group->get_margin();
+    ASSERT_NE(margin, nullptr);
+    EXPECT_EQ((std::array<int32_t, 4>{margin->get_left(), margin->get_right(), margin->get_top(), margin->get_bottom()}),
+              (std::array<int32_t, 4>{0, 0, 0, 0}));
+}
+
 TEST_F(GUILayoutTest, SpacingCountedTwiceInTheDistributionScale)
 {
     Ref<GUILayoutEntry> a = New<GUILayoutEntry>(10.0f, 30.0f, 5.0f, 5.0f, MarginStyle(0, 0));
