@@ -6,9 +6,12 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/Dynamics/D6Joints.h"
 #include "Runtime/Dynamics/Joints.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Tests/Support/StoredBytes.h"
 
 using Quarn::GameObject;
@@ -291,6 +294,89 @@ TEST_F(JointTest, ConfigurableJointMotionsDriveModeAndSwappedBodies)
         joint.SetAnchor(Vector3f(0, 0.25F, 0));
         ExpectNear(V(D6Of(joint).localAnchor[1]), Vector3f(0, 0.25F, 0), 1e-5F, "own slot after SetAnchor");
     }
+}
+
+TEST_F(JointTest, EveryKindStartsWithTheSharedDefaultsAndResetRestoresOnlyTheFrame)
+{
+    const struct
+    {
+        const char* kind;
+        int classID;
+    } kinds[] = {{"hinge", ClassID_HingeJoint},
+                 {"fixed", ClassID_FixedJoint},
+                 {"spring", ClassID_SpringJoint},
+                 {"character", ClassID_CharacterJoint},
+                 {"configurable", ClassID_ConfigurableJoint}};
+    Rigidbody& other = NewBody(Vector3f(3, 0, 0));
+    for (const auto& k : kinds)
+    {
+        // Local bounds of centre y 0.2 and extent y 0.5 (a mesh): their top is at y = 0.7.
+        GameObject* owner = nullptr;
+        Quarn::Joint& joint = NewJoint<Quarn::Joint>(Vector3f(0, 5, 0), k.classID, &owner);
+        Mesh& mesh = *static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemBaseObject, kObjectCreateLocked));
+        mesh.Reset();
+        mesh.SetBounds(AABB(Vector3f(0.3F, 0.2F, 0.1F), Vector3f(0.4F, 0.5F, 0.6F)));
+        AddComponentOfClass<MeshFilter>(*owner, ClassID_MeshFilter).SetSharedMesh(PPtr<Mesh>(&mesh));
+        joint.Reset();
+        const float inf = std::numeric_limits<float>::infinity();
+        const struct
+        {
+            const char* what;
+            bool holds;
+        } fresh[] = {
+            {"anchor at the top of the bounds", joint.GetAnchor() == Vector3f(0, 0.7F, 0)},
+            {"connected anchor zero", joint.GetConnectedAnchor() == Vector3f(0, 0, 0)},
+            {"axis x", joint.GetAxis() == Vector3f(1, 0, 0)},
+            {"connected anchor configured", joint.GetAutoConfigureConnectedAnchor()},
+            {"unbreakable by force", joint.GetBreakForce() == inf},
+            {"unbreakable by torque", joint.GetBreakTorque() == inf},
+            {"no collision between the two", !joint.GetEnableCollision()},
+            {"joined to the world", joint.GetConnectedBody().GetInstanceID() == 0},
+        };
+        for (const auto& f : fresh)
+            EXPECT_TRUE(f.holds) << k.kind << ": " << f.what;
+
+        joint.SetAxis(Vector3f(0, 0, 1));
+        joint.SetAnchor(Vector3f(1, 2, 3));
+        joint.SetConnectedAnchor(Vector3f(4, 5, 6));
+        joint.SetAutoConfigureConnectedAnchor(false);
+        joint.SetBreakForce(10.0F);
+        joint.SetBreakTorque(20.0F);
+        joint.SetEnableCollision(true);
+        joint.SetConnectedBody(&other);
+        joint.Reset();
+        const struct
+        {
+            const char* what;
+            bool holds;
+        } reset[] = {
+            {"anchor back at the top of the bounds", joint.GetAnchor() == Vector3f(0, 0.7F, 0)},
+            {"connected anchor back to zero", joint.GetConnectedAnchor() == Vector3f(0, 0, 0)},
+            {"axis back to x", joint.GetAxis() == Vector3f(1, 0, 0)},
+            {"connected anchor configured again", joint.GetAutoConfigureConnectedAnchor()},
+            {"break force kept", joint.GetBreakForce() == 10.0F},
+            {"break torque kept", joint.GetBreakTorque() == 20.0F},
+            {"collision kept", joint.GetEnableCollision()},
+            {"connected body kept", joint.GetConnectedBody().GetInstanceID() == other.GetInstanceID()},
+        };
+        for (const auto& r : reset)
+            EXPECT_TRUE(r.holds) << k.kind << ": " << r.what;
+        owner->Activate();
+    }
+
+    // A hinge has no Reset of its own: limits, spring and motor stay as constructed, all zero.
+    GameObject* owner = nullptr;
+    Quarn::HingeJoint& hinge = NewJoint<Quarn::HingeJoint>(Vector3f(0, 8, 0), ClassID_HingeJoint, &owner);
+    const JointLimits& limits = hinge.GetLimits();
+    const float zeros[] = {limits.min,           limits.minBounce,         limits.minHardness, limits.max,
+                           limits.maxBounce,     limits.maxHardness,       hinge.GetSpring().spring,
+                           hinge.GetSpring().damper, hinge.GetSpring().targetPosition, hinge.GetMotor().targetVelocity,
+                           hinge.GetMotor().force};
+    for (size_t i = 0; i < std::size(zeros); ++i)
+        EXPECT_EQ(zeros[i], 0.0F) << "hinge value " << i;
+    EXPECT_EQ(hinge.GetMotor().freeSpin, 0);
+    owner->Activate();
+    EXPECT_EQ(RevoluteOf(hinge).flags, 0u) << "no limits, motor or spring in use";
 }
 
 TEST_F(JointTest, ConfigurableJointResetGivesEverySettingItsDefault)
