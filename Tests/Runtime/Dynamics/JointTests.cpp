@@ -507,6 +507,52 @@ TEST_F(JointTest, StoredFormsKeepTheirFieldOrderAndEndWithTheCollisionFlag)
     EXPECT_EQ(copy.GetBreakTorque(), 200.0F);
 }
 
+TEST_F(JointTest, AConfigurableJointIsStoredInItsOwnFieldOrder)
+{
+    GameObject& gameObject = NewInactive("Stored", Vector3f(0, 0, 0));
+    Quarn::ConfigurableJoint& joint = AddComponentOfClass<Quarn::ConfigurableJoint>(gameObject, ClassID_ConfigurableJoint);
+    joint.SetSecondaryAxis(Vector3f(0, 0, 1));
+    joint.SetMotions(0, 1, 2, 1, 0, 2);
+    const SoftJointLimit limits[5] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}, {17, 18, 19, 20}};
+    joint.SetLinearLimit(limits[0]);
+    joint.SetLowAngularXLimit(limits[1]);
+    joint.SetHighAngularXLimit(limits[2]);
+    joint.SetAngularYLimit(limits[3]);
+    joint.SetAngularZLimit(limits[4]);
+    joint.SetRotationDriveMode(1);
+    joint.SetProjectionMode(1);
+    joint.SetProjectionDistance(0.5F);
+    joint.SetProjectionAngle(30.0F);
+    joint.SetConfiguredInWorldSpace(true);
+    joint.SetSwapBodies(false);
+    joint.SetBreakForce(100.0F);
+    joint.SetBreakTorque(200.0F);
+
+    // From the secondary axis to the end; the drives and targets as a new joint has them.
+    StoredBytes expected;
+    auto drive = [&expected]() { expected.Int32(0).Float(0).Float(0).Float(FLT_MAX); };
+    expected.Float(0).Float(0).Float(1);
+    for (int motion : {0, 1, 2, 1, 0, 2})
+        expected.Int32(motion);
+    for (const SoftJointLimit& l : limits)
+        expected.Float(l.limit).Float(l.bounciness).Float(l.spring).Float(l.damper);
+    expected.Float(0).Float(0).Float(0); // target position
+    expected.Float(0).Float(0).Float(0); // target velocity
+    drive(), drive(), drive();           // x, y, z
+    expected.Float(0).Float(0).Float(0).Float(1); // target rotation
+    expected.Float(0).Float(0).Float(0);          // target angular velocity
+    expected.Int32(1);                            // rotation drive mode
+    drive(), drive(), drive();                    // angular x, angular yz, slerp
+    expected.Int32(1).Float(0.5F).Float(30.0F).Byte(1).Byte(0).Align();
+    expected.Float(100.0F).Float(200.0F).Byte(0);
+
+    const dynamic_array<uint8_t> bytes = WrittenBytes(joint);
+    const size_t size = expected.Bytes().size();
+    ASSERT_GT(bytes.size(), size);
+    for (size_t i = 0; i < size; ++i)
+        ASSERT_EQ(bytes[bytes.size() - size + i], expected.Bytes()[i]) << "byte " << i << " of the tail";
+}
+
 // ---- Frames ------------------------------------------------------------------------------------
 
 TEST_F(JointTest, FramesFromAxisAnchorAndConnectedBody)
