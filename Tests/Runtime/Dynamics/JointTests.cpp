@@ -553,6 +553,31 @@ TEST_F(JointTest, AConfigurableJointIsStoredInItsOwnFieldOrder)
         ASSERT_EQ(bytes[bytes.size() - size + i], expected.Bytes()[i]) << "byte " << i << " of the tail";
 }
 
+TEST_F(JointTest, ACharacterJointStoresItsSwingAxisThenItsFourLimits)
+{
+    GameObject& gameObject = NewInactive("Stored", Vector3f(0, 0, 0));
+    Quarn::CharacterJoint& joint = AddComponentOfClass<Quarn::CharacterJoint>(gameObject, ClassID_CharacterJoint);
+    joint.SetSwingAxis(Vector3f(0, 0, 1));
+    const SoftJointLimit limits[4] = {{-20, 0.1F, 1, 2}, {70, 0.2F, 3, 4}, {40, 0.3F, 5, 6}, {30, 0.4F, 7, 8}};
+    joint.SetLowTwistLimit(limits[0]);
+    joint.SetHighTwistLimit(limits[1]);
+    joint.SetSwing1Limit(limits[2]);
+    joint.SetSwing2Limit(limits[3]);
+    joint.SetBreakForce(100.0F);
+    joint.SetBreakTorque(200.0F);
+
+    StoredBytes expected;
+    expected.Float(0).Float(0).Float(1);
+    for (const SoftJointLimit& l : limits)
+        expected.Float(l.limit).Float(l.bounciness).Float(l.spring).Float(l.damper);
+    expected.Float(100.0F).Float(200.0F).Byte(0);
+    const dynamic_array<uint8_t> bytes = WrittenBytes(joint);
+    const size_t size = expected.Bytes().size();
+    ASSERT_GT(bytes.size(), size);
+    for (size_t i = 0; i < size; ++i)
+        ASSERT_EQ(bytes[bytes.size() - size + i], expected.Bytes()[i]) << "byte " << i << " of the tail";
+}
+
 // ---- Frames ------------------------------------------------------------------------------------
 
 TEST_F(JointTest, FramesFromAxisAnchorAndConnectedBody)
