@@ -172,6 +172,42 @@ TEST_F(AudioClipTest, ModeBitsFollowTheLoadModeAndTheType)
     }
 }
 
+TEST_F(AudioClipTest, EachCodecValueFallsInItsCompressedAccurateTimeAndTrackerSets)
+{
+    // Per stored type: held compressed in memory (load mode 1) as a compressed sample or as a
+    // stream, timed accurately or not, and refused as a streamed download when a tracker format.
+    const struct
+    {
+        int type;
+        bool compressedSample, accurateTime, tracker;
+    } codecs[] = {
+        {2, true, false, false},   // AIFF
+        {10, true, true, true},    // IT
+        {12, true, true, true},    // MOD
+        {13, true, true, false},   // MPEG audio
+        {14, false, false, false}, // Ogg Vorbis
+        {17, true, true, true},    // S3M
+        {20, true, false, false},  // WAV
+        {21, true, true, true},    // XM
+        {22, true, false, false},  // XMA
+        {6, false, false, false},  {16, false, false, false}, {24, false, false, false}, {99, false, false, false},
+    };
+    for (const auto& c : codecs)
+    {
+        SCOPED_TRACE(c.type);
+        AudioClip& clip = ReadClip(Stored(0, c.type, true, 1, {}), false);
+        const unsigned base = 0x4008052;
+        EXPECT_EQ(clip.GetMode(), base | (c.compressedSample ? 0xA00u : 0x880u) | (c.accurateTime ? 0x4000u : 0u));
+
+        if (c.type == 14)
+            continue; // Ogg Vorbis downloads are refused for a reason of their own
+        LogCapture log;
+        TestDownload* download = new TestDownload("http://host/sound");
+        EXPECT_EQ(NewClip().InitStream(download, true, false, AudioKit::SoundType(c.type)), !c.tracker);
+        download->Release();
+    }
+}
+
 TEST_F(AudioClipTest, ClipsWithoutUsableBytesStaySilent)
 {
     const std::vector<unsigned char> wav = MakeSineWav(440, 48000, 4800);

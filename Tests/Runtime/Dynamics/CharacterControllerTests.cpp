@@ -132,6 +132,32 @@ TEST_F(CharacterControllerTest, AMoveIntoAWallReportsTheSideSlidesAlongItAndWrit
     EXPECT_EQ(hit.m_Collider, &controller);
 }
 
+TEST_F(CharacterControllerTest, EachSideTouchedHasItsCollisionFlag)
+{
+    // Per case a controller on the ground moved into one obstacle; the capsule's top is at 2.081.
+    const struct
+    {
+        const char* what;
+        Vector3f obstacleCenter, obstacleSize, step;
+        uint32_t flags;
+    } cases[] = {
+        {"a wall at the side", Vector3f(2, 1, 0), Vector3f(1, 2, 4), Vector3f(0.1F, 0, 0), 1u},
+        {"a ceiling above", Vector3f(0, 3, 0), Vector3f(4, 1, 4), Vector3f(0, 0.1F, 0), 2u},
+        {"the ground below", Vector3f(0, -5, 0), Vector3f(1, 1, 1), Vector3f(0, -0.1F, 0), 4u},
+        {"nothing", Vector3f(0, -5, 0), Vector3f(1, 1, 1), Vector3f(0, 0, 0.1F), 0u},
+    };
+    NewGround(200.0F);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
+        const Vector3f lane(0, 0, float(i) * 10.0F);
+        NewStaticBox(c.obstacleCenter + lane, c.obstacleSize);
+        CharacterController& controller = NewController(lane.x, lane.z);
+        EXPECT_EQ(Walk(controller, c.step, 20), c.flags) << c.what;
+        EXPECT_EQ(controller.GetCollisionFlags(), c.flags) << c.what;
+    }
+}
+
 TEST_F(CharacterControllerTest, StepsWithinTheOffsetAreClimbedAndSlopesAboveTheLimitStopIt)
 {
     NewGround();

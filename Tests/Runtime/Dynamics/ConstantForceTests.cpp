@@ -1,9 +1,10 @@
-// Constant force: the four pushes in every fixed step, kinematic bodies left alone, and the error of
+// Constant force: the four pushes in every fixed step and their stored order, kinematic bodies left alone, and the error of
 // a behaviour without a body.
 
 #include "Tests/Runtime/Dynamics/PhysicsTestFixture.h"
 
 #include "Runtime/Misc/BatchDelete.h"
+#include "Tests/Support/StoredBytes.h"
 
 namespace
 {
@@ -98,4 +99,32 @@ TEST_F(ConstantForceTest, WithoutARigidbodyEveryFixedStepLogsTheError)
     log.Clear();
     RunSteps(2);
     EXPECT_EQ(log.EntryCount(), 0u);
+}
+
+TEST_F(ConstantForceTest, TheFourVectorsAreStoredInOrderAndResetZeroesThem)
+{
+    ConstantForce& force = AddForce(NewBody(Vector3f(0, 10, 0)).GetGameObject());
+    force.SetForce(Vector3f(1, 2, 3));
+    force.SetRelativeForce(Vector3f(4, 5, 6));
+    force.SetTorque(Vector3f(7, 8, 9));
+    force.SetRelativeTorque(Vector3f(10, 11, 12));
+    // The Behaviour's fields come first; the four vectors end the stored form.
+    const dynamic_array<uint8_t> bytes = WrittenBytes(force);
+    StoredBytes expected;
+    for (int i = 1; i <= 12; ++i)
+        expected.Float(float(i));
+    ASSERT_GE(bytes.size(), expected.Bytes().size());
+    EXPECT_TRUE(std::equal(expected.Bytes().begin(), expected.Bytes().end(), bytes.end() - long(expected.Bytes().size())));
+
+    force.Reset();
+    const struct
+    {
+        const char* name;
+        Vector3f value;
+    } fields[] = {{"force", force.GetForce()},
+                  {"relative force", force.GetRelativeForce()},
+                  {"torque", force.GetTorque()},
+                  {"relative torque", force.GetRelativeTorque()}};
+    for (const auto& f : fields)
+        EXPECT_EQ(f.value, Vector3f(0, 0, 0)) << f.name;
 }

@@ -6,9 +6,12 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/Dynamics/D6Joints.h"
 #include "Runtime/Dynamics/Joints.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Tests/Support/StoredBytes.h"
 
 using Quarn::GameObject;
@@ -293,6 +296,89 @@ TEST_F(JointTest, ConfigurableJointMotionsDriveModeAndSwappedBodies)
     }
 }
 
+TEST_F(JointTest, EveryKindStartsWithTheSharedDefaultsAndResetRestoresOnlyTheFrame)
+{
+    const struct
+    {
+        const char* kind;
+        int classID;
+    } kinds[] = {{"hinge", ClassID_HingeJoint},
+                 {"fixed", ClassID_FixedJoint},
+                 {"spring", ClassID_SpringJoint},
+                 {"character", ClassID_CharacterJoint},
+                 {"configurable", ClassID_ConfigurableJoint}};
+    Rigidbody& other = NewBody(Vector3f(3, 0, 0));
+    for (const auto& k : kinds)
+    {
+        // Local bounds of centre y 0.2 and extent y 0.5 (a mesh): their top is at y = 0.7.
+        GameObject* owner = nullptr;
+        Quarn::Joint& joint = NewJoint<Quarn::Joint>(Vector3f(0, 5, 0), k.classID, &owner);
+        Mesh& mesh = *static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemBaseObject, kObjectCreateLocked));
+        mesh.Reset();
+        mesh.SetBounds(AABB(Vector3f(0.3F, 0.2F, 0.1F), Vector3f(0.4F, 0.5F, 0.6F)));
+        AddComponentOfClass<MeshFilter>(*owner, ClassID_MeshFilter).SetSharedMesh(PPtr<Mesh>(&mesh));
+        joint.Reset();
+        const float inf = std::numeric_limits<float>::infinity();
+        const struct
+        {
+            const char* what;
+            bool holds;
+        } fresh[] = {
+            {"anchor at the top of the bounds", joint.GetAnchor() == Vector3f(0, 0.7F, 0)},
+            {"connected anchor zero", joint.GetConnectedAnchor() == Vector3f(0, 0, 0)},
+            {"axis x", joint.GetAxis() == Vector3f(1, 0, 0)},
+            {"connected anchor configured", joint.GetAutoConfigureConnectedAnchor()},
+            {"unbreakable by force", joint.GetBreakForce() == inf},
+            {"unbreakable by torque", joint.GetBreakTorque() == inf},
+            {"no collision between the two", !joint.GetEnableCollision()},
+            {"joined to the world", joint.GetConnectedBody().GetInstanceID() == 0},
+        };
+        for (const auto& f : fresh)
+            EXPECT_TRUE(f.holds) << k.kind << ": " << f.what;
+
+        joint.SetAxis(Vector3f(0, 0, 1));
+        joint.SetAnchor(Vector3f(1, 2, 3));
+        joint.SetConnectedAnchor(Vector3f(4, 5, 6));
+        joint.SetAutoConfigureConnectedAnchor(false);
+        joint.SetBreakForce(10.0F);
+        joint.SetBreakTorque(20.0F);
+        joint.SetEnableCollision(true);
+        joint.SetConnectedBody(&other);
+        joint.Reset();
+        const struct
+        {
+            const char* what;
+            bool holds;
+        } reset[] = {
+            {"anchor back at the top of the bounds", joint.GetAnchor() == Vector3f(0, 0.7F, 0)},
+            {"connected anchor back to zero", joint.GetConnectedAnchor() == Vector3f(0, 0, 0)},
+            {"axis back to x", joint.GetAxis() == Vector3f(1, 0, 0)},
+            {"connected anchor configured again", joint.GetAutoConfigureConnectedAnchor()},
+            {"break force kept", joint.GetBreakForce() == 10.0F},
+            {"break torque kept", joint.GetBreakTorque() == 20.0F},
+            {"collision kept", joint.GetEnableCollision()},
+            {"connected body kept", joint.GetConnectedBody().GetInstanceID() == other.GetInstanceID()},
+        };
+        for (const auto& r : reset)
+            EXPECT_TRUE(r.holds) << k.kind << ": " << r.what;
+        owner->Activate();
+    }
+
+    // A hinge has no Reset of its own: limits, spring and motor stay as constructed, all zero.
+    GameObject* owner = nullptr;
+    Quarn::HingeJoint& hinge = NewJoint<Quarn::HingeJoint>(Vector3f(0, 8, 0), ClassID_HingeJoint, &owner);
+    const JointLimits& limits = hinge.GetLimits();
+    const float zeros[] = {limits.min,           limits.minBounce,         limits.minHardness, limits.max,
+                           limits.maxBounce,     limits.maxHardness,       hinge.GetSpring().spring,
+                           hinge.GetSpring().damper, hinge.GetSpring().targetPosition, hinge.GetMotor().targetVelocity,
+                           hinge.GetMotor().force};
+    for (size_t i = 0; i < std::size(zeros); ++i)
+        EXPECT_EQ(zeros[i], 0.0F) << "hinge value " << i;
+    EXPECT_EQ(hinge.GetMotor().freeSpin, 0);
+    owner->Activate();
+    EXPECT_EQ(RevoluteOf(hinge).flags, 0u) << "no limits, motor or spring in use";
+}
+
 TEST_F(JointTest, ConfigurableJointResetGivesEverySettingItsDefault)
 {
     GameObject* owner = nullptr;
@@ -419,6 +505,77 @@ TEST_F(JointTest, StoredFormsKeepTheirFieldOrderAndEndWithTheCollisionFlag)
     EXPECT_EQ(copy.GetLimits().max, 20.0F);
     EXPECT_EQ(copy.GetLimits().maxBounce, 0.5F);
     EXPECT_EQ(copy.GetBreakTorque(), 200.0F);
+}
+
+TEST_F(JointTest, AConfigurableJointIsStoredInItsOwnFieldOrder)
+{
+    GameObject& gameObject = NewInactive("Stored", Vector3f(0, 0, 0));
+    Quarn::ConfigurableJoint& joint = AddComponentOfClass<Quarn::ConfigurableJoint>(gameObject, ClassID_ConfigurableJoint);
+    joint.SetSecondaryAxis(Vector3f(0, 0, 1));
+    joint.SetMotions(0, 1, 2, 1, 0, 2);
+    const SoftJointLimit limits[5] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}, {17, 18, 19, 20}};
+    joint.SetLinearLimit(limits[0]);
+    joint.SetLowAngularXLimit(limits[1]);
+    joint.SetHighAngularXLimit(limits[2]);
+    joint.SetAngularYLimit(limits[3]);
+    joint.SetAngularZLimit(limits[4]);
+    joint.SetRotationDriveMode(1);
+    joint.SetProjectionMode(1);
+    joint.SetProjectionDistance(0.5F);
+    joint.SetProjectionAngle(30.0F);
+    joint.SetConfiguredInWorldSpace(true);
+    joint.SetSwapBodies(false);
+    joint.SetBreakForce(100.0F);
+    joint.SetBreakTorque(200.0F);
+
+    // From the secondary axis to the end; the drives and targets as a new joint has them.
+    StoredBytes expected;
+    auto drive = [&expected]() { expected.Int32(0).Float(0).Float(0).Float(FLT_MAX); };
+    expected.Float(0).Float(0).Float(1);
+    for (int motion : {0, 1, 2, 1, 0, 2})
+        expected.Int32(motion);
+    for (const SoftJointLimit& l : limits)
+        expected.Float(l.limit).Float(l.bounciness).Float(l.spring).Float(l.damper);
+    expected.Float(0).Float(0).Float(0); // target position
+    expected.Float(0).Float(0).Float(0); // target velocity
+    drive(), drive(), drive();           // x, y, z
+    expected.Float(0).Float(0).Float(0).Float(1); // target rotation
+    expected.Float(0).Float(0).Float(0);          // target angular velocity
+    expected.Int32(1);                            // rotation drive mode
+    drive(), drive(), drive();                    // angular x, angular yz, slerp
+    expected.Int32(1).Float(0.5F).Float(30.0F).Byte(1).Byte(0).Align();
+    expected.Float(100.0F).Float(200.0F).Byte(0);
+
+    const dynamic_array<uint8_t> bytes = WrittenBytes(joint);
+    const size_t size = expected.Bytes().size();
+    ASSERT_GT(bytes.size(), size);
+    for (size_t i = 0; i < size; ++i)
+        ASSERT_EQ(bytes[bytes.size() - size + i], expected.Bytes()[i]) << "byte " << i << " of the tail";
+}
+
+TEST_F(JointTest, ACharacterJointStoresItsSwingAxisThenItsFourLimits)
+{
+    GameObject& gameObject = NewInactive("Stored", Vector3f(0, 0, 0));
+    Quarn::CharacterJoint& joint = AddComponentOfClass<Quarn::CharacterJoint>(gameObject, ClassID_CharacterJoint);
+    joint.SetSwingAxis(Vector3f(0, 0, 1));
+    const SoftJointLimit limits[4] = {{-20, 0.1F, 1, 2}, {70, 0.2F, 3, 4}, {40, 0.3F, 5, 6}, {30, 0.4F, 7, 8}};
+    joint.SetLowTwistLimit(limits[0]);
+    joint.SetHighTwistLimit(limits[1]);
+    joint.SetSwing1Limit(limits[2]);
+    joint.SetSwing2Limit(limits[3]);
+    joint.SetBreakForce(100.0F);
+    joint.SetBreakTorque(200.0F);
+
+    StoredBytes expected;
+    expected.Float(0).Float(0).Float(1);
+    for (const SoftJointLimit& l : limits)
+        expected.Float(l.limit).Float(l.bounciness).Float(l.spring).Float(l.damper);
+    expected.Float(100.0F).Float(200.0F).Byte(0);
+    const dynamic_array<uint8_t> bytes = WrittenBytes(joint);
+    const size_t size = expected.Bytes().size();
+    ASSERT_GT(bytes.size(), size);
+    for (size_t i = 0; i < size; ++i)
+        ASSERT_EQ(bytes[bytes.size() - size + i], expected.Bytes()[i]) << "byte " << i << " of the tail";
 }
 
 // ---- Frames ------------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 // Physic materials on Bullet through the fixed step: static friction holding a box on a slope and
-// dynamic friction once it slides, the combine modes for both frictions, the defaults, and
+// dynamic friction once it slides, the combine modes for both frictions and for bounciness, the defaults, and
 // anisotropic friction.
 
 #include "Tests/Runtime/Dynamics/PhysicsTestFixture.h"
@@ -187,5 +187,64 @@ TEST_F(PhysicMaterialTest, AnisotropicFrictionLetsABoxSlideAlongTheDirectionOnly
         {
             EXPECT_LT(Magnitude(moved), 0.002F) << "isotropic: held";
         }
+    }
+}
+
+TEST_F(PhysicMaterialTest, BouncinessCombinesByTheBounceModeAndAnOutOfRangeValueIsClamped)
+{
+    // Per case a ball dropped 2 m onto its own ground (bounciness 0.8, average); it climbs back
+    // 2 m × e² for the combined bounciness e. The ball's mode is the higher one, so it decides.
+    const struct
+    {
+        const char* what;
+        float ballBounciness;
+        int mode;
+        float combined;
+    } cases[] = {
+        {"average", 0.4F, 0, 0.6F},
+        {"minimum", 0.4F, 1, 0.4F},
+        {"multiply", 0.4F, 2, 0.32F},
+        {"maximum", 0.4F, 3, 0.8F},
+        {"1.5 reaches the kit as 1", 1.5F, 1, 0.8F},
+        {"-0.2 reaches the kit as 0", -0.2F, 2, 0.0F},
+    };
+    PhysicMaterial& ground = ResetMaterial();
+    ground.SetBounciness(0.8F);
+    ground.AwakeFromLoad(kDefaultAwakeFromLoad);
+    std::vector<Rigidbody*> balls;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
+        const Vector3f top(0, 0, float(i) * 4.0F);
+        NewSlab(Quaternionf(), top, Vector3f(3, 1, 3), &ground);
+        PhysicMaterial& material = ResetMaterial();
+        material.SetBounciness(c.ballBounciness);
+        material.SetBounceCombine(c.mode);
+        material.AwakeFromLoad(kDefaultAwakeFromLoad);
+        GameObject& ball = NewInactive("Ball", top + Vector3f(0, 2.5F, 0));
+        AddSphere(ball, 0.5F).SetMaterial(&material);
+        balls.push_back(&AddBody(ball));
+        ball.Activate();
+    }
+    std::vector<float> peak(std::size(cases), 0.0F);
+    std::vector<bool> bounced(std::size(cases), false), fell(std::size(cases), false);
+    for (int step = 0; step < 100; ++step)
+    {
+        RunSteps(1);
+        for (size_t i = 0; i < std::size(cases); ++i)
+        {
+            const float v = balls[i]->GetVelocity().y;
+            if (v > 0.0F && !fell[i])
+                bounced[i] = true;
+            if (bounced[i] && v < 0.0F)
+                fell[i] = true;
+            if (bounced[i] && !fell[i])
+                peak[i] = std::max(peak[i], PositionOf(*balls[i]).y - 0.5F);
+        }
+    }
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const float expected = 2.0F * cases[i].combined * cases[i].combined;
+        EXPECT_NEAR(peak[i], expected, 0.05F + expected * 0.05F) << cases[i].what;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "Tests/Runtime/Dynamics/PhysicsTestFixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Platform/PhysicsKit/Internal/KitInternal.h"
@@ -116,6 +117,42 @@ TEST_F(PhysicsManagerTest, KitFieldsAreStoredAsTheKitHoldsThemAndReadBackIntoIt)
 
     // Stored data that still names the field "m_BounceTreshold" is read by position into it.
     EXPECT_TRUE(GetAllowNameConversions()->IsAllowed("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold"));
+}
+
+TEST_F(PhysicsManagerTest, ANewManagerStoresItsDefaultsAndResetBringsThemBack)
+{
+    // The stored tail of a new manager: solver count, the trigger flag (aligned) and the matrix.
+    dynamic_array<uint8_t> bytes = WrittenBytes(*m_Manager);
+    const size_t tail = KitFieldsOffset(bytes) + 20;
+    StoredBytes expected;
+    expected.Int32(6).Byte(1).Align().Int32(32);
+    for (int i = 0; i < 32; ++i)
+        expected.UInt32(0xFFFFFFFFu);
+    ASSERT_EQ(bytes.size() - tail, expected.Bytes().size());
+    EXPECT_TRUE(std::equal(expected.Bytes().begin(), expected.Bytes().end(), bytes.begin() + long(tail)));
+    EXPECT_EQ(m_Manager->GetGravity(), Vector3f(0, -9.81F, 0));
+    EXPECT_EQ(m_Manager->GetCachedDefaultMaterial(), nullptr);
+
+    // Reset gives every setting it covers its default again.
+    m_Manager->SetGravity(Vector3f(1, -2, 3));
+    m_Manager->SetLayerCollisionMatrix(std::vector<uint32_t>(32, 0x5u));
+    LoadSettings(40, 0.05F);
+    ASSERT_EQ(m_Manager->GetSolverIterationCount(), 40);
+    m_Manager->Reset();
+    const struct
+    {
+        const char* what;
+        float value, expected;
+    } rows[] = {
+        {"gravity x", m_Manager->GetGravity().x, 0.0F},
+        {"gravity y", m_Manager->GetGravity().y, -9.81F},
+        {"gravity z", m_Manager->GetGravity().z, 0.0F},
+        {"solver iterations", float(m_Manager->GetSolverIterationCount()), 6.0F},
+        {"skin width", Kit().getParameter(PhysicsKit::kParamSkinWidth), 0.01F},
+    };
+    for (const auto& r : rows)
+        EXPECT_FLOAT_EQ(r.value, r.expected) << r.what;
+    EXPECT_EQ(m_Manager->GetLayerCollisionMatrix(), std::vector<uint32_t>(32, 0xFFFFFFFFu));
 }
 
 TEST_F(PhysicsManagerTest, TheSolverCountIsClampedAndAShortMatrixReadsAsAllLayers)

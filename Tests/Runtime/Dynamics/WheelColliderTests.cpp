@@ -115,6 +115,46 @@ TEST_F(WheelColliderTest, SizesFollowTheYScaleAndTheShapeRollsWithoutFriction)
     EXPECT_EQ(m_Log.EntryCount(), 0u);
 }
 
+TEST_F(WheelColliderTest, EachSetterReachesTheLiveShapeWithItsOwnValues)
+{
+    GameObject& car = NewInactive("Car", Vector3f(0, 5, 0));
+    AddBody(car);
+    WheelCollider& wheel = AddWheel(car);
+    car.Activate();
+    PhysicsKit::WheelShape& kit = KitWheel(wheel);
+
+    // Five distinct values per curve, so that a value sent to the wrong slot shows.
+    wheel.SetSuspensionSpring(JointSpring{11.0F, 12.0F, 0.3F});
+    wheel.SetForwardFriction(WheelFrictionCurve{1.5F, 21.0F, 2.5F, 22.0F, 0.75F});
+    wheel.SetSidewaysFriction(WheelFrictionCurve{3.5F, 31.0F, 4.5F, 32.0F, 0.25F});
+    wheel.SetMass(4.0F);
+    const PhysicsKit::SpringDesc spring = kit.getSuspension();
+    const PhysicsKit::TireFunctionDesc forward = kit.getLongitudalTireForceFunction();
+    const PhysicsKit::TireFunctionDesc sideways = kit.getLateralTireForceFunction();
+    const struct
+    {
+        const char* what;
+        float sent, expected;
+    } rows[] = {
+        {"suspension spring", spring.spring, 11.0F},
+        {"suspension damper", spring.damper, 12.0F},
+        {"suspension target", spring.targetValue, 0.3F},
+        {"forward extremum slip", forward.extremumSlip, 1.5F},
+        {"forward extremum value", forward.extremumValue, 21.0F},
+        {"forward asymptote slip", forward.asymptoteSlip, 2.5F},
+        {"forward asymptote value", forward.asymptoteValue, 22.0F},
+        {"forward stiffness", forward.stiffnessFactor, 0.75F},
+        {"sideways extremum slip", sideways.extremumSlip, 3.5F},
+        {"sideways extremum value", sideways.extremumValue, 31.0F},
+        {"sideways asymptote slip", sideways.asymptoteSlip, 4.5F},
+        {"sideways asymptote value", sideways.asymptoteValue, 32.0F},
+        {"sideways stiffness", sideways.stiffnessFactor, 0.25F},
+        {"inverse mass", kit.getInverseWheelMass(), 0.25F},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(r.sent, r.expected) << r.what;
+}
+
 TEST_F(WheelColliderTest, AWheelWithoutABodyMakesNoShapeAndSaysWhy)
 {
     GameObject& loose = NewInactive("Loose", Vector3f(0, 1, 0));

@@ -215,6 +215,53 @@ TEST_F(Collider2DTest, ALayerChangeRefiltersEveryFixtureOfTheCollider)
 
 namespace
 {
+TEST_F(Collider2DTest, ResetGivesEachColliderAndTheMaterialTheirDefaults)
+{
+    PhysicsMaterial2D& material = *static_cast<PhysicsMaterial2D*>(Object::Produce(ClassID_PhysicsMaterial2D, 0, kMemBaseObject, kObjectCreateLocked));
+    material.SetFriction(3.0F);
+    material.SetBounciness(2.0F);
+    material.Reset();
+    EXPECT_EQ(material.GetFriction(), 0.4F);
+    EXPECT_EQ(material.GetBounciness(), 0.0F);
+
+    // Every field away from its default first, so that Reset has to put each one back.
+    Quarn::GameObject& gameObject = NewObject(Vector3f(0, 0, 0));
+    BoxCollider2D& box = AddComponentOfClass<BoxCollider2D>(gameObject, ClassID_BoxCollider2D);
+    CircleCollider2D& circle = AddComponentOfClass<CircleCollider2D>(gameObject, ClassID_CircleCollider2D);
+    EdgeCollider2D& edge = AddComponentOfClass<EdgeCollider2D>(gameObject, ClassID_EdgeCollider2D);
+    const Vector2f points[] = {Vector2f(0, 0), Vector2f(3, 1), Vector2f(4, 4)};
+    box.SetSize(Vector2f(3, 4));
+    box.SetCenter(Vector2f(1, 2));
+    circle.SetRadius(2.0F);
+    circle.SetCenter(Vector2f(-1, 3));
+    edge.SetPoints(points, std::size(points));
+    Collider2D* colliders[] = {&box, &circle, &edge};
+    for (Collider2D* collider : colliders)
+    {
+        collider->SetMaterial(&material);
+        collider->SetIsTrigger(true);
+        collider->Reset();
+    }
+    const struct
+    {
+        const char* what;
+        bool holds;
+    } rows[] = {
+        {"box size (1, 1)", box.GetSize() == Vector2f(1, 1)},
+        {"box centre (0, 0)", box.GetCenter() == Vector2f(0, 0)},
+        {"circle radius 0.5", circle.GetRadius() == 0.5F},
+        {"circle centre (0, 0)", circle.GetCenter() == Vector2f(0, 0)},
+        {"edge points (-0.5, 0) and (0.5, 0)", edge.GetPoints() == std::vector<Vector2f>{Vector2f(-0.5F, 0), Vector2f(0.5F, 0)}},
+    };
+    for (const auto& r : rows)
+        EXPECT_TRUE(r.holds) << r.what;
+    for (Collider2D* collider : colliders)
+    {
+        EXPECT_EQ(collider->GetMaterial().GetInstanceID(), 0) << collider->GetClassName();
+        EXPECT_FALSE(collider->GetIsTrigger()) << collider->GetClassName();
+    }
+}
+
 TEST_F(Collider2DTest, SmartResetFitsTheCollidersToTheLocalBoundsOfTheSpriteOrMesh)
 {
     // A 200 x 100 pixel sprite with its pivot at the bottom-left corner: bounds (0..2, 0..1).
