@@ -123,6 +123,27 @@ Ref<System::Collections::Generic::List<T>> ListOf(std::initializer_list<Ref<T>> 
 
 // P holds A and B (start child B); A → B and B → A sideways, B's right goes to the disabled D; P's
 // right and down go to C, C's up and "back" to P, and P opens on A when reached by "back".
+TEST_F(NavigatorScene, NewNavigatorsAndControlsTakeTheirDefaults)
+{
+    Ref<GameObject> root = New<GameObject>("Defaults"_s);
+    Ref<vxControlNavigator> navigator = Add<vxControlNavigator>(root, "Navigator");
+    EXPECT_TRUE(navigator->left == nullptr && navigator->right == nullptr && navigator->up == nullptr && navigator->down == nullptr);
+    ASSERT_FALSE(navigator->additionalInputs == nullptr);
+    EXPECT_EQ(navigator->additionalInputs->get_Count(), 0);
+    EXPECT_TRUE(navigator->firstControlToSelect == nullptr);
+    EXPECT_FALSE(navigator->selectControlAtStart);
+    EXPECT_TRUE(navigator->get_SelectedControl() == nullptr);
+
+    Ref<Control> control = Add<Control>(root, "Control");
+    EXPECT_TRUE(control->left == nullptr && control->right == nullptr && control->up == nullptr && control->down == nullptr);
+    ASSERT_FALSE(control->additionalTransitions == nullptr);
+    EXPECT_EQ(control->additionalTransitions->get_Count(), 0);
+    ASSERT_FALSE(control->children == nullptr);
+    EXPECT_EQ(control->children->get_Count(), 0);
+    EXPECT_EQ(control->startChildIndex, 0);
+    EXPECT_FALSE(control->get_Selected());
+}
+
 TEST_F(NavigatorScene, SelectionMovesThroughTheTreeAndReturnsToTheLastChild)
 {
     Ref<GameObject> root = InactiveRoot();

@@ -141,6 +141,11 @@ TEST_F(ProceduralMeshScene, GradientPlaneCoversItsRectangleTopColourAbove)
     for (const Color& c : *mesh->get_colors())
         reds.push_back(c.r);
     EXPECT_EQ(reds, (std::vector<float>{0, 1, 1, 0}));
+    // A new plane's colours: opaque red above, opaque green below.
+    std::vector<std::vector<float>> colors;
+    for (const Color& c : *mesh->get_colors())
+        colors.push_back({c.r, c.g, c.b, c.a});
+    EXPECT_EQ(colors, (std::vector<std::vector<float>>{{0, 1, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}}));
 }
 
 TEST_F(ProceduralMeshScene, AClonedComponentBuildsItsOwnMesh)

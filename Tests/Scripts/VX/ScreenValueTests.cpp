@@ -104,6 +104,28 @@ TEST_F(ScreenValueScene, DockingMovesPointsAndRectanglesFromTheChosenCorner)
     EXPECT_EQ(std::to_string(pixels.x) + " " + std::to_string(pixels.y), std::to_string(550.0F) + " " + std::to_string(50.0F));
 }
 
+TEST_F(ScreenValueScene, DockedPointsCountFromTheirEdgeOnEitherAxis)
+{
+    // x from 100 to 1100 (centre 600), y from 50 to 550 (centre 300).
+    const Rect viewport(100.0F, 50.0F, 1000.0F, 500.0F);
+    using O = EScreenScalarUseOrientation;
+    using D = EScreenDocking;
+    const struct
+    {
+        O orientation;
+        D docking;
+        float coordinate;
+    } cases[] = {
+        {O::Width, D::BottomLeft, 120.0F},  {O::Width, D::TopLeft, 120.0F},     {O::Width, D::BottomRight, 1080.0F},
+        {O::Width, D::TopRight, 1080.0F},   {O::Width, D::Center, 620.0F},      {O::Height, D::BottomLeft, 70.0F},
+        {O::Height, D::BottomRight, 70.0F}, {O::Height, D::TopLeft, 530.0F},    {O::Height, D::TopRight, 530.0F},
+        {O::Height, D::Center, 320.0F},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vxScreenDockingUtility::ComputeDockedScreenPoint(20.0F, c.orientation, c.docking, viewport), c.coordinate)
+            << int(c.orientation) << " " << int(c.docking);
+}
+
 TEST_F(ScreenValueScene, AxesAreAddressedByIndexOrName)
 {
     using vx::vx2DSpaceUtility;

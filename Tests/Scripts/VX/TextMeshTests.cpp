@@ -106,6 +106,25 @@ protected:
     }
 };
 
+TEST_F(TextMeshScripts, NewComponentsTakeTheirDefaults)
+{
+    RunFrames(1);
+    Ref<QuarnEngine::GameObject> object = Oxbind::New<QuarnEngine::GameObject>("Fresh"_s);
+    EXPECT_EQ(object->AddComponent<vx::vxTextMeshCase>()->textCase, vx::ETextCase::Free);
+    Ref<vx::vxTextMeshColor> colored = object->AddComponent<vx::vxTextMeshColor>();
+    EXPECT_EQ(colored->text->ToUTF8(), "Hello World");
+    const Color white = colored->color;
+    EXPECT_EQ((std::vector<float>{white.r, white.g, white.b, white.a}), (std::vector<float>{1, 1, 1, 1}));
+    Ref<vx::vxTextMeshHeight> height = object->AddComponent<vx::vxTextMeshHeight>();
+    EXPECT_TRUE(height->keepRatio);
+    EXPECT_EQ(height->maxHeight, 1.0F);
+    Ref<vx::vxTextMeshSize> size = object->AddComponent<vx::vxTextMeshSize>();
+    EXPECT_TRUE(size->keepRatio);
+    EXPECT_EQ(size->maxLength, 1.0F);
+    EXPECT_FALSE(size->update);
+    EXPECT_FALSE(size->editLive);
+}
+
 TEST_F(TextMeshScripts, ComponentsFloorToLowerCaseHexadecimalOfAtLeastTwoDigits)
 {
     RunFrames(1);

@@ -95,6 +95,27 @@ TEST_F(TouchZoneScene, AnInvertedColliderZoneHoldsWhatProjectsOutsideTheCollider
             EXPECT_FALSE(ColliderZone("Behind", invert)->ContainsScreenPoint(point)) << "the projection fails, inverted " << invert;
 }
 
+TEST_F(TouchZoneScene, NewZonesTakeTheirDefaults)
+{
+    const auto rgba = [](QuarnEngine::Color c) { return std::vector<float>{c.r, c.g, c.b, c.a}; };
+    const std::vector<float> red = {1, 0, 0, 1};
+    Ref<vx::vxTouchZone_Collider2D> collider = NewZone<vx::vxTouchZone_Collider2D>();
+    EXPECT_FALSE(collider->invertZone);
+    EXPECT_TRUE(collider->collider2DComponent == nullptr);
+    Ref<vx::vxTouchZone_RectangleShape> shape = NewZone<vx::vxTouchZone_RectangleShape>();
+    EXPECT_FALSE(shape->invertZone);
+    EXPECT_TRUE(shape->rectangleShape == nullptr);
+    Ref<vx::vxTouchZone_ScreenRectangle> screen = NewZone<vx::vxTouchZone_ScreenRectangle>();
+    EXPECT_TRUE(screen->screenRectangle == nullptr);
+    EXPECT_EQ(rgba(screen->gizmoColor), red);
+    Ref<vx::vxTouchZone_TransformedPolygon> polygon = NewZone<vx::vxTouchZone_TransformedPolygon>();
+    EXPECT_FALSE(polygon->polygon == nullptr) << "built with the square";
+    EXPECT_EQ(rgba(polygon->gizmoColor), red);
+    Ref<vx::vxTouchZone_TransformedRectangle> rectangle = NewZone<vx::vxTouchZone_TransformedRectangle>();
+    EXPECT_TRUE(rectangle->rectangle == nullptr);
+    EXPECT_EQ(rgba(rectangle->gizmoColor), red);
+}
+
 TEST_F(TouchZoneScene, WithoutAnyCameraOrTheirShapeZonesHoldNothing)
 {
     // The scene's camera is no main camera: a zone without its own camera has none at all.

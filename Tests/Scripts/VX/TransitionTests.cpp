@@ -314,6 +314,31 @@ TEST_F(Transitions, AFloatInterpolationThroughThePlayerLoop)
     }
 }
 
+TEST_F(Transitions, NewTransitionsAndInterpolationsTakeTheirDefaults)
+{
+    // Every transition: one second long, played forward at speed 1, not at start, kept at the end.
+    const Ref<vxTransition> transitions[] = {Make<ClockTransition>("Clock"), Make<vx::vxFloatInterpolation>("Float")};
+    for (const Ref<vxTransition>& t : transitions)
+    {
+        EXPECT_EQ(t->transitionDuration, 1.0F);
+        EXPECT_EQ(t->defaultTransitionSpeed, 1.0F);
+        EXPECT_FALSE(t->playTransitionAtStart);
+        EXPECT_FALSE(t->destroyOnEnd);
+        EXPECT_FALSE(t->get_IsPlaying());
+        EXPECT_EQ(t->get_TransitionPercent(), 0.0F);
+    }
+    Ref<vx::vxFloatInterpolation> interpolation = Make<vx::vxFloatInterpolation>("Owned");
+    EXPECT_EQ(interpolation->get_TransitionSpeed(), 1.0F);
+    ASSERT_FALSE(interpolation->interpolation == nullptr) << "the constructor makes its interpolator";
+    // The interpolator: linear from 0 to 1, at percent 0 with value 0.
+    Ref<vx::vxFloatInterpolator> i = New<vx::vxFloatInterpolator>();
+    EXPECT_EQ(i->from, 0.0F);
+    EXPECT_EQ(i->to, 1.0F);
+    EXPECT_EQ(i->interpolationType, EaseType::Linear);
+    EXPECT_EQ(i->get_InterpolationPercent(), 0.0F);
+    EXPECT_EQ(i->get_InterpolatedValue(), 0.0F);
+}
+
 TEST_F(Transitions, FloatInterpolatorPercentAndNotifications)
 {
     static int s_Calls = 0;

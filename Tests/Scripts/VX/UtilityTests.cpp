@@ -10,6 +10,17 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Platform/Oxbind/Enum.h"
+#include "Scripts/VX/Geometry/vxPolygon2D.h"
+#include "Scripts/VX/Geometry/vxScreenValues.h"
+#include "Scripts/VX/Geometry/vxSpaceUtility.h"
+#include "Scripts/VX/Input/Button/vxButton.h"
+#include "Scripts/VX/Input/Touch/vxTouchButtonController.h"
+#include "Scripts/VX/Input/vxInputButtonMapping.h"
+#include "Scripts/VX/Mesh/vxLine.h"
+#include "Scripts/VX/Mesh/vxMeshUtilities.h"
+#include "Scripts/VX/TextMesh/vxTextMeshCase.h"
+#include "Scripts/VX/Utilities/vxSnapUtility.h"
 #include "Platform/Oxbind/NewDelegate.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -166,5 +177,45 @@ TEST_F(UtilityScene, AlphaOnARendererChangesItsOwnMaterialAndCallbacksAreFoundBy
     EXPECT_FALSE(vx::vxDelegateUtility::HasFunctionAlreadyBeenAddedToDelegate(list, Oxbind::NewDelegate<Action>(second, &Pinger::Ping)));
     EXPECT_FALSE(vx::vxDelegateUtility::HasFunctionAlreadyBeenAddedToDelegate(list, Oxbind::NewDelegate<Action>(Oxbind::New<Pinger>(), &Pinger::Ping)));
     EXPECT_FALSE(vx::vxDelegateUtility::HasFunctionAlreadyBeenAddedToDelegate(nullptr, Oxbind::NewDelegate<Action>(first, &Pinger::Ping)));
+}
+// Scene files store these as numbers and scripts name them: each name must give its number.
+template <class E>
+void ExpectNumbers(const char* enumeration, std::initializer_list<std::pair<const char*, int>> rows)
+{
+    for (const auto& [name, number] : rows)
+        EXPECT_EQ(static_cast<int>(Oxbind::ParseEnum<E>(System::String::New(name), false)), number) << enumeration << "." << name;
+}
+
+TEST_F(UtilityScene, EnumerationsKeepTheirStoredNumbers)
+{
+    ExpectNumbers<vx::EScreenScalarUnit>("EScreenScalarUnit", {{"Pixel", 0}, {"ScreenPercent", 1}, {"ScreenHeightPercent", 2},
+                                                               {"ScreenWidthPercent", 3}, {"ScreenMaxDimensionPercent", 4},
+                                                               {"ScreenMinDimensionPercent", 5}});
+    ExpectNumbers<vx::EScreenScalarUseOrientation>("EScreenScalarUseOrientation", {{"Height", 0}, {"Width", 1}});
+    ExpectNumbers<vx::EScreenDocking>("EScreenDocking",
+                                      {{"BottomLeft", 0}, {"BottomRight", 1}, {"TopLeft", 2}, {"TopRight", 3}, {"Center", 4}});
+    ExpectNumbers<vx::E2DSpaceAxis>("E2DSpaceAxis", {{"X", 0}, {"Y", 1}});
+    ExpectNumbers<vx::E3DSpaceAxis>("E3DSpaceAxis", {{"X", 0}, {"Y", 1}, {"Z", 2}});
+    ExpectNumbers<vx::EPolygonPrimitive>("EPolygonPrimitive", {{"Square", 0}});
+    ExpectNumbers<vx::vxESnapType>("vxESnapType", {{"None", 0}, {"ClampByMinBounds", 1}, {"ClampByMaxBounds", 2},
+                                                   {"SnapRangeMax", 3}, {"SnapRangeMin", 4}});
+    ExpectNumbers<vx::vxESnapMode>("vxESnapMode", {{"BiDirectionnal", 0}, {"IfAbsInferior", 1}});
+    ExpectNumbers<vx::ETextCase>("ETextCase", {{"Free", 0}, {"UpperCase", 1}, {"LowerCase", 2}});
+    ExpectNumbers<vx::vxInputButtonMapping_Axis::EAxisDirection>("EAxisDirection", {{"Positive", 0}, {"Negative", 1}});
+    ExpectNumbers<vx::EMeshCreationAxis>("EMeshCreationAxis",
+                                         {{"Up", 0}, {"Down", 1}, {"Forward", 2}, {"Back", 3}, {"Right", 4}, {"Left", 5}});
+    ExpectNumbers<vx::vxButton::EButtonType>("EButtonType", {{"ClickButton", 0}, {"ToggleButton", 1}});
+    ExpectNumbers<vx::ETouchStartMode>("ETouchStartMode", {{"MustTap", 0}, {"DontNeedToTap", 1}, {"MustTapButDontNeedToOnEnable", 2},
+                                                           {"MustTapButDontNeedToOnStart", 3}});
+    ExpectNumbers<vx::ETouchUsageMode>("ETouchUsageMode", {{"UseTouchExclusively", 0}, {"DontUseTouchExclusively", 1},
+                                                           {"CancelOtherTouchOnRelease", 2}});
+    ExpectNumbers<vx::ETouchEndMode>("ETouchEndMode", {{"EndOnRelease", 0}, {"EndOnSwipe", 1}, {"EndOnSwipeOrOnRelease", 2},
+                                                       {"EndOnHold", 3}});
+    ExpectNumbers<vx::ETouchCancelationMode>("ETouchCancelationMode", {{"CancelWhenReleaseOutOfZone", 0}, {"CancelWhenCursorOutOfZone", 1},
+                                                                       {"CancelWhenSwiped", 2}, {"NeverCancel", 3}});
+    ExpectNumbers<vx::ETouchTransfertMode>("ETouchTransfertMode", {{"SelectAnOtherValidTouchOnTouchEnd", 0}, {"DontTransfertTouch", 1}});
+    ExpectNumbers<vx::ETouchEndType>("ETouchEndType", {{"Release", 0}, {"Swipe", 1}, {"Hold", 2}});
+    ExpectNumbers<vx::ETouchInstigator>("ETouchInstigator", {{"Mouse", 0}, {"Finger", 1}});
+    ExpectNumbers<vx::ELineComponentFormat>("ELineComponentFormat", {{"None", 0}, {"Uniform", 1}, {"ByVertex", 2}});
 }
 } // namespace

@@ -440,3 +440,58 @@ TEST_F(GUILayerTest, StoredFormsReadBackByteForByte)
     EXPECT_EQ(StoredFields(texture), textureFields);
 }
 } // namespace
+
+TEST_F(GUILayerTest, NewElementsTakeTheirDefaultsAndResetRestoresItsShare)
+{
+    GameObject& gameObject = NewGameObject("Defaults");
+    GUIText& text = AddComponentOfClass<GUIText>(gameObject, ClassID_GUIText);
+    GUITexture& texture = AddComponentOfClass<GUITexture>(gameObject, ClassID_GUITexture);
+    const int game = gameObject.GetInstanceID();
+    const auto bytesOf = [](Object& object) {
+        const dynamic_array<uint8_t> written = WrittenBytes(object);
+        return std::vector<uint8_t>(written.begin(), written.end());
+    };
+    const auto textBytes = [game](const char* string, int anchor, int alignment, Vector2f offset, float spacing, float tab,
+                                  int size, int style, uint32_t color, bool pixelCorrect, bool richText) {
+        StoredBytes bytes;
+        bytes.Int32(game).Int32(0).Byte(1).Align();
+        bytes.String(string).Int16(int16_t(anchor)).Int16(int16_t(alignment)).Float(offset.x).Float(offset.y);
+        bytes.Float(spacing).Float(tab).Int32(0).Int32(0).Int32(0).Int32(0).Int32(size).Int32(style).UInt32(color);
+        bytes.Byte(pixelCorrect ? 1 : 0).Byte(richText ? 1 : 0);
+        return std::vector<uint8_t>(bytes.Bytes().begin(), bytes.Bytes().end());
+    };
+    const auto textureBytes = [game](float color, Rectf inset, int border) {
+        StoredBytes bytes;
+        bytes.Int32(game).Int32(0).Byte(1).Align();
+        bytes.Int32(0).Int32(0).Float(color).Float(color).Float(color).Float(color);
+        bytes.Float(inset.x).Float(inset.y).Float(inset.width).Float(inset.height);
+        bytes.Int32(border).Int32(border).Int32(border).Int32(border);
+        return std::vector<uint8_t>(bytes.Bytes().begin(), bytes.Bytes().end());
+    };
+
+    // Text: empty, anchor and alignment 0, no offset, spacing 1, tab 4, no size or style override,
+    // opaque white, pixel correct, rich text.
+    EXPECT_EQ(bytesOf(text), textBytes("", 0, 0, Vector2f(0, 0), 1.0F, 4.0F, 0, 0, 0xFFFFFFFFu, true, true));
+    EXPECT_EQ(bytesOf(texture), textureBytes(0.5F, Rectf(0, 0, 0, 0), 0));
+
+    text.SetText("Hi");
+    text.SetAnchor(8);
+    text.SetAlignment(2);
+    text.SetPixelOffset(Vector2f(3, 4));
+    text.SetLineSpacing(2.0F);
+    text.SetTabSize(8.0F);
+    text.SetFontSize(12);
+    text.SetFontStyle(1);
+    text.SetColor(ColorRGBA32(1, 2, 3, 4));
+    text.SetPixelCorrect(false);
+    text.SetRichText(false);
+    text.Reset();
+    // Reset owns the layout fields and the offset; text, size, style, colour and rich text stay.
+    EXPECT_EQ(bytesOf(text), textBytes("Hi", 0, 0, Vector2f(0, 0), 1.0F, 4.0F, 12, 1, 0x04030201u, true, false));
+
+    texture.SetColor(ColorRGBAf(1, 1, 1, 1));
+    texture.SetPixelInset(Rectf(1, 2, 3, 4));
+    texture.SetBorders(5, 5, 5, 5);
+    texture.Reset();
+    EXPECT_EQ(bytesOf(texture), textureBytes(0.5F, Rectf(0, 0, 0, 0), 0));
+}

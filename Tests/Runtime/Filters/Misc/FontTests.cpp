@@ -110,6 +110,38 @@ TEST_F(FontAssetTest, StoredFormKeepsEveryFieldInOrderWithKerningAsStored)
     EXPECT_EQ(copy.GetKerningValues().begin()->first, Font::KerningPair('b', 'a')) << "read without re-sorting";
 }
 
+TEST_F(FontAssetTest, NewFontsStoreTheirDefaultsAndResetRestoresItsShare)
+{
+    // Offset 0, kerning 1, line spacing 0.1, spacing 1, padding 0, no case conversion, no material,
+    // entries, texture, kerning pairs; pixel scale 0.1, no data, size 0, ascent 0, plain, no names or
+    // fallbacks, rendering mode 0.
+    const auto expected = [](int asciiOffset, float kerning, float lineSpacing, int convertCase, int spacing, int padding) {
+        StoredBytes bytes;
+        bytes.String("").Int32(asciiOffset).Float(kerning).Float(lineSpacing).Int32(spacing).Int32(padding).Int32(convertCase);
+        bytes.Int32(0).Int32(0).Int32(0).Int32(0).Int32(0).Int32(0).Float(0.1F).Align().Int32(0).Align();
+        bytes.Float(0.0F).Float(0.0F).UInt32(0).Int32(0).Int32(0).Align().Int32(0);
+        return std::vector<uint8_t>(bytes.Bytes().begin(), bytes.Bytes().end());
+    };
+    const auto bytesOf = [](Font& font) {
+        const dynamic_array<uint8_t> written = WrittenBytes(font);
+        return std::vector<uint8_t>(written.begin(), written.end());
+    };
+    Font& font = *static_cast<Font*>(Object::Produce(ClassID_Font, 0, kMemBaseObject, kObjectCreateLocked));
+    EXPECT_EQ(bytesOf(font), expected(0, 1.0F, 0.1F, 0, 1, 0)) << "as constructed";
+    font.Reset();
+    EXPECT_EQ(bytesOf(font), expected(0, 1.0F, 0.1F, 0, 1, 0));
+
+    font.SetAsciiStartOffset(32);
+    font.SetKerningFactor(2.0F);
+    font.SetLineSpacing(18.0F);
+    font.SetConvertCase(1);
+    font.SetCharacterSpacing(4);
+    font.SetCharacterPadding(2);
+    font.Reset();
+    // Reset owns offset, kerning, line spacing and case; the glyph spacing and padding stay.
+    EXPECT_EQ(bytesOf(font), expected(0, 1.0F, 0.1F, 0, 4, 2));
+}
+
 // A size no int holds is refused where it is read: its conversion would be undefined.
 TEST_F(FontAssetTest, StoredFontSizeIsTruncatedTowardZeroOrRefusedOutsideTheIntRange)
 {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "Classes/SystemVersion.h"
 #include "Runtime/Filters/Misc/GetFonts.h"
@@ -248,7 +249,155 @@ TEST_F(SystemFontsTest, FallbackFamiliesAreFilledOnce)
 {
     EXPECT_EQ(GetFallbacks().size(), 11u);
     EXPECT_EQ(GetFallbacks().size(), 11u);
-    EXPECT_STREQ(GetFallbacks().front().c_str(), "Arial");
-    EXPECT_STREQ(GetFallbacks().back().c_str(), "LastResort");
+    const char* expected[] = {"Arial", "Arial Unicode MS", "Microsoft Sans Serif", "Microsoft YaHei", "Gulim", "MS Gothic",
+                              "Hiragino Kaku Gothic ProN", "Heiti TC", "AppleGothic", ".LastResort", "LastResort"};
+    ASSERT_EQ(GetFallbacks().size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_STREQ(GetFallbacks()[i].c_str(), expected[i]) << i;
+}
+
+TEST_F(SystemFontsTest, EachVariantListsItsFacesAndKnownRows)
+{
+    enum Variant { k5, k6, k7, k80, k81, k82, kVariants };
+    // Only the rows below are carried; the variants' other faces come from FreeType on the device.
+    const bool variants[][6] = {
+        {true, false, false, false, false, false}, {true, true, false, false, false, false},
+        {true, true, true, false, false, false},   {true, true, true, true, false, false},
+        {true, true, true, true, true, false},     {true, true, true, true, true, true},
+    };
+    const std::set<unsigned> faceFlagValues = {2073, 2137, 2105, 57, 537, 601, 2075, 2077, 2079, 2107, 2139};
+    const std::set<std::string> allNames = {
+        "_H_AmericanTypewriter", "_H_Avenir", "_H_AvenirNext", "_H_AvenirNextCondensed", "_H_Baskerville",
+        "_H_Bodoni-Ornaments", "_H_Bodoni72", "_H_Bodoni72-Book-SmallCaps", "_H_Bodoni72-OldStyle",
+        "_H_BradleyHand-Bold", "_H_ChalkboardSE", "_H_Cochin", "_H_Courier", "_H_Didot", "_H_Futura", "_H_GillSans",
+        "_H_Helvetica", "_H_HelveticaNeue", "_H_HelveticaNeueExtras", "_H_HelveticaNeueInterface",
+        "_H_HelveticaNeueLights", "_H_HoeflerText", "_H_Marion", "_H_MarkerFeltThin", "_H_MarkerFeltWide",
+        "_H_Menlo", "_H_Noteworthy", "_H_Optima", "_H_Palatino", "_H_PartyLET", "_H_SnellRoundhand",
+        "_H_ZapfDingbats", "_UH_AmericanTypewriter", "_UH_Baskerville", "_UH_Bodoni-Ornaments", "_UH_Bodoni72",
+        "_UH_Bodoni72-Book-SmallCaps", "_UH_Bodoni72-OldStyle", "_UH_BradleyHand-Bold", "_UH_ChalkboardSE",
+        "_UH_Cochin", "_UH_Courier", "_UH_Didot", "_UH_Futura", "_UH_GillSans", "_UH_Helvetica", "_UH_HelveticaNeue",
+        "_UH_HelveticaNeueExtras", "_UH_HoeflerText", "_UH_Marion", "_UH_MarkerFeltThin", "_UH_MarkerFeltWide",
+        "_UH_Noteworthy", "_UH_Optima", "_UH_Palatino", "_UH_PartyLET", "_UH_SnellRoundhand", "_UH_ZapfDingbats",
+        "AcademyEngraved", "AlNile", "AmericanTypewriter", "AppleColorEmoji", "AppleColorEmoji@2x",
+        "AppleColorEmoji_1x", "AppleColorEmoji_2x", "AppleGothic", "AppleSDGothicNeo-Bold", "AppleSDGothicNeo-Light",
+        "AppleSDGothicNeo-Medium", "AppleSDGothicNeo-Regular", "AppleSDGothicNeo-SemiBold", "AppleSDGothicNeo-Thin",
+        "AppleSDGothicNeo-UltraLight", "AppleSDGothicNeoBold", "AppleSDGothicNeoMedium", "Arial", "ArialBold",
+        "ArialBoldItalic", "ArialHB", "ArialHBBold", "ArialItalic", "ArialRoundedMTBold", "Avenir", "AvenirNext",
+        "AvenirNextCondensed", "BanglaSangamMN", "Baskerville", "Bodoni-Ornaments", "Bodoni72",
+        "Bodoni72-Book-SmallCaps", "Bodoni72-OldStyle", "BradleyHand-Bold", "ChalkboardSE", "Chalkduster", "Cochin",
+        "Copperplate", "Courier", "CourierNew", "CourierNewBold", "CourierNewBoldItalic", "CourierNewItalic",
+        "Damascus", "DB_LCD_Temp-Black", "DevanagariSangamMN", "Didot", "DINAlternate-bold", "DINCondensed-bold",
+        "EuphemiaCAS", "Fallback", "Farah", "Futura", "GeezaPro", "GeezaProBold", "GeezaProLight", "Georgia",
+        "GeorgiaBold", "GeorgiaBoldItalic", "GeorgiaItalic", "GillSans", "GujaratiSangamMN", "GurmukhiMN",
+        "Helvetica", "HelveticaNeue", "HelveticaNeueExtras", "HelveticaNeueInterface", "HelveticaNeueLights",
+        "HiraginoKakuGothicProNW3", "HiraginoKakuGothicProNW6", "HiraginoKakuGothicW1", "HiraginoKakuGothicW2",
+        "HiraginoKakuGothicW3", "HiraginoKakuGothicW6", "HiraginoMinchoProNW3", "HiraginoMinchoProNW6", "HKGPW3UI",
+        "HoeflerText", "IowanOldStyle", "Kailasa", "KannadaSangamMN", "Keycaps", "KeycapsPad", "KhmerSangamMN",
+        "Kohinoor", "LaoSangamMN", "LastResort", "LockClock", "MalayalamSangamMN", "Marion", "MarkerFeltThin",
+        "MarkerFeltWide", "Menlo", "Mishafi", "Noteworthy", "Optima", "OriyaSangamMN", "Palatino", "Papyrus",
+        "PartyLET", "PhoneKeyCaps", "PhoneKeyCapsThree", "PhoneKeyCapsTwo", "PhonepadTwo",
+        "SanFranciscoDisplay-Black", "SanFranciscoDisplay-Bold", "SanFranciscoDisplay-Heavy",
+        "SanFranciscoDisplay-Light", "SanFranciscoDisplay-Medium", "SanFranciscoDisplay-Regular",
+        "SanFranciscoDisplay-Semibold", "SanFranciscoDisplay-Thin", "SanFranciscoDisplay-Ultralight",
+        "SanFranciscoRounded-Black", "SanFranciscoRounded-Bold", "SanFranciscoRounded-Heavy",
+        "SanFranciscoRounded-Light", "SanFranciscoRounded-Medium", "SanFranciscoRounded-Regular",
+        "SanFranciscoRounded-Semibold", "SanFranciscoRounded-Thin", "SanFranciscoRounded-Ultralight",
+        "SanFranciscoText-Bold", "SanFranciscoText-BoldG1", "SanFranciscoText-BoldG2", "SanFranciscoText-BoldG3",
+        "SanFranciscoText-BoldItalic", "SanFranciscoText-BoldItalicG1", "SanFranciscoText-BoldItalicG2",
+        "SanFranciscoText-BoldItalicG3", "SanFranciscoText-Heavy", "SanFranciscoText-HeavyItalic",
+        "SanFranciscoText-Light", "SanFranciscoText-LightItalic", "SanFranciscoText-Medium",
+        "SanFranciscoText-MediumItalic", "SanFranciscoText-Regular", "SanFranciscoText-RegularG1",
+        "SanFranciscoText-RegularG2", "SanFranciscoText-RegularG3", "SanFranciscoText-RegularItalic",
+        "SanFranciscoText-RegularItalicG1", "SanFranciscoText-RegularItalicG2", "SanFranciscoText-RegularItalicG3",
+        "SanFranciscoText-Semibold", "SanFranciscoText-SemiboldItalic", "SanFranciscoText-Thin",
+        "SanFranciscoText-ThinItalic", "Savoye", "SinhalaSangamMN", "SnellRoundhand", "STFangsongCore",
+        "STHeiti-Light", "STHeiti-Medium", "STHeiti-Thin", "STHeiti-UltraLight", "STKaitiCore", "STSongCore",
+        "SukhumvitSetUI", "SuperClarendon", "Symbol", "TamilSangamMN", "TeluguSangamMN", "Thonburi", "ThonburiBold",
+        "TimesNewRoman", "TimesNewRomanBold", "TimesNewRomanBoldItalic", "TimesNewRomanItalic", "TrebuchetMS",
+        "TrebuchetMSBold", "TrebuchetMSBoldItalic", "TrebuchetMSItalic", "Verdana", "VerdanaBold",
+        "VerdanaBoldItalic", "VerdanaItalic", "ZapfDingbats", "Zapfino"};
+    ASSERT_EQ(allNames.size(), 237u);
+
+    struct Row
+    {
+        const char* file;
+        int face;
+        const char* family;
+        const char* style;
+        unsigned styleFlags;
+        unsigned faceFlags;
+        std::set<int> in;
+    };
+    const std::set<int> all = {k5, k6, k7, k80, k81, k82};
+    std::vector<Row> rows = {
+        {"Arial", 0, "Arial", "Regular", 0, 2137, all},
+        {"ArialBold", 0, "Arial", "Bold", 2, 2137, all},
+        {"ArialItalic", 0, "Arial", "Italic", 1, 2137, all},
+        {"ArialBoldItalic", 0, "Arial", "Bold Italic", 3, 2137, all},
+        {"CourierNew", 0, "Courier New", "Regular", 0, 2079, all},
+        {"AcademyEngraved", 0, "Academy Engraved LET", "Plain", 0, 2073, all},
+        {"AppleGothic", 0, "AppleGothic", "Regular", 0, 537, all},
+        {"Fallback", 0, ".PhoneFallback", "Regular", 0, 2073, all},
+        {"LastResort", 0, ".LastResort", "Regular", 0, 2073, all},
+        {"AppleSDGothicNeoBold", 0, "Apple SD Gothic Neo", "Bold", 0, 57, {k5, k6, k7}},
+        {"STHeiti-Light", 0, "Heiti TC", "Light", 0, 2105, {k5, k6, k80, k81, k82}},
+        {"STHeiti-Light", 0, ".HeitiUI TC", "Light", 0, 2105, {k7}},
+        {"Keycaps", 0, ".Keycaps", "Keys", 2, 2137, {k7, k81, k82}},
+        {"Keycaps", 0, ".Keycaps", "Keys", 0, 2137, {k80}},
+        {"AppleColorEmoji", 0, "Apple Color Emoji", "Regular", 0, 2105, {k5}},
+        {"AppleColorEmoji@2x", 0, "Apple Color Emoji", "Regular", 0, 2105, {k6, k7, k80, k81}},
+        {"AppleColorEmoji_1x", 0, "Apple Color Emoji", "Regular", 0, 2105, {k82}},
+        {"AppleColorEmoji_2x", 0, "Apple Color Emoji", "Regular", 0, 2105, {k82}},
+    };
+    const char* helveticaStyles[] = {"Regular", "Bold", "Oblique", "Bold Oblique", "Light", "Light Oblique", "Regular", "Oblique"};
+    const unsigned helveticaStyleFlags[] = {0, 2, 1, 3, 0, 1, 0, 1};
+    for (int face = 0; face < 8; ++face)
+        rows.push_back({"_H_Helvetica", face, face < 6 ? "Helvetica" : ".Helvetica Light", helveticaStyles[face],
+                        helveticaStyleFlags[face], face < 4 ? 2073u : 2137u, {k6, k7, k80, k81}});
+
+    for (int v = 0; v < kVariants; ++v)
+    {
+        SCOPED_TRACE(v);
+        const bool* f = variants[v];
+        SetFlags(f[0], f[1], f[2], f[3], f[4], f[5]);
+        FontMetadataTable table;
+        InitFontMetadataPreset(table);
+        for (const auto& [file, byFace] : table)
+        {
+            EXPECT_EQ(allNames.count(file), 1u) << file;
+            ASSERT_FALSE(byFace.empty()) << file;
+            EXPECT_EQ(byFace.rbegin()->first + 1, int(byFace.size())) << file << ": faces run from 0 without gaps";
+            EXPECT_LE(byFace.size(), 13u) << file;
+            for (const auto& [face, info] : byFace)
+            {
+                EXPECT_LE(info.styleFlags, 3u) << file << " " << face;
+                EXPECT_EQ(faceFlagValues.count(info.faceFlags), 1u) << file << " " << face << " " << info.faceFlags;
+                EXPECT_NE(info.faceFlags & 1u, 0u) << file << " " << face << " is scalable";
+            }
+        }
+
+        std::set<std::string> listedHere;
+        for (const Row& r : rows)
+        {
+            if (r.in.count(v) == 0)
+                continue;
+            listedHere.insert(r.file);
+            SCOPED_TRACE(std::string(r.file) + " " + std::to_string(r.face));
+            ASSERT_EQ(table.count(r.file), 1u);
+            ASSERT_EQ(table[r.file].count(r.face), 1u);
+            const QuarnFontInfo& info = table[r.file][r.face];
+            EXPECT_STREQ(info.family, r.family);
+            EXPECT_STREQ(info.style, r.style);
+            EXPECT_EQ(info.styleFlags, r.styleFlags);
+            EXPECT_EQ(info.faceFlags, r.faceFlags);
+        }
+        for (const Row& r : rows)
+        {
+            if (listedHere.count(r.file) == 0)
+            {
+                EXPECT_EQ(table.count(r.file), 0u) << r.file << " is not a row of this variant";
+            }
+        }
+    }
 }
 } // namespace
