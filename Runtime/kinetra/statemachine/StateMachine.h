@@ -49,7 +49,7 @@ constexpr uint32_t kMaxMotionSetCount = 256;
 
 struct ConditionConstant
 {
-    uint32_t m_ConditionMode = 0;
+    uint32_t m_ConditionMode = kConditionModeIf;
     uint32_t m_EventID = 0;
     float m_EventThreshold = 0.0f;
     float m_ExitTime = 0.0f;
@@ -104,7 +104,7 @@ struct StateConstant
     uint32_t m_TagID = 0;
     float m_Speed = 1.0f;
     float m_CycleOffset = 0.0f;
-    bool m_IKOnFeet = false;
+    bool m_IKOnFeet = true;
     bool m_Loop = false;
     bool m_Mirror = false;
 

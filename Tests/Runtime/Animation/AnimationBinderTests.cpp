@@ -87,6 +87,11 @@ TEST_F(AnimationBinderTest, MaterialAttributes)
         {"_Color.rx", false, 0, 0, 0, 0},
         {"_Color.xq", true, kBindMaterialVectorComponent, color.index, 0, 0},
         {"_Color.a", true, kBindMaterialVectorComponent, color.index, 3, 0},
+        {"_Color.g", true, kBindMaterialVectorComponent, color.index, 1, 0},
+        {"_Color.b", true, kBindMaterialVectorComponent, color.index, 2, 0},
+        {"_Color.x", true, kBindMaterialVectorComponent, color.index, 0, 0},
+        {"_Color.y", true, kBindMaterialVectorComponent, color.index, 1, 0},
+        {"_Color.z", true, kBindMaterialVectorComponent, color.index, 2, 0},
         {"_Color.w", true, kBindMaterialVectorComponent, color.index, 3, 0},
         {"_MainTex.offset.y", true, kBindMaterialTextureST, mainTex.index, 3, 0},
         {"_MainTex.offset.x", true, kBindMaterialTextureST, mainTex.index, 2, 0},
@@ -190,4 +195,32 @@ TEST_F(AnimationBinderTest, MaterialWritesStayWithinTheRenderersMaterials)
     EXPECT_TRUE(AnimationBinder::SetFloatValue(second, 0.5f));
     EXPECT_EQ(renderer.GetMaterial(0).GetInstanceID(), shared->GetInstanceID());
     EXPECT_NE(renderer.GetMaterial(1).GetInstanceID(), shared->GetInstanceID());
+}
+
+TEST(AnimationBinderKinds, NumbersOfTheTargetKinds)
+{
+    const struct
+    {
+        const char* name;
+        int kind;
+        int number;
+    } rows[] = {
+        {"none", kBindNone, 0},
+        {"local position", kBindLocalPosition, 1},
+        {"local rotation", kBindLocalRotation, 2},
+        {"local scale", kBindLocalScale, 3},
+        {"float", kBindFloat, 5},
+        {"bool", kBindBool, 6},
+        {"blend shape", kBindBlendShape, 7},
+        {"game object active", kBindGameObjectActive, 8},
+        {"material reference", kBindMaterialReference, 9},
+        {"sprite reference", kBindSpriteReference, 10},
+        {"material float", kBindMaterialFloat, 11},
+        {"material vector component", kBindMaterialVectorComponent, 12},
+        {"material texture scale and offset", kBindMaterialTextureST, 13},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.number, row.kind) << row.name;
+    // The kind fits the low four bits of the target type.
+    EXPECT_EQ(0xF, kBindTypeMask);
 }

@@ -255,3 +255,19 @@ TEST_F(AnimationClipTest, DestroyingAClipDetachesItsStatesAndTellsItsUsers)
     }
     gDetachOnDestroy = true;
 }
+
+TEST_F(AnimationClipTest, NewClipDefaults)
+{
+    AnimationClip& clip = NewClip();
+    EXPECT_EQ(clip.GetSampleRate(), 60.0f);
+    EXPECT_FALSE(clip.GetCompressed());
+    EXPECT_TRUE(clip.GetUseHighQualityCurve());
+    EXPECT_EQ(clip.GetWrapMode(), 0);
+    EXPECT_EQ(clip.GetAnimationType(), 1);
+    EXPECT_EQ(clip.GetMuscleClip(), nullptr);
+    EXPECT_EQ(clip.GetMuscleClipSize(), 0u);
+    EXPECT_EQ(clip.GetBounds().GetCenter(), Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(clip.GetBounds().GetExtent(), Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(clip.GetRotationCurves().empty() && clip.GetPositionCurves().empty() && clip.GetScaleCurves().empty());
+    EXPECT_TRUE(clip.GetFloatCurves().empty() && clip.GetPPtrCurves().empty() && clip.GetEvents().empty());
+}

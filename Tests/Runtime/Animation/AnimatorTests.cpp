@@ -833,3 +833,26 @@ TEST_F(AnimatorTest, StoredMotionSetCountsBeyondTheLayersAreRefusedBeforeAnAnima
         EXPECT_LT(animation.GetAllocatedMemorySize() - before, size_t(1) << 20) << "the animator's records for the read controller";
     }
 }
+
+// The numbers scripts and callers see for a parameter write and for the recorder.
+TEST(AnimatorNumbers, WriteResultsAndRecorderModes)
+{
+    const struct
+    {
+        const char* name;
+        int value;
+        int number;
+    } rows[] = {
+        {"written", kGetSetValueResultOK, 0},
+        {"type mismatch", kParameterMismatchFailure, 1},
+        {"no such parameter", kParameterDoesNotExist, 2},
+        {"no controller memory", kAnimatorNotInitialized, 3},
+        {"driven by a curve", kParameterIsControlledByCurve, 4},
+        {"in playback", kAnimatorInPlayback, 5},
+        {"recorder off", Animator::kRecorderOff, 0},
+        {"recorder playback", Animator::kRecorderPlayback, 1},
+        {"recorder recording", Animator::kRecorderRecord, 2},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.number, row.value) << row.name;
+}

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "Runtime/kinetra/Validation.h"
 #include "Runtime/kinetra/human/Human.h"
+#include "Runtime/kinetra/human/HumanNames.h"
 #include "Runtime/kinetra/skeleton/Skeleton.h"
 #include "Tests/Runtime/kinetra/KinetraTestSupport.h"
 
@@ -197,4 +199,32 @@ TEST_F(HumanFixture, ValidationNamesTheFirstBadIndex)
     leftHand.m_HandBoneIndex[14] = 9;
     human.m_HasLeftHand = false;
     EXPECT_TRUE(ValidateHuman(&human, nullptr));
+}
+
+TEST(Human, BoneTableNamesMusclesAndMasses)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t x, y, z;
+        float mass; // before the constructor normalises the sum to 1
+    };
+    const Row rows[kLastBone] = {
+        {"Hips", -1, -1, -1, 12.0f},          {"LeftUpperLeg", 20, 19, 18, 10.0f}, {"RightUpperLeg", 28, 27, 26, 10.0f},
+        {"LeftLowerLeg", 22, -1, 21, 4.0f},   {"RightLowerLeg", 30, -1, 29, 4.0f}, {"LeftFoot", -1, 24, 23, 0.8f},
+        {"RightFoot", -1, 32, 31, 0.8f},      {"Spine", 2, 1, 0, 2.5f},            {"Chest", 5, 4, 3, 24.0f},
+        {"Neck", 8, 7, 6, 1.0f},              {"Head", 11, 10, 9, 4.0f},           {"LeftShoulder", -1, 35, 34, 0.5f},
+        {"RightShoulder", -1, 44, 43, 0.5f},  {"LeftUpperArm", 38, 37, 36, 2.0f},  {"RightUpperArm", 47, 46, 45, 2.0f},
+        {"LeftLowerArm", 40, -1, 39, 1.5f},   {"RightLowerArm", 49, -1, 48, 1.5f}, {"LeftHand", -1, 42, 41, 0.5f},
+        {"RightHand", -1, 51, 50, 0.5f},      {"LeftToes", -1, -1, 25, 0.2f},      {"RightToes", -1, -1, 33, 0.2f},
+        {"LeftEye", -1, 13, 12, 0.0f},        {"RightEye", -1, 15, 14, 0.0f},      {"Jaw", -1, 17, 16, 0.0f},
+    };
+    const Human human;
+    for (uint32_t bone = 0; bone < kLastBone; ++bone)
+    {
+        const Row& row = rows[bone];
+        EXPECT_STREQ(row.name, BoneName(bone)) << bone;
+        EXPECT_EQ(std::vector<int32_t>({row.x, row.y, row.z}), std::vector<int32_t>(Bone2DoF[bone], Bone2DoF[bone] + 3)) << row.name;
+        EXPECT_NEAR(row.mass / 82.5f, human.m_HumanBoneMass[bone], 1e-6f) << row.name;
+    }
 }
