@@ -145,6 +145,41 @@ TEST_F(PolygonCollider2DTest, TheDefaultPentagonIsOneFixtureClockwiseFromTheTop)
     }
 }
 
+TEST_F(PolygonCollider2DTest, DefaultOutlinesHoldTheirPoints)
+{
+    struct Case
+    {
+        const char* name;
+        Polygon2D polygon;
+        std::vector<Vector2f> points;
+    };
+    // A polygon of three paths that Reset must cut back to the unit square.
+    Polygon2D reset = MakePolygon({Square(0, 0, 5, 5), Square(1, 1, 2, 2), Square(3, 3, 4, 4)});
+    reset.Reset();
+    PolygonCollider2D& collider = AddPolygon(NewObject(Vector3f(0, 0, 0)));
+    // Pentagon of radius 1 about the origin, clockwise from the top: (sin, cos) of k * 72 degrees.
+    const Case cases[] = {
+        {"constructed", Polygon2D(), {Vector2f(-1, -1), Vector2f(-1, 1), Vector2f(1, 1), Vector2f(1, -1)}},
+        {"reset", reset, {Vector2f(-1, -1), Vector2f(-1, 1), Vector2f(1, 1), Vector2f(1, -1)}},
+        {"new collider",
+         collider.GetPoly(),
+         {Vector2f(0, 1), Vector2f(0.9510565F, 0.3090170F), Vector2f(0.5877853F, -0.8090170F), Vector2f(-0.5877853F, -0.8090170F),
+          Vector2f(-0.9510565F, 0.3090170F)}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.polygon.GetPathCount(), 1);
+        const Polygon2D::TPath& path = c.polygon.GetPath(0);
+        ASSERT_EQ(path.size(), c.points.size());
+        for (size_t i = 0; i < path.size(); ++i)
+        {
+            EXPECT_NEAR(path[i].x, c.points[i].x, 1e-6F) << i;
+            EXPECT_NEAR(path[i].y, c.points[i].y, 1e-6F) << i;
+        }
+    }
+}
+
 TEST(PolygonValidation, AcceptsOnlyWhatBox2DCanTake)
 {
     struct Case
