@@ -22,6 +22,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/kinetra/CRC32.h"
 #include "Runtime/kinetra/animation/AvatarConstant.h"
+#include "Runtime/kinetra/human/Hand.h"
 #include "Runtime/kinetra/human/Human.h"
 #include "Runtime/kinetra/memory/ChainedAllocator.h"
 #include "Runtime/kinetra/skeleton/Skeleton.h"
@@ -645,4 +646,43 @@ TEST_F(AvatarSkinTest, FlattenedBindingFollowsASkinnedRootBone)
     EXPECT_EQ(body.GetPosition(), Vector3f(0.0f, 4.0f, 0.0f));
     EXPECT_EQ(cape.GetPosition(), Vector3f(0.0f, 6.0f, 1.0f));
     DestroyAvatarBindingConstant(binding, arena);
+}
+
+// Freshly made records carry the documented rest values: a reader that creates a missing record
+// relies on them, and so do stored avatars that omit fields.
+TEST(AvatarRecordDefaults, FreshRecordsHoldRestValues)
+{
+    namespace km = ::math;
+    const AvatarConstant avatar;
+    const kinetra::skeleton::Skeleton skeleton;
+    const kinetra::skeleton::Node node;
+    const km::Axes axes;
+    const kinetra::hand::Hand hand;
+    auto four = [](const km::float4& v) { return std::vector<float>{v.x(), v.y(), v.z(), v.w()}; };
+    struct Row { const char* name; std::vector<float> actual; std::vector<float> expected; };
+    const Row rows[] = {
+        {"avatar counts", {float(avatar.m_SkeletonNameIDCount), float(avatar.m_HumanSkeletonIndexCount),
+                           float(avatar.m_HumanSkeletonReverseIndexCount), float(avatar.m_RootMotionSkeletonIndexCount)},
+         {0, 0, 0, 0}},
+        {"root motion bone index", {float(avatar.m_RootMotionBoneIndex)}, {-1}},
+        {"root motion bone t", four(avatar.m_RootMotionBoneX.t), {0, 0, 0, 0}},
+        {"root motion bone q", four(avatar.m_RootMotionBoneX.q), {0, 0, 0, 1}},
+        {"root motion bone s", four(avatar.m_RootMotionBoneX.s), {1, 1, 1, 1}},
+        {"skeleton counts", {float(skeleton.m_Count), float(skeleton.m_AxesCount)}, {0, 0}},
+        {"node parent, axes", {float(node.m_ParentId), float(node.m_AxesId)}, {-1, -1}},
+        {"axes pre q", four(axes.m_PreQ), {0, 0, 0, 1}},
+        {"axes post q", four(axes.m_PostQ), {0, 0, 0, 1}},
+        {"axes sign", four(axes.m_Sgn), {1, 1, 1, 1}},
+        {"axes limit min", four(axes.m_Limit.m_Min), {1, 1, 1, 1}},
+        {"axes limit max", four(axes.m_Limit.m_Max), {-1, -1, -1, -1}},
+        {"axes length, type", {axes.m_Length, float(axes.m_Type)}, {1, 3}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.actual, row.expected) << row.name;
+    EXPECT_TRUE(avatar.m_AvatarSkeleton.IsNull());
+    EXPECT_TRUE(avatar.m_Human.IsNull());
+    EXPECT_TRUE(skeleton.m_Node.IsNull());
+    ASSERT_EQ(sizeof(hand.m_HandBoneIndex) / sizeof(int32_t), 15u);
+    for (int32_t index : hand.m_HandBoneIndex)
+        EXPECT_EQ(index, -1);
 }

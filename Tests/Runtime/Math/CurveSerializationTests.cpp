@@ -288,3 +288,34 @@ TEST(GradientNEWSerialization, TypeTree)
     EXPECT_NE(tree.m_Children.back().m_MetaFlag & kAlignBytesFlag, 0);
 }
 } // namespace
+
+namespace
+{
+// The stored wrap numbers before and after the keys: 0 ping-pong, 1 repeat, 2 clamp. A straight
+// ramp from (0, 0) to (1, 1) shows each one a quarter past either end.
+TEST(AnimationCurveSerialization, StoredWrapNumbersSelectTheWrapMode)
+{
+    struct Row { int32_t stored; float before; float after; };
+    const Row rows[] = {{0, 0.25f, 0.75f}, {1, 0.75f, 0.25f}, {2, 0.0f, 1.0f}};
+    for (const Row& row : rows)
+    {
+        std::vector<uint8_t> bytes;
+        AppendInt(bytes, 2);
+        for (float t : {0.0f, 1.0f})
+        {
+            AppendFloat(bytes, t);
+            AppendFloat(bytes, t);
+            AppendFloat(bytes, 1.0f);
+            AppendFloat(bytes, 1.0f);
+        }
+        AppendInt(bytes, row.stored);
+        AppendInt(bytes, row.stored);
+        AnimationCurve curve;
+        Read(bytes, curve);
+        ASSERT_EQ(curve.GetKeyCount(), 2) << row.stored;
+        EXPECT_NEAR(curve.Evaluate(-0.25f), row.before, 1e-5f) << row.stored;
+        EXPECT_NEAR(curve.Evaluate(1.25f), row.after, 1e-5f) << row.stored;
+        EXPECT_EQ(Write(curve), bytes) << row.stored;
+    }
+}
+} // namespace
