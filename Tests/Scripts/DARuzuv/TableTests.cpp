@@ -242,6 +242,10 @@ TEST_F(TweenTables, EachLauncherFilesItsFamilyAndVariant)
         bool punchCurve;
     };
     const Case cases[] = {
+        {"MoveTo", [](Ref<QuarnEngine::GameObject> o, Ref<Hashtable> a) { daRuzuv::MoveTo(o, a); }, "move", "to", false},
+        {"MoveFrom", &daRuzuv::MoveFrom, "move", "to", false},
+        {"MoveAdd", &daRuzuv::MoveAdd, "move", "add", false},
+        {"MoveBy", [](Ref<QuarnEngine::GameObject> o, Ref<Hashtable> a) { daRuzuv::MoveBy(o, a); }, "move", "by", false},
         {"ScaleTo", [](Ref<QuarnEngine::GameObject> o, Ref<Hashtable> a) { daRuzuv::ScaleTo(o, a); }, "scale", "to", false},
         {"ScaleFrom", &daRuzuv::ScaleFrom, "scale", "to", false},
         {"ScaleAdd", &daRuzuv::ScaleAdd, "scale", "add", false},
@@ -261,7 +265,7 @@ TEST_F(TweenTables, EachLauncherFilesItsFamilyAndVariant)
     for (const Case& c : cases)
     {
         Ref<QuarnEngine::GameObject> object = MakeObject(c.name, one);
-        Ref<Hashtable> args = daRuzuv::Hash("scale", Vector3(2, 2, 2), "rotation", Vector3(0, 90, 0), "amount", one,
+        Ref<Hashtable> args = daRuzuv::Hash("position", Vector3(3, 0, 0), "scale", Vector3(2, 2, 2), "rotation", Vector3(0, 90, 0), "amount", one,
                                             "looktarget", Vector3(0, 0, 5), "easetype", "linear");
         Ref<daRuzuv> tween = Started(c.launch, object, args);
         ASSERT_TRUE(Alive(tween)) << c.name;
