@@ -152,3 +152,55 @@ TEST_F(Browser, StoreLinksAreKnownByTheirHostAndTheirIdValue)
     for (const Case& c : cases)
         EXPECT_EQ(AdWebViewController::StoreItemID(c.url), c.id) << c.url;
 }
+
+TEST_F(Browser, ItsToolbarItemsAndItsLayoutFollowTheFrame)
+{
+    struct Item
+    {
+        int systemItem;
+        bool enabled;
+    };
+    const Item items[] = {
+        {UIBarButtonSystemItemFlexibleSpace, true}, {UIBarButtonSystemItemNone, false},
+        {UIBarButtonSystemItemFlexibleSpace, true}, {UIBarButtonSystemItemNone, false},
+        {UIBarButtonSystemItemFlexibleSpace, true}, {UIBarButtonSystemItemStop, true},
+    };
+    const auto& bar = browser->toolbar->Items();
+    ASSERT_EQ(bar.size(), std::size(items));
+    for (size_t i = 0; i < bar.size(); ++i)
+    {
+        EXPECT_EQ(bar[i]->SystemItem(), items[i].systemItem) << i;
+        EXPECT_EQ(bar[i]->Style(), UIBarButtonItemStylePlain) << i;
+        EXPECT_EQ(bar[i]->IsEnabled(), items[i].enabled) << i;
+    }
+    EXPECT_EQ(browser->toolbar->BarStyle(), UIBarStyleDefault);
+    EXPECT_EQ(browser->loadingAlert->Style(), UIActivityIndicatorViewStyleWhiteLarge);
+    EXPECT_TRUE(browser->theWebView->IsUserInteractionEnabled());
+    EXPECT_TRUE(browser->theWebView->IsMultipleTouchEnabled());
+    EXPECT_TRUE(browser->theWebView->ScalesPageToFit());
+
+    struct Frame
+    {
+        CGRect frame, web, toolbar;
+        CGPoint centre;
+    };
+    const Frame frames[] = {
+        {CGRectMake(0, 0, 480, 320), CGRectMake(0, 0, 480, 275), CGRectMake(0, 275, 480, 45), {240, 160}},
+        {CGRectMake(10, 20, 768, 1024), CGRectMake(0, 0, 768, 979), CGRectMake(0, 979, 768, 45), {384, 512}},
+        {CGRectMake(0, 0, 101, 45), CGRectMake(0, 0, 101, 0), CGRectMake(0, 0, 101, 45), {50.5F, 22.5F}},
+    };
+    for (const Frame& f : frames)
+    {
+        browser->ChangeSize(f.frame);
+        EXPECT_EQ(browser->Frame(), f.frame);
+        EXPECT_EQ(browser->theWebView->Frame(), f.web) << f.frame.size.width;
+        EXPECT_EQ(browser->toolbar->Frame(), f.toolbar) << f.frame.size.width;
+        EXPECT_EQ(browser->loadingAlert->Center(), f.centre) << f.frame.size.width;
+    }
+
+    // The stop item takes the browser away and leaves its superview in place.
+    ASSERT_TRUE(bar[5]->Press());
+    EXPECT_EQ(browser->Superview(), nullptr);
+    EXPECT_EQ(browser->theWebView, nullptr);
+    EXPECT_NE(controller.View(), nullptr);
+}

@@ -396,6 +396,43 @@ TEST_F(GUIStyleTest, CalcSizeAndHeightMeasureTheContentWithPadding)
     EXPECT_FLOAT_EQ(style.CalcHeight(Text("aaaa bbbb"), 200.0F), 26.0F);
 }
 
+TEST_F(GUIStyleTest, CalcSizeAndHeightCombineTextAndImageByImagePosition)
+{
+    // Text "abc" is 30 x 20; the image is narrower but taller, so sums and maxima differ.
+    Font& font = BitmapFont();
+    Texture2D& image = SolidTexture(8, 30);
+    GUIStyle style;
+    style.m_Font = &font;
+    style.m_Padding = RectOffset{2, 2, 3, 3};
+    struct Case
+    {
+        const char* name;
+        int position;
+        const char* text;
+        bool withImage;
+        Vector2f size;
+        float height;
+    };
+    const Case cases[] = {
+        {"image left", kImageLeft, "abc", true, {42, 36}, 36},
+        {"image above", kImageAbove, "abc", true, {34, 56}, 56},
+        {"image only ignores the text", kImageOnly, "abc", true, {12, 36}, 36},
+        {"text only ignores the image", kTextOnly, "abc", true, {34, 26}, 26},
+        {"unknown position measures nothing", 7, "abc", true, {4, 6}, 6},
+        {"empty content is one line high", kImageLeft, "", false, {4, 26}, 26},
+        {"empty image-only content has no height", kImageOnly, "", false, {4, 6}, 6},
+    };
+    for (const Case& c : cases)
+    {
+        style.m_ImagePosition = c.position;
+        GUIContent content = Text(c.text);
+        if (c.withImage)
+            content.m_Image = &image;
+        EXPECT_EQ(style.CalcSize(content), c.size) << c.name;
+        EXPECT_FLOAT_EQ(style.CalcHeight(content, 200.0F), c.height) << c.name;
+    }
+}
+
 TEST_F(GUIStyleTest, CalcMinMaxWidthLeavesWrappedTextRoomDownTo32Pixels)
 {
     Font& font = BitmapFont();

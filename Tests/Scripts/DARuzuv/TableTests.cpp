@@ -229,3 +229,48 @@ TEST_F(TweenTables, InitFilesAZeroMoveInNoTime)
     EXPECT_EQ(Components(object->get_transform()->get_position()), (std::array<float, 3>{0, 0, 0}));
 }
 } // namespace
+
+TEST_F(TweenTables, EachLauncherFilesItsFamilyAndVariant)
+{
+    const Vector3 one(1, 1, 1);
+    struct Case
+    {
+        const char* name;
+        TweenLauncher launch;
+        const char* type;
+        const char* method;
+        bool punchCurve;
+    };
+    const Case cases[] = {
+        {"MoveTo", [](Ref<QuarnEngine::GameObject> o, Ref<Hashtable> a) { daRuzuv::MoveTo(o, a); }, "move", "to", false},
+        {"MoveFrom", &daRuzuv::MoveFrom, "move", "to", false},
+        {"MoveAdd", &daRuzuv::MoveAdd, "move", "add", false},
+        {"MoveBy", [](Ref<QuarnEngine::GameObject> o, Ref<Hashtable> a) { daRuzuv::MoveBy(o, a); }, "move", "by", false},
+        {"ScaleTo", [](Ref<QuarnEngine::GameObject> o, Ref<Hashtable> a) { daRuzuv::ScaleTo(o, a); }, "scale", "to", false},
+        {"ScaleFrom", &daRuzuv::ScaleFrom, "scale", "to", false},
+        {"ScaleAdd", &daRuzuv::ScaleAdd, "scale", "add", false},
+        {"ScaleBy", [](Ref<QuarnEngine::GameObject> o, Ref<Hashtable> a) { daRuzuv::ScaleBy(o, a); }, "scale", "by", false},
+        {"RotateTo", &daRuzuv::RotateTo, "rotate", "to", false},
+        {"RotateFrom", &daRuzuv::RotateFrom, "rotate", "to", false},
+        {"RotateAdd", &daRuzuv::RotateAdd, "rotate", "add", false},
+        {"RotateBy", &daRuzuv::RotateBy, "rotate", "by", false},
+        {"LookTo", &daRuzuv::LookTo, "look", "to", false},
+        {"ShakePosition", &daRuzuv::ShakePosition, "shake", "position", false},
+        {"ShakeScale", &daRuzuv::ShakeScale, "shake", "scale", false},
+        {"ShakeRotation", &daRuzuv::ShakeRotation, "shake", "rotation", false},
+        {"PunchPosition", &daRuzuv::PunchPosition, "punch", "position", true},
+        {"PunchRotation", &daRuzuv::PunchRotation, "punch", "rotation", true},
+        {"PunchScale", &daRuzuv::PunchScale, "punch", "scale", true},
+    };
+    for (const Case& c : cases)
+    {
+        Ref<QuarnEngine::GameObject> object = MakeObject(c.name, one);
+        Ref<Hashtable> args = daRuzuv::Hash("position", Vector3(3, 0, 0), "scale", Vector3(2, 2, 2), "rotation", Vector3(0, 90, 0), "amount", one,
+                                            "looktarget", Vector3(0, 0, 5), "easetype", "linear");
+        Ref<daRuzuv> tween = Started(c.launch, object, args);
+        ASSERT_TRUE(Alive(tween)) << c.name;
+        EXPECT_EQ(tween->type->ToUTF8(), c.type) << c.name;
+        EXPECT_EQ(tween->method->ToUTF8(), c.method) << c.name;
+        EXPECT_EQ(tween->easeType == daRuzuv::EaseType::punch, c.punchCurve) << c.name;
+    }
+}
