@@ -1,13 +1,13 @@
 #include "Runtime/Animation/AnimationState.h"
 
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/MathUtils.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -24,15 +24,8 @@ int CycleNumber(double time, const std::pair<float, float>& range)
     float cycle = float((time - range.first) / length);
     if (cycle < 0.0f)
         cycle += -0.99999994f;
-    // Truncated; a cycle past the int range (a huge time, or a range without length) gives the
-    // nearest limit, NaN 0.
-    if (!(cycle == cycle))
-        return 0;
-    if (cycle >= 2147483648.0f)
-        return INT32_MAX;
-    if (cycle < -2147483648.0f)
-        return INT32_MIN;
-    return int(cycle);
+    // A cycle past the int range (a huge time, or a range without length) gives the nearest limit.
+    return TruncateToIntSaturated(cycle);
 }
 
 float PingPong(float t, float begin, float length)

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/ProceduralTexture.h"
 #include "Runtime/Graphics/SubstanceArchive.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
+#include "Runtime/Math/MathUtils.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -55,19 +56,6 @@ struct LinkerPass
     }
     ~LinkerPass() { Release(); }
 };
-
-// A frozen input's component as the int32 the linker takes, truncated toward zero; NaN gives 0 and
-// values past the int range its ends, where a plain conversion is undefined.
-int FrozenInputInt(float value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483648.0f)
-        return INT32_MAX;
-    if (value <= -2147483648.0f)
-        return INT32_MIN;
-    return int(value);
-}
 
 bool IsFrozenInputName(const std::string& name)
 {
@@ -254,8 +242,8 @@ void ProceduralMaterial::PackSubstances(std::vector<ProceduralMaterial*>& materi
             {
                 if (!IsFrozenInputName(input.name))
                     continue;
-                const int value[4] = {FrozenInputInt(input.value.scalar[0]), FrozenInputInt(input.value.scalar[1]),
-                                      FrozenInputInt(input.value.scalar[2]), FrozenInputInt(input.value.scalar[3])};
+                const int value[4] = {TruncateToIntSaturated(input.value.scalar[0]), TruncateToIntSaturated(input.value.scalar[1]),
+                                      TruncateToIntSaturated(input.value.scalar[2]), TruncateToIntSaturated(input.value.scalar[3])};
                 if (substanceLinkerConstifyInput(pass.handle, input.shuffledIdentifier, value) != 0)
                     break;
             }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -10,6 +9,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Input/InputEvent.h"
+#include "Runtime/Math/MathUtils.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -36,10 +36,7 @@ const GUIClip kBaseClip = {Rectf(-10000.0f, -10000.0f, 40000.0f, 40000.0f), Rect
 // A clip's size cut to an integer, a negative one 0: past the int range the largest int, NaN 0.
 int ClipSize(float size)
 {
-    const float rounded = size + 0.5f;
-    if (!(rounded > 0.0f))
-        return 0;
-    return rounded >= 2147483648.0f ? INT32_MAX : int(rounded);
+    return std::max(TruncateToIntSaturated(size + 0.5f), 0);
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/IMGUI/ITextFont.h"
+#include "Runtime/Math/MathUtils.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -26,19 +27,6 @@ int ScaledSize(int size, float scale)
     if (!(scaled >= 0.0F))
         return 0;
     return scaled > float(kMaxTextFontSize) ? kMaxTextFontSize : int(scaled);
-}
-
-// A line's height as an integer, toward zero: past the int range the nearest limit, NaN (a NaN
-// line spacing) 0.
-int LineHeightInt(float height)
-{
-    if (!(height == height))
-        return 0;
-    if (height >= 2147483648.0F)
-        return INT32_MAX;
-    if (height < -2147483648.0F)
-        return INT32_MIN;
-    return int(height);
 }
 
 // The two triangles of quad `quad`: (1, 2, 0) and (2, 3, 0).
@@ -695,7 +683,7 @@ void ScriptingTextGenerator::GetStringRenderInfo(const std::string& text, ITextF
         for (size_t c = 0; c < m_Characters.size(); ++c)
             m_Characters[c] = CharInfo{Vector2f(cursors[c].x + offset.x, -(cursors[c].y + offset.y)), widths[c]};
         for (size_t l = 0; l < m_Lines.size(); ++l)
-            m_Lines[l] = LineInfo{lineStarts[l], LineHeightInt(lineHeights[l])};
+            m_Lines[l] = LineInfo{lineStarts[l], TruncateToIntSaturated(lineHeights[l])};
         m_VertexCount = written;
         m_Vertices.resize_uninitialized(size_t(written));
         m_Valid = true;

@@ -9,6 +9,7 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/MathUtils.h"
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -45,18 +46,6 @@ const StencilNames& Names()
 {
     static const StencilNames names;
     return names;
-}
-
-// Toward zero; a value past the int range gives the nearest limit, NaN 0.
-int TruncateSaturated(float value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483648.0F)
-        return INT32_MAX;
-    if (value < -2147483648.0F)
-        return INT32_MIN;
-    return int(value);
 }
 
 Material* ResolveMaterial(int instanceID)
@@ -316,7 +305,7 @@ void CanvasRenderer::CreateMaskMaterials()
     const bool hasRead = source->HasProperty(names.readMask) && hasStencil;
     const bool hasWrite = source->HasProperty(names.writeMask) && hasStencil;
     const float stencilValue = hasStencil ? source->GetFloat(names.stencil) : 0.0F;
-    const int stencil = TruncateSaturated(stencilValue);
+    const int stencil = TruncateToIntSaturated(stencilValue);
     // Stencil values are 8-bit; a shift past the word would be undefined.
     const int bit = stencil >= 0 && stencil < 31 ? 1 << stencil : 0;
 
