@@ -92,12 +92,13 @@ void ForEachMaskGroup(ValueArrayMask* destination, const ValueArrayMask* source,
     f(destination->m_IntCount, destination->m_IntValues.Get(), flags(source, &ValueArrayMask::m_IntValues));
 }
 
+// The source may be the destination.
 template<class T>
 void CopyElements(uint32_t sourceCount, const OffsetPtr<T>& source, uint32_t destinationCount, OffsetPtr<T>& destination)
 {
     const uint32_t count = sourceCount < destinationCount ? sourceCount : destinationCount;
     if (count != 0)
-        std::memcpy(static_cast<void*>(destination.Get()), source.Get(), count * sizeof(T));
+        std::memmove(static_cast<void*>(destination.Get()), source.Get(), count * sizeof(T));
 }
 
 template<class T>
@@ -223,6 +224,26 @@ void BlendGroup(uint32_t count, T* output, const bool* mask, const ValueArray* c
             return;
         default:
             break;
+    }
+    // Past the first chunk the output holds partial sums: an output that is also a later input, or
+    // the defaults, would be read after it was overwritten. Such a blend sums every input per element.
+    bool aliased = inputs > kChunk && fill == output;
+    for (uint32_t k = kChunk; k < inputs && !aliased; ++k)
+        aliased = (values[k]->*group).Get() == output;
+    if (aliased)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            if (!mask[i])
+                continue;
+            T acc = accumulate.First((values[0]->*group).Get()[i], weights[0]);
+            for (uint32_t k = 1; k < inputs; ++k)
+                acc = accumulate(acc, (values[k]->*group).Get()[i], weights[k]);
+            if (fill)
+                acc = accumulate(acc, fill[i], defaultWeight);
+            output[i] = finish(acc);
+        }
+        return;
     }
     uint32_t first = 0;
     do

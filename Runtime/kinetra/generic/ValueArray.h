@@ -6,7 +6,9 @@
 //
 // The operations report no errors: arrays, masks and constants combined in one call come from the
 // same constant (or from constants with at least the walked counts per group), and mappings hold
-// −1 or valid entry positions. An output must not be one of the inputs of the same call.
+// −1 or valid entry positions. An output may also be an input of the same call: an operation reads
+// an element of its inputs before it writes that element (the mapped copies go entry by entry, in
+// entry order), and a blend gives what it gives into an array of its own.
 #include <cstdint>
 
 #include "Runtime/kinetra/math/Float4.h"

@@ -390,6 +390,92 @@ TEST_F(ValueArrayTest, BlendLeavesUnmaskedElementsAlone)
     ExpectSample(before, output, 0, 0.0f);
 }
 
+TEST_F(ValueArrayTest, BlendIntoOneOfItsInputs)
+{
+    // The output may be one of the inputs, or the defaults: every group holds what the same blend
+    // gives into an array of its own. More than eight inputs are summed eight at a time.
+    const ValueArrayConstant* constant = Constant({kValuePosition, kValuePosition, kValueQuaternion, kValueQuaternion, kValueScale, kValueScale,
+                                                   kValueFloat, kValueFloat, kValueInt, kValueInt});
+    const int32_t kDefaults = -1;
+    const struct
+    {
+        uint32_t count;
+        int32_t output; // the input the output is, or the defaults
+        float weight;   // of each input
+    } cases[] = {
+        {2, 0, 0.3f},  {2, 1, 0.3f},  {2, kDefaults, 0.3f},  {3, 1, 0.3f},   {6, 0, 0.1f},   {6, 3, 0.1f},
+        {6, 5, 0.1f},  {8, 7, 0.1f},  {8, kDefaults, 0.1f},  {10, 0, 0.05f}, {10, 5, 0.05f}, {10, 8, 0.05f},
+        {10, 9, 0.05f}, {10, kDefaults, 0.05f}, {10, 8, 0.1f}, {17, 8, 0.05f}, {17, 16, 0.05f}, {17, kDefaults, 0.05f},
+    };
+    // Input k: positions, rotations (every other one from the other hemisphere), scales, floats
+    // k + 1 and k + 2, ints; the weights rise a little so the last input is the heaviest.
+    auto fill = [](ValueArray* array, uint32_t k) {
+        const float a = float(k + 1), b = float(k + 2);
+        array->m_PositionValues[0] = float4(a, 2.0f * a, -a, 0.0f);
+        array->m_PositionValues[1] = float4(-b, b, 0.5f * b, 0.0f);
+        const float4 q = Normalized(float4(0.1f * a, -0.05f * b, 0.2f, 0.9f));
+        array->m_QuaternionValues[0] = k % 2 ? -q : q;
+        array->m_QuaternionValues[1] = Normalized(float4(-0.3f, 0.02f * a, 0.1f * b, 0.7f));
+        array->m_ScaleValues[0] = float4(1.0f + 0.1f * a, 1.0f, 2.0f - 0.05f * a, 1.0f);
+        array->m_ScaleValues[1] = float4(b, b, b, 1.0f);
+        array->m_FloatValues[0] = a;
+        array->m_FloatValues[1] = -3.0f * b;
+        array->m_IntValues[0] = int32_t(10 * k);
+        array->m_IntValues[1] = int32_t(k) - 5;
+    };
+    const uint32_t kDefaultsSeed = 40;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.count << " inputs, output " << c.output << ", weight " << c.weight);
+        std::vector<float> weights;
+        for (uint32_t k = 0; k < c.count; ++k)
+            weights.push_back(c.weight * (1.0f + 0.01f * float(k)));
+        // The blend into an array of its own, then the same over fresh copies, into one of them.
+        std::vector<const ValueArray*> separate, aliased;
+        std::vector<ValueArray*> copies;
+        for (uint32_t k = 0; k < c.count; ++k)
+        {
+            ValueArray* input = Array(constant);
+            fill(input, k);
+            separate.push_back(input);
+            copies.push_back(Array(constant));
+            fill(copies.back(), k);
+            aliased.push_back(copies.back());
+        }
+        ValueArray* defaults = Array(constant);
+        ValueArray* defaultsCopy = Array(constant);
+        fill(defaults, kDefaultsSeed);
+        fill(defaultsCopy, kDefaultsSeed);
+        ValueArray* expected = Array(constant);
+        const ValueArrayMask* mask = Mask(constant, true);
+        ValueArrayBlend(defaults, expected, separate.data(), weights.data(), c.count, mask);
+        ValueArray* output = c.output == kDefaults ? defaultsCopy : copies[uint32_t(c.output)];
+        ValueArrayBlend(defaultsCopy, output, aliased.data(), weights.data(), c.count, mask);
+        for (uint32_t i = 0; i < 2; ++i)
+        {
+            SCOPED_TRACE(testing::Message() << "element " << i);
+            EXPECT_TRUE(Float4Same(expected->m_PositionValues[i], output->m_PositionValues[i])) << "position";
+            EXPECT_TRUE(Float4Same(expected->m_QuaternionValues[i], output->m_QuaternionValues[i])) << "quaternion";
+            EXPECT_TRUE(Float4Same(expected->m_ScaleValues[i], output->m_ScaleValues[i])) << "scale";
+            EXPECT_EQ(expected->m_FloatValues[i], output->m_FloatValues[i]) << "float";
+            EXPECT_EQ(expected->m_IntValues[i], output->m_IntValues[i]) << "int";
+        }
+    }
+
+    // Ten inputs 1 … 10 at weight 0.1 into the ninth: 5.5.
+    const ValueArrayConstant* floats = Constant({kValueFloat});
+    std::vector<ValueArray*> inputs;
+    for (uint32_t k = 0; k < 10; ++k)
+    {
+        inputs.push_back(Array(floats));
+        inputs.back()->m_FloatValues[0] = float(k + 1);
+    }
+    const std::vector<const ValueArray*> constInputs(inputs.begin(), inputs.end());
+    const std::vector<float> tenths(10, 0.1f);
+    ValueArrayBlend(nullptr, inputs[8], constInputs.data(), tenths.data(), 10, Mask(floats, true));
+    EXPECT_NEAR(5.5f, inputs[8]->m_FloatValues[0], 1e-5f);
+}
+
 TEST_F(ValueArrayTest, AddLayersOverrideAndAdditive)
 {
     const ValueArrayConstant* constant = Constant({kValuePosition, kValuePosition, kValueQuaternion, kValueQuaternion, kValueScale, kValueScale,
