@@ -1,7 +1,8 @@
 // One frame of one state machine, as the animator's forward step runs it per layer: four states of
 // one clip each in a ring, each leaving at exit time 0.9 over a cross-fade of 0.25, plus an
 // any-state transition on a bool that stays false, so most frames test three transitions and a
-// third of them also play the next state. Reported per machine, for the animator's budget.
+// third of them also play the next state. No transition is atomic: a frame in a transition also tests
+// those that may interrupt it. Reported per machine, for the animator's budget.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -28,10 +29,10 @@ void BM_EvaluateStateMachine(benchmark::State& state)
     MachineConstant machine({1.0f, 1.5f, 0.8f, 2.0f});
     for (uint32_t s = 0; s < 4; ++s)
     {
-        machine.AddTransition(int(s), (s + 1) % 4, {Condition(kConditionModeIf, "Hit")}, 0.1f);
-        machine.AddTransition(int(s), (s + 1) % 4, {Condition(kConditionModeExitTime, nullptr, 0.0f, 0.9f)}, 0.25f);
+        machine.AddTransition(int(s), (s + 1) % 4, {Condition(kConditionModeIf, "Hit")}, 0.1f).m_Atomic = false;
+        machine.AddTransition(int(s), (s + 1) % 4, {Condition(kConditionModeExitTime, nullptr, 0.0f, 0.9f)}, 0.25f).m_Atomic = false;
     }
-    machine.AddTransition(-1, 0, {Condition(kConditionModeIf, "Dead")}, 0.1f);
+    machine.AddTransition(-1, 0, {Condition(kConditionModeIf, "Dead")}, 0.1f).m_Atomic = false;
     machine.Finish();
     Parameters parameters({{"Hit", kinetra::kValueBool}, {"Dead", kinetra::kValueTrigger}}, allocator);
     Instance instance(machine, parameters, allocator);

@@ -68,7 +68,7 @@ struct TransitionConstant
     uint32_t m_UserID = 0;
     float m_TransitionDuration = 0.0f;
     float m_TransitionOffset = 0.0f;
-    bool m_Atomic = false;
+    bool m_Atomic = true;
     bool m_CanTransitionToSelf = false;
 
     static const char* GetTypeString() { return "TransitionConstant"; }

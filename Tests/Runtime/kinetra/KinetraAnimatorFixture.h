@@ -84,9 +84,9 @@ struct GenericAnimator
         records[1].m_Bindings.m_FloatCurves = floatCurvesB;
         records[1].m_Bindings.m_PositionCurves = positionCurvesB;
 
-        // "Back" is checked first, so it may interrupt the transition "Go" starts.
+        // "Back" is checked first, so it may interrupt the transition "Go" starts, which is not atomic.
         machine0.AddTransition(0, 1, {statemachinetest::Condition(statemachine::kConditionModeIf, "Back")}, 0.5f);
-        machine0.AddTransition(0, 1, {statemachinetest::Condition(statemachine::kConditionModeIf, "Go")}, 0.5f);
+        machine0.AddTransition(0, 1, {statemachinetest::Condition(statemachine::kConditionModeIf, "Go")}, 0.5f).m_Atomic = false;
         machine0.Finish();
         machine1.Finish();
         machine1.constant.m_DefaultState = 1;

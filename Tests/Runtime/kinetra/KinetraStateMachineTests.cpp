@@ -145,7 +145,7 @@ TEST_F(StateMachineTest, ParameterConditionsByModeAndType)
 }
 
 // State 0 with transitions k → state k + 1 on "tk", any-state transitions k → state k + 1 on "ak",
-// every transition lasting 10 times the source state.
+// every transition lasting 10 times the source state; none atomic unless a test says so.
 class InterruptionTest : public StateMachineTest
 {
 protected:
@@ -154,7 +154,7 @@ protected:
         for (uint32_t k = 0; k < 4; ++k)
             m_Machine.AddTransition(0, k + 1, {Condition(kConditionModeIf, kStateNames[k])}, 10.0f).m_Atomic = int(k) == atomicStateTransition;
         for (uint32_t k = 0; k < 3; ++k)
-            m_Machine.AddTransition(-1, k + 1, {Condition(kConditionModeIf, kAnyNames[k])}, 10.0f);
+            m_Machine.AddTransition(-1, k + 1, {Condition(kConditionModeIf, kAnyNames[k])}, 10.0f).m_Atomic = false;
         m_Machine.Finish();
         m_Instance.reset(new Instance(m_Machine, m_Parameters, m_Allocator));
     }
@@ -345,7 +345,8 @@ TEST_F(StateMachineTest, AutomaticWeightsFollowTheBlendWhenOnlyOneStatePlays)
 TEST_F(StateMachineTest, TriggerIsFlaggedOnlyInTheCompletingFrame)
 {
     MachineConstant machine({1.0f, 1.0f, 1.0f});
-    machine.AddTransition(0, 1, {Condition(kConditionModeIf, "go")}, 0.25f);
+    // The any-state transition may interrupt the one "go" starts.
+    machine.AddTransition(0, 1, {Condition(kConditionModeIf, "go")}, 0.25f).m_Atomic = false;
     machine.AddTransition(-1, 2, {Condition(kConditionModeIf, "a0")}, 0.25f);
     machine.Finish();
     const uint32_t slot = m_Parameters.Slot("go");

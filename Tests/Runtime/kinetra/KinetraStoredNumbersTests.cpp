@@ -67,6 +67,17 @@ TEST(StoredNumbers, FreshControllerRecords)
     EXPECT_EQ(0u, state.m_TransitionConstantCount);
     EXPECT_EQ(0u, state.m_NameID);
 
+    const statemachine::TransitionConstant transition;
+    EXPECT_TRUE(transition.m_Atomic);
+    EXPECT_FALSE(transition.m_CanTransitionToSelf);
+    EXPECT_EQ(0u, transition.m_ConditionConstantCount);
+    EXPECT_TRUE(transition.m_ConditionConstantArray.IsNull());
+    EXPECT_EQ(0u, transition.m_DestinationState);
+    EXPECT_EQ(0u, transition.m_ID);
+    EXPECT_EQ(0u, transition.m_UserID);
+    EXPECT_EQ(0.0f, transition.m_TransitionDuration);
+    EXPECT_EQ(0.0f, transition.m_TransitionOffset);
+
     const statemachine::ConditionConstant condition;
     EXPECT_EQ(1u, condition.m_ConditionMode);
     EXPECT_EQ(0u, condition.m_EventID);
