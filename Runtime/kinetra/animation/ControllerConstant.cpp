@@ -79,18 +79,30 @@ bool ValidateParameters(const ValueArrayConstant& values, const ValueArray& defa
     }
     return true;
 }
-// A blend tree's parameter is read as a float: it must name a float parameter (the evaluation
-// reads its slot in the float values whatever its type). A name no parameter has is allowed: the
-// children then share the weight.
-bool ValidateBlendParameter(const ValueArrayConstant& values, uint32_t id, const char* field, const char* where, uint32_t node,
+// A blend tree's parameter that the evaluation reads is read as a float: it must name a float
+// parameter (the evaluation reads its slot in the float values whatever its type).
+bool ValidateBlendParameter(const ValueArrayConstant& values, int32_t index, const char* field, const char* where, uint32_t node,
                             ValidationError& out)
 {
-    const int32_t index = FindValueIndex(&values, id);
-    if (index < 0 || values.m_ValueArray[size_t(index)].m_Type == kValueFloat)
+    if (values.m_ValueArray[size_t(index)].m_Type == kValueFloat)
         return true;
     out.Set("%s, node %u: %s names parameter %d, of type %u, not a float", where, node, field, index,
             uint32_t(values.m_ValueArray[size_t(index)].m_Type));
     return false;
+}
+
+// The evaluation reads a node's parameters only when it finds every one its type needs (a 1D node
+// its X, any other node X and Y); otherwise the children share the weight and none is read, so a
+// name no parameter has, and the other parameter beside it, may be anything.
+bool ValidateNodeParameters(const ValueArrayConstant& values, const BlendTreeNodeConstant& node, const char* where, uint32_t n,
+                            ValidationError& out)
+{
+    const int32_t x = FindValueIndex(&values, node.m_BlendEventID);
+    const int32_t y = node.m_BlendType != kBlend1D ? FindValueIndex(&values, node.m_BlendEventYID) : 0;
+    if (x < 0 || y < 0)
+        return true;
+    return ValidateBlendParameter(values, x, "m_BlendEventID", where, n, out) &&
+           (node.m_BlendType == kBlend1D || ValidateBlendParameter(values, y, "m_BlendEventYID", where, n, out));
 }
 
 bool ValidateBlendParameters(const ControllerConstant& constant, ValidationError& out)
@@ -112,8 +124,7 @@ bool ValidateBlendParameters(const ControllerConstant& constant, ValidationError
                         continue;
                     char where[96];
                     std::snprintf(where, sizeof(where), "state machine %u, state %u, blend tree %u", m, s, t);
-                    if (!ValidateBlendParameter(values, node.m_BlendEventID, "m_BlendEventID", where, n, out) ||
-                        (node.m_BlendType != kBlend1D && !ValidateBlendParameter(values, node.m_BlendEventYID, "m_BlendEventYID", where, n, out)))
+                    if (!ValidateNodeParameters(values, node, where, n, out))
                         return false;
                 }
             }

@@ -375,6 +375,17 @@ TEST_F(AnimatorControllerTest, DamagedControllerIsRefused)
              parameter(c, 4)->m_Index = 0;
          },
          "state machine 0, state 2, blend tree 0, node 0: m_BlendEventYID names parameter 4, of type 3, not a float", withTurn},
+        // A type past the known ones reads both parameters when both are found.
+        {"blend parameter of an unknown type's node",
+         [=](ControllerConstant& c) {
+             StateAt(c, 0, 2).m_BlendTreeConstantArray[0]->m_NodeArray[0].m_BlendType = 4;
+             parameter(c, 4)->m_Type = kinetra::kValueInt;
+             parameter(c, 4)->m_Index = 0;
+         },
+         "state machine 0, state 2, blend tree 0, node 0: m_BlendEventYID names parameter 4, of type 3, not a float", withTurn},
+        {"2D blend X parameter an int",
+         [=](ControllerConstant& c) { StateAt(c, 0, 2).m_BlendTreeConstantArray[0]->m_NodeArray[0].m_BlendEventID = CRC32("Lives"); },
+         "state machine 0, state 2, blend tree 0, node 0: m_BlendEventID names parameter 1, of type 3, not a float", withTurn},
         // "Turn" an int leaves one float parameter and two float defaults: slot 1 is a default's
         // but not the animator's.
         {"blend parameter past the floats",
@@ -412,6 +423,68 @@ TEST_F(AnimatorControllerTest, DamagedControllerIsRefused)
         EXPECT_THAT(message, ::testing::HasSubstr(test.reason)) << test.name;
         EXPECT_EQ(read.GetAsset(), nullptr) << test.name;
         EXPECT_EQ(read.GetAnimationSetBindings(), nullptr) << test.name;
+    }
+}
+
+// The evaluation reads a blend node's parameters only where it computes weights: a 1D node its X, a
+// node of any other type both, and only when both are found. A parameter it does not read may be of
+// any type: the controller loads.
+TEST_F(AnimatorControllerTest, BlendParametersTheEvaluationDoesNotReadMayBeOfAnyType)
+{
+    using namespace kinetra::animation;
+    // The root is a leaf made so after the build: leaves read no parameter, also one with children.
+    const auto rootALeaf = [](ControllerConstant& c) { StateAt(c, 0, 2).m_BlendTreeConstantArray[0]->m_NodeArray[0].m_ClipID = 0; };
+    const struct
+    {
+        const char* name;
+        uint32_t blendType;
+        const char* x;
+        const char* y;
+        bool children;
+        std::function<void(ControllerConstant&)> adjust = nullptr;
+    } rows[] = {
+        {"simple directional, X missing, Y an int", kBlendSimpleDirectional2D, "Absent", "Lives", true},
+        {"simple directional, X missing, Y a bool", kBlendSimpleDirectional2D, "Absent", "Grounded", true},
+        {"freeform directional, Y missing, X an int", kBlendFreeformDirectional2D, "Lives", "Absent", true},
+        {"freeform cartesian, Y missing, X a trigger", kBlendFreeformCartesian2D, "Jump", "Absent", true},
+        {"a type past the known ones, no X, Y a bool", 4, "", "Grounded", true},
+        {"1D, Y an int", kBlend1D, "Speed", "Lives", true},
+        {"an interior node without children, an int and a bool", kBlendSimpleDirectional2D, "Lives", "Grounded", false},
+        {"a leaf with children, an int and a bool", kBlendSimpleDirectional2D, "Lives", "Grounded", true, rootALeaf},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ControllerBuilder::Controller description = Sample();
+        ControllerBuilder::State blended;
+        blended.name = "Blended";
+        ControllerBuilder::Node root, left, right;
+        root.blendType = row.blendType;
+        root.parameter = row.x;
+        root.parameterY = row.y;
+        left.clip = 1;
+        right.clip = 2;
+        if (row.children)
+        {
+            root.children = {1, 2};
+            root.thresholds = {0.0f, 1.0f};
+            root.positions = {Vector2f(-1, 0), Vector2f(1, 0)};
+            blended.motions = {{root, left, right}, {left}};
+        }
+        else
+            blended.motions = {{root}, {left}};
+        description.stateMachines[0].states.push_back(blended);
+        AnimatorController& written = BuiltController(description, "Blended");
+        if (row.adjust)
+            row.adjust(*written.GetAsset());
+        const dynamic_array<uint8_t> bytes = WrittenBytes(written);
+        AnimatorController& read = NewController("x");
+        LogCapture log;
+        ReadObjectFromVector(&read, bytes);
+        read.AwakeFromLoad(kDefaultAwakeFromLoad);
+        EXPECT_THAT(log.Messages(), ::testing::ElementsAre());
+        EXPECT_NE(read.GetAsset(), nullptr);
+        EXPECT_NE(read.GetAnimationSetBindings(), nullptr);
     }
 }
 
