@@ -139,6 +139,16 @@ protected:
         EXPECT_TRUE(ControllerBuilder::BuildInto(controller, description));
         return controller;
     }
+
+    // A new controller read from what `written` writes and woken as a load wakes it.
+    AnimatorController& ReadBack(AnimatorController& written)
+    {
+        const dynamic_array<uint8_t> bytes = WrittenBytes(written);
+        AnimatorController& read = NewController("x");
+        ReadObjectFromVector(&read, bytes);
+        read.AwakeFromLoad(kDefaultAwakeFromLoad);
+        return read;
+    }
 };
 
 StateConstant& StateAt(const ControllerConstant& constant, uint32_t machine, uint32_t state)
@@ -410,11 +420,8 @@ TEST_F(AnimatorControllerTest, DamagedControllerIsRefused)
         AnimatorController& written = BuiltController(description, "Broken");
         // Shrinking a state's leaf records leaves them unwritten: the stored count is the damage.
         test.damage(*written.GetAsset());
-        const dynamic_array<uint8_t> bytes = WrittenBytes(written);
-        AnimatorController& read = NewController("x");
         LogCapture log;
-        ReadObjectFromVector(&read, bytes);
-        read.AwakeFromLoad(kDefaultAwakeFromLoad);
+        AnimatorController& read = ReadBack(written);
         EXPECT_EQ(log.EntryCount(), 1u) << test.name;
         if (log.EntryCount() != 1u)
             continue;
@@ -477,11 +484,8 @@ TEST_F(AnimatorControllerTest, BlendParametersTheEvaluationDoesNotReadMayBeOfAny
         AnimatorController& written = BuiltController(description, "Blended");
         if (row.adjust)
             row.adjust(*written.GetAsset());
-        const dynamic_array<uint8_t> bytes = WrittenBytes(written);
-        AnimatorController& read = NewController("x");
         LogCapture log;
-        ReadObjectFromVector(&read, bytes);
-        read.AwakeFromLoad(kDefaultAwakeFromLoad);
+        AnimatorController& read = ReadBack(written);
         EXPECT_THAT(log.Messages(), ::testing::ElementsAre());
         EXPECT_NE(read.GetAsset(), nullptr);
         EXPECT_NE(read.GetAnimationSetBindings(), nullptr);
