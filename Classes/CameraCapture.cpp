@@ -1,6 +1,8 @@
 #include "Classes/CameraCapture.h"
 
+#include <cstdint>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -76,18 +78,20 @@ std::string CameraCaptureController::PickPresetFromWidth(int width, int) const
 {
     const char* chosen = nullptr;
     int chosenWidth = -10000;
+    // In 64 bits: a requested width near either end of int would overflow the distances.
+    const auto distance = [width](int presetWidth) { return std::llabs(int64_t(presetWidth) - int64_t(width)); };
     for (const PresetChoice& preset : kPresets)
     {
-        if (std::abs(preset.width - width) < std::abs(chosenWidth - width) && captureSession != nullptr &&
-            captureSession->CanSetSessionPreset(preset.preset))
+        if (distance(preset.width) < distance(chosenWidth) && captureSession != nullptr && captureSession->CanSetSessionPreset(preset.preset))
         {
             chosen = preset.preset;
             chosenWidth = preset.width;
         }
     }
+    // What the session takes is the camera's to say: the run goes on with the High preset.
     if (chosen == nullptr)
     {
-        PlatformAssertionFailure("Cannot pick capture preset", "Classes/CameraCapture", __LINE__);
+        PlatformAssertionReport("Cannot pick capture preset", "Classes/CameraCapture", __LINE__);
         return AVCaptureSessionPresetHigh;
     }
     return chosen;
@@ -115,9 +119,10 @@ const AVFrameRateRange* CameraCaptureController::PickFrameRateRange(float fps) c
             chosen = &range;
         }
     }
+    // No range to choose is the camera's doing too: the set-up goes on with the first range, or none.
     if (chosen == nullptr)
     {
-        PlatformAssertionFailure("Cannot pick frame rate range", "Classes/CameraCapture", __LINE__);
+        PlatformAssertionReport("Cannot pick frame rate range", "Classes/CameraCapture", __LINE__);
         if (!format->videoSupportedFrameRateRanges.empty())
             chosen = &format->videoSupportedFrameRateRanges.front();
     }

@@ -29,6 +29,9 @@ void GameObject_CUSTOM_Internal_CreateGameObject(ScriptingObjectOfType<GameObjec
 {
     const std::string text = name.AsUTF8();
     GameObject* gameObject = MonoCreateGameObject(name.IsNull() ? nullptr : text.c_str());
+    // None is made while the engine's classes are not registered (before it starts).
+    if (gameObject == nullptr)
+        Scripting::RaiseNullExceptionObject(mono.GetScriptingObject());
     Scripting::ConnectScriptingWrapperToObject(mono.GetScriptingObject(), gameObject);
 }
 

@@ -166,19 +166,6 @@ void QueueCapture(int frame)
     QueueScreenshot(name, 0);
 }
 
-// The player's option names, from its table, so the two cannot part.
-std::vector<std::string> PlayerOptionNames()
-{
-    std::vector<std::string> names;
-    const std::string table = kPlayerOptionTable;
-    for (size_t at = table.find("\n| `--"); at != std::string::npos; at = table.find("\n| `--", at + 1))
-    {
-        const size_t start = at + 4;
-        names.push_back(table.substr(start, table.find_first_of(" `", start) - start));
-    }
-    return names;
-}
-
 bool EqualsIgnoringCase(const char* a, const char* b)
 {
     for (; *a && *b; ++a, ++b)
@@ -195,24 +182,123 @@ struct EngineArgument
     bool takesValue;
 };
 const EngineArgument kEngineArguments[] = {{"batchmode", false}, {"automated", false}, {"fmodprofiler", false}, {"fmoddebuglevel", true}};
+
+struct PlayerOptionRow
+{
+    const char* option;
+    const char* byDefault;
+    const char* what;
+};
+
+// The player's options, the host's among them, as the README's table shows them: Markdown cells,
+// `code` in back-ticks and "|" escaped.
+const PlayerOptionRow kPlayerOptions[] = {
+    {"`--bundle <folder>`", "the folder above the executable's (`build/`)",
+     "the folder that holds `Data/` (one without it is an error naming the path looked at); a relative path is taken from where the "
+     "player starts"},
+    {"`--frames N`", "run until the window is closed, or headless until stopped", "end after N frames with status 0"},
+    {"`--resign-at N`", "never",
+     "the application loses activity after frame N: the game pauses, one more frame is drawn and the preferences are written"},
+    {"`--become-active-at N`", "never", "the application becomes active again after frame N and the game goes on where it paused"},
+    {"`--touches <file>`", "none",
+     "scripted touches: lines `<frame> <began\\|moved\\|ended\\|cancelled> <x> <y>` in window points (320 × 568), frames counted from "
+     "0 and never going back; blank lines and lines starting with `#` are skipped"},
+    {"`--headless`", "a window when `DISPLAY` is set", "no window even with a display"},
+    {"`--seed N`", "seeded from the calendar time", "reseeds the script random generator from N (0 to 4294967295)"},
+    {"`--frame-time S`", "frames follow the 60 Hz refresh clock",
+     "game time advances exactly S seconds a frame but for the engine's own steps at a level's load and around a pause (the frame "
+     "drawn at a resign and the first after the activation advance 0.02 s each), frames come as fast as the machine runs them, and "
+     "the analytics client's clock follows the frames from 2024-01-01 00:00 UTC"},
+    {"`--paced`", "off",
+     "with `--frame-time` (without it, an error), frame F starts no earlier than F × S seconds after the first frame, so game time "
+     "keeps the wall clock's pace at any S and the sound, which a device plays at that pace, keeps time with the game; after a late "
+     "frame the next ones do not wait until they are back on time"},
+    {"`--capture F,F,...`", "none", "writes \"frame-F.png\" in those frames (counted as `--touches` counts them)"},
+    {"`--analytics-host H`", "the build's hosts (none)",
+     "\"host\" or \"host:port\": both analytics services there; each frame first waits for the web transfers under way, so what a run "
+     "sends does not depend on the machine's speed"},
+    {"`--describe-views-at-launch`", "off",
+     "prints \"Views at launch:\" and the key window's view tree once the application has finished launching"},
+    {"`--help`", "off", "prints these options as plain text and ends with status 0"},
+};
+
+// A cell as a terminal shows it: no back-ticks, "|" unescaped.
+std::string PlainText(const char* cell)
+{
+    std::string text;
+    for (const char* at = cell; *at; ++at)
+        if (*at != '`' && !(at[0] == '\\' && at[1] == '|'))
+            text += *at;
+    return text;
+}
+
+// The option's name, and whether a value follows it in the next argument ("--frames N").
+std::string OptionName(const PlayerOptionRow& row, bool* takesValue = nullptr)
+{
+    const std::string option = PlainText(row.option);
+    const size_t space = option.find(' ');
+    if (takesValue != nullptr)
+        *takesValue = space != std::string::npos;
+    return option.substr(0, space);
+}
+
+const PlayerOptionRow* FindOption(const std::string& name)
+{
+    for (const PlayerOptionRow& row : kPlayerOptions)
+        if (OptionName(row) == name)
+            return &row;
+    return nullptr;
+}
+
+// Columns a text takes in a terminal: a UTF-8 character takes one ("×" has two bytes).
+size_t Columns(const std::string& text)
+{
+    return size_t(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The words of `text` in lines of at most `columns` columns, each starting with `indent` blanks; a
+// word longer than a line has one of its own.
+void AppendWrapped(std::string& out, const std::string& text, size_t indent, size_t columns)
+{
+    std::string line;
+    for (size_t at = 0; at < text.size();)
+    {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        const std::string word = text.substr(at, end - at);
+        at = end + 1;
+        if (word.empty())
+            continue;
+        if (!line.empty() && indent + Columns(line) + 1 + Columns(word) > columns)
+        {
+            out += std::string(indent, ' ') + line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty())
+        out += std::string(indent, ' ') + line + "\n";
+}
 } // namespace
 
-const char kPlayerOptionTable[] = R"table(| option | default | what it does |
-|---|---|---|
-| `--bundle <folder>` | the folder above the executable's (`build/`) | the folder that holds `Data/` (one without it is an error naming the path looked at); a relative path is taken from where the player starts |
-| `--frames N` | run until the window is closed, or headless until stopped | end after N frames with status 0 |
-| `--resign-at N` | never | the application loses activity after frame N: the game pauses, one more frame is drawn and the preferences are written |
-| `--become-active-at N` | never | the application becomes active again after frame N and the game goes on where it paused |
-| `--touches <file>` | none | scripted touches: lines `<frame> <began\|moved\|ended\|cancelled> <x> <y>` in window points (320 × 568), frames counted from 0 and never going back; blank lines and lines starting with `#` are skipped |
-| `--headless` | a window when `DISPLAY` is set | no window even with a display |
-| `--seed N` | seeded from the calendar time | reseeds the script random generator from N (0 to 4294967295) |
-| `--frame-time S` | frames follow the 60 Hz refresh clock | game time advances exactly S seconds a frame but for the engine's own steps at a level's load and around a pause (the frame drawn at a resign and the first after the activation advance 0.02 s each), frames come as fast as the machine runs them, and the analytics client's clock follows the frames from 2024-01-01 00:00 UTC |
-| `--paced` | off | with `--frame-time` (without it, an error), frame F starts no earlier than F × S seconds after the first frame, so game time keeps the wall clock's pace at any S and the sound, which a device plays at that pace, keeps time with the game; after a late frame the next ones do not wait until they are back on time |
-| `--capture F,F,...` | none | writes "frame-F.png" in those frames (counted as `--touches` counts them) |
-| `--analytics-host H` | the build's hosts (none) | "host" or "host:port": both analytics services there; each frame first waits for the web transfers under way, so what a run sends does not depend on the machine's speed |
-| `--describe-views-at-launch` | off | prints "Views at launch:" and the key window's view tree once the application has finished launching |
-| `--help` | off | prints this table and ends with status 0 |
-)table";
+std::string PlayerOptionTable()
+{
+    std::string table = "| option | default | what it does |\n|---|---|---|\n";
+    for (const PlayerOptionRow& row : kPlayerOptions)
+        table += std::string("| ") + row.option + " | " + row.byDefault + " | " + row.what + " |\n";
+    return table;
+}
+
+std::string PlayerOptionHelp(size_t columns)
+{
+    std::string help;
+    for (const PlayerOptionRow& row : kPlayerOptions)
+    {
+        AppendWrapped(help, PlainText(row.option), 2, columns);
+        AppendWrapped(help, PlainText(row.what), 6, columns);
+        AppendWrapped(help, "default: " + PlainText(row.byDefault), 6, columns);
+    }
+    return help;
+}
 
 bool TakePlayerRunOptions(int& argc, char** argv, PlayerRunOptions& options, std::string& error)
 {
@@ -300,11 +386,23 @@ bool CheckEngineArguments(int argc, char** argv, std::string& error)
         if (arg.compare(0, 2, "--") == 0)
         {
             const size_t equals = arg.find('=');
-            const std::vector<std::string> names = PlayerOptionNames();
-            if (equals != std::string::npos && std::find(names.begin(), names.end(), arg.substr(0, equals)) != names.end())
-                error = arg + ": the value goes in the next argument: " + arg.substr(0, equals) + " " + arg.substr(equals + 1);
-            else
+            const std::string name = arg.substr(0, equals);
+            bool takesValue = false;
+            const PlayerOptionRow* option = equals != std::string::npos ? FindOption(name) : nullptr;
+            if (option != nullptr)
+                OptionName(*option, &takesValue);
+            if (option == nullptr)
                 error = arg + ": not an option of the player (--help lists them)";
+            else if (takesValue)
+                error = arg + ": the value goes in the next argument: " + name + " " + arg.substr(equals + 1);
+            else
+                error = arg + ": " + name + " takes no value";
+            return false;
+        }
+        // The usual ways of asking for help, which the engine would not read either.
+        if (arg == "-?" || EqualsIgnoringCase(arg.c_str(), "-h") || EqualsIgnoringCase(arg.c_str(), "-help"))
+        {
+            error = arg + ": the player's options are listed by --help";
             return false;
         }
         if (arg.size() < 2 || arg[0] != '-')

@@ -9,6 +9,7 @@
 // keeps time with the game.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,9 +27,11 @@ struct PlayerRunOptions
     bool help = false; // "--help": the option table, and nothing run
 };
 
-// Every option of the player, the host's among them, as the README's table shows them (a test keeps
-// the README's copy the same); "--help" prints it.
-extern const char kPlayerOptionTable[];
+// Every option of the player, the host's among them: the README's Markdown table (a test keeps the
+// README's copy the same), and the same rows as "--help" prints them, plain text in lines of at most
+// `columns` columns.
+std::string PlayerOptionTable();
+std::string PlayerOptionHelp(size_t columns);
 
 // Removes the options from argv (argc shrinks); false with `error` set on a missing or bad value,
 // and on "--paced" without "--frame-time".

@@ -221,7 +221,7 @@ int main(int argc, char** argv)
     const bool taken = TakePlayerRunOptions(argc, argv, runOptions, error);
     if (taken && runOptions.help)
     {
-        std::printf("Usage: %s [options] [engine arguments]\n\n%s", argv[0], kPlayerOptionTable);
+        std::printf("Usage: %s [options] [engine arguments]\n\n%s", argv[0], PlayerOptionHelp(80).c_str());
         return 0;
     }
     if (!taken || !TakeHostOptions(argc, argv, options, error) || !CheckEngineArguments(argc, argv, error) ||

@@ -13,10 +13,15 @@ namespace
 {
 // The platform raises a failed assertion as an internal-inconsistency exception that nobody
 // catches: the installed uncaught-exception handler (the crash handler) sees it before the abort.
-void AbortingHandler(const char* text, const char* file, int line)
+void PrintAssertionFailure(const char* text, const char* file, int line)
 {
     fprintf(stderr, "*** Assertion failure: %s (%s:%d)\n", text, file, line);
     fflush(stderr);
+}
+
+void AbortingHandler(const char* text, const char* file, int line)
+{
+    PrintAssertionFailure(text, file, line);
     if (NSUncaughtExceptionHandler handler = NSGetUncaughtExceptionHandler())
     {
         NSException exception;
@@ -45,6 +50,14 @@ PlatformAssertionHandler SetPlatformAssertionHandler(PlatformAssertionHandler ha
 void PlatformAssertionFailure(const char* text, const char* file, int line)
 {
     s_Handler(text, file, line);
+}
+
+void PlatformAssertionReport(const char* text, const char* file, int line)
+{
+    if (s_Handler == AbortingHandler)
+        PrintAssertionFailure(text, file, line);
+    else
+        s_Handler(text, file, line);
 }
 
 namespace

@@ -17,6 +17,10 @@ public:
 typedef void (*PlatformAssertionHandler)(const char* text, const char* file, int line);
 PlatformAssertionHandler SetPlatformAssertionHandler(PlatformAssertionHandler handler);
 void PlatformAssertionFailure(const char* text, const char* file, int line);
+// A failed check whose cause is the device, not the program, and after which the caller goes on
+// with its fallback: an installed handler sees it as any failure; the default prints the same line
+// and returns.
+void PlatformAssertionReport(const char* text, const char* file, int line);
 
 #define PLATFORM_ASSERT(cond, text)                                   \
     do                                                                \

@@ -3,7 +3,10 @@
 
 #include <GLES2/gl2.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "Classes/CameraCapture.h"
@@ -13,6 +16,7 @@
 #include "Platform/CoreVideo/CoreVideo.h"
 #include "Platform/EAGL/EAGL.h"
 #include "Platform/UIKit/MainQueue.h"
+#include "Platform/UIKit/NSObject.h"
 #include "Tests/Classes/ShellFixture.h"
 #include "Tests/Classes/VideoTestSupport.h"
 
@@ -154,9 +158,11 @@ TEST_F(CameraCapture, PresetFollowsTheRequestedWidth)
         bool refuse1080;
         const char* preset;
     };
+    // A width near the int limit is measured without overflow.
     for (const Case& c : {Case{1000, false, "AVCaptureSessionPreset1280x720"}, Case{960, false, "AVCaptureSessionPreset640x480"},
                           Case{100, false, "AVCaptureSessionPreset352x288"}, Case{2000, false, "AVCaptureSessionPreset1920x1080"},
-                          Case{2000, true, "AVCaptureSessionPreset1280x720"}})
+                          Case{2000, true, "AVCaptureSessionPreset1280x720"}, Case{2147479647, false, "AVCaptureSessionPreset1920x1080"},
+                          Case{std::numeric_limits<int>::max(), true, "AVCaptureSessionPreset1280x720"}})
     {
         AVCaptureStandInReset();
         auto camera = AVCaptureAddDevice("Camera", AVCaptureDevicePositionBack);
@@ -165,6 +171,7 @@ TEST_F(CameraCapture, PresetFollowsTheRequestedWidth)
         void* capture = QuarnInitCameraCapture(0, c.width, 10, 30, nullptr);
         ASSERT_NE(capture, nullptr);
         EXPECT_EQ(Controller(capture).captureSession->sessionPreset, c.preset) << c.width;
+        EXPECT_THAT(QuarnTest::Assertions(), ::testing::IsEmpty()) << c.width;
         QuarnStopCameraCapture(capture);
     }
 
@@ -178,6 +185,31 @@ TEST_F(CameraCapture, PresetFollowsTheRequestedWidth)
     EXPECT_EQ(Controller(capture).captureSession->sessionPreset, AVCaptureSessionPresetHigh);
     EXPECT_THAT(QuarnTest::Assertions(), ::testing::Contains(::testing::HasSubstr("Cannot pick capture preset")));
     QuarnStopCameraCapture(capture);
+}
+
+// What a camera takes is the device's to say, not a fault of the program: with the platform's own
+// assertion handler, a session that takes no preset of the table and an active format without
+// frame-rate ranges are reported, and the set-up goes on with the High preset and the output's frame
+// duration.
+TEST_F(CameraCapture, ACameraThatTakesNoPresetOrRangeIsReportedAndTheSetUpGoesOn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    AVCaptureStandInReset();
+    auto picky = AVCaptureAddDevice("Camera", AVCaptureDevicePositionBack);
+    picky->refusedPresets = {AVCaptureSessionPreset352x288, AVCaptureSessionPreset640x480, AVCaptureSessionPreset1280x720,
+                             AVCaptureSessionPreset1920x1080};
+    picky->formats = {AVCaptureDeviceFormat{{}}};
+    picky->activeFormatIndex = 0;
+    EXPECT_EXIT(
+        {
+            SetPlatformAssertionHandler(nullptr);
+            void* capture = QuarnInitCameraCapture(0, 640, 480, 24, nullptr);
+            const bool fellBack = capture != nullptr && Controller(capture).captureSession->sessionPreset == AVCaptureSessionPresetHigh &&
+                                  Controller(capture).captureOutput->minFrameDuration.timescale == 24;
+            _exit(fellBack ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0),
+        "\\*\\*\\* Assertion failure: Cannot pick frame rate range .*\\*\\*\\* Assertion failure: Cannot pick capture preset ");
 }
 
 TEST_F(CameraCapture, FrameRateSelectsARangeOrTheOutputsFrameDuration)

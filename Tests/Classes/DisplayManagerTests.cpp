@@ -3,6 +3,7 @@
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/RenderingGLES.h"
 #include "Classes/UI/QuarnView.h"
+#include "Platform/UIKit/NSObject.h"
 #include "Platform/UIKit/NotificationCenter.h"
 #include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/Window.h"
@@ -97,6 +98,10 @@ TEST_F(DisplayManagerTest, ADeviceWithoutExternalScreensHasOnlyTheMainConnection
     DisplayManager::Initialize();
     EXPECT_EQ(QuarnTest::Assertions(), (std::vector<std::string>{"[DisplayManager Initialize] called after creating handler"}));
     EXPECT_EQ(DisplayManager::Instance().MainDisplay(), main) << "the first instance stays";
+    // A programming error: the platform's own handler ends the process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SetPlatformAssertionHandler(nullptr);
+    EXPECT_DEATH(DisplayManager::Initialize(), "\\[DisplayManager Initialize\\] called after creating handler");
 }
 
 TEST_F(DisplayManagerTest, AnExternalScreenIsBuiltOnFirstQueryAndTakesItsRequestedSizeAfterItsNextPresent)

@@ -14,6 +14,7 @@
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Bundle.h"
 #include "Platform/UIKit/MainQueue.h"
+#include "Platform/UIKit/NSObject.h"
 #include "Platform/UIKit/NotificationCenter.h"
 #include "Platform/UIKit/Window.h"
 #include "Tests/Classes/ShellFixture.h"
@@ -150,6 +151,10 @@ TEST_F(ViewHierarchy, RootControllerFollowsTheRequestedOrientationAndSystemVersi
     Launch(3, false);
     EXPECT_EQ(app.CreateQuarnViewControllerForOrientation(7), nullptr);
     EXPECT_EQ(QuarnTest::Assertions(), (std::vector<std::string>{"bad ScreenOrientation provided"}));
+    // A programming error: the platform's own handler ends the process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SetPlatformAssertionHandler(nullptr);
+    EXPECT_DEATH(app.CreateQuarnViewControllerForOrientation(7), "bad ScreenOrientation provided");
 }
 
 TEST_F(ViewHierarchy, BuildingChecksItsInputsThenShowsTheSplashAndTheIndicator)

@@ -287,8 +287,10 @@ TEST(PlayerProgram, StartUpFailuresAndBadHostOptionsEndTheProcessWithTheirCodes)
 
     PlayerProcess help({"--help", "--frames", "5"}, "");
     EXPECT_EQ(help.Wait(), 0) << help.Text();
-    ExpectLinesInOrder(help.Text(), {std::string("Usage: ") + QUARN_PLAYER_PATH + " [options] [engine arguments]", "",
-                                     "| option | default | what it does |", "| `--help` | off | prints this table and ends with status 0 |"});
+    ExpectLinesInOrder(help.Text(), {std::string("Usage: ") + QUARN_PLAYER_PATH + " [options] [engine arguments]", "", "  --bundle <folder>",
+                                     "  --help", "      prints these options as plain text and ends with status 0", "      default: off"});
+    EXPECT_EQ(help.Text().find_first_of("`\\"), std::string::npos) << "plain text";
+    EXPECT_NE(help.Text().find("<began|moved|ended|cancelled>"), std::string::npos);
     EXPECT_EQ(help.Text().find("applicationDidFinishLaunching"), std::string::npos);
 }
 
@@ -1566,6 +1568,10 @@ TEST(PlayerProgram, ArgumentsTheEngineDoesNotReadEndThePlayerNamingThem)
         std::string line;
     } cases[] = {
         {{"--frames=3"}, "--frames=3: the value goes in the next argument: --frames 3"},
+        {{"--headless=yes", "--frames", "3"}, "--headless=yes: --headless takes no value"},
+        {{"-h"}, "-h: the player's options are listed by --help"},
+        {{"-help"}, "-help: the player's options are listed by --help"},
+        {{"-?"}, "-?: the player's options are listed by --help"},
         {{"--frames", "3", "stray"}, "\"stray\": neither an option of the player nor an argument of the engine"},
         {{"--frames", "3", "--capture", "3"}, "--capture 3: past the end of --frames 3 (frames are counted from 0)"},
     };

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -167,8 +168,41 @@ TEST(PlayerRunOptions, BadValuesAreRefusedWithALineNamingTheOption)
     }
 }
 
-// "--help" is the player's own and asks for nothing else; the table it prints is the README's.
-TEST(PlayerRunOptions, HelpShowsTheREADMEsOptionTable)
+// A Markdown table's cells as its reader sees them: "|" parts cells unless escaped, back-ticks mark
+// code; one row of cells for each line from `from` to the first line that is no row.
+std::vector<std::vector<std::string>> MarkdownRows(const std::string& text, size_t from)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text.substr(from));
+    std::string line;
+    while (std::getline(lines, line) && line.rfind('|', 0) == 0)
+    {
+        std::vector<std::string> cells(1);
+        for (size_t i = 1; i < line.size(); ++i)
+        {
+            if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '|')
+                cells.back() += line[++i];
+            else if (line[i] == '|')
+                cells.emplace_back();
+            else if (line[i] != '`')
+                cells.back() += line[i];
+        }
+        cells.pop_back(); // after the closing "|"
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+std::vector<std::string> Words(const std::string& text)
+{
+    std::istringstream in(text);
+    return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
+// "--help" is the player's own and asks for nothing else. The README holds the player's table; the
+// help has its words row by row (the option, what it does, "default:" and the default) as plain text
+// in lines a terminal of that width shows whole.
+TEST(PlayerRunOptions, HelpPrintsTheREADMEsOptionTableAsPlainText)
 {
     PlayerRunOptions options = Take({"--help", "--paced", "--frames", "9"});
     EXPECT_TRUE(options.help);
@@ -176,12 +210,40 @@ TEST(PlayerRunOptions, HelpShowsTheREADMEsOptionTable)
     ASSERT_TRUE(readme) << QUARN_README_PATH;
     std::stringstream text;
     text << readme.rdbuf();
-    EXPECT_NE(text.str().find(std::string("\n") + kPlayerOptionTable + "\n"), std::string::npos)
-        << "the README's table differs from the player's:\n" << kPlayerOptionTable;
+    const std::string table = PlayerOptionTable();
+    const size_t at = text.str().find("\n" + table + "\n");
+    ASSERT_NE(at, std::string::npos) << "the README's table differs from the player's:\n" << table;
     // Every option the player and its host take has its row.
     for (const char* option : {"--bundle", "--frames", "--resign-at", "--become-active-at", "--touches", "--headless", "--seed", "--frame-time",
                                "--paced", "--capture", "--analytics-host", "--describe-views-at-launch", "--help"})
-        EXPECT_NE(std::string(kPlayerOptionTable).find(std::string("| `") + option), std::string::npos) << option;
+        EXPECT_NE(table.find(std::string("| `") + option), std::string::npos) << option;
+
+    std::vector<std::vector<std::string>> rows = MarkdownRows(text.str(), at + 1);
+    ASSERT_GT(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{" option ", " default ", " what it does "}));
+    rows.erase(rows.begin(), rows.begin() + 2); // the header and its rule
+    std::vector<std::string> expected;
+    for (const std::vector<std::string>& row : rows)
+    {
+        ASSERT_EQ(row.size(), 3u);
+        for (const std::string& words : {row[0], row[2], "default: " + row[1]})
+            for (const std::string& word : Words(words))
+                expected.push_back(word);
+    }
+    for (const size_t columns : {80u, 40u})
+    {
+        const std::string help = PlayerOptionHelp(columns);
+        EXPECT_EQ(Words(help), expected) << columns;
+        std::istringstream lines(help);
+        for (std::string line; std::getline(lines, line);)
+        {
+            const auto width = std::count_if(line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+            EXPECT_LE(width, long(columns)) << line;
+            EXPECT_EQ(line.find_first_of("`\\"), std::string::npos) << line;
+        }
+    }
+    // Each option starts its own line at the margin, its words below it.
+    EXPECT_NE(PlayerOptionHelp(80).find("  --bundle <folder>\n      the folder that holds Data/ (one without it"), std::string::npos);
 }
 
 // The whole command line as the player checks it before anything starts: its options, the host's,
@@ -210,6 +272,12 @@ TEST(PlayerRunOptions, ArgumentsThatAreNeitherThePlayersOptionsNorTheEnginesAreR
         std::string error;
     } cases[] = {
         {{"--frames=3"}, "--frames=3: the value goes in the next argument: --frames 3"},
+        {{"--headless=yes"}, "--headless=yes: --headless takes no value"},
+        {{"--paced=", "--frame-time", "0.02"}, "--paced=: --paced takes no value"},
+        {{"-h"}, "-h: the player's options are listed by --help"},
+        {{"-help"}, "-help: the player's options are listed by --help"},
+        {{"-?"}, "-?: the player's options are listed by --help"},
+        {{"-HELP", "--frames", "3"}, "-HELP: the player's options are listed by --help"},
         {{"--capture=2", "--frames", "5"}, "--capture=2: the value goes in the next argument: --capture 2"},
         {{"--frame", "3"}, "--frame: not an option of the player (--help lists them)"},
         {{"--foo"}, "--foo: not an option of the player (--help lists them)"},

@@ -7,6 +7,7 @@
 #include "Platform/Oxbind/Handle.h"
 #include "Platform/Oxbind/ICall.h"
 #include "Platform/Oxbind/OxbindApi.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BatchDelete.h"
@@ -48,6 +49,30 @@ protected:
         return outcome == "ok" ? std::to_string(layer) : outcome;
     }
 };
+
+// A game object the engine cannot make (its class without a factory, as before the engine has
+// registered its classes) raises into the script as a missing object does and leaves the script's
+// object unconnected; with the class back the same call makes one.
+TEST_F(BindingConventions, AGameObjectTheEngineCannotMakeRaisesAsAMissingObjectDoes)
+{
+    Object::RTTI* rtti = Object::ClassIDToRTTI(ClassID_GameObject);
+    ASSERT_NE(rtti, nullptr);
+    Object::FactoryFunction* const factory = rtti->factory;
+    ScriptingObject* proxy = Proxy("GameObject", 0, nullptr);
+    const auto create = [proxy] { ICalls::GameObject_Internal_CreateGameObject(reinterpret_cast<QuarnEngine::GameObject*>(proxy), nullptr); };
+    rtti->factory = nullptr;
+    const std::string outcome = Outcome(create);
+    rtti->factory = factory;
+    EXPECT_EQ(outcome, kNullReference);
+    EXPECT_EQ(Scripting::GetInstanceIDFromScriptingWrapper(proxy), 0);
+    EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(proxy), nullptr);
+
+    EXPECT_EQ(Outcome(create), "ok");
+    auto* made = static_cast<GameObject*>(Scripting::GetCachedPtrFromScriptingWrapper(proxy));
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->GetName(), "New Game Object");
+    EXPECT_EQ(made->GetCachedScriptingObject(), proxy);
+}
 
 TEST_F(BindingConventions, AReceiverResolvesByItsCachedPointerElseByAnIDOfTheRightClass)
 {

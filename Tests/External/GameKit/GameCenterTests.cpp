@@ -462,6 +462,8 @@ TEST_F(GameCenterSocialTest, LoadedAchievementsFillTheCacheThatDecidesWhatIsRepo
         {"high", 50.0, "false", false},
         {"high", 80.0, "false", false},
         {"done", 100.0, "false", false},
+        // Complete is complete, whatever the progress asked.
+        {"done", 150.0, "false", false},
         {"high", 90.0, "true", true},
         {"new", 30.0, "true", true},
         // Now cached at 30 by the report above.

@@ -13,6 +13,7 @@
 #include "Classes/Keyboard.h"
 #include "Classes/UI/QuarnView.h"
 #include "Platform/Oxbind/Enum.h"
+#include "Platform/Oxbind/ICall.h"
 #include "Platform/UIKit/Touch.h"
 #include "Platform/UIKit/ViewController.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Scripts/QuarnEngine/Event.h"
 #include "Scripts/QuarnEngine/Input.h"
+#include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/TouchScreenKeyboard.h"
 #include "Tests/Scripts/QuarnEngine/InputScripts.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
@@ -230,5 +232,36 @@ TEST_F(InputScripts, AKeyboardOpensWithTheShortFormsDefaultsAndAReleasedOneAnswe
     EXPECT_EQ(keyboard->textField->traits.keyboardType, 7);
     EXPECT_EQ(keyboard->textField->placeholder, "");
     EXPECT_EQ(keyboard->getText(), "changed"); // the release leaves the shell's keyboard as it is
+}
+
+// The long form hands each flag to the on-screen keyboard in its place: a password field's form
+// opens secure entry in the usual look, the alert look leaves the entry plain.
+TEST_F(InputScripts, TheLongFormOpensTheKeyboardWithItsSecureAndAlertFlagsInTheirPlaces)
+{
+    StartWithInput();
+    RunInputFrame();
+    using QuarnEngine::TouchScreenKeyboard;
+    using QuarnEngine::TouchScreenKeyboardType;
+    const auto expectShown = [](Oxbind::Ref<TouchScreenKeyboard> opened, const char* what, bool secure, int appearance, const char* placeholder) {
+        KeyboardDelegate* keyboard = KeyboardDelegate::Existing();
+        ASSERT_TRUE(keyboard != nullptr && keyboard->textField) << what;
+        EXPECT_EQ(keyboard->textField->traits.secureTextEntry, secure) << what;
+        EXPECT_EQ(keyboard->textField->traits.keyboardAppearance, appearance) << what;
+        EXPECT_EQ(keyboard->textField->placeholder, placeholder) << what;
+        QuarnEngine::ICalls::TouchScreenKeyboard_Destroy(opened.Get());
+    };
+    const struct
+    {
+        const char* placeholder;
+        bool secure;
+        bool alert;
+    } cases[] = {{"secure entry", true, false}, {"the alert look", false, true}};
+    for (const auto& c : cases)
+        expectShown(TouchScreenKeyboard::Open(System::String::New("text"), TouchScreenKeyboardType::Default, true, false, c.secure, c.alert,
+                                              System::String::New(c.placeholder)),
+                    c.placeholder, c.secure, c.alert ? 1 : 0, c.placeholder);
+    // The form a password field opens.
+    expectShown(TouchScreenKeyboard::Open(System::String::New("text"), TouchScreenKeyboardType::Default, false, false, true), "password",
+                true, 0, "");
 }
 } // namespace
