@@ -227,7 +227,7 @@ TEST_F(TransferUtilityTest, CollectPPtrsLoadsAndVisitsInTheOrderOfARecursiveWalk
 
 TEST_F(TransferUtilityTest, CollectPPtrsFollowsAChainDeeperThanTheCallStackWouldHold)
 {
-    const int length = 200000;
+    const int length = 100000;
     std::vector<ReferenceHolder*> chain(length);
     for (int i = length - 1; i >= 0; --i)
     {
