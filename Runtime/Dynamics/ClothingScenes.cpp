@@ -159,8 +159,9 @@ void* PhysicsManager::SimulateClothingScene(void* data)
     const float step = manager.m_SmoothedClothDeltaTime;
     PhysicsKit::Cloth** cloths = scene.getCloths();
     const uint32_t count = scene.getNbCloths();
-    // The accelerations were set for the fixed step; they are scaled to this step. Without time
-    // (a first frame at time scale 0) nothing is simulated: the scale would be infinite.
+    // The accelerations were set for the fixed step; they are scaled to this step. Without a
+    // positive step (a first frame at time scale 0, a stored negative or NaN time scale) nothing is
+    // simulated: the scale would be infinite, turned round or NaN.
     if (step > 0.0F)
     {
         const float k = GetTimeManager().GetFixedDeltaTime() / step;

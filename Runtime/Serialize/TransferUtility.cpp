@@ -71,27 +71,30 @@ int IDCollectorFunctor::GenerateInstanceID(int oldInstanceID, TransferMetaFlags 
 {
     if ((metaFlags & kStrongPPtrMask) == 0)
         return oldInstanceID;
-    Object* object = PPtr<Object>(oldInstanceID);
-    if (object == nullptr)
-        return oldInstanceID;
-    if (!m_Collected->insert(oldInstanceID).second)
-        return oldInstanceID;
-    m_Pending.push_back(object);
-
-    // The outermost call walks every object found, each with a reference pass of its own.
-    if (!m_Visiting)
+    // Inside an object's reference pass the id is only noted: the outermost call follows it.
+    if (m_Visiting)
     {
-        m_Visiting = true;
-        while (!m_Pending.empty())
-        {
-            Object* next = m_Pending.back();
-            m_Pending.pop_back();
-            RemapPPtrTransfer transfer(kNoTransferInstructionFlags, false);
-            transfer.SetGenerateIDFunctor(this);
-            next->VirtualRedirectTransfer(transfer);
-        }
-        m_Visiting = false;
+        m_Found.push_back(oldInstanceID);
+        return oldInstanceID;
     }
+    m_Visiting = true;
+    m_Pending.push_back(oldInstanceID);
+    while (!m_Pending.empty())
+    {
+        const int id = m_Pending.back();
+        m_Pending.pop_back();
+        Object* object = PPtr<Object>(id);
+        if (object == nullptr || !m_Collected->insert(id).second)
+            continue;
+        m_Found.clear();
+        RemapPPtrTransfer transfer(kNoTransferInstructionFlags, false);
+        transfer.SetGenerateIDFunctor(this);
+        object->VirtualRedirectTransfer(transfer);
+        // Last to first onto the stack: the first reference is loaded and walked, with all it
+        // reaches, before the second is looked at, as in a recursive walk.
+        m_Pending.insert(m_Pending.end(), m_Found.rbegin(), m_Found.rend());
+    }
+    m_Visiting = false;
     return oldInstanceID;
 }
 

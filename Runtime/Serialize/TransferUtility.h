@@ -39,8 +39,10 @@ public:
 
 private:
     std::set<int>* m_Collected;
-    // Objects collected but not yet visited; kept here rather than on the call stack so that
-    // long chains of references cannot exhaust it.
-    std::vector<Object*, stl_allocator<Object*, kMemTempAllocId> > m_Pending;
+    // The ids still to follow, the next on top, and those the current object's pass found: the
+    // walk keeps its stack here rather than on the call stack, so that long chains of references
+    // cannot exhaust it.
+    std::vector<int, stl_allocator<int, kMemTempAllocId> > m_Pending;
+    std::vector<int, stl_allocator<int, kMemTempAllocId> > m_Found;
     bool m_Visiting = false;
 };

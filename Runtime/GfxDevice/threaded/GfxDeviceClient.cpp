@@ -1529,11 +1529,12 @@ void GfxDeviceClient::IgnoreNextUnresolveOnRS(RenderSurfaceHandle surface)
 
 RenderSurfaceHandle GfxDeviceClient::RealSurface(RenderSurfaceHandle surface, bool color) const
 {
+    // No record is no surface, as in the worker; only target binding takes it for the back buffer.
     const ClientDeviceRenderSurface* record = static_cast<const ClientDeviceRenderSurface*>(surface.object);
-    if (record && record->realSurface.IsValid())
-        return record->realSurface;
-    if (!m_RealDevice || (record && !record->backBuffer))
+    if (!record)
         return RenderSurfaceHandle();
+    if (record->realSurface.IsValid() || !record->backBuffer || !m_RealDevice)
+        return record->realSurface;
     return color ? m_RealDevice->GetBackBufferColorSurface() : m_RealDevice->GetBackBufferDepthSurface();
 }
 

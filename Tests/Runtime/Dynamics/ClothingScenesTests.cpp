@@ -3,11 +3,14 @@
 
 #include "Tests/Runtime/Dynamics/PhysicsTestFixture.h"
 
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "Runtime/Dynamics/Internal/ClothingScenes.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Platform/PhysicsKit/PhysicsKitTestSupport.h"
+#include "Tests/Support/StoredBytes.h"
 
 namespace ClothingScenesTesting
 {
@@ -168,6 +171,34 @@ TEST_F(ClothingScenesTest, AFirstFrameWithoutTimeSimulatesNothingInsteadOfAnInfi
     ClothFrame(0.02);
     EXPECT_GT(m_Manager->GetSmoothedClothDeltaTime(), 0.0F);
     EXPECT_LT(cloth.positions[4].y, y);
+}
+
+TEST_F(ClothingScenesTest, AStoredNegativeOrNaNTimeScaleSimulatesNothingEither)
+{
+    // The setter refuses such scales; stored settings bring them in. The first row starts the
+    // smoothed step from its own negative frame, the second makes it NaN.
+    GridCloth& cloth = NewCloth(3);
+    cloth.cloth->setExternalAcceleration(PhysicsKit::Vec3{1.0F, 0.0F, 0.0F});
+    TimeManager& time = GetTimeManager();
+    const float fixedStep = time.GetFixedDeltaTime();
+    const float maximumStep = time.GetMaximumTimestep();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (float scale : {-1.0F, nan})
+    {
+        SCOPED_TRACE(scale);
+        ReadObjectFromVector(&time, StoredBytes().Float(fixedStep).Float(maximumStep).Float(scale).Bytes());
+        time.AwakeFromLoad(kDidLoadFromDisk);
+        const PhysicsKit::Vec3 gravity = cloth.scene->getGravity();
+        const float y = cloth.positions[4].y;
+        LogCapture log;
+        ClothFrame(0.02);
+        EXPECT_EQ(log.EntryCount(), 0u) << "nothing not finite reaches the kit";
+        const float step = m_Manager->GetSmoothedClothDeltaTime();
+        EXPECT_TRUE(std::isnan(scale) ? std::isnan(step) : step < 0.0F) << step;
+        EXPECT_EQ(cloth.scene->getGravity().y, gravity.y) << "gravity is not scaled by fixed step / step";
+        EXPECT_EQ(cloth.cloth->getExternalAcceleration().x, 1.0F);
+        EXPECT_EQ(cloth.positions[4].y, y) << "the scene is not stepped";
+    }
 }
 
 TEST_F(ClothingScenesTest, RenewingTheActiveSceneKeepsOnlyScenesThatStillHoldCloth)

@@ -104,6 +104,8 @@ TEST(SpriteMeshGenerator, WhichPixelsMakeWhichOutlines)
         {"a ring has an outer boundary and a hole", {kRing}, "+-"},
         {"without hole detection only the boundary", {kRing, 0, 0, false}, "+"},
         {"automatic detail drops holes under a quarter of the region", {kRing, -1}, "+"},
+        // Width + height is the distance every pixel has when none is opaque.
+        {"nothing opaque grows nothing, by width + height", {{"....", "...."}, 0, 0, true, 6}, ""},
         {"nothing opaque grows nothing, however far", {{"....", "...."}, 0, 0, true, 32}, ""},
         {"two blobs", {blobs}, "++"},
     };
@@ -126,6 +128,33 @@ TEST(SpriteMeshGenerator, WhichPixelsMakeWhichOutlines)
     ASSERT_EQ(ring.GetPaths().size(), 2u);
     EXPECT_EQ(ring.GetPaths()[0].area, 100);
     EXPECT_EQ(ring.GetPaths()[1].area, 4); // the hole's free grid points: 3 x 3
+}
+
+TEST(SpriteMeshGenerator, NegativeSizesAreEmptyRegionsAndIndicesOutsideThePathsGiveEmptyPaths)
+{
+    const std::vector<ColorRGBA32> pixels = Pixels({"####", "####", "####", "####"});
+    const int sizes[][2] = {{-4, 4}, {4, -4}, {-1, -1}};
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]));
+        SpriteMeshGenerator g;
+        g.MakeShape(pixels.data(), size[0], size[1], 0, 0, true, 1, 1.0F, 1);
+        EXPECT_TRUE(g.GetPaths().empty());
+        Rectf bounds;
+        EXPECT_FALSE(g.FindBounds(bounds));
+    }
+    SpriteMeshGenerator g;
+    g.MakeShape(pixels.data(), 4, 4, 0, 0, true, 1, 1.0F, 1);
+    ASSERT_EQ(g.GetPaths().size(), 1u);
+    EXPECT_FALSE(g.GetOptimizedPath(0).vertices.empty());
+    for (int index : {-1, 1})
+    {
+        SCOPED_TRACE(index);
+        const Path outside = g.GetOptimizedPath(index);
+        EXPECT_TRUE(outside.vertices.empty());
+        EXPECT_TRUE(outside.source.empty());
+        EXPECT_EQ(outside.area, 0);
+    }
 }
 
 TEST(SpriteMeshGenerator, OutlinesAndTrianglesAreWholeAndCoverTheShape)

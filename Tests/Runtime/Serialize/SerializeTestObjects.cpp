@@ -2,6 +2,8 @@
 
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
+std::vector<std::string>* gReferenceHolderEvents = nullptr;
+
 IMPLEMENT_CLASS(TestNamedAsset)
 IMPLEMENT_CLASS(ReferenceHolder)
 IMPLEMENT_CLASS(VaryingLayout)
@@ -23,6 +25,13 @@ void ReferenceHolder::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_Value, "m_Value");
+    if (gReferenceHolderEvents != nullptr)
+    {
+        if constexpr (TransferFunction::kIsRemapPPtrTransfer)
+            gReferenceHolderEvents->push_back("visit " + std::to_string(m_Value));
+        else if constexpr (TransferFunction::kIsReading)
+            gReferenceHolderEvents->push_back("load " + std::to_string(m_Value));
+    }
     transfer.Transfer(m_Strong, "m_Strong", kStrongPPtrMask);
     transfer.Transfer(m_Weak, "m_Weak");
     transfer.Transfer(m_Immediate, "m_Immediate", kStrongPPtrMask | kHierarchyReferenceMask);

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/NamedObject.h"
@@ -34,6 +35,10 @@ class TestNamedAsset : public NamedObject
 protected:
     ~TestNamedAsset() override {}
 };
+
+// When set, every ReferenceHolder notes "load <m_Value>" once it is read and "visit <m_Value>"
+// when a reference pass walks it.
+extern std::vector<std::string>* gReferenceHolderEvents;
 
 // References of every kind, strong and weak.
 class ReferenceHolder : public NamedObject

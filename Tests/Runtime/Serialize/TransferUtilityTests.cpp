@@ -176,6 +176,70 @@ TEST_F(TransferUtilityTest, CollectPPtrsLoadsObjectsThatAreNotInMemory)
     File::SetCurrentDirectory(std::string());
 }
 
+TEST_F(TransferUtilityTest, CollectPPtrsLoadsAndVisitsInTheOrderOfARecursiveWalk)
+{
+    // 1 -> 2 and [3, 4]; 2 -> 5; 3 -> 5 and back to 1; 4 -> 2. All stored, so each is loaded when
+    // its first reference is followed.
+    TempFolder data;
+    ReferenceHolder* holders[5];
+    for (int i = 0; i < 5; ++i)
+    {
+        holders[i] = Make<ReferenceHolder>();
+        holders[i]->m_Value = i + 1;
+    }
+    holders[0]->m_Strong = holders[1];
+    holders[0]->m_StrongList = { PPtr<Object>(holders[2]), PPtr<Object>(holders[3]) };
+    holders[1]->m_Strong = holders[4];
+    holders[2]->m_Strong = holders[4];
+    holders[2]->m_StrongList = { PPtr<Object>(holders[0]) };
+    holders[3]->m_StrongList = { PPtr<Object>(holders[1]) };
+    SerializedFileWriter writer;
+    const int file = writer.AddFile("graph.assets");
+    int pathIDs[5];
+    for (int i = 0; i < 5; ++i)
+        pathIDs[i] = writer.AddObject(file, *holders[i]);
+    ASSERT_TRUE(writer.WriteFiles(data.Path()));
+    for (ReferenceHolder* holder : holders)
+        DestroySingleObject(holder);
+    File::SetCurrentDirectory(data.Path());
+    int ids[5];
+    for (int i = 0; i < 5; ++i)
+        ids[i] = GetPersistentManager().GetInstanceIDFromPathAndFileID("graph.assets", pathIDs[i]);
+
+    std::vector<std::string> events;
+    gReferenceHolderEvents = &events;
+    struct StopRecording
+    {
+        ~StopRecording() { gReferenceHolderEvents = nullptr; }
+    } stopRecording;
+    Object* root = PPtr<Object>(ids[0]);
+    ASSERT_NE(nullptr, root);
+    events.clear();
+    std::set<int> collected;
+    CollectPPtrs(*root, &collected);
+    File::SetCurrentDirectory(std::string());
+    EXPECT_EQ((std::set<int>(ids, ids + 5)), collected);
+    // Each object is visited as soon as it is found, and its references are followed before the
+    // next reference of the object that found it.
+    EXPECT_THAT(events, testing::ElementsAre("visit 1", "load 2", "visit 2", "load 5", "visit 5", "load 3", "visit 3",
+                                             "load 4", "visit 4"));
+}
+
+TEST_F(TransferUtilityTest, CollectPPtrsFollowsAChainDeeperThanTheCallStackWouldHold)
+{
+    const int length = 100000;
+    std::vector<ReferenceHolder*> chain(length);
+    for (int i = length - 1; i >= 0; --i)
+    {
+        chain[size_t(i)] = Make<ReferenceHolder>();
+        if (i + 1 < length)
+            chain[size_t(i)]->m_Strong = chain[size_t(i) + 1];
+    }
+    std::set<int> collected;
+    CollectPPtrs(*chain[0], &collected);
+    EXPECT_EQ(size_t(length), collected.size());
+}
+
 TEST_F(TransferUtilityTest, ReferencesRoundTripThroughAVector)
 {
     ReferenceHolder* a = Make<ReferenceHolder>();

@@ -85,3 +85,18 @@ TEST_F(RuntimeFixtureTest, RunsInitialisationsBeforeTheTest)
     EXPECT_EQ(6u, Phase("init ").size());
     EXPECT_TRUE(Phase("cleanup ").empty());
 }
+
+TEST(RegisterRuntimeInitializeAndCleanup, ARegistrationPastTheTableEndsTheProcessInsteadOfWritingBeyondIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            for (int i = RegisterRuntimeInitializeAndCleanup::GetRegisteredCount();
+                 i <= RegisterRuntimeInitializeAndCleanup::kMaxCallbacks; ++i)
+            {
+                RegisterRuntimeInitializeAndCleanup extra(nullptr, nullptr);
+                (void)extra;
+            }
+        },
+        "RegisterRuntimeInitializeAndCleanup: more than 40 registrations");
+}

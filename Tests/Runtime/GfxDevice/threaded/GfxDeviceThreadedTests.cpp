@@ -368,6 +368,40 @@ TEST_F(GfxDeviceThreaded, DirectSurfaceOperationsUseTheRealSurfacesAndTheRealBac
               m_Recorder->Calls());
 }
 
+TEST_F(GfxDeviceThreaded, AnEmptySurfaceHandleReachesTheRealDeviceEmptyOnBothPathsAndBindsTheBackBuffers)
+{
+    // Direct (a client without render thread) and through the worker alike: only target binding,
+    // and the back-buffer records everywhere, stand for the real back buffers.
+    for (uint32_t flags : {0u, uint32_t(kGfxCreateThreaded)})
+    {
+        SCOPED_TRACE(flags);
+        GfxDeviceClient& client = MakeClient(flags);
+        RenderSurfaceHandle rt = client.CreateRenderColorSurface(TextureID(5), 16, 16, 1, 0, TextureDimension(2), 0, 0);
+        const RenderSurfaceHandle backColor = client.GetBackBufferColorSurface();
+        const RenderSurfaceHandle backDepth = client.GetBackBufferDepthSurface();
+        RenderSurfaceHandle none;
+        Received();
+        client.ResolveColorSurface(none, rt);
+        client.ResolveColorSurface(rt, none);
+        client.ResolveDepthIntoTexture(none, none);
+        client.SetSurfaceFlags(none, 0x80, 0x2);
+        client.GrabIntoRenderTexture(rt, none, 1, 2, 3, 4);
+        client.GrabIntoRenderTexture(none, none, 0, 0, 8, 8);
+        client.ResolveColorSurface(rt, backColor);
+        client.ResolveDepthIntoTexture(rt, backDepth);
+        client.SetSurfaceFlags(backDepth, 0x1, 0x0);
+        client.GrabIntoRenderTexture(backColor, backDepth, 0, 0, 8, 8);
+        client.SetRenderTargets(1, &none, none, 0, CubemapFace(-1));
+        EXPECT_EQ((Calls{"ResolveColorSurface none rs5", "ResolveColorSurface rs5 none", "ResolveDepthIntoTexture none none",
+                         "SetSurfaceFlags none 128 2", "GrabIntoRenderTexture rs5 none 1 2 3 4",
+                         "GrabIntoRenderTexture none none 0 0 8 8", "ResolveColorSurface rs5 back",
+                         "ResolveDepthIntoTexture rs5 back", "SetSurfaceFlags back 1 0",
+                         "GrabIntoRenderTexture back back 0 0 8 8", "SetRenderTargets 1 back back 0 -1"}),
+                  Received());
+        client.DestroyRenderSurface(rt);
+    }
+}
+
 // Four vertices of one float3 position and one colour (16 bytes) in stream 0.
 VertexBufferData QuadVertices(std::vector<uint8_t>& bytes)
 {
