@@ -1,7 +1,7 @@
 // System.Attribute: the base of custom attribute classes. Attributes are attached to classes,
 // fields and methods in Bind (`c.Attribute<SerializeField>()`) and found through the records
-// (oxbind_class_has_attribute and its field and method forms). AttributeUsageAttribute and
-// ObsoleteAttribute are the class library's own.
+// (oxbind_class_has_attribute and its field and method forms). AttributeUsageAttribute,
+// ObsoleteAttribute and FlagsAttribute are the class library's own.
 #pragma once
 
 #include "Platform/Oxbind/String.h"
@@ -66,6 +66,12 @@ public:
 
 private:
     Oxbind::Ref<String> m_Message;
+};
+
+// [Flags] on an enumeration: a value reads as the names of the members it combines.
+class FlagsAttribute : public Attribute
+{
+    OXBIND_CLASS(FlagsAttribute, Attribute)
 };
 } // namespace System
 

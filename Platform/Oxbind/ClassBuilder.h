@@ -379,13 +379,34 @@ private:
     MethodInfo* m_Method;
 };
 
+// The accessors of a property: `c.Property("mode", &C::get_mode).AccessorAttribute<WrapperlessIcall>()`
+// puts the attribute on each of them, as C# does on `get` and `set`.
+class PropertyBuilder
+{
+public:
+    PropertyBuilder(MethodInfo* getter, MethodInfo* setter) : m_Getter(getter), m_Setter(setter) {}
+    template <class A>
+    PropertyBuilder& AccessorAttribute()
+    {
+        MethodBuilder(m_Getter).Attribute<A>();
+        if (m_Setter != nullptr)
+            MethodBuilder(m_Setter).Attribute<A>();
+        return *this;
+    }
+
+private:
+    MethodInfo* m_Getter;
+    MethodInfo* m_Setter;
+};
+
 class ClassBuilderBase
 {
 public:
     explicit ClassBuilderBase(TypeInfo* klass) : m_Class(klass) {}
     TypeInfo* Class() const { return m_Class; }
 
-    // C# class modifiers and [Serializable].
+    // C# class modifiers and [Serializable]; a static class is abstract and sealed (and gets no
+    // instance constructor).
     ClassBuilderBase& Abstract();
     ClassBuilderBase& Sealed();
     ClassBuilderBase& Serializable();
@@ -458,16 +479,19 @@ public:
 
     // A C# property: its accessors are the methods get_<name> and set_<name>.
     template <class G>
-    ClassBuilder& Property(const char* name, G getter, Access access = Access::Public)
+    PropertyBuilder Property(const char* name, G getter, Access access = Access::Public)
     {
-        AddProperty(name, AddAccessor("get_", name, getter, access), nullptr);
-        return *this;
+        MethodInfo* get = AddAccessor("get_", name, getter, access);
+        AddProperty(name, get, nullptr);
+        return PropertyBuilder(get, nullptr);
     }
     template <class G, class S>
-    ClassBuilder& Property(const char* name, G getter, S setter, Access access = Access::Public)
+    PropertyBuilder Property(const char* name, G getter, S setter, Access access = Access::Public)
     {
-        AddProperty(name, AddAccessor("get_", name, getter, access), AddAccessor("set_", name, setter, access));
-        return *this;
+        MethodInfo* get = AddAccessor("get_", name, getter, access);
+        MethodInfo* set = AddAccessor("set_", name, setter, access);
+        AddProperty(name, get, set);
+        return PropertyBuilder(get, set);
     }
 
     // A constructor with parameters, `.ctor(A...)`; the default constructor is registered on its own.
@@ -608,6 +632,13 @@ public:
     EnumBuilder& Value(const char* name, E value)
     {
         AddEnumValue(name, static_cast<int64_t>(value));
+        return *this;
+    }
+    // A custom attribute on the enumeration: `c.Attribute<System::FlagsAttribute>()`.
+    template <class A, class... Args>
+    EnumBuilder& Attribute(Args&&... args)
+    {
+        AddAttribute(New<A>(std::forward<Args>(args)...).GetObject());
         return *this;
     }
 };

@@ -429,11 +429,13 @@ System::Object* InvokeDefaultConstructor(const MethodInfoBase* method, System::O
     return nullptr;
 }
 
-// What C# compilers add on their own: the parameterless .ctor of a class that has one, and the
-// value__ field and the named constants of an enumeration.
+// What C# compilers add on their own: the parameterless .ctor of a class that has one (a static
+// class, abstract and sealed, has none), and the value__ field and the named constants of an
+// enumeration.
 void AddImplicitMembers(TypeInfo* k)
 {
-    if (k->kind == ClassKind::Class && k->defaultConstruct != nullptr)
+    const bool staticClass = (k->flags & (kTypeAbstract | kTypeSealed)) == (kTypeAbstract | kTypeSealed);
+    if (k->kind == ClassKind::Class && k->defaultConstruct != nullptr && !staticClass)
     {
         for (MethodInfo* m : k->methods)
             if (m->name == ".ctor" && m->parameterGetters.empty())

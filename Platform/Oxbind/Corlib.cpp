@@ -1,6 +1,9 @@
 // The core library image ("mscorlib.dll"): System.Object, the primitive value types, boxing,
 // System.ValueType and System.Enum, and the list of core classes.
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Platform/Oxbind/AsyncResult.h"
 #include "Platform/Oxbind/Attribute.h"
@@ -238,6 +241,37 @@ Ref<System::String> DefaultValueToString(TypeInfo* klass, const void*)
     return String::New(klass->fullName);
 }
 
+namespace
+{
+bool IsFlagsEnum(TypeInfo* klass)
+{
+    for (uint32_t handle : klass->attributes)
+        if (System::Object* a = HandleTarget(handle); a != nullptr && a->GetClass() == System::FlagsAttribute::StaticClass())
+            return true;
+    return false;
+}
+
+// C#'s reading of a [Flags] value: the members, largest (unsigned) first, each taken out of what is
+// left while all its bits are; listed from the smallest. Empty when bits no member has are left.
+std::string FlagNames(TypeInfo* klass, int64_t v)
+{
+    std::vector<std::pair<uint64_t, const std::string*>> members;
+    for (const auto& [name, number] : klass->enumValues)
+        if (number != 0)
+            members.emplace_back(static_cast<uint64_t>(number), &name);
+    std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    uint64_t rest = static_cast<uint64_t>(v);
+    std::string names;
+    for (auto member = members.rbegin(); member != members.rend(); ++member)
+        if ((rest & member->first) == member->first)
+        {
+            rest -= member->first;
+            names = *member->second + (names.empty() ? "" : ", ") + names;
+        }
+    return rest == 0 ? names : std::string();
+}
+} // namespace
+
 Ref<System::String> EnumToString(TypeInfo* klass, const void* value)
 {
     Initialized(klass);
@@ -252,6 +286,9 @@ Ref<System::String> EnumToString(TypeInfo* klass, const void* value)
     for (const auto& [name, number] : klass->enumValues)
         if (number == v)
             return String::New(name);
+    if (v != 0 && IsFlagsEnum(klass))
+        if (std::string names = FlagNames(klass, v); !names.empty())
+            return String::New(names);
     return String::New(FormatInteger(v, ""));
 }
 
@@ -307,6 +344,7 @@ void RegisterCorlib()
         .Class<System::AttributeTargets>()
         .Class<System::AttributeUsageAttribute>()
         .Class<System::ObsoleteAttribute>()
+        .Class<System::FlagsAttribute>()
         .Class<System::TypeLoadException>()
         .Class<System::Collections::Stack>()
         .Class<System::Collections::Hashtable>()
@@ -441,6 +479,14 @@ void System::ObsoleteAttribute::Bind(ClassBuilder<ObsoleteAttribute>& c)
     c.Sealed();
     c.Field("m_Message", &ObsoleteAttribute::m_Message, Access::Private);
     c.Property("Message", &ObsoleteAttribute::get_Message);
+}
+
+OXBIND_DEFINE_CLASS(System, FlagsAttribute)
+
+void System::FlagsAttribute::Bind(ClassBuilder<FlagsAttribute>& c)
+{
+    c.Serializable();
+    c.Attribute<AttributeUsageAttribute>(AttributeTargets::Enum, false, false);
 }
 
 OXBIND_DEFINE_ENUM(System, AttributeTargets)

@@ -259,15 +259,16 @@ void Canvas::Bind(ClassBuilder<Canvas>& c)
     c.StaticField("willRenderCanvases", &Canvas::willRenderCanvases, Access::Private);
     c.Method("add_willRenderCanvases", &Canvas::add_willRenderCanvases);
     c.Method("remove_willRenderCanvases", &Canvas::remove_willRenderCanvases);
-    c.Property("renderMode", &Canvas::get_renderMode);
-    c.Property("isRootCanvas", &Canvas::get_isRootCanvas);
-    c.Property("worldCamera", &Canvas::get_worldCamera);
-    c.Property("scaleFactor", &Canvas::get_scaleFactor, &Canvas::set_scaleFactor);
-    c.Property("referencePixelsPerUnit", &Canvas::get_referencePixelsPerUnit, &Canvas::set_referencePixelsPerUnit);
-    c.Property("pixelPerfect", &Canvas::get_pixelPerfect);
-    c.Property("renderOrder", &Canvas::get_renderOrder);
-    c.Property("sortingOrder", &Canvas::get_sortingOrder);
-    c.Property("sortingLayerID", &Canvas::get_sortingLayerID);
+    c.Property("renderMode", &Canvas::get_renderMode).AccessorAttribute<WrapperlessIcall>();
+    c.Property("isRootCanvas", &Canvas::get_isRootCanvas).AccessorAttribute<WrapperlessIcall>();
+    c.Property("worldCamera", &Canvas::get_worldCamera).AccessorAttribute<WrapperlessIcall>();
+    c.Property("scaleFactor", &Canvas::get_scaleFactor, &Canvas::set_scaleFactor).AccessorAttribute<WrapperlessIcall>();
+    c.Property("referencePixelsPerUnit", &Canvas::get_referencePixelsPerUnit, &Canvas::set_referencePixelsPerUnit)
+        .AccessorAttribute<WrapperlessIcall>();
+    c.Property("pixelPerfect", &Canvas::get_pixelPerfect).AccessorAttribute<WrapperlessIcall>();
+    c.Property("renderOrder", &Canvas::get_renderOrder).AccessorAttribute<WrapperlessIcall>();
+    c.Property("sortingOrder", &Canvas::get_sortingOrder).AccessorAttribute<WrapperlessIcall>();
+    c.Property("sortingLayerID", &Canvas::get_sortingLayerID).AccessorAttribute<WrapperlessIcall>();
     c.Method("GetDefaultCanvasMaterial", &Canvas::GetDefaultCanvasMaterial).Attribute<WrapperlessIcall>();
     c.Method("GetDefaultCanvasTextMaterial", &Canvas::GetDefaultCanvasTextMaterial).Attribute<WrapperlessIcall>();
     c.Method("SendWillRenderCanvases", &Canvas::SendWillRenderCanvases, Access::Private);
@@ -284,9 +285,9 @@ OXBIND_DEFINE_CLASS(QuarnEngine, CanvasGroup)
 void CanvasGroup::Bind(ClassBuilder<CanvasGroup>& c)
 {
     c.Implements<ICanvasRaycastFilter>();
-    c.Property("interactable", &CanvasGroup::get_interactable);
-    c.Property("blocksRaycasts", &CanvasGroup::get_blocksRaycasts);
-    c.Property("ignoreParentGroups", &CanvasGroup::get_ignoreParentGroups);
+    c.Property("interactable", &CanvasGroup::get_interactable).AccessorAttribute<WrapperlessIcall>();
+    c.Property("blocksRaycasts", &CanvasGroup::get_blocksRaycasts).AccessorAttribute<WrapperlessIcall>();
+    c.Property("ignoreParentGroups", &CanvasGroup::get_ignoreParentGroups).AccessorAttribute<WrapperlessIcall>();
     c.Method("IsRaycastLocationValid", &CanvasGroup::IsRaycastLocationValid);
 }
 
@@ -304,5 +305,5 @@ void CanvasRenderer::Bind(ClassBuilder<CanvasRenderer>& c)
     c.Method("SetVerticesInternal", &CanvasRenderer::SetVerticesInternal, Access::Private).Attribute<WrapperlessIcall>();
     c.Method("SetVerticesInternalArray", &CanvasRenderer::SetVerticesInternalArray, Access::Private).Attribute<WrapperlessIcall>();
     c.Method("Clear", &CanvasRenderer::Clear).Attribute<WrapperlessIcall>();
-    c.Property("absoluteDepth", &CanvasRenderer::get_absoluteDepth);
+    c.Property("absoluteDepth", &CanvasRenderer::get_absoluteDepth).AccessorAttribute<WrapperlessIcall>();
 }

@@ -1,5 +1,6 @@
 #include "Scripts/QuarnEngine/RectTransform.h"
 
+#include "Platform/Oxbind/Attribute.h"
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/ICall.h"
 #include "Platform/Oxbind/String.h"
@@ -73,18 +74,25 @@ void RectTransform::SendReapplyDrivenProperties(Ref<RectTransform> driven)
 Rect RectTransform::get_rect()
 {
     Rect value;
-    ICalls::RectTransform_INTERNAL_get_rect(this, &value);
+    INTERNAL_get_rect(value);
     return value;
 }
 
-#define QUARN_RECT_PROPERTY(Name)                                        \
-    Vector2 RectTransform::get_##Name()                                  \
-    {                                                                    \
-        Vector2 value;                                                   \
-        ICalls::RectTransform_INTERNAL_get_##Name(this, &value);         \
-        return value;                                                    \
-    }                                                                    \
-    void RectTransform::set_##Name(Vector2 value) { ICalls::RectTransform_INTERNAL_set_##Name(this, &value); }
+void RectTransform::INTERNAL_get_rect(Rect& value)
+{
+    ICalls::RectTransform_INTERNAL_get_rect(this, &value);
+}
+
+#define QUARN_RECT_PROPERTY(Name)                                                                                          \
+    Vector2 RectTransform::get_##Name()                                                                                    \
+    {                                                                                                                      \
+        Vector2 value;                                                                                                     \
+        INTERNAL_get_##Name(value);                                                                                        \
+        return value;                                                                                                      \
+    }                                                                                                                      \
+    void RectTransform::set_##Name(Vector2 value) { INTERNAL_set_##Name(value); }                                          \
+    void RectTransform::INTERNAL_get_##Name(Vector2& value) { ICalls::RectTransform_INTERNAL_get_##Name(this, &value); }   \
+    void RectTransform::INTERNAL_set_##Name(Vector2& value) { ICalls::RectTransform_INTERNAL_set_##Name(this, &value); }
 QUARN_RECT_PROPERTY(anchorMin)
 QUARN_RECT_PROPERTY(anchorMax)
 QUARN_RECT_PROPERTY(anchoredPosition)
@@ -163,7 +171,17 @@ Vector2 RectTransform::GetParentSize()
 // ---- RectTransformUtility ------------------------------------------------------------------------
 Ref<Array<Vector3>> RectTransformUtility::s_Corners = nullptr;
 
+void RectTransformUtility::StaticConstructor()
+{
+    s_Corners = Array<Vector3>::New(4);
+}
+
 bool RectTransformUtility::RectangleContainsScreenPoint(Ref<RectTransform> rect, Vector2 screenPoint, Ref<Camera> cam)
+{
+    return INTERNAL_CALL_RectangleContainsScreenPoint(rect, screenPoint, cam);
+}
+
+bool RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint(Ref<RectTransform> rect, Vector2& screenPoint, Ref<Camera> cam)
 {
     return ICalls::RectTransformUtility_INTERNAL_CALL_RectangleContainsScreenPoint(Raw(rect), &screenPoint, Raw(cam));
 }
@@ -176,6 +194,12 @@ Vector2 RectTransformUtility::PixelAdjustPoint(Vector2 point, Ref<Transform> ele
 }
 
 void RectTransformUtility::PixelAdjustPoint(Vector2 point, Ref<Transform> elementTransform, Ref<Canvas> canvas, Vector2& output)
+{
+    INTERNAL_CALL_PixelAdjustPoint(point, elementTransform, canvas, output);
+}
+
+void RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint(Vector2& point, Ref<Transform> elementTransform, Ref<Canvas> canvas,
+                                                          Vector2& output)
 {
     ICalls::RectTransformUtility_INTERNAL_CALL_PixelAdjustPoint(&point, Raw(elementTransform), Raw(canvas), &output);
 }
@@ -282,6 +306,7 @@ OXBIND_DEFINE_ENUM(QuarnEngine::RectTransform, Axis)
 OXBIND_DEFINE_ENUM(QuarnEngine, DrivenTransformProperties)
 {
     using P = DrivenTransformProperties;
+    c.Attribute<System::FlagsAttribute>();
     c.Value("None", P::None);
     c.Value("All", P::All);
     c.Value("AnchoredPositionX", P::AnchoredPositionX);
@@ -336,14 +361,33 @@ void RectTransform::Bind(ClassBuilder<RectTransform>& c)
     c.Method("SetInsetAndSizeFromParentEdge", &RectTransform::SetInsetAndSizeFromParentEdge);
     c.Method("SetSizeWithCurrentAnchors", &RectTransform::SetSizeWithCurrentAnchors);
     c.Method("GetParentSize", &RectTransform::GetParentSize, Access::Private);
+    c.Method("INTERNAL_get_rect", &RectTransform::INTERNAL_get_rect, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_get_anchorMin", &RectTransform::INTERNAL_get_anchorMin, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_set_anchorMin", &RectTransform::INTERNAL_set_anchorMin, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_get_anchorMax", &RectTransform::INTERNAL_get_anchorMax, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_set_anchorMax", &RectTransform::INTERNAL_set_anchorMax, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_get_anchoredPosition", &RectTransform::INTERNAL_get_anchoredPosition, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_set_anchoredPosition", &RectTransform::INTERNAL_set_anchoredPosition, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_get_sizeDelta", &RectTransform::INTERNAL_get_sizeDelta, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_set_sizeDelta", &RectTransform::INTERNAL_set_sizeDelta, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_get_pivot", &RectTransform::INTERNAL_get_pivot, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_set_pivot", &RectTransform::INTERNAL_set_pivot, Access::Private).Attribute<WrapperlessIcall>();
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine, RectTransformUtility)
 void RectTransformUtility::Bind(ClassBuilder<RectTransformUtility>& c)
 {
+    c.Abstract().Sealed();
     c.StaticField("s_Corners", &RectTransformUtility::s_Corners, Access::Private);
     c.Method("RectangleContainsScreenPoint", &RectTransformUtility::RectangleContainsScreenPoint);
+    c.Method("INTERNAL_CALL_RectangleContainsScreenPoint", &RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint,
+             Access::Private)
+        .Attribute<WrapperlessIcall>();
     c.Method("PixelAdjustPoint", Overload<Vector2(Vector2, Ref<Transform>, Ref<Canvas>)>(&RectTransformUtility::PixelAdjustPoint));
+    c.Method("PixelAdjustPoint", Overload<void(Vector2, Ref<Transform>, Ref<Canvas>, Vector2&)>(&RectTransformUtility::PixelAdjustPoint),
+             Access::Private);
+    c.Method("INTERNAL_CALL_PixelAdjustPoint", &RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint, Access::Private)
+        .Attribute<WrapperlessIcall>();
     c.Method("PixelAdjustRect", &RectTransformUtility::PixelAdjustRect).Attribute<WrapperlessIcall>();
     c.Method("ScreenPointToWorldPointInRectangle", &RectTransformUtility::ScreenPointToWorldPointInRectangle);
     c.Method("ScreenPointToRay", &RectTransformUtility::ScreenPointToRay);
@@ -351,6 +395,9 @@ void RectTransformUtility::Bind(ClassBuilder<RectTransformUtility>& c)
     c.Method("FlipLayoutOnAxis", &RectTransformUtility::FlipLayoutOnAxis);
     c.Method("FlipLayoutAxes", &RectTransformUtility::FlipLayoutAxes);
     c.Method("GetTransposed", &RectTransformUtility::GetTransposed, Access::Private);
+    // The static constructor: C# runs it before the class is first reached, and nothing reaches
+    // the field before its record is made.
+    StaticConstructor();
 }
 
 OXBIND_DEFINE_STRUCT(QuarnEngine, DrivenRectTransformTracker)

@@ -73,10 +73,24 @@ private:
     static void SendReapplyDrivenProperties(Ref<RectTransform> driven);
     Vector2 GetParentSize();
 
+    // The internal calls behind the value-type properties.
+    void INTERNAL_get_rect(Rect& value);
+    void INTERNAL_get_anchorMin(Vector2& value);
+    void INTERNAL_set_anchorMin(Vector2& value);
+    void INTERNAL_get_anchorMax(Vector2& value);
+    void INTERNAL_set_anchorMax(Vector2& value);
+    void INTERNAL_get_anchoredPosition(Vector2& value);
+    void INTERNAL_set_anchoredPosition(Vector2& value);
+    void INTERNAL_get_sizeDelta(Vector2& value);
+    void INTERNAL_set_sizeDelta(Vector2& value);
+    void INTERNAL_get_pivot(Vector2& value);
+    void INTERNAL_set_pivot(Vector2& value);
+
     static Ref<ReapplyDrivenProperties> reapplyDrivenProperties;
 };
 
-class RectTransformUtility : public System::Object
+// A static class.
+class RectTransformUtility final : public System::Object
 {
     OXBIND_CLASS(RectTransformUtility, System::Object)
 public:
@@ -95,6 +109,9 @@ public:
 private:
     static void PixelAdjustPoint(Vector2 point, Ref<Transform> elementTransform, Ref<Canvas> canvas, Vector2& output);
     static Vector2 GetTransposed(Vector2 input) { return Vector2(input.y, input.x); }
+    static bool INTERNAL_CALL_RectangleContainsScreenPoint(Ref<RectTransform> rect, Vector2& screenPoint, Ref<Camera> cam);
+    static void INTERNAL_CALL_PixelAdjustPoint(Vector2& point, Ref<Transform> elementTransform, Ref<Canvas> canvas, Vector2& output);
+    static void StaticConstructor();
 
     static Ref<Oxbind::Array<Vector3>> s_Corners;
 };

@@ -52,7 +52,7 @@ class EventTrigger : public MonoBehaviour,
 {
     OXBIND_CLASS(EventTrigger, MonoBehaviour)
 public:
-    class TriggerEvent final : public Events::QuarnEvent<BaseEventData>
+    class TriggerEvent : public Events::QuarnEvent<BaseEventData>
     {
         OXBIND_CLASS(TriggerEvent, Events::QuarnEvent<BaseEventData>)
     public:

@@ -58,7 +58,6 @@ OXBIND_DEFINE_CLASS(QuarnEngine::UI::Button, ButtonClickedEvent)
 void Button::ButtonClickedEvent::Bind(ClassBuilder<ButtonClickedEvent>& c)
 {
     c.Serializable();
-    c.Sealed();
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine::UI, Button)

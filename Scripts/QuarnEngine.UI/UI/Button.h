@@ -16,7 +16,7 @@ class Button : public Selectable, public EventSystems::IPointerClickHandler, pub
 {
     OXBIND_CLASS(Button, Selectable)
 public:
-    class ButtonClickedEvent final : public Events::QuarnEvent<>
+    class ButtonClickedEvent : public Events::QuarnEvent<>
     {
         OXBIND_CLASS(ButtonClickedEvent, Events::QuarnEvent<>)
     public:

@@ -88,13 +88,13 @@ public:
         Finish = 1
     };
 
-    class SubmitEvent final : public Events::QuarnEvent<System::String>
+    class SubmitEvent : public Events::QuarnEvent<System::String>
     {
         OXBIND_CLASS(SubmitEvent, Events::QuarnEvent<System::String>)
     public:
         SubmitEvent() = default;
     };
-    class OnChangeEvent final : public Events::QuarnEvent<System::String>
+    class OnChangeEvent : public Events::QuarnEvent<System::String>
     {
         OXBIND_CLASS(OnChangeEvent, Events::QuarnEvent<System::String>)
     public:

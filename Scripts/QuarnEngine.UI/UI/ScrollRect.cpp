@@ -426,7 +426,6 @@ OXBIND_DEFINE_CLASS(QuarnEngine::UI::ScrollRect, ScrollRectEvent)
 void ScrollRect::ScrollRectEvent::Bind(ClassBuilder<ScrollRectEvent>& c)
 {
     c.Serializable();
-    c.Sealed();
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine::UI, ScrollRect)

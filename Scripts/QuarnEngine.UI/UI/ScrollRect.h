@@ -39,7 +39,7 @@ public:
         Clamped = 2
     };
 
-    class ScrollRectEvent final : public Events::QuarnEvent<Vector2>
+    class ScrollRectEvent : public Events::QuarnEvent<Vector2>
     {
         OXBIND_CLASS(ScrollRectEvent, Events::QuarnEvent<Vector2>)
     public:

@@ -313,7 +313,6 @@ OXBIND_DEFINE_CLASS(QuarnEngine::UI::Scrollbar, ScrollEvent)
 void Scrollbar::ScrollEvent::Bind(ClassBuilder<ScrollEvent>& c)
 {
     c.Serializable();
-    c.Sealed();
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine::UI, Scrollbar)

@@ -37,7 +37,7 @@ public:
         Vertical = 1
     };
 
-    class ScrollEvent final : public Events::QuarnEvent<float>
+    class ScrollEvent : public Events::QuarnEvent<float>
     {
         OXBIND_CLASS(ScrollEvent, Events::QuarnEvent<float>)
     public:

@@ -331,7 +331,6 @@ OXBIND_DEFINE_CLASS(QuarnEngine::UI::Slider, SliderEvent)
 void Slider::SliderEvent::Bind(ClassBuilder<SliderEvent>& c)
 {
     c.Serializable();
-    c.Sealed();
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine::UI, Slider)

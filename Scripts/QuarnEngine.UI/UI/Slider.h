@@ -32,7 +32,7 @@ public:
         Vertical = 1
     };
 
-    class SliderEvent final : public Events::QuarnEvent<float>
+    class SliderEvent : public Events::QuarnEvent<float>
     {
         OXBIND_CLASS(SliderEvent, Events::QuarnEvent<float>)
     public:

@@ -128,7 +128,6 @@ OXBIND_DEFINE_CLASS(QuarnEngine::UI::Toggle, ToggleEvent)
 void Toggle::ToggleEvent::Bind(ClassBuilder<ToggleEvent>& c)
 {
     c.Serializable();
-    c.Sealed();
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine::UI, Toggle)

@@ -20,7 +20,7 @@ public:
         Fade = 1
     };
 
-    class ToggleEvent final : public Events::QuarnEvent<bool>
+    class ToggleEvent : public Events::QuarnEvent<bool>
     {
         OXBIND_CLASS(ToggleEvent, Events::QuarnEvent<bool>)
     public:

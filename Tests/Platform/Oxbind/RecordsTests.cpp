@@ -101,12 +101,26 @@ TEST_F(RecordsTest, ClassRecordsDescribeKindSizeAndPlace)
     EXPECT_STREQ("value__", oxbind_field_get_name(oxbind_class_get_fields(layer, &fields)));
     EXPECT_STREQ("Back", oxbind_field_get_name(oxbind_class_get_fields(layer, &fields)));
     EXPECT_EQ("Front", Box(Layer::Front)->ToString()->ToUTF8());
+    EXPECT_EQ("3", Box(static_cast<Layer>(3))->ToString()->ToUTF8());
 
     EXPECT_EQ(oxbind_get_corlib(), oxbind_class_get_image(ClassOf<int32_t>::Get()));
     EXPECT_EQ(ClassOf<int32_t>::Get(), oxbind_class_from_name(oxbind_get_corlib(), "System", "Int32"));
     EXPECT_EQ(0x08, oxbind_type_get_type(oxbind_class_get_type(ClassOf<int32_t>::Get())));
     EXPECT_EQ(0x0e, oxbind_type_get_type(oxbind_class_get_type(System::String::StaticClass())));
     EXPECT_EQ(0x1c, oxbind_type_get_type(oxbind_class_get_type(System::Object::StaticClass())));
+}
+
+// A [Flags] value reads as the members it is made of, the largest taken out first and listed from
+// the smallest; one they do not make up reads as its number, as 0 does without a member for it.
+TEST_F(RecordsTest, AFlagsEnumerationReadsAsItsMembers)
+{
+    const struct
+    {
+        int32_t value;
+        const char* text;
+    } cases[] = {{2, "Right"}, {3, "Across"}, {5, "Left, Top"}, {7, "Across, Top"}, {0, "0"}, {8, "8"}, {12, "12"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, Box(static_cast<Sides>(c.value))->ToString()->ToUTF8()) << c.value;
 }
 
 TEST_F(RecordsTest, MethodsAreFoundByNameAndParameterCount)

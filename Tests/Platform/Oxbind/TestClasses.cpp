@@ -1,5 +1,6 @@
 #include "Tests/Platform/Oxbind/TestClasses.h"
 
+#include "Platform/Oxbind/Attribute.h"
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/ICall.h"
 #include "Platform/Oxbind/OxbindApi.h"
@@ -161,6 +162,7 @@ void BindAssembly(AssemblyBuilder& assembly)
 {
     assembly.Class<Point>()
         .Class<Layer>()
+        .Class<Sides>()
         .Class<Tracked>()
         .Class<Marker>()
         .Class<IDrawable>()
@@ -176,4 +178,13 @@ OXBIND_DEFINE_ENUM(OxbindTests, Layer)
 {
     c.Value("Back", OxbindTests::Layer::Back);
     c.Value("Front", OxbindTests::Layer::Front);
+}
+
+OXBIND_DEFINE_ENUM(OxbindTests, Sides)
+{
+    c.Attribute<System::FlagsAttribute>();
+    c.Value("Left", OxbindTests::Sides::Left);
+    c.Value("Right", OxbindTests::Sides::Right);
+    c.Value("Top", OxbindTests::Sides::Top);
+    c.Value("Across", OxbindTests::Sides::Across);
 }

@@ -37,6 +37,15 @@ enum class Layer : int32_t
     Front = 7,
 };
 
+// [Flags], without a member for 0.
+enum class Sides : int32_t
+{
+    Left = 1,
+    Right = 2,
+    Top = 4,
+    Across = 3,
+};
+
 // Counts its finalisations and remembers the thread they ran on.
 class Tracked : public System::Object
 {
@@ -131,3 +140,4 @@ extern std::thread::id g_MainThread;
 } // namespace OxbindTests
 
 OXBIND_ENUM(OxbindTests::Layer)
+OXBIND_ENUM(OxbindTests::Sides)

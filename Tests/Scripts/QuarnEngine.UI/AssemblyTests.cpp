@@ -1,4 +1,14 @@
 // What the engine finds by name in "QuarnEngine.UI.dll" once the script manager opened it.
+#include <type_traits>
+
+#include "Scripts/QuarnEngine.UI/EventSystems/EventTrigger.h"
+#include "Scripts/QuarnEngine.UI/UI/Button.h"
+#include "Scripts/QuarnEngine.UI/UI/CoroutineTween/ColorTween.h"
+#include "Scripts/QuarnEngine.UI/UI/InputField.h"
+#include "Scripts/QuarnEngine.UI/UI/ScrollRect.h"
+#include "Scripts/QuarnEngine.UI/UI/Scrollbar.h"
+#include "Scripts/QuarnEngine.UI/UI/Slider.h"
+#include "Scripts/QuarnEngine.UI/UI/Toggle.h"
 #include "Scripts/QuarnEngine/MonoBehaviour.h"
 #include "Tests/Scripts/QuarnEngine.UI/UIScriptTestSupport.h"
 
@@ -63,6 +73,41 @@ TEST_F(UIAssemblyTest, UIBehaviourIsAnAbstractScriptComponent)
                                 "OnBeforeTransformParentChanged", "OnTransformParentChanged", "OnDidApplyAnimationProperties",
                                 "OnCanvasGroupChanged", "IsDestroyed"})
         EXPECT_NE(nullptr, oxbind_class_get_method_from_name(behaviour, message, 0)) << message;
+}
+// The controls' event classes are plain nested classes over the persistent events: game code may
+// derive its own from them. The validation delegate stays sealed, as every delegate is.
+TEST_F(UIAssemblyTest, TheEventClassesAreNotSealed)
+{
+    using namespace QuarnEngine::UI;
+    using QuarnEngine::EventSystems::EventTrigger;
+    constexpr uint32_t kAbstract = 0x80;
+    constexpr uint32_t kSealed = 0x100;
+    const struct
+    {
+        const char* nameSpace;
+        const char* name;
+        bool finalInCpp;
+        bool sealedRecord;
+    } classes[] = {
+        {"QuarnEngine.UI.Button", "ButtonClickedEvent", std::is_final_v<Button::ButtonClickedEvent>, false},
+        {"QuarnEngine.UI.Toggle", "ToggleEvent", std::is_final_v<Toggle::ToggleEvent>, false},
+        {"QuarnEngine.UI.Slider", "SliderEvent", std::is_final_v<Slider::SliderEvent>, false},
+        {"QuarnEngine.UI.Scrollbar", "ScrollEvent", std::is_final_v<Scrollbar::ScrollEvent>, false},
+        {"QuarnEngine.UI.ScrollRect", "ScrollRectEvent", std::is_final_v<ScrollRect::ScrollRectEvent>, false},
+        {"QuarnEngine.UI.InputField", "SubmitEvent", std::is_final_v<InputField::SubmitEvent>, false},
+        {"QuarnEngine.UI.InputField", "OnChangeEvent", std::is_final_v<InputField::OnChangeEvent>, false},
+        {"QuarnEngine.EventSystems.EventTrigger", "TriggerEvent", std::is_final_v<EventTrigger::TriggerEvent>, false},
+        {"QuarnEngine.UI.CoroutineTween.ColorTween", "ColorTweenCallback", std::is_final_v<CoroutineTween::ColorTween::ColorTweenCallback>,
+         false},
+        {"QuarnEngine.UI.InputField", "OnValidateInput", std::is_final_v<InputField::OnValidateInput>, true},
+    };
+    for (const auto& c : classes)
+    {
+        TypeInfo* klass = oxbind_class_from_name(UIImage(), c.nameSpace, c.name);
+        ASSERT_NE(nullptr, klass) << c.nameSpace << "." << c.name;
+        EXPECT_EQ(c.sealedRecord ? kSealed : 0u, oxbind_class_get_flags(klass) & (kAbstract | kSealed)) << c.name;
+        EXPECT_EQ(c.sealedRecord, c.finalInCpp) << c.name << ": a class scripts may derive from is not final";
+    }
 }
 } // namespace
 } // namespace UIScriptTests

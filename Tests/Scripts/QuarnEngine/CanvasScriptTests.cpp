@@ -1,7 +1,9 @@
 // Canvases, canvas groups, canvas renderers and rect transforms from a script in the player loop:
 // rect geometry and layout helpers, the root canvas's values, the vertex limit of canvas renderers
-// (counts read engine-side) and the frame's notification before the canvases render.
+// (counts read engine-side) and the frame's notification before the canvases render; the classes'
+// records: the internal-call members and their marks, the static utility class, the flags text.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "Classes/Native/InternalCallRegistration.h"
+#include "Platform/Oxbind/Array.h"
+#include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Modules/ModuleRegistration.h"
@@ -17,6 +21,9 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
 #include "Runtime/UI/UIModule.h"
+#include "Scripts/QuarnEngine/Canvas.h"
+#include "Scripts/QuarnEngine/Markers.h"
+#include "Scripts/QuarnEngine/RectTransform.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/ScriptSceneFixture.h"
@@ -144,5 +151,165 @@ TEST_F(CanvasScripts, RectLayoutCanvasValuesVertexLimitAndTheFramesNotification)
     EXPECT_EQ(VertexCount("Four"), 4);
     EXPECT_EQ(VertexCount("Ten"), 10);
     EXPECT_EQ(VertexCount("Emptied"), 0);
+}
+
+// The records alone: the player started, no frame run.
+class CanvasRecords : public ScriptSceneFixture
+{
+protected:
+    std::vector<SceneObject> SceneObjects() const override { return {{"Root", "", true, {}}}; }
+};
+
+// "QuarnEngine.Class::member(Argument.Types)" of a method record, as internal calls are named.
+std::string InternalCallName(MethodInfo* method)
+{
+    TypeInfo* klass = oxbind_method_get_class(method);
+    std::string name = std::string(oxbind_class_get_namespace(klass)) + "." + oxbind_class_get_name(klass) + "::" +
+                       oxbind_method_get_name(method) + "(";
+    for (int i = 0; i < oxbind_method_get_param_count(method); ++i)
+    {
+        char* type = oxbind_type_get_name(oxbind_method_get_param(method, i));
+        name += (i == 0 ? "" : ",") + std::string(type);
+        oxbind_free(type);
+    }
+    return name + ")";
+}
+
+// The member a name of that form stands for, found by name and parameter count.
+MethodInfo* MemberNamed(TypeInfo* klass, const std::string& internalCallName)
+{
+    const size_t open = internalCallName.find('(');
+    const size_t member = internalCallName.find("::") + 2;
+    const std::string arguments = internalCallName.substr(open + 1, internalCallName.size() - open - 2);
+    const int count = arguments.empty() ? 0 : 1 + static_cast<int>(std::count(arguments.begin(), arguments.end(), ','));
+    return oxbind_class_get_method_from_name(klass, internalCallName.substr(member, open - member).c_str(), count);
+}
+
+// Every internal call of the canvas classes is a member of its own, marked; the members that wrap
+// one (the value-type properties and methods, the vertex limit) are not.
+TEST_F(CanvasRecords, TheInternalCallsAreMarkedMembersAndTheirWrappersAreNot)
+{
+    RunFrames(0);
+    TypeInfo* const rectTransform = QuarnEngine::RectTransform::StaticClass();
+    TypeInfo* const utility = QuarnEngine::RectTransformUtility::StaticClass();
+    TypeInfo* const canvas = QuarnEngine::Canvas::StaticClass();
+    TypeInfo* const group = QuarnEngine::CanvasGroup::StaticClass();
+    TypeInfo* const renderer = QuarnEngine::CanvasRenderer::StaticClass();
+    const struct
+    {
+        TypeInfo* klass;
+        const char* member;
+        bool internalCall;
+    } members[] = {
+        {rectTransform, "QuarnEngine.RectTransform::INTERNAL_get_rect(QuarnEngine.Rect&)", true},
+        {rectTransform, "QuarnEngine.RectTransform::INTERNAL_get_anchorMin(QuarnEngine.Vector2&)", true},
+        {rectTransform, "QuarnEngine.RectTransform::INTERNAL_set_anchorMin(QuarnEngine.Vector2&)", true},
+        {rectTransform, "QuarnEngine.RectTransform::INTERNAL_get_anchorMax(QuarnEngine.Vector2&)", true},
+        {rectTransform, "QuarnEngine.RectTransform::INTERNAL_set_anchorMax(QuarnEngine.Vector2&)", true},
+        {rectTransform, "QuarnEngine.RectTransform::INTERNAL_get_anchoredPosition(QuarnEngine.Vector2&)", true},
+        {rectTransform, "QuarnEngine.RectTransform::INTERNAL_set_anchoredPosition(QuarnEngine.Vector2&)", true},
+        {rectTransform, "QuarnEngine.RectTransform::INTERNAL_get_sizeDelta(QuarnEngine.Vector2&)", true},
+        {rectTransform, "QuarnEngine.RectTransform::INTERNAL_set_sizeDelta(QuarnEngine.Vector2&)", true},
+        {rectTransform, "QuarnEngine.RectTransform::INTERNAL_get_pivot(QuarnEngine.Vector2&)", true},
+        {rectTransform, "QuarnEngine.RectTransform::INTERNAL_set_pivot(QuarnEngine.Vector2&)", true},
+        {utility,
+         "QuarnEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint(QuarnEngine.RectTransform,QuarnEngine.Vector2&,"
+         "QuarnEngine.Camera)",
+         true},
+        {utility,
+         "QuarnEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint(QuarnEngine.Vector2&,QuarnEngine.Transform,QuarnEngine.Canvas,"
+         "QuarnEngine.Vector2&)",
+         true},
+        {utility, "QuarnEngine.RectTransformUtility::PixelAdjustRect(QuarnEngine.RectTransform,QuarnEngine.Canvas)", true},
+        {canvas, "QuarnEngine.Canvas::get_renderMode()", true},
+        {canvas, "QuarnEngine.Canvas::get_isRootCanvas()", true},
+        {canvas, "QuarnEngine.Canvas::get_worldCamera()", true},
+        {canvas, "QuarnEngine.Canvas::get_scaleFactor()", true},
+        {canvas, "QuarnEngine.Canvas::set_scaleFactor(System.Single)", true},
+        {canvas, "QuarnEngine.Canvas::get_referencePixelsPerUnit()", true},
+        {canvas, "QuarnEngine.Canvas::set_referencePixelsPerUnit(System.Single)", true},
+        {canvas, "QuarnEngine.Canvas::get_pixelPerfect()", true},
+        {canvas, "QuarnEngine.Canvas::get_renderOrder()", true},
+        {canvas, "QuarnEngine.Canvas::get_sortingOrder()", true},
+        {canvas, "QuarnEngine.Canvas::get_sortingLayerID()", true},
+        {canvas, "QuarnEngine.Canvas::GetDefaultCanvasMaterial()", true},
+        {canvas, "QuarnEngine.Canvas::GetDefaultCanvasTextMaterial()", true},
+        {group, "QuarnEngine.CanvasGroup::get_interactable()", true},
+        {group, "QuarnEngine.CanvasGroup::get_blocksRaycasts()", true},
+        {group, "QuarnEngine.CanvasGroup::get_ignoreParentGroups()", true},
+        {renderer, "QuarnEngine.CanvasRenderer::INTERNAL_CALL_SetColor(QuarnEngine.CanvasRenderer,QuarnEngine.Color&)", true},
+        {renderer, "QuarnEngine.CanvasRenderer::GetColor()", true},
+        {renderer, "QuarnEngine.CanvasRenderer::SetAlpha(System.Single)", true},
+        {renderer, "QuarnEngine.CanvasRenderer::set_isMask(System.Boolean)", true},
+        {renderer, "QuarnEngine.CanvasRenderer::SetMaterial(QuarnEngine.Material,QuarnEngine.Texture)", true},
+        {renderer, "QuarnEngine.CanvasRenderer::Clear()", true},
+        {renderer, "QuarnEngine.CanvasRenderer::get_absoluteDepth()", true},
+        {renderer, "QuarnEngine.CanvasRenderer::SetVerticesInternal(System.Object)", true},
+        {renderer, "QuarnEngine.CanvasRenderer::SetVerticesInternalArray(QuarnEngine.UIVertex[],System.Int32)", true},
+        {rectTransform, "QuarnEngine.RectTransform::get_rect()", false},
+        {rectTransform, "QuarnEngine.RectTransform::set_pivot(QuarnEngine.Vector2)", false},
+        {utility,
+         "QuarnEngine.RectTransformUtility::RectangleContainsScreenPoint(QuarnEngine.RectTransform,QuarnEngine.Vector2,QuarnEngine.Camera)",
+         false},
+        {utility, "QuarnEngine.RectTransformUtility::PixelAdjustPoint(QuarnEngine.Vector2,QuarnEngine.Transform,QuarnEngine.Canvas)", false},
+        {utility,
+         "QuarnEngine.RectTransformUtility::PixelAdjustPoint(QuarnEngine.Vector2,QuarnEngine.Transform,QuarnEngine.Canvas,QuarnEngine.Vector2&)",
+         false},
+        {canvas, "QuarnEngine.Canvas::ForceUpdateCanvases()", false},
+        {group, "QuarnEngine.CanvasGroup::IsRaycastLocationValid(QuarnEngine.Vector2,QuarnEngine.Camera)", false},
+        {renderer, "QuarnEngine.CanvasRenderer::SetColor(QuarnEngine.Color)", false},
+        {renderer, "QuarnEngine.CanvasRenderer::SetVertices(QuarnEngine.UIVertex[],System.Int32)", false},
+    };
+    TypeInfo* const mark = QuarnEngine::WrapperlessIcall::StaticClass();
+    for (const auto& m : members)
+    {
+        MethodInfo* method = MemberNamed(m.klass, m.member);
+        if (method == nullptr)
+        {
+            ADD_FAILURE() << "no member " << m.member;
+            continue;
+        }
+        EXPECT_EQ(m.member, InternalCallName(method));
+        EXPECT_EQ(m.internalCall, oxbind_method_has_attribute(method, mark)) << m.member;
+    }
+}
+
+// A static class: abstract and sealed, without an instance constructor; its static constructor
+// makes the corner array of 4.
+TEST_F(CanvasRecords, RectTransformUtilityIsAStaticClassWithItsCornerArray)
+{
+    RunFrames(0);
+    TypeInfo* const utility = QuarnEngine::RectTransformUtility::StaticClass();
+    EXPECT_EQ(0x180u, oxbind_class_get_flags(utility) & 0x180u) << "abstract sealed";
+    void* iterator = nullptr;
+    while (MethodInfo* method = oxbind_class_get_methods(utility, &iterator))
+        EXPECT_STRNE(".ctor", oxbind_method_get_name(method));
+
+    FieldInfo* corners = oxbind_class_get_field_from_name(utility, "s_Corners");
+    ASSERT_NE(nullptr, corners);
+    Oxbind::Array<QuarnEngine::Vector3>* array = nullptr;
+    oxbind_field_static_get_value(corners, &array);
+    ASSERT_NE(nullptr, array);
+    EXPECT_EQ(4, array->get_Length());
+}
+
+// A flags enumeration reads as the names of its members, largest first taken out of the value and
+// listed from the smallest; a value they do not make up reads as its number.
+TEST_F(CanvasRecords, DrivenTransformPropertiesReadAsTheirMembersNames)
+{
+    RunFrames(0);
+    TypeInfo* flags = oxbind_class_from_name(oxbind_get_corlib(), "System", "FlagsAttribute");
+    ASSERT_NE(nullptr, flags);
+    EXPECT_TRUE(oxbind_class_has_attribute(Oxbind::ClassOf<QuarnEngine::DrivenTransformProperties>::Get(), flags));
+    const struct
+    {
+        int32_t value;
+        const char* text;
+    } cases[] = {
+        {262, "AnchoredPosition, AnchorMinX"}, {0, "None"},   {-1, "All"}, {3840, "Anchors"}, {49168, "Rotation, Pivot"},
+        {230, "AnchoredPosition, Scale"},     {3841, "3841"}, {1, "1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, Oxbind::Box(static_cast<QuarnEngine::DrivenTransformProperties>(c.value))->ToString()->ToUTF8()) << c.value;
 }
 } // namespace

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Scripts/Tandrel/game/HSBColor.h"
 #include "Tests/Scripts/Tandrel/GameTestSupport.h"
 
+using ::testing::ElementsAre;
 using Oxbind::Ref;
 using QuarnEngine::Color;
 
@@ -151,10 +153,16 @@ TEST_F(HSBColorScripts, InterpolationAndTextForm)
     EXPECT_EQ(Text(HSBColor(0.5F, 0.25F, 1.0F, 0.3F)), "H:0.5 S:0.25 B:1");
     EXPECT_EQ(Text(FromColor(Color(0.4F, 1.0F, 0.84F))), "H:0.4555556 S:0.6 B:1");
 
+    // The self-test's lines, each a label and a conversion.
     const size_t before = LogMessages().size();
     Call("Test", {});
     const std::vector<std::string> log = LogMessages();
     ASSERT_EQ(log.size() - before, 8u);
-    EXPECT_EQ(log[before].substr(0, log[before].find('\n')), "red: H:0 S:1 B:1");
+    std::vector<std::string> lines;
+    for (size_t i = before; i < log.size(); ++i)
+        lines.push_back(log[i].substr(0, log[i].find('\n')));
+    EXPECT_THAT(lines, ElementsAre("red: H:0 S:1 B:1", "green: H:0.3333333 S:1 B:1", "blue: H:0.6666667 S:1 B:1", "grey: H:0 S:0 B:0.5",
+                                   "white: H:0 S:0 B:1", "(0.4, 1, 0.84): H:0.4555556 S:0.6 B:1", "there: H:0.9959351 S:0.5000007 B:0.643137",
+                                   "and back: RGBA(0.643, 0.322, 0.329, 1.000)"));
 }
 } // namespace

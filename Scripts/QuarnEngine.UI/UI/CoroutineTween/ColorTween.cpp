@@ -54,9 +54,8 @@ OXBIND_DEFINE_ENUM(QuarnEngine::UI::CoroutineTween::ColorTween, ColorTweenMode)
 
 OXBIND_DEFINE_CLASS(QuarnEngine::UI::CoroutineTween::ColorTween, ColorTweenCallback)
 
-void ColorTween::ColorTweenCallback::Bind(ClassBuilder<ColorTweenCallback>& c)
+void ColorTween::ColorTweenCallback::Bind(ClassBuilder<ColorTweenCallback>&)
 {
-    c.Sealed();
 }
 
 OXBIND_DEFINE_STRUCT(QuarnEngine::UI::CoroutineTween, ColorTween)

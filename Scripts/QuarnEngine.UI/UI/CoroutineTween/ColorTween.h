@@ -21,7 +21,7 @@ struct ColorTween
         Alpha = 2
     };
 
-    class ColorTweenCallback final : public QuarnEngine::Events::QuarnEvent<Color>
+    class ColorTweenCallback : public QuarnEngine::Events::QuarnEvent<Color>
     {
         OXBIND_CLASS(ColorTweenCallback, QuarnEngine::Events::QuarnEvent<Color>)
     public:
