@@ -1790,9 +1790,9 @@ TEST(PlayerProgram, ArgumentsTheEngineDoesNotReadEndThePlayerNamingThem)
     EXPECT_EQ(batch.Wait(), 0) << batch.Text();
 }
 
-// A capture due where a folder stands keeps the engine's lines, adds one naming --capture, the frame,
+// A capture due where a folder stands keeps the engine's line, adds one naming --capture, the frame,
 // the file and the reason, and the run ends with status 2 though the last frame's write comes at the
-// shut-down; the other captures are written.
+// shut-down; the other captures are written, and the failed one leaves nothing beside the folder.
 TEST(PlayerProgram, ACaptureThatCannotBeWrittenIsNamedAndTheRunEndsWithStatus2)
 {
     const fs::path home = fs::temp_directory_path() / ("player-capture-home-" + std::to_string(getpid()));
@@ -1801,9 +1801,10 @@ TEST(PlayerProgram, ACaptureThatCannotBeWrittenIsNamedAndTheRunEndsWithStatus2)
     {
         PlayerProcess player({"--headless", "--frames", "5", "--capture", "1,4"}, "", QUARN_PLAYER_PATH, {}, home);
         EXPECT_EQ(player.Wait(), 2) << player.Text();
-        ExpectLinesInOrder(player.Text(), {"Failed to open file at path: " + due.string(), "Failed to store screen shot"});
+        ExpectLinesInOrder(player.Text(), {"Failed to store screen shot"});
         ExpectLinesInOrder(player.Text(), {std::string(QUARN_PLAYER_PATH) + ": --capture: frame 4: cannot write " + due.string() + ": Is a directory"});
         EXPECT_EQ(DecodePng(FileBytes(home / ".local/share/QuarnPlayer/frame-1.png")).width, 640);
+        EXPECT_EQ(LeftBeside(due), std::vector<std::string>{});
     }
     fs::remove_all(home);
 }
