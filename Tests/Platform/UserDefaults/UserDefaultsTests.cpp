@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
@@ -85,7 +86,12 @@ public:
     int64_t NextSleep()
     {
         std::unique_lock<std::mutex> own(m_Lock);
-        m_Changed.wait(own, [&] { return m_Asleep && !m_Woken && m_Now < m_Deadline && m_Sleeps > m_Seen; });
+        // A minute only keeps a broken writer from holding the test forever.
+        if (!m_Changed.wait_for(own, std::chrono::minutes(1), [&] { return m_Asleep && !m_Woken && m_Now < m_Deadline && m_Sleeps > m_Seen; }))
+        {
+            ADD_FAILURE() << "the writer did not go to sleep";
+            return -1;
+        }
         m_Seen = m_Sleeps;
         return m_Deadline;
     }
