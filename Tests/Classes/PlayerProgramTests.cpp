@@ -913,16 +913,22 @@ const GameOverButton& Button(const char* name)
     return kGameOverButtons[0];
 }
 
-// The scripted round's touches up to its game over, then a finger down at the point in the frame,
-// lifted `held` frames later.
-fs::path RoundThenPress(const fs::path& file, std::pair<int, int> at, int frame, int held)
+// Writes the scripted round's touches up to its game over.
+void WriteRoundToTheGameOver(std::ofstream& out)
 {
     std::ifstream round(QUARN_ROUND_TOUCHES);
-    std::ofstream out(file);
     std::string line;
     while (std::getline(round, line))
         if (std::atoi(line.c_str()) < kRoundGameOverFrame)
             out << line << "\n";
+}
+
+// The scripted round's touches up to its game over, then a finger down at the point in the frame,
+// lifted `held` frames later.
+fs::path RoundThenPress(const fs::path& file, std::pair<int, int> at, int frame, int held)
+{
+    std::ofstream out(file);
+    WriteRoundToTheGameOver(out);
     out << frame << " began " << at.first << " " << at.second << "\n" << frame + held << " ended " << at.first << " " << at.second << "\n";
     return file;
 }
@@ -1435,16 +1441,58 @@ void CloseWindow(::Display* x, Window window)
     XFlush(x);
 }
 
+// A connection to the server that is told of every window mapped on it; null when none opens.
+::Display* WatchMappings(const QuarnTest::XvfbServer& server)
+{
+    ::Display* x = XOpenDisplay(server.Display().c_str());
+    if (x != nullptr)
+    {
+        XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+        XSync(x, False);
+    }
+    return x;
+}
+
+// The player's window, 640 x 1136, once the server has told of its mapping; 0 until then. Takes the
+// events the server has queued.
+Window TakeShownWindow(::Display* x)
+{
+    while (XPending(x))
+    {
+        XEvent event;
+        XNextEvent(x, &event);
+        XWindowAttributes attributes;
+        if (event.type == MapNotify && XGetWindowAttributes(x, event.xmap.window, &attributes) && attributes.width == 640 &&
+            attributes.height == 1136)
+            return event.xmap.window;
+    }
+    return 0;
+}
+
+// A press and release of the left button at the pixel, as the server would deliver them; the pointer
+// moves there first, since SDL gives a press the pointer's last place.
+void ClickAt(::Display* x, Window window, int px, int py)
+{
+    XEvent motion{};
+    motion.xmotion = XMotionEvent{MotionNotify, 0, True, x, window, DefaultRootWindow(x), None, CurrentTime, px, py, px, py, 0, NotifyNormal, True};
+    XSendEvent(x, window, False, NoEventMask, &motion);
+    for (const auto& [type, state] : {std::pair{ButtonPress, 0u}, std::pair{ButtonRelease, unsigned(Button1Mask)}})
+    {
+        XEvent event{};
+        event.xbutton = XButtonEvent{type, 0, True, x, window, DefaultRootWindow(x), None, CurrentTime, px, py, px, py, state, Button1, True};
+        XSendEvent(x, window, False, NoEventMask, &event);
+    }
+    XFlush(x);
+}
+
 // The window opens at the device's pixel size on our own X server; the window manager's close
 // message ends the process normally.
 TEST(PlayerProgram, UnderAnXServerTheWindowShowsAndClosingItTerminates)
 {
     QuarnTest::XvfbServer server;
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    ::Display* x = XOpenDisplay(server.Display().c_str());
+    ::Display* x = WatchMappings(server);
     ASSERT_NE(x, nullptr);
-    XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
-    XSync(x, False);
 
     PlayerProcess player({}, server.Display());
     ASSERT_TRUE(player.Started());
@@ -1452,16 +1500,7 @@ TEST(PlayerProgram, UnderAnXServerTheWindowShowsAndClosingItTerminates)
     bool ended = false;
     while (!shown && !ended)
     {
-        while (!shown && XPending(x))
-        {
-            XEvent event;
-            XNextEvent(x, &event);
-            if (event.type != MapNotify)
-                continue;
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(x, event.xmap.window, &attributes) && attributes.width == 640 && attributes.height == 1136)
-                shown = event.xmap.window;
-        }
+        shown = TakeShownWindow(x);
         if (shown)
             break;
         // Sleep until the server or the player has something: no clock involved.
@@ -1516,10 +1555,8 @@ TEST(PlayerProgram, UnderAnXServerLeftButtonPressesLaunchTheBallAndRaiseTheBar)
 {
     QuarnTest::XvfbServer server;
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    ::Display* x = XOpenDisplay(server.Display().c_str());
+    ::Display* x = WatchMappings(server);
     ASSERT_NE(x, nullptr);
-    XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
-    XSync(x, False);
 
     // Far more frames than the round takes to the point (about 150): only those run are written.
     std::string everyFrame = "1";
@@ -1533,15 +1570,8 @@ TEST(PlayerProgram, UnderAnXServerLeftButtonPressesLaunchTheBallAndRaiseTheBar)
     const auto until = [&](const std::function<bool()>& condition) {
         for (int pass = 0; pass < 4000 && !ended; ++pass)
         {
-            while (!shown && XPending(x))
-            {
-                XEvent event;
-                XNextEvent(x, &event);
-                XWindowAttributes attributes;
-                if (event.type == MapNotify && XGetWindowAttributes(x, event.xmap.window, &attributes) && attributes.width == 640 &&
-                    attributes.height == 1136)
-                    shown = event.xmap.window;
-            }
+            if (!shown)
+                shown = TakeShownWindow(x);
             if (shown && condition())
                 return true;
             pollfd fds[2] = {{ConnectionNumber(x), POLLIN, 0}, {player.OutputFd(), POLLIN, 0}};
@@ -1551,15 +1581,7 @@ TEST(PlayerProgram, UnderAnXServerLeftButtonPressesLaunchTheBallAndRaiseTheBar)
         }
         return false;
     };
-    const auto press = [&] {
-        for (const auto& [type, state] : {std::pair{ButtonPress, 0u}, std::pair{ButtonRelease, unsigned(Button1Mask)}})
-        {
-            XEvent event{};
-            event.xbutton = XButtonEvent{type, 0, True, x, shown, DefaultRootWindow(x), None, CurrentTime, 320, 568, 320, 568, state, Button1, True};
-            XSendEvent(x, shown, False, NoEventMask, &event);
-        }
-        XFlush(x);
-    };
+    const auto press = [&] { ClickAt(x, shown, 320, 568); };
     // The ball at (0, -2), the tutorial's text at (0, 0.5), the counter's digit at the top.
     const int ballY = 795;
     // Pressed once the round's colour has blended in: the launcher takes presses from the second
@@ -1636,19 +1658,13 @@ TEST(PlayerProgram, ADiskThatFillsAfterTheGameOverKeepsTheStoredFileAndEndsTheRu
 {
     QuarnTest::XvfbServer server;
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    ::Display* x = XOpenDisplay(server.Display().c_str());
+    ::Display* x = WatchMappings(server);
     ASSERT_NE(x, nullptr);
-    XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
-    XSync(x, False);
     // The scripted round up to its game over; the screen then waits for a press.
     const fs::path touches = fs::temp_directory_path() / ("player-full-disk-" + std::to_string(getpid()) + ".touches");
     {
-        std::ifstream round(QUARN_ROUND_TOUCHES);
         std::ofstream out(touches);
-        std::string line;
-        while (std::getline(round, line))
-            if (std::atoi(line.c_str()) < kRoundGameOverFrame)
-                out << line << "\n";
+        WriteRoundToTheGameOver(out);
     }
     PlayerProcess player({"-c", "trap '' XFSZ; exec \"$0\" \"$@\"", QUARN_PLAYER_PATH, "--seed", "7", "--frame-time", "0.0166667", "--touches",
                           touches.string()},
@@ -1657,15 +1673,8 @@ TEST(PlayerProgram, ADiskThatFillsAfterTheGameOverKeepsTheStoredFileAndEndsTheRu
     const fs::path file = PreferencesFile(player.Home());
     Window shown = 0;
     const auto windowShown = [&] {
-        while (!shown && XPending(x))
-        {
-            XEvent event;
-            XNextEvent(x, &event);
-            XWindowAttributes attributes;
-            if (event.type == MapNotify && XGetWindowAttributes(x, event.xmap.window, &attributes) && attributes.width == 640 &&
-                attributes.height == 1136)
-                shown = event.xmap.window;
-        }
+        if (!shown)
+            shown = TakeShownWindow(x);
         return shown != 0;
     };
     const bool stored = ReadWhileWaitingFor(player, [&] {
@@ -1681,18 +1690,8 @@ TEST(PlayerProgram, ADiskThatFillsAfterTheGameOverKeepsTheStoredFileAndEndsTheRu
     ASSERT_TRUE(stored) << "the best score on disk after the game over\n" << player.Text();
     ASSERT_TRUE(filled) << std::strerror(errno);
 
-    // The pointer moves onto the button first: SDL gives a press the pointer's last place.
     const auto [px, py] = ButtonPoint(Button("Share Button"));
-    XEvent motion{};
-    motion.xmotion = XMotionEvent{MotionNotify, 0, True, x, shown, DefaultRootWindow(x), None, CurrentTime, 2 * px, 2 * py, 2 * px, 2 * py, 0, NotifyNormal, True};
-    XSendEvent(x, shown, False, NoEventMask, &motion);
-    for (const auto& [type, state] : {std::pair{ButtonPress, 0u}, std::pair{ButtonRelease, unsigned(Button1Mask)}})
-    {
-        XEvent event{};
-        event.xbutton = XButtonEvent{type, 0, True, x, shown, DefaultRootWindow(x), None, CurrentTime, 2 * px, 2 * py, 2 * px, 2 * py, state, Button1, True};
-        XSendEvent(x, shown, False, NoEventMask, &event);
-    }
-    XFlush(x);
+    ClickAt(x, shown, 2 * px, 2 * py);
     const std::string failed = "The user defaults could not be written to '" + file.string() + "': File too large";
     EXPECT_TRUE(ReadWhileWaitingFor(player, [&] {
         return player.Text().find("UIKit: the share sheet shows ") != std::string::npos && player.Text().find(failed) != std::string::npos;
