@@ -30,6 +30,7 @@
 #include "Platform/UIKit/ApplicationMain.h"
 #include "Platform/UIKit/Bundle.h"
 #include "Platform/UIKit/MainQueue.h"
+#include "Platform/UserDefaults/UserDefaults.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -257,7 +258,8 @@ int main(int argc, char** argv)
     CapturePausedFrames(runOptions, options);
     std::signal(SIGPIPE, SIG_IGN);
 
-    // 0 after termination; 1 when no delegate class has the name; 2 when a capture was not written.
+    // 0 after termination; 1 when no delegate class has the name; 2 when a capture was not written,
+    // or when the preferences' last write at termination failed (it said why).
     const int status = UIApplicationMain(argc, argv, AppControllerClassName, options);
-    return status == 0 && PlayerCaptureFailures() > 0 ? 2 : status;
+    return status == 0 && (PlayerCaptureFailures() > 0 || StandardUserDefaultsHaveUnsavedChanges()) ? 2 : status;
 }

@@ -1,5 +1,6 @@
 #include "Platform/Oxbind/File.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -399,6 +400,13 @@ void System::IO::File::ReplaceAllBytes(Ref<String> path, Ref<String> tempPath, R
         ::fsync(folder);
         ::close(folder);
     }
+}
+
+void System::IO::File::ReplaceAllBytes(Ref<String> path, Ref<Oxbind::Array<uint8_t>> bytes)
+{
+    static std::atomic<unsigned> s_Writes{0};
+    const std::string temp = NativePath(path) + ".writing." + std::to_string(::getpid()) + "." + std::to_string(++s_Writes);
+    ReplaceAllBytes(path, String::New(temp), bytes);
 }
 
 bool System::IO::Directory::Exists(Ref<String> path)

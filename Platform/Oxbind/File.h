@@ -47,6 +47,9 @@ struct File
     // renames it over `path`, so a write cut short leaves the old content or a leftover temporary file,
     // never a torn target. Failures as WriteAllBytes; the temporary file is removed when one is raised.
     static void ReplaceAllBytes(Oxbind::Ref<String> path, Oxbind::Ref<String> tempPath, Oxbind::Ref<Oxbind::Array<uint8_t>> bytes);
+    // The same through a temporary file of the process's own beside the target, named after it with
+    // ".writing.", the process id and a count: writers in other processes never share it.
+    static void ReplaceAllBytes(Oxbind::Ref<String> path, Oxbind::Ref<Oxbind::Array<uint8_t>> bytes);
     // Tests only: when set, ReplaceAllBytes hands each of its writes to this function instead of
     // writing itself (a test can write part of the bytes and end the process there).
     using WriteHook = void (*)(int fd, const uint8_t* data, size_t size);

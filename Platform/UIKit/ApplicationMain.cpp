@@ -40,11 +40,13 @@ std::map<std::string, UIApplicationDelegateFactory>& DelegateClasses()
 
 int s_FrameCount = 0;
 
-// Set by SIGINT or SIGTERM; the run loop ends on it as on a closed window. The handler gives both
-// signals back their default actions, so a second one, of either kind, ends the process at once.
-constexpr int kTerminationSignals[2] = {SIGINT, SIGTERM};
+// Set by SIGINT, SIGTERM or SIGHUP; the run loop ends on it as on a closed window. The handler gives
+// SIGINT and SIGTERM back their default actions, so a second one of those ends the process at once;
+// SIGHUP keeps the handler, since a closing terminal sends it more than once.
+constexpr int kTerminationSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kSignalsEndingAtOnce = 2;
 volatile std::sig_atomic_t s_TerminationSignal = 0;
-bool s_TerminationHandled[2] = {};
+bool s_TerminationHandled[3] = {};
 
 extern "C" void OnTerminationSignal(int signal)
 {
@@ -52,13 +54,13 @@ extern "C" void OnTerminationSignal(int signal)
     struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < kSignalsEndingAtOnce; ++i)
         if (s_TerminationHandled[i])
             sigaction(kTerminationSignals[i], &fallback, nullptr);
 }
 
 // The termination signals while the run loop runs; one ignored when the process started keeps
-// being ignored (a background job's SIGINT).
+// being ignored (a background job's SIGINT, SIGHUP under nohup).
 class TerminationSignals
 {
 public:
@@ -71,7 +73,7 @@ public:
         for (int signal : kTerminationSignals)
             sigaddset(&action.sa_mask, signal);
         action.sa_flags = SA_RESTART;
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < 3; ++i)
         {
             sigaction(kTerminationSignals[i], nullptr, &m_Previous[i]);
             s_TerminationHandled[i] = m_Previous[i].sa_handler != SIG_IGN;
@@ -81,14 +83,14 @@ public:
     }
     ~TerminationSignals()
     {
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < 3; ++i)
             sigaction(kTerminationSignals[i], &m_Previous[i], nullptr);
     }
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
 private:
-    struct sigaction m_Previous[2];
+    struct sigaction m_Previous[3];
 };
 
 bool ParseCount(const char* text, int& value)

@@ -6,8 +6,8 @@
 // Implements: delegate classes registered by name; the host's options (bundle folder, frame
 // count, scripted resign and activation, scripted touches, headless, the key window's views
 // described once launching has finished); termination after the
-// frame count, when the window is closed or on SIGINT or SIGTERM (a second one ends the process
-// at once); launch options carrying the local or remote
+// frame count, when the window is closed or on SIGINT, SIGTERM or SIGHUP (a second SIGINT or
+// SIGTERM ends the process at once; a signal ignored at the start stays ignored); launch options carrying the local or remote
 // notification the application is launched from (the embedding host fills them; the command
 // line has no form for them).
 // Does not implement: background states (the host never enters them), launch from URLs (the URL
@@ -110,7 +110,7 @@ bool ParseScriptedTouches(const std::string& text, std::vector<ScriptedTouch>& t
 
 // Runs the application: sets the window back end, makes the delegate, launches, activates and
 // runs frames until the frame count is reached, the window closed or a termination signal
-// taken, then terminates. Answers
+// (SIGINT, SIGTERM, SIGHUP) taken, then terminates. Answers
 // the exit code: 0 after termination, 1 when no delegate class has that name.
 int UIApplicationMain(int argc, char** argv, const char* delegateClassName, const UIHostOptions& options);
 

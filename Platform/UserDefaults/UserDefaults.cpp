@@ -2,11 +2,16 @@
 
 #include "Platform/SearchPaths/SearchPaths.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 // Stored form, little-endian: "QUDF", uint32 version 1, uint32 entry count, then per entry (in key
@@ -27,6 +32,17 @@ struct UserDefaults::Value
 struct UserDefaults::Table
 {
     std::map<std::string, Value> values;
+};
+
+struct UserDefaults::Writer
+{
+    int64_t delay = 0;
+    UserDefaultsClock* clock = nullptr;
+    std::unique_ptr<UserDefaultsClock> ownClock;
+    std::thread thread;
+    // When the first change not taken by a write was made, or the last write failed.
+    int64_t pendingSince = 0;
+    bool stopping = false;
 };
 
 namespace
@@ -218,7 +234,8 @@ int ReadWholeFile(const std::string& path, std::string* data)
     return 0;
 }
 
-bool WriteAll(int fd, const std::string& data)
+// 0, or the reason the bytes could not all be written.
+int WriteAll(int fd, const std::string& data)
 {
     size_t done = 0;
     while (done < data.size())
@@ -226,11 +243,13 @@ bool WriteAll(int fd, const std::string& data)
         ssize_t n = write(fd, data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return false;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
         done += size_t(n);
     }
-    return true;
+    return 0;
 }
 
 // Creates the folder and its parents.
@@ -254,6 +273,83 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
 }
 
+// The folder to flush after a rename in it.
+std::string FolderToFlush(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// A name beside the file that no other writer uses: this process's id and its count of writes. Only
+// the leftover of an ended process with the same id can be there, and it is written over.
+std::string TemporaryName(const std::string& path)
+{
+    static std::atomic<unsigned> s_Writes{0};
+    return path + ".writing." + std::to_string(getpid()) + "." + std::to_string(++s_Writes);
+}
+
+// Writes the bytes to a temporary file beside the path, flushes them to the device and renames the
+// file over the path: 0, or the reason, with the temporary file removed.
+int ReplaceFile(const std::string& path, const std::string& data)
+{
+    if (!MakeFolders(FolderOf(path)))
+        return errno;
+    const std::string temporary = TemporaryName(path);
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errno;
+    int error = WriteAll(fd, data);
+    if (error == 0 && fsync(fd) != 0)
+        error = errno;
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0)
+    {
+        unlink(temporary.c_str());
+        return error;
+    }
+    // The rename reaches the device with its folder.
+    const int folder = open(FolderToFlush(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0)
+    {
+        fsync(folder);
+        close(folder);
+    }
+    return 0;
+}
+
+class SteadyClock final : public UserDefaultsClock
+{
+public:
+    int64_t Now() override
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    void Wait(std::unique_lock<std::mutex>& lock, int64_t deadline) override
+    {
+        if (deadline == kNever)
+            m_Wake.wait(lock);
+        else
+            m_Wake.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadline)));
+    }
+    void Wake() override { m_Wake.notify_all(); }
+
+private:
+    std::condition_variable m_Wake;
+};
+
+std::atomic<UserDefaultsReporter> s_Reporter{nullptr};
+
+void Report(const std::string& message)
+{
+    if (UserDefaultsReporter reporter = s_Reporter.load())
+        reporter(message);
+    else
+        std::fprintf(stderr, "%s\n", message.c_str());
+}
+
 // A free name beside the damaged file, so that an earlier damaged copy is not replaced either.
 std::string AsideName(const std::string& path)
 {
@@ -264,9 +360,24 @@ std::string AsideName(const std::string& path)
 }
 } // namespace
 
-UserDefaults::UserDefaults(const std::string& path) : m_Path(path), m_Values(new Table), m_Dirty(false), m_LoadErrorTaken(false), m_Writable(true)
+void SetUserDefaultsReporter(UserDefaultsReporter reporter)
+{
+    s_Reporter.store(reporter);
+}
+
+UserDefaults::UserDefaults(const std::string& path)
+    : m_Path(path), m_Values(new Table), m_Changes(0), m_Saved(0), m_Taken(0), m_LoadErrorTaken(false), m_Writable(true)
 {
     Load();
+}
+
+UserDefaults::UserDefaults(const std::string& path, int64_t writeDelayNs, UserDefaultsClock* clock) : UserDefaults(path)
+{
+    m_Writer.reset(new Writer);
+    m_Writer->delay = writeDelayNs;
+    if (clock == nullptr)
+        m_Writer->ownClock.reset(clock = new SteadyClock);
+    m_Writer->clock = clock;
 }
 
 std::string UserDefaults::TakeLoadError()
@@ -278,7 +389,60 @@ std::string UserDefaults::TakeLoadError()
     return m_LoadError;
 }
 
-UserDefaults::~UserDefaults() {}
+UserDefaults::~UserDefaults()
+{
+    StopPeriodicWrites();
+}
+
+void UserDefaults::StopPeriodicWrites()
+{
+    std::thread thread;
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        if (!m_Writer || m_Writer->stopping)
+            return;
+        m_Writer->stopping = true;
+        m_Writer->clock->Wake();
+        thread = std::move(m_Writer->thread);
+    }
+    if (thread.joinable())
+        thread.join();
+}
+
+void UserDefaults::Changed()
+{
+    if (m_Writer && m_Changes == m_Taken)
+        m_Writer->pendingSince = m_Writer->clock->Now();
+    ++m_Changes;
+    if (!m_Writer || m_Writer->stopping)
+        return;
+    if (!m_Writer->thread.joinable())
+        m_Writer->thread = std::thread(&UserDefaults::RunWriter, this);
+    m_Writer->clock->Wake();
+}
+
+void UserDefaults::RunWriter()
+{
+    std::unique_lock<std::mutex> lock(m_Lock);
+    Writer& writer = *m_Writer;
+    while (!writer.stopping)
+    {
+        if (m_Changes == m_Taken)
+        {
+            writer.clock->Wait(lock, UserDefaultsClock::kNever);
+            continue;
+        }
+        const int64_t due = writer.pendingSince + writer.delay;
+        if (writer.clock->Now() < due)
+        {
+            writer.clock->Wait(lock, due);
+            continue;
+        }
+        lock.unlock();
+        Write();
+        lock.lock();
+    }
+}
 
 void UserDefaults::Load()
 {
@@ -367,7 +531,7 @@ void UserDefaults::Put(const std::string& key, Value&& value)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     m_Values->values[key] = std::move(value);
-    m_Dirty = true;
+    Changed();
 }
 
 void UserDefaults::SetInteger(const std::string& key, int64_t v)
@@ -416,52 +580,71 @@ void UserDefaults::Remove(const std::string& key)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     if (m_Values->values.erase(key) != 0)
-        m_Dirty = true;
+        Changed();
 }
 
 bool UserDefaults::Synchronize()
 {
+    return Write();
+}
+
+std::string UserDefaults::GetSyncError() const
+{
     std::lock_guard<std::mutex> lock(m_Lock);
-    if (!m_Dirty)
-        return true;
-    if (m_Path.empty())
+    return m_SyncError;
+}
+
+bool UserDefaults::HasUnsavedChanges() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_Changes != m_Saved;
+}
+
+bool UserDefaults::Write()
+{
+    std::unique_lock<std::mutex> serial(m_WriteLock);
+    // The values are copied under the lock and written without it: reads and changes never wait for
+    // the device.
+    std::map<std::string, Value> snapshot;
+    uint64_t taken = 0;
+    std::string refusal;
     {
-        m_SyncError = "The user defaults have no file to be written to.";
-        return false;
+        std::lock_guard<std::mutex> lock(m_Lock);
+        if (m_Changes == m_Saved)
+            return true;
+        if (m_Path.empty())
+            refusal = "The user defaults have no file to be written to.";
+        else if (!m_Writable)
+            refusal = "The user defaults could not be written to '" + m_Path + "': the file there could not be loaded and is kept.";
+        snapshot = m_Values->values;
+        taken = m_Taken = m_Changes;
     }
-    if (!m_Writable)
+    const int error = refusal.empty() ? ReplaceFile(m_Path, Encode(snapshot)) : 0;
+    std::string report;
     {
-        m_SyncError = "The user defaults could not be written to '" + m_Path + "': the file there could not be loaded and is kept.";
-        return false;
+        std::lock_guard<std::mutex> lock(m_Lock);
+        if (refusal.empty() && error == 0)
+        {
+            m_Saved = taken;
+            m_SyncError.clear();
+            m_ReportedError.clear();
+            return true;
+        }
+        m_SyncError = refusal.empty() ? "The user defaults could not be written to '" + m_Path + "': " + std::strerror(error) : refusal;
+        // A failed write is tried again a delay later; a refusal stays one until the next change.
+        if (refusal.empty() && m_Writer)
+        {
+            m_Taken = m_Saved;
+            m_Writer->pendingSince = m_Writer->clock->Now();
+            m_Writer->clock->Wake();
+        }
+        if (m_SyncError != m_ReportedError)
+            report = m_ReportedError = m_SyncError;
     }
-    const std::string data = Encode(m_Values->values);
-    const std::string folder = FolderOf(m_Path);
-    const std::string temporary = m_Path + ".writing";
-    int fd = -1;
-    bool written = MakeFolders(folder) &&
-                   (fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) >= 0 &&
-                   WriteAll(fd, data) && fsync(fd) == 0;
-    int error = errno;
-    if (fd >= 0 && close(fd) != 0 && written)
-    {
-        written = false;
-        error = errno;
-    }
-    if (written && rename(temporary.c_str(), m_Path.c_str()) != 0)
-    {
-        written = false;
-        error = errno;
-    }
-    if (!written)
-    {
-        if (fd >= 0)
-            unlink(temporary.c_str());
-        m_SyncError = "The user defaults could not be written to '" + m_Path + "': " + std::strerror(error);
-        return false;
-    }
-    m_SyncError.clear();
-    m_Dirty = false;
-    return true;
+    serial.unlock();
+    if (!report.empty())
+        Report(report);
+    return false;
 }
 
 namespace
@@ -476,13 +659,33 @@ UserDefaults& StandardUserDefaults()
     if (!gStandard)
     {
         std::string folder = SearchPathForDirectory(kSearchPathDocumentDirectory);
-        gStandard.reset(new UserDefaults(folder.empty() ? std::string() : folder + "/" + kUserDefaultsFileName));
+        gStandard.reset(new UserDefaults(folder.empty() ? std::string() : folder + "/" + kUserDefaultsFileName, kUserDefaultsWriteDelayNs));
     }
     return *gStandard;
 }
 
 void ResetStandardUserDefaults()
 {
+    std::unique_ptr<UserDefaults> forgotten;
+    {
+        std::lock_guard<std::mutex> lock(gStandardLock);
+        forgotten = std::move(gStandard);
+    }
+}
+
+void StopStandardUserDefaultsWrites()
+{
+    UserDefaults* standard = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(gStandardLock);
+        standard = gStandard.get();
+    }
+    if (standard != nullptr)
+        standard->StopPeriodicWrites();
+}
+
+bool StandardUserDefaultsHaveUnsavedChanges()
+{
     std::lock_guard<std::mutex> lock(gStandardLock);
-    gStandard.reset();
+    return gStandard && gStandard->HasUnsavedChanges();
 }

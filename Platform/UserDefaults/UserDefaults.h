@@ -1,18 +1,42 @@
 #pragma once
 // The application's user defaults: small typed values by key (integers, reals, strings, string
 // lists), kept in memory and written to one file under the persistent data folder when
-// synchronised. The file is replaced atomically (written beside it, then renamed), so a crash
-// leaves either the old or the new contents.
+// synchronised, and by themselves a while after a change. The file is replaced atomically (written
+// to a temporary file of the writer's own beside it, then renamed), so a crash leaves either the old
+// or the new contents, and processes sharing the file never break each other's writes (the last
+// write wins).
 //
 // Implements: the standard instance, typed reads that never convert between types, explicit
-// synchronisation, refusal of damaged files (set aside, never overwritten).
-// Does not implement: periodic writes, change notifications, other domains, registered defaults.
+// synchronisation, the periodic write (on a writer thread of the instance, kUserDefaultsWriteDelayNs
+// after the first change not yet written), failed writes reported once per fault, refusal of damaged
+// files (set aside, never overwritten).
+// Does not implement: change notifications, other domains, registered defaults.
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+// How the periodic writer tells time and waits: a monotonic clock by default; tests put a clock of
+// their own in its place.
+class UserDefaultsClock
+{
+public:
+    static constexpr int64_t kNever = INT64_MAX;
+
+    virtual ~UserDefaultsClock() = default;
+    // Nanoseconds of a monotonic clock.
+    virtual int64_t Now() = 0;
+    // Called with `lock` held: releases it until Now() reaches `deadline` (kNever: no deadline) or
+    // Wake is called, then holds it again. May return early.
+    virtual void Wait(std::unique_lock<std::mutex>& lock, int64_t deadline) = 0;
+    // Called with the waiter's lock held: ends the Wait under way, if any.
+    virtual void Wake() = 0;
+};
+
+// The standard instance writes its pending changes by itself this long after the first of them.
+constexpr int64_t kUserDefaultsWriteDelayNs = 1000000000;
 
 class UserDefaults
 {
@@ -30,6 +54,11 @@ public:
     // empty; a damaged one is renamed aside (GetLoadError names both paths), one that cannot be
     // read (or moved aside) is kept and never written over.
     explicit UserDefaults(const std::string& path);
+    // The same, and pending changes are written by themselves `writeDelayNs` after the first of them
+    // (a failed write is tried again as long after), on a writer thread started at the first change.
+    // The clock (null: a monotonic one of its own) outlives the instance.
+    UserDefaults(const std::string& path, int64_t writeDelayNs, UserDefaultsClock* clock = nullptr);
+    // Ends the periodic writes without writing.
     ~UserDefaults();
     UserDefaults(const UserDefaults&) = delete;
     UserDefaults& operator=(const UserDefaults&) = delete;
@@ -55,10 +84,16 @@ public:
     void SetStringList(const std::string& key, const std::vector<std::string>& value);
     void Remove(const std::string& key);
 
-    // Writes the values when they changed since the last write. False when the file could not be
-    // written; GetSyncError then says why and the values stay pending.
+    // Writes the values when they changed since the last write; waits for a periodic write under
+    // way first. False when the file could not be written; GetSyncError then says why and the values
+    // stay pending.
     bool Synchronize();
-    const std::string& GetSyncError() const { return m_SyncError; }
+    std::string GetSyncError() const;
+    // Changes that have not reached the file (none written yet, or the last write failed).
+    bool HasUnsavedChanges() const;
+    // Ends the periodic writes for good, without writing; waits for one under way. Not from a
+    // reporter.
+    void StopPeriodicWrites();
 
     struct Value;
 
@@ -67,18 +102,38 @@ private:
     // The value of that type under the key, or null; the caller holds the lock.
     const Value* Find(const std::string& key, ValueType type) const;
     void Put(const std::string& key, Value&& value);
+    // A change was made; the caller holds the lock.
+    void Changed();
+    // One write of the values as they are; reports a new fault.
+    bool Write();
+    void RunWriter();
 
     mutable std::mutex m_Lock;
+    // Held for a whole write, before m_Lock: one write at a time.
+    std::mutex m_WriteLock;
     std::string m_Path;
     std::string m_LoadError;
     std::string m_SyncError;
+    // The fault reported last; cleared by a write that succeeds.
+    std::string m_ReportedError;
     struct Table;
     std::unique_ptr<Table> m_Values;
-    bool m_Dirty;
+    // Changes counted, the count the file holds and the count of the latest write taken.
+    uint64_t m_Changes;
+    uint64_t m_Saved;
+    uint64_t m_Taken;
     bool m_LoadErrorTaken;
     // False when a file exists that could not be loaded: it is never replaced.
     bool m_Writable;
+    struct Writer;
+    std::unique_ptr<Writer> m_Writer;
 };
+
+// Told of each fault a write of any instance runs into, once, when it first happens: the message
+// names the file and the reason (GetSyncError's text). Called on the thread that wrote (the
+// instance's writer for a periodic write). Null: standard error.
+using UserDefaultsReporter = void (*)(const std::string& message);
+void SetUserDefaultsReporter(UserDefaultsReporter reporter);
 
 // The file name of the standard instance inside the persistent data folder.
 extern const char* const kUserDefaultsFileName;
@@ -86,6 +141,11 @@ extern const char* const kUserDefaultsFileName;
 // The process's standard instance, over kUserDefaultsFileName in the persistent data folder
 // (Platform/SearchPaths), loaded at first use.
 UserDefaults& StandardUserDefaults();
-// Forgets the standard instance without writing it; the next use loads the file again (tests,
-// after changing the search-path roots).
+// Forgets the standard instance without writing it (its periodic writes end first); the next use
+// loads the file again (tests, after changing the search-path roots).
 void ResetStandardUserDefaults();
+// Ends the standard instance's periodic writes, when it exists (the engine's clean-up, before the
+// process exits).
+void StopStandardUserDefaultsWrites();
+// Whether the standard instance exists and holds changes that have not reached its file.
+bool StandardUserDefaultsHaveUnsavedChanges();

@@ -4,6 +4,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
+#include <atomic>
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -281,11 +282,41 @@ bool ReadStringFromFile(TempString* out, const std::string& path)
 
 bool WriteBytesToFile(const void* data, int size, const std::string& path)
 {
-    File file;
-    if (!file.Open(path, File::kWritePermission, File::kNormalBehavior))
+    // Written to a file of the process's own beside the target and renamed over it: a write that
+    // fails (a full disk) leaves the earlier file, or none, never part of the new one.
+    static std::atomic<unsigned> s_Writes{0};
+    const std::string target = PathToAbsolutePath(path);
+    const std::string temporary = target + ".writing." + std::to_string(getpid()) + "." + std::to_string(++s_Writes);
+    if (size < 0)
+    {
+        errno = EINVAL;
         return false;
-    bool ok = file.Write(data, size);
-    file.Close();
+    }
+    FILE* stream = fopen(temporary.c_str(), "wb");
+    if (stream == nullptr)
+    {
+        const int reason = errno;
+        ErrorString("Failed to open file at path: " + path);
+        errno = reason;
+        return false;
+    }
+    bool ok = size == 0 || fwrite(data, 1, size_t(size), stream) == size_t(size);
+    int reason = ok ? 0 : errno;
+    if (fclose(stream) != 0 && ok)
+    {
+        ok = false;
+        reason = errno;
+    }
+    if (ok && rename(temporary.c_str(), target.c_str()) != 0)
+    {
+        ok = false;
+        reason = errno;
+    }
+    if (!ok)
+    {
+        unlink(temporary.c_str());
+        errno = reason;
+    }
     return ok;
 }
 

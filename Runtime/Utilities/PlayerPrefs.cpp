@@ -2,12 +2,33 @@
 
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <algorithm>
 #include <cstdint>
 
+namespace
+{
+void ReportThroughLog(const std::string& message)
+{
+    ErrorString(message);
+}
+
+// The periodic writes end with the run time, before the process exits (the quit path included) and
+// before static destruction, so no write runs into the engine's log as it goes.
+void EndUserDefaultsWrites()
+{
+    StopStandardUserDefaultsWrites();
+    SetUserDefaultsReporter(nullptr);
+}
+
+RegisterRuntimeInitializeAndCleanup s_UserDefaultsWrites(nullptr, &EndUserDefaultsWrites);
+} // namespace
+
 UserDefaults& GetEngineUserDefaults()
 {
+    // Failed writes, periodic ones too, are reported through the engine's log.
+    SetUserDefaultsReporter(&ReportThroughLog);
     UserDefaults& defaults = StandardUserDefaults();
     const std::string error = defaults.TakeLoadError();
     if (!error.empty())
@@ -51,7 +72,6 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
 
 void PlayerPrefs::Sync()
 {
-    UserDefaults& defaults = GetEngineUserDefaults();
-    if (!defaults.Synchronize())
-        ErrorString(defaults.GetSyncError());
+    // A failed write is reported by the user defaults, once per fault.
+    GetEngineUserDefaults().Synchronize();
 }

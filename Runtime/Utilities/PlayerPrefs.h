@@ -14,7 +14,8 @@ public:
     static bool SetString(const std::string& key, const std::string& value);
     static int GetInt(const std::string& key, int defaultValue);
     static std::string GetString(const std::string& key, const std::string& defaultValue);
-    // Writes pending changes to storage; a failed write is logged and the changes stay pending.
+    // Writes pending changes to storage; a failed write is logged (once for the same fault) and the
+    // changes stay pending.
     static void Sync();
 };
 

@@ -4,11 +4,13 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
@@ -25,6 +28,7 @@
 #include <vector>
 #include <png.h>
 
+#include "Platform/UserDefaults/UserDefaults.h"
 #include "Tests/Classes/ClipSearch.h"
 #include "Tests/Support/LoopbackHTTPServer.h"
 #include "Tests/Support/XvfbServer.h"
@@ -50,8 +54,8 @@ bool IsProxyVariable(const char* entry)
 
 // The built player as a child process with its own home folder (or the one given, which it then
 // leaves in place); stdout and stderr on one pipe, or stderr into the file given. The host's proxy
-// settings are not passed on; SIGINT and SIGTERM start with their default actions, however the test
-// was started.
+// settings are not passed on; SIGINT, SIGTERM and SIGHUP start with their default actions, however
+// the test was started.
 class PlayerProcess
 {
 public:
@@ -104,6 +108,7 @@ public:
         posix_spawnattr_setsigmask(&attributes, &signals);
         sigaddset(&signals, SIGINT);
         sigaddset(&signals, SIGTERM);
+        sigaddset(&signals, SIGHUP);
         posix_spawnattr_setsigdefault(&attributes, &signals);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
         if (posix_spawn(&m_Pid, cargv[0], &actions, &attributes, cargv.data(), cenv.data()) != 0)
@@ -160,6 +165,7 @@ public:
     }
     const std::string& Text() const { return m_Text; }
     bool Started() const { return m_Pid > 0; }
+    pid_t Pid() const { return m_Pid; }
     const fs::path& Home() const { return m_Home; }
 
 private:
@@ -909,16 +915,22 @@ const GameOverButton& Button(const char* name)
     return kGameOverButtons[0];
 }
 
-// The scripted round's touches up to its game over, then a finger down at the point in the frame,
-// lifted `held` frames later.
-fs::path RoundThenPress(const fs::path& file, std::pair<int, int> at, int frame, int held)
+// Writes the scripted round's touches up to its game over.
+void WriteRoundToTheGameOver(std::ofstream& out)
 {
     std::ifstream round(QUARN_ROUND_TOUCHES);
-    std::ofstream out(file);
     std::string line;
     while (std::getline(round, line))
         if (std::atoi(line.c_str()) < kRoundGameOverFrame)
             out << line << "\n";
+}
+
+// The scripted round's touches up to its game over, then a finger down at the point in the frame,
+// lifted `held` frames later.
+fs::path RoundThenPress(const fs::path& file, std::pair<int, int> at, int frame, int held)
+{
+    std::ofstream out(file);
+    WriteRoundToTheGameOver(out);
     out << frame << " began " << at.first << " " << at.second << "\n" << frame + held << " ended " << at.first << " " << at.second << "\n";
     return file;
 }
@@ -1098,27 +1110,40 @@ TEST(PlayerProgram, WithoutServiceHostsTheAnalyticsClientConnectsNowhereAndKeeps
     EXPECT_EQ(Count(stored, "\"appRunning\""), 2) << stored;
 }
 
-// SIGTERM or SIGINT once the scripted round's game over has reported its score, with SDL's silent
-// driver and without a device: the player ends as a closed window ends it, the best score stored and
-// the analytics client's quit event in its store. Unstopped it would run to its frame count and
-// write the capture of its last frame.
+// SIGTERM, SIGINT or SIGHUP once the scripted round's game over has reported its score, with SDL's
+// silent driver and without a device: the player ends as a closed window ends it, the best score
+// stored and the analytics client's quit event in its store. A closing terminal sends SIGHUP more than
+// once: the second, a millisecond after the first, does not end the player at once. Unstopped it
+// would run to its frame count and write the capture of its last frame.
 TEST(PlayerProgram, ASignalAfterTheGameOverEndsThePlayerCleanlyWithItsBestScoreStored)
 {
     const int frames = 100000;
     const std::string lastCapture = "frame-" + std::to_string(frames - 1) + ".png";
     const struct
     {
-        int signal;
+        std::vector<int> signals; // a millisecond apart
         const char* driver;
-    } cases[] = {{SIGTERM, "SDL_AUDIODRIVER=dummy"}, {SIGTERM, "SDL_AUDIODRIVER=none"}, {SIGINT, "SDL_AUDIODRIVER=dummy"}, {SIGINT, "SDL_AUDIODRIVER=none"}};
+    } cases[] = {{{SIGTERM}, "SDL_AUDIODRIVER=dummy"}, {{SIGTERM}, "SDL_AUDIODRIVER=none"}, {{SIGINT}, "SDL_AUDIODRIVER=dummy"},
+                 {{SIGINT}, "SDL_AUDIODRIVER=none"},   {{SIGHUP}, "SDL_AUDIODRIVER=dummy"}, {{SIGHUP, SIGHUP}, "SDL_AUDIODRIVER=dummy"}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(std::string(strsignal(c.signal)) + ", " + c.driver);
+        std::string name;
+        for (int signal : c.signals)
+            name += std::string(strsignal(signal)) + ", ";
+        SCOPED_TRACE(name + c.driver);
         PlayerProcess player({"--headless", "--frames", std::to_string(frames), "--seed", "7", "--frame-time", "0.0166667", "--touches",
                               QUARN_ROUND_TOUCHES, "--capture", std::to_string(frames - 1)},
                              "", QUARN_PLAYER_PATH, {c.driver});
         ASSERT_TRUE(player.ReadUntil("Report Score : 2 on com.tandrel.game.highscore\n")) << player.Text();
-        player.Signal(c.signal);
+        for (size_t i = 0; i < c.signals.size(); ++i)
+        {
+            if (i > 0)
+            {
+                const timespec millisecond = {0, 1000000};
+                nanosleep(&millisecond, nullptr);
+            }
+            player.Signal(c.signals[i]);
+        }
         ASSERT_EQ(player.Wait(), 0) << player.Text();
         ExpectLinesInOrder(player.Text(), {"Report Score : 2 on com.tandrel.game.highscore", "-> applicationWillTerminate()"});
         std::map<std::string, std::string> files = FilesByName(player.Home());
@@ -1126,6 +1151,110 @@ TEST(PlayerProgram, ASignalAfterTheGameOverEndsThePlayerCleanlyWithItsBestScoreS
         EXPECT_EQ(files.count(lastCapture), 0u) << "ended by the signal, not by the frame count";
         EXPECT_EQ(Count(AnalyticsStore(player.Home()), "\"appRunning\""), 1) << "the quit's event";
     }
+}
+
+// A player started with SIGHUP ignored (under nohup) keeps ignoring it: sent one after the game over,
+// the run goes on to its last frame, whose capture it writes, and ends with status 0.
+TEST(PlayerProgram, ASIGHUPIgnoredAtTheStartStaysIgnored)
+{
+    const int frames = 1500;
+    std::vector<std::string> args = {"-c", "trap '' HUP; exec \"$0\" \"$@\"", QUARN_PLAYER_PATH, "--headless", "--frames", std::to_string(frames),
+                                     "--seed", "7", "--frame-time", "0.0166667", "--touches", QUARN_ROUND_TOUCHES, "--capture",
+                                     std::to_string(frames - 1)};
+    PlayerProcess player(args, "", "/bin/sh");
+    ASSERT_TRUE(player.ReadUntil("Report Score : 2 on com.tandrel.game.highscore\n")) << player.Text();
+    player.Signal(SIGHUP);
+    ASSERT_EQ(player.Wait(), 0) << player.Text();
+    EXPECT_EQ(FilesByName(player.Home()).count("frame-" + std::to_string(frames - 1) + ".png"), 1u) << player.Text();
+}
+
+// The player's preferences file under its home.
+fs::path PreferencesFile(const fs::path& home)
+{
+    return home / ".local/share/QuarnPlayer/UserDefaults.dat";
+}
+
+// What is wrong with the file when it is loaded; empty when it loads whole (or is missing).
+std::string LoadErrorOf(const fs::path& file)
+{
+    return UserDefaults(file.string()).GetLoadError();
+}
+
+// The names in the folder that a write left behind beside the file (a writer's temporary file).
+std::vector<std::string> LeftBeside(const fs::path& file)
+{
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name != file.filename().string() && name.rfind(file.filename().string(), 0) == 0)
+            left.push_back(name);
+    }
+    return left;
+}
+
+// Reads the player's output until the condition holds, the output ends or a generous deadline
+// passes (what it waits for takes seconds); whether the condition held.
+bool ReadWhileWaitingFor(PlayerProcess& player, const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    bool open = true;
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        pollfd output = {player.OutputFd(), POLLIN, 0};
+        if (open && poll(&output, 1, 20) > 0)
+            open = player.ReadSome();
+        else if (!open)
+            poll(nullptr, 0, 20);
+    }
+    return true;
+}
+
+// Killed once its best score has reached the file (the user defaults write their changes by
+// themselves about a second after them), the run leaves that file whole: nothing at its end was needed.
+TEST(PlayerProgram, ARunKilledAfterTheGameOverLeftItsBestScoreOnDisk)
+{
+    PlayerProcess player({"--headless", "--frames", "100000", "--seed", "7", "--frame-time", "0.0166667", "--touches", QUARN_ROUND_TOUCHES}, "");
+    ASSERT_TRUE(player.ReadUntil("Report Score : 2 on com.tandrel.game.highscore\n")) << player.Text();
+    const fs::path file = PreferencesFile(player.Home());
+    EXPECT_TRUE(ReadWhileWaitingFor(player, [&] { return StoredInt(FileBytes(file), "BestScore") == 2; })) << "no best score on disk";
+    player.Signal(SIGKILL);
+    EXPECT_EQ(player.Wait(), -1000);
+    EXPECT_EQ(StoredInt(FileBytes(file), "BestScore"), 2);
+    EXPECT_EQ(StoredInt(FileBytes(file), "tryCount"), 1);
+    EXPECT_EQ(LoadErrorOf(file), "");
+}
+
+// Four runs on one home, each past its game over, sent SIGTERM together: every run writes its
+// preferences (no failed write) and ends with status 0, and the file they leave loads whole with
+// the best score, nothing of their writes left beside it.
+TEST(PlayerProgram, FourRunsOnOneHomeEndedTogetherEachSaveWhole)
+{
+    const fs::path home = fs::temp_directory_path() / ("player-shared-home-" + std::to_string(getpid()));
+    {
+        std::vector<std::unique_ptr<PlayerProcess>> players;
+        for (int i = 0; i < 4; ++i)
+            players.push_back(std::make_unique<PlayerProcess>(std::vector<std::string>{"--headless", "--frames", "100000", "--seed", "7",
+                                                                                       "--frame-time", "0.0166667", "--touches",
+                                                                                       QUARN_ROUND_TOUCHES},
+                                                              "", QUARN_PLAYER_PATH, std::vector<std::string>{}, home));
+        for (auto& player : players)
+            ASSERT_TRUE(player->ReadUntil("Report Score : 2 on com.tandrel.game.highscore\n")) << player->Text();
+        for (auto& player : players)
+            player->Signal(SIGTERM);
+        for (auto& player : players)
+        {
+            EXPECT_EQ(player->Wait(), 0) << player->Text();
+            EXPECT_EQ(Count(player->Text(), "The user defaults could not be written"), 0) << player->Text();
+        }
+    }
+    const fs::path file = PreferencesFile(home);
+    EXPECT_EQ(LoadErrorOf(file), "");
+    EXPECT_EQ(StoredInt(FileBytes(file), "BestScore"), 2);
+    EXPECT_EQ(LeftBeside(file), std::vector<std::string>{});
+    fs::remove_all(home);
 }
 
 // A touches file of one-frame taps at the centre of the view, at the given frames.
@@ -1314,16 +1443,58 @@ void CloseWindow(::Display* x, Window window)
     XFlush(x);
 }
 
+// A connection to the server that is told of every window mapped on it; null when none opens.
+::Display* WatchMappings(const QuarnTest::XvfbServer& server)
+{
+    ::Display* x = XOpenDisplay(server.Display().c_str());
+    if (x != nullptr)
+    {
+        XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+        XSync(x, False);
+    }
+    return x;
+}
+
+// The player's window, 640 x 1136, once the server has told of its mapping; 0 until then. Takes the
+// events the server has queued.
+Window TakeShownWindow(::Display* x)
+{
+    while (XPending(x))
+    {
+        XEvent event;
+        XNextEvent(x, &event);
+        XWindowAttributes attributes;
+        if (event.type == MapNotify && XGetWindowAttributes(x, event.xmap.window, &attributes) && attributes.width == 640 &&
+            attributes.height == 1136)
+            return event.xmap.window;
+    }
+    return 0;
+}
+
+// A press and release of the left button at the pixel, as the server would deliver them; the pointer
+// moves there first, since SDL gives a press the pointer's last place.
+void ClickAt(::Display* x, Window window, int px, int py)
+{
+    XEvent motion{};
+    motion.xmotion = XMotionEvent{MotionNotify, 0, True, x, window, DefaultRootWindow(x), None, CurrentTime, px, py, px, py, 0, NotifyNormal, True};
+    XSendEvent(x, window, False, NoEventMask, &motion);
+    for (const auto& [type, state] : {std::pair{ButtonPress, 0u}, std::pair{ButtonRelease, unsigned(Button1Mask)}})
+    {
+        XEvent event{};
+        event.xbutton = XButtonEvent{type, 0, True, x, window, DefaultRootWindow(x), None, CurrentTime, px, py, px, py, state, Button1, True};
+        XSendEvent(x, window, False, NoEventMask, &event);
+    }
+    XFlush(x);
+}
+
 // The window opens at the device's pixel size on our own X server; the window manager's close
 // message ends the process normally.
 TEST(PlayerProgram, UnderAnXServerTheWindowShowsAndClosingItTerminates)
 {
     QuarnTest::XvfbServer server;
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    ::Display* x = XOpenDisplay(server.Display().c_str());
+    ::Display* x = WatchMappings(server);
     ASSERT_NE(x, nullptr);
-    XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
-    XSync(x, False);
 
     PlayerProcess player({}, server.Display());
     ASSERT_TRUE(player.Started());
@@ -1331,16 +1502,7 @@ TEST(PlayerProgram, UnderAnXServerTheWindowShowsAndClosingItTerminates)
     bool ended = false;
     while (!shown && !ended)
     {
-        while (!shown && XPending(x))
-        {
-            XEvent event;
-            XNextEvent(x, &event);
-            if (event.type != MapNotify)
-                continue;
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(x, event.xmap.window, &attributes) && attributes.width == 640 && attributes.height == 1136)
-                shown = event.xmap.window;
-        }
+        shown = TakeShownWindow(x);
         if (shown)
             break;
         // Sleep until the server or the player has something: no clock involved.
@@ -1395,10 +1557,8 @@ TEST(PlayerProgram, UnderAnXServerLeftButtonPressesLaunchTheBallAndRaiseTheBar)
 {
     QuarnTest::XvfbServer server;
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    ::Display* x = XOpenDisplay(server.Display().c_str());
+    ::Display* x = WatchMappings(server);
     ASSERT_NE(x, nullptr);
-    XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
-    XSync(x, False);
 
     // Far more frames than the round takes to the point (about 150): only those run are written.
     std::string everyFrame = "1";
@@ -1412,15 +1572,8 @@ TEST(PlayerProgram, UnderAnXServerLeftButtonPressesLaunchTheBallAndRaiseTheBar)
     const auto until = [&](const std::function<bool()>& condition) {
         for (int pass = 0; pass < 4000 && !ended; ++pass)
         {
-            while (!shown && XPending(x))
-            {
-                XEvent event;
-                XNextEvent(x, &event);
-                XWindowAttributes attributes;
-                if (event.type == MapNotify && XGetWindowAttributes(x, event.xmap.window, &attributes) && attributes.width == 640 &&
-                    attributes.height == 1136)
-                    shown = event.xmap.window;
-            }
+            if (!shown)
+                shown = TakeShownWindow(x);
             if (shown && condition())
                 return true;
             pollfd fds[2] = {{ConnectionNumber(x), POLLIN, 0}, {player.OutputFd(), POLLIN, 0}};
@@ -1430,15 +1583,7 @@ TEST(PlayerProgram, UnderAnXServerLeftButtonPressesLaunchTheBallAndRaiseTheBar)
         }
         return false;
     };
-    const auto press = [&] {
-        for (const auto& [type, state] : {std::pair{ButtonPress, 0u}, std::pair{ButtonRelease, unsigned(Button1Mask)}})
-        {
-            XEvent event{};
-            event.xbutton = XButtonEvent{type, 0, True, x, shown, DefaultRootWindow(x), None, CurrentTime, 320, 568, 320, 568, state, Button1, True};
-            XSendEvent(x, shown, False, NoEventMask, &event);
-        }
-        XFlush(x);
-    };
+    const auto press = [&] { ClickAt(x, shown, 320, 568); };
     // The ball at (0, -2), the tutorial's text at (0, 0.5), the counter's digit at the top.
     const int ballY = 795;
     // Pressed once the round's colour has blended in: the launcher takes presses from the second
@@ -1502,6 +1647,71 @@ TEST(PlayerProgram, UnderAnXServerLeftButtonPressesLaunchTheBallAndRaiseTheBar)
     EXPECT_NE(launched, 0) << "no capture of the ball away from its start";
     EXPECT_NE(raised, 0) << "no capture of the raised bar after the launch; captures of frames " << captures.begin()->first << " to "
                          << captures.rbegin()->first;
+}
+
+// The data folder's disk fills once the game over's best score is on disk: the file stays as it was,
+// the write of what came after (a SHARE's count of screenshots) is named once with the system's
+// reason however often it is tried, the SHARE leaves neither its picture nor its capture and opens
+// the sheet with the text alone, and the window closed ends the run with status 2. The full disk is a
+// file-size limit set on the running player (RLIMIT_FSIZE, which needs no privileges; SIGXFSZ is
+// ignored from its start), past which a write fails with EFBIG as one on a full disk fails with
+// ENOSPC: the first bytes of a file are written, the rest refused.
+TEST(PlayerProgram, ADiskThatFillsAfterTheGameOverKeepsTheStoredFileAndEndsTheRunWithStatus2)
+{
+    QuarnTest::XvfbServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    ::Display* x = WatchMappings(server);
+    ASSERT_NE(x, nullptr);
+    // The scripted round up to its game over; the screen then waits for a press.
+    const fs::path touches = fs::temp_directory_path() / ("player-full-disk-" + std::to_string(getpid()) + ".touches");
+    {
+        std::ofstream out(touches);
+        WriteRoundToTheGameOver(out);
+    }
+    PlayerProcess player({"-c", "trap '' XFSZ; exec \"$0\" \"$@\"", QUARN_PLAYER_PATH, "--seed", "7", "--frame-time", "0.0166667", "--touches",
+                          touches.string()},
+                         server.Display(), "/bin/sh");
+    ASSERT_TRUE(player.Started());
+    const fs::path file = PreferencesFile(player.Home());
+    Window shown = 0;
+    const auto windowShown = [&] {
+        if (!shown)
+            shown = TakeShownWindow(x);
+        return shown != 0;
+    };
+    const bool stored = ReadWhileWaitingFor(player, [&] {
+        return windowShown() && player.Text().find("Report Score : 2 on com.tandrel.game.highscore\n") != std::string::npos &&
+               StoredInt(FileBytes(file), "BestScore") == 2;
+    });
+    const std::string earlier = FileBytes(file);
+    const rlimit full = {16, RLIM_INFINITY};
+    const bool filled = stored && prlimit(player.Pid(), RLIMIT_FSIZE, &full, nullptr) == 0;
+    // The run has no frame count: it ends here when it cannot go on.
+    if (!filled)
+        player.Signal(SIGKILL);
+    ASSERT_TRUE(stored) << "the best score on disk after the game over\n" << player.Text();
+    ASSERT_TRUE(filled) << std::strerror(errno);
+
+    const auto [px, py] = ButtonPoint(Button("Share Button"));
+    ClickAt(x, shown, 2 * px, 2 * py);
+    const std::string failed = "The user defaults could not be written to '" + file.string() + "': File too large";
+    EXPECT_TRUE(ReadWhileWaitingFor(player, [&] {
+        return player.Text().find("UIKit: the share sheet shows ") != std::string::npos && player.Text().find(failed) != std::string::npos;
+    })) << player.Text();
+    CloseWindow(x, shown);
+    EXPECT_EQ(player.Wait(), 2) << player.Text();
+    XCloseDisplay(x);
+    fs::remove(touches);
+
+    const std::string& text = player.Text();
+    EXPECT_EQ(Count(text, failed), 1) << text;
+    EXPECT_TRUE(FileBytes(file) == earlier) << "the file stored before the disk filled";
+    EXPECT_EQ(LeftBeside(file), std::vector<std::string>{});
+    EXPECT_EQ(MissingInOrder(text, {"UIKit: the share sheet shows \"I scored 2 on Ramsel! Can you beat me?\\nhttps://apps.apple.com/app/id1000000001?mt=8\"\n"}), "")
+        << "the text alone\n" << text;
+    EXPECT_EQ(Count(text, "libpng error"), 0) << text;
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        EXPECT_EQ(entry.path().filename().string().rfind("Screenshot.png", 0), std::string::npos) << entry.path();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1585,9 +1795,9 @@ TEST(PlayerProgram, ArgumentsTheEngineDoesNotReadEndThePlayerNamingThem)
     EXPECT_EQ(batch.Wait(), 0) << batch.Text();
 }
 
-// A capture due where a folder stands keeps the engine's lines, adds one naming --capture, the frame,
+// A capture due where a folder stands keeps the engine's line, adds one naming --capture, the frame,
 // the file and the reason, and the run ends with status 2 though the last frame's write comes at the
-// shut-down; the other captures are written.
+// shut-down; the other captures are written, and the failed one leaves nothing beside the folder.
 TEST(PlayerProgram, ACaptureThatCannotBeWrittenIsNamedAndTheRunEndsWithStatus2)
 {
     const fs::path home = fs::temp_directory_path() / ("player-capture-home-" + std::to_string(getpid()));
@@ -1596,9 +1806,10 @@ TEST(PlayerProgram, ACaptureThatCannotBeWrittenIsNamedAndTheRunEndsWithStatus2)
     {
         PlayerProcess player({"--headless", "--frames", "5", "--capture", "1,4"}, "", QUARN_PLAYER_PATH, {}, home);
         EXPECT_EQ(player.Wait(), 2) << player.Text();
-        ExpectLinesInOrder(player.Text(), {"Failed to open file at path: " + due.string(), "Failed to store screen shot"});
+        ExpectLinesInOrder(player.Text(), {"Failed to store screen shot"});
         ExpectLinesInOrder(player.Text(), {std::string(QUARN_PLAYER_PATH) + ": --capture: frame 4: cannot write " + due.string() + ": Is a directory"});
         EXPECT_EQ(DecodePng(FileBytes(home / ".local/share/QuarnPlayer/frame-1.png")).width, 640);
+        EXPECT_EQ(LeftBeside(due), std::vector<std::string>{});
     }
     fs::remove_all(home);
 }

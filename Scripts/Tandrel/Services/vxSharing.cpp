@@ -67,7 +67,18 @@ void GeneralSharing::Share(Ref<String> title, Ref<String> message, Ref<QuarnEngi
     this->title = title;
     this->message = message;
     this->image = image;
-    System::IO::File::WriteAllBytes(Application::get_persistentDataPath() + "/Screenshot.png", image->EncodeToPNG());
+    // Written beside and renamed over the earlier picture: one that cannot be written whole leaves no
+    // part of itself, is named, and the share goes on to the screen capture and the sheet.
+    const Ref<String> picture = Application::get_persistentDataPath() + "/Screenshot.png";
+    try
+    {
+        System::IO::File::ReplaceAllBytes(picture, image->EncodeToPNG());
+    }
+    catch (const Oxbind::ScriptException& failure)
+    {
+        Ref<System::Exception> exception = failure.As<System::Exception>();
+        Debug::LogError("The share picture could not be written: "_s + (exception != nullptr ? exception->get_Message() : picture));
+    }
     StartCoroutine(ScreenshotHandler::Save("Screenshot.png"_s, nullptr, true));
 }
 

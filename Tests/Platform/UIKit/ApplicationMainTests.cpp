@@ -274,9 +274,10 @@ TEST(UIApplicationMain, MakesTheDelegateByNameRunsTheFrameCountOnTheRefreshClock
     EXPECT_EQ(UIApplicationMain(1, argv, "NoSuchDelegate", options), 1);
 }
 
-// SIGINT or SIGTERM taken in frame 3 ends the run there, through the termination messages, and the
-// signals' previous actions are back afterwards; a signal the process ignored when the run began
-// stays ignored.
+// SIGINT, SIGTERM or SIGHUP taken in frame 3 ends the run there, through the termination messages,
+// and the signals' previous actions are back afterwards; a signal the process ignored when the run
+// began stays ignored. SIGHUP raised three times (a closing terminal sends it more than once) ends the
+// run as one does.
 TEST(UIApplicationMain, ATerminationSignalEndsTheRunAsAClosedWindowDoes)
 {
     const struct
@@ -284,11 +285,13 @@ TEST(UIApplicationMain, ATerminationSignalEndsTheRunAsAClosedWindowDoes)
         int signal;
         bool ignored;
         const char* last;
-    } cases[] = {{SIGINT, false, "terminate@3"}, {SIGTERM, false, "terminate@3"}, {SIGINT, true, "terminate@8"}};
+        int times;
+    } cases[] = {{SIGINT, false, "terminate@3", 1}, {SIGTERM, false, "terminate@3", 1}, {SIGINT, true, "terminate@8", 1},
+                 {SIGHUP, false, "terminate@3", 1}, {SIGHUP, false, "terminate@3", 3},  {SIGHUP, true, "terminate@8", 1}};
     RegisterApplicationDelegateClass("RecordingDelegate", [] { return static_cast<UIApplicationDelegate*>(new RecordingDelegate); });
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.ignored ? ", ignored" : ""));
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.ignored ? ", ignored" : "") + " x" + std::to_string(c.times));
         FakeClockScope scope;
         s_Events.clear();
         s_Link.reset();
@@ -299,10 +302,11 @@ TEST(UIApplicationMain, ATerminationSignalEndsTheRunAsAClosedWindowDoes)
         UIHostOptions options;
         options.headless = true;
         options.frames = 8;
-        // Once: the handler has given the signal back to its default action.
-        options.frameStart = [signal = c.signal, raised = false](int frame) mutable {
-            if (frame == 3 && !raised)
-                raised = raise(signal) == 0;
+        // Once: the handler has given SIGINT and SIGTERM back to their default actions.
+        options.frameStart = [signal = c.signal, times = c.times, raised = false](int frame) mutable {
+            for (int i = 0; frame == 3 && !raised && i < times; ++i)
+                raise(signal);
+            raised = raised || frame == 3;
         };
         char* argv[] = {const_cast<char*>("p"), nullptr};
         EXPECT_EQ(UIApplicationMain(1, argv, "RecordingDelegate", options), 0);
@@ -316,12 +320,13 @@ TEST(UIApplicationMain, ATerminationSignalEndsTheRunAsAClosedWindowDoes)
     }
 }
 
-// A second termination signal, of either kind, ends the process at once with that signal.
+// A second SIGINT or SIGTERM, after a first termination signal of any kind, ends the process at once
+// with that signal.
 TEST(UIApplicationMainDeathTest, ASecondTerminationSignalEndsTheProcessAtOnce)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     RegisterApplicationDelegateClass("RecordingDelegate", [] { return static_cast<UIApplicationDelegate*>(new RecordingDelegate); });
-    for (const auto& [first, second] : {std::pair{SIGTERM, SIGINT}, std::pair{SIGINT, SIGINT}})
+    for (const auto& [first, second] : {std::pair{SIGTERM, SIGINT}, std::pair{SIGINT, SIGINT}, std::pair{SIGHUP, SIGTERM}})
     {
         SCOPED_TRACE(std::string(strsignal(first)) + " then " + strsignal(second));
         const auto run = [first = first, second = second] {

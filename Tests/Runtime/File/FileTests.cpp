@@ -3,9 +3,12 @@
 
 #include "Runtime/Utilities/File.h"
 #include "Tests/Runtime/File/TempFolder.h"
+#include "Tests/Support/FileSizeLimit.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ProcessTemporaryFolder.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -244,6 +247,30 @@ TEST_F(FileFixture, WholeFileRoutines)
     EXPECT_EQ(0, GetFileLength(m_Temp.Path()));
     EXPECT_FALSE(WriteBytesToFile("x", 1, m_Temp / "no/such/folder/file"));
     EXPECT_THAT(capture.Messages(), testing::ElementsAre("Failed to open file at path: " + (m_Temp / "no/such/folder/file")));
+}
+
+// A whole-file write that fails part way (the disk full after its first bytes) or cannot replace
+// what stands there leaves the earlier file, and nothing of its own beside it.
+TEST_F(FileFixture, AWholeFileWriteThatFailsLeavesTheEarlierFileAndNothingBesideIt)
+{
+    const std::string path = m_Temp / "kept";
+    ASSERT_TRUE(WriteBytesToFile("earlier", 7, path));
+    {
+        FileSizeLimit full(16);
+        errno = 0;
+        EXPECT_FALSE(WriteBytesToFile(Bytes(4096).data(), 4096, path));
+        EXPECT_EQ(errno, EFBIG);
+    }
+    EXPECT_EQ("earlier", ReadText(path));
+    ASSERT_TRUE(CreateDirectory(m_Temp / "folder"));
+    errno = 0;
+    EXPECT_FALSE(WriteBytesToFile("x", 1, m_Temp / "folder"));
+    EXPECT_EQ(errno, EISDIR);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_Temp.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"folder", "kept"}));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sys/stat.h>
 #include <utility>
@@ -14,6 +17,7 @@
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/Misc/PNGReadBack.h"
+#include "Tests/Support/FileSizeLimit.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/TemporaryPreferences.h"
@@ -24,6 +28,12 @@ bool Exists(const std::string& path)
 {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool FillRed(int, int, int width, int height, uint8_t* rgba)
@@ -266,6 +276,33 @@ TEST_F(CaptureScreenshotTest, TheFailureHookIsToldThePathAndTheSystemsReasonOfEa
     s_Told.clear();
     Shoot("folder.png", 0);
     EXPECT_TRUE(s_Told.empty()) << "cleared";
+}
+
+// A capture the disk has no room for (full after its first bytes) leaves no file of its own: a new
+// name stays absent, an earlier file of the same name keeps its picture, and nothing is left beside
+// them. The hook is told the system's reason.
+TEST_F(CaptureScreenshotTest, ACaptureThatTheDiskHasNoRoomForLeavesNoPartOfItself)
+{
+    LogCapture log;
+    Shoot("shot.png", 0);
+    const std::string earlier = ReadBytes(InFolder("shot.png"));
+    ASSERT_FALSE(earlier.empty());
+    SetScreenshotFailureHook(&RecordFailure);
+    s_Told.clear();
+    {
+        FileSizeLimit full(64);
+        Shoot("shot.png", 0);
+        Shoot("new.png", 0);
+    }
+    SetScreenshotFailureHook(nullptr);
+    EXPECT_EQ(s_Told, (std::vector<std::pair<std::string, int>>{{InFolder("shot.png"), EFBIG}, {InFolder("new.png"), EFBIG}}));
+    EXPECT_EQ(ReadBytes(InFolder("shot.png")), earlier);
+    EXPECT_FALSE(Exists(InFolder("new.png")));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_Preferences.GetFolder()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"shot.png"});
+    s_Told.clear();
 }
 
 TEST_F(CaptureScreenshotTest, NamesThatLeaveThePersistentFolderAreRefused)

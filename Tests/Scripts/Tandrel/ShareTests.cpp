@@ -16,6 +16,7 @@
 #include "Scripts/QuarnEngine/Texture.h"
 #include "Scripts/Tandrel/Services/vxSharing.h"
 #include "Tests/Scripts/Tandrel/GameTestSupport.h"
+#include "Tests/Support/FileSizeLimit.h"
 
 using ::testing::HasSubstr;
 using Oxbind::New;
@@ -116,5 +117,27 @@ TEST_F(SharingScripts, WithoutAnImageNothingIsSharedAndASavingGalleryIsAskedOnce
     ASSERT_NE(Sheet(), nullptr);
     EXPECT_EQ(gGalleryCalls, 1);
     EXPECT_EQ(Logged("Could not save"), 0);
+}
+// A picture the disk has no room for (full after its first bytes) is named with the reason and
+// leaves no part of itself, and the share goes on: the capture is asked for and the sheet opens with
+// the text (no capture is taken here, so no image either).
+TEST_F(SharingScripts, APictureTheDiskHasNoRoomForIsNamedAndTheShareGoesOn)
+{
+    gGalleryAnswer = 1;
+    Start();
+    Ref<GeneralSharing> sharing = Sharing();
+    const std::filesystem::path folder = systeminfo::GetPersistentDataPath();
+    {
+        FileSizeLimit full(16);
+        sharing->Share("Ramsel"_s, "the text"_s, New<QuarnEngine::Texture2D>(4, 2));
+    }
+    EXPECT_EQ(Logged("The share picture could not be written: File too large : '" + (folder / "Screenshot.png").string() + "'"), 1);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().rfind("Screenshot.png", 0), std::string::npos) << entry.path();
+    Frames(32);
+    ASSERT_NE(Sheet(), nullptr);
+    ASSERT_EQ(Sheet()->ActivityItems().size(), 1u);
+    EXPECT_EQ(Sheet()->ActivityItems().at(0).text, "the text");
+    EXPECT_EQ(PlayerPrefs::GetInt("screenShotNumber", 0), 1);
 }
 } // namespace
