@@ -193,14 +193,12 @@ TEST_F(BuiltinTexturesTest, EachTextureHasTheSizeFormatTexelsAndSettingsOfItsRow
         {"grayscale ramp", "2D", 256, 2, 1, kTexFormatRGBA32, 1, {-1, -1, -1, -1}, &RampTexel, 0, kTexWrapClamp, kBilinear},
         {"halo", "2D", 64, 64, 1, kTexFormatAlpha8, 1, {-1, -1, -1, -1}, &HaloTexel, 0, kTexWrapClamp, kBilinear},
         // Texels: AttenuationInEitherFormat.
-        {"light attenuation", "2D", 1024, 1, 1, kTexFormatAlphaLum16, 1, {-1, -1, -1, -1}, nullptr, 0,
-         kTexWrapClamp, kBilinear},
-        {"default 2D", "2D", 16, 16, 1, kTexFormatRGBA32, 1, {0x80, 0x80, 0x80, 0x80},
-         nullptr, 0, kRepeat, kBilinear},
-        {"default volume", "3D", 1, 1, 1, kTexFormatRGBA32, 1, {0x80, 0x80, 0x80, 0x80},
-         nullptr, kDefaultAniso, kRepeat, kBilinear},
-        {"default cube", "Cube", 1, 1, 6, kTexFormatRGBA32, 1,
-         {0x80, 0x80, 0x80, 0x80}, nullptr, kDefaultAniso, kTexWrapClamp, kBilinear},
+        {"light attenuation", "2D", 1024, 1, 1, kTexFormatAlphaLum16, 1, {-1, -1, -1, -1}, nullptr, 0, kTexWrapClamp, kBilinear},
+        {"default 2D", "2D", 16, 16, 1, kTexFormatRGBA32, 1, {0x80, 0x80, 0x80, 0x80}, nullptr, 0, kRepeat, kBilinear},
+        {"default volume", "3D", 1, 1, 1, kTexFormatRGBA32, 1, {0x80, 0x80, 0x80, 0x80}, nullptr, kDefaultAniso, kRepeat,
+         kBilinear},
+        {"default cube", "Cube", 1, 1, 6, kTexFormatRGBA32, 1, {0x80, 0x80, 0x80, 0x80}, nullptr, kDefaultAniso, kTexWrapClamp,
+         kBilinear},
         {"dither mask", "3D", 4, 4, 16, kTexFormatAlpha8, 1, {-1, -1, -1, -1}, &DitherTexel, 0, kRepeat, kTexFilterNearest},
     };
     const std::vector<TextureUploadRecord> uploads = FirstUploads(m_Device);

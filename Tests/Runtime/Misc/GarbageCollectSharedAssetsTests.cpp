@@ -113,7 +113,7 @@ protected:
     {
         return *reinterpret_cast<GCHolder*>(behaviour.GetCachedScriptingObject());
     }
-    // A persistent object with an id of its own, and a persistent game object with one component.
+    // A persistent object with an id of its own.
     static Object& NewAsset(int classID)
     {
         static int s_NextID = 4000;
@@ -127,11 +127,24 @@ protected:
         script.Rebuild(GCHolder::StaticClass());
         return script;
     }
+    // A persistent game object with the component.
     static GameObject& NewPrefab(Quarn::Component& component)
     {
         GameObject& gameObject = static_cast<GameObject&>(NewAsset(ClassID_GameObject));
         gameObject.AddComponentInternal(&component);
         return gameObject;
+    }
+    // A prefab's script component with its script asset, whose field holds a script object made at
+    // run time; the ids of the game object, the asset and that object go to `kept`.
+    static Object& NewPrefabScript(std::vector<int>& kept)
+    {
+        MonoBehaviour& reached = NewHolder(nullptr);
+        MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(NewAsset(ClassID_MonoBehaviour));
+        MonoScript& script = NewScriptAsset();
+        behaviour.SetScript(&script);
+        ScriptOf(behaviour).held = Oxbind::Ref<QuarnEngine::Object>::FromObject(reached.GetCachedScriptingObject());
+        kept = {NewPrefab(behaviour).GetInstanceID(), script.GetInstanceID(), reached.GetInstanceID()};
+        return behaviour;
     }
 };
 
@@ -263,15 +276,7 @@ TEST_F(GarbageCollectSharedAssetsTest, FollowingAnObjectMarksWhatItsClassRefersT
              return filter;
          }},
         {"MonoBehaviour: its game object, script asset and what its managed object reaches", true,
-         [](std::vector<int>& kept) -> Object& {
-             MonoBehaviour& reached = NewHolder(nullptr);
-             MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(NewAsset(ClassID_MonoBehaviour));
-             MonoScript& script = NewScriptAsset();
-             behaviour.SetScript(&script);
-             ScriptOf(behaviour).held = Oxbind::Ref<QuarnEngine::Object>::FromObject(reached.GetCachedScriptingObject());
-             kept = {NewPrefab(behaviour).GetInstanceID(), script.GetInstanceID(), reached.GetInstanceID()};
-             return behaviour;
-         }},
+         &NewPrefabScript},
         {"MonoBehaviour: what its running coroutines' enumerators reach", true,
          [](std::vector<int>& kept) -> Object& {
              // Starting a coroutine schedules its next step.
@@ -286,15 +291,7 @@ TEST_F(GarbageCollectSharedAssetsTest, FollowingAnObjectMarksWhatItsClassRefersT
              return behaviour;
          }},
         {"MonoBehaviour without script references: its reference transfer", false,
-         [](std::vector<int>& kept) -> Object& {
-             MonoBehaviour& reached = NewHolder(nullptr);
-             MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(NewAsset(ClassID_MonoBehaviour));
-             MonoScript& script = NewScriptAsset();
-             behaviour.SetScript(&script);
-             ScriptOf(behaviour).held = Oxbind::Ref<QuarnEngine::Object>::FromObject(reached.GetCachedScriptingObject());
-             kept = {NewPrefab(behaviour).GetInstanceID(), script.GetInstanceID(), reached.GetInstanceID()};
-             return behaviour;
-         }},
+         &NewPrefabScript},
         {"Any other class: its reference transfer", true,
          [](std::vector<int>& kept) -> Object& {
              SerializedTestAsset& holder = static_cast<SerializedTestAsset&>(NewAsset(kSerializedTestAssetClassID));
