@@ -99,32 +99,6 @@ const float kCubeXSign[6] = {-1, 1, 1, 1, 1, -1};
 const float kCubeYSign[6] = {-1, -1, 1, -1, -1, -1};
 const float kCubeZSign[6] = {1, -1, 1, -1, 1, -1};
 
-typedef void (*CubeTexelFunction)(uint8_t* texel, const float direction[3]);
-
-Cubemap* BuildCubeTexture(int size, TextureFormat format, CubeTexelFunction function)
-{
-    Cubemap* texture = CreateObjectFromCode<Cubemap>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
-    texture->SetHideFlags(Object::kHideAndDontSave);
-    texture->InitTexture(size, size, format, 0, 6, 0);
-    uint8_t* texel = texture->GetRawImageData();
-    const int bpp = GetBytesFromTextureFormat(format);
-    const int width = texture->GetDataWidth(), height = texture->GetDataHeight();
-    for (int face = 0; face < 6; ++face)
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x, texel += bpp)
-            {
-                float d[3];
-                d[kCubeXRemap[face]] = kCubeXSign[face] * (2.0f * float(x) / float(width) - 1.0f);
-                d[kCubeYRemap[face]] = kCubeYSign[face] * (2.0f * float(y) / float(height) - 1.0f);
-                d[kCubeZRemap[face]] = kCubeZSign[face];
-                function(texel, d);
-            }
-    texture->UpdateImageDataDontTouchMipmap();
-    texture->GetSettings().m_WrapMode = kTexWrapClamp;
-    texture->ApplySettings();
-    return texture;
-}
-
 template<uint8_t R, uint8_t G, uint8_t B, uint8_t A>
 void ConstantTexel(Texture2D*, uint8_t* texel, int, int, int, int)
 {
@@ -222,6 +196,30 @@ Texture* SlotTexture(int slot)
     }
 }
 } // namespace
+
+Cubemap* BuildCubeTexture(int size, TextureFormat format, CubeTexelFunction function)
+{
+    Cubemap* texture = CreateObjectFromCode<Cubemap>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+    texture->SetHideFlags(Object::kHideAndDontSave);
+    texture->InitTexture(size, size, format, 0, 6, 0);
+    uint8_t* texel = texture->GetRawImageData();
+    const int bpp = GetBytesFromTextureFormat(format);
+    const int width = texture->GetDataWidth(), height = texture->GetDataHeight();
+    for (int face = 0; face < 6; ++face)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x, texel += bpp)
+            {
+                float d[3];
+                d[kCubeXRemap[face]] = kCubeXSign[face] * (2.0f * float(x) / float(width) - 1.0f);
+                d[kCubeYRemap[face]] = kCubeYSign[face] * (2.0f * float(y) / float(height) - 1.0f);
+                d[kCubeZRemap[face]] = kCubeZSign[face];
+                function(texel, d);
+            }
+    texture->UpdateImageDataDontTouchMipmap();
+    texture->GetSettings().m_WrapMode = kTexWrapClamp;
+    texture->ApplySettings();
+    return texture;
+}
 
 void GenerateBuiltinTextures()
 {

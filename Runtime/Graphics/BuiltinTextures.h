@@ -6,7 +6,9 @@
 // device's built-in texture slots.
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/TextureFormat.h"
 
+class Cubemap;
 class Texture2D;
 
 namespace builtintex
@@ -26,6 +28,12 @@ TextureID GetDefaultTexture(TextureDimension dim);
 // The device slot a built-in texture property is bound through, and its property id.
 enum { kBuiltinSlotCount = 14 };
 int GetBuiltinSlotPropertyID(int slot);
+
+// A cube map of size x size per face, the function called for each texel of faces +X, -X, +Y, -Y, +Z,
+// -Z in turn, rows then columns, with the texel and the direction it stands for (face coordinates
+// from -1 up).
+typedef void (*CubeTexelFunction)(uint8_t* texel, const float direction[3]);
+Cubemap* BuildCubeTexture(int size, TextureFormat format, CubeTexelFunction function);
 
 // Forgets the textures, the generated flag and the rotation generator's state (tests and engine
 // clean-up; the objects stay).

@@ -2,6 +2,8 @@
 #include "External/lumaform/Library/PropertySheet.h"
 
 #include "External/lumaform/Library/TexEnv.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -30,18 +32,21 @@ PropertySheet::TextureProperty& PropertySheet::BindTexture(const FastPropertyNam
     return property;
 }
 
-void TexEnv::InitFromTexture(Texture* texture, Vector4f* texelSize, int builtinName)
+void TexEnv::InitFromTexture(Texture* texture, Vector4f* texelSize, int builtinVector)
 {
-    m_DefaultTextureName = builtinName;
     if (!texture)
     {
         SetTextureInfo(TextureID(), kTexDimNone, nullptr, nullptr);
         return;
     }
     SetTextureInfo(texture->GetTextureID(), texture->GetDimension(), texture, nullptr);
+    const Vector4f size(texture->GetTexelSizeX(), texture->GetTexelSizeY(), float(texture->GetGLWidth()),
+                        float(texture->GetGLHeight()));
     if (texelSize)
-        *texelSize = Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(), float(texture->GetGLWidth()),
-                              float(texture->GetGLHeight()));
+        *texelSize = size;
+    // A built-in slot's "<name>_TexelSize" vector.
+    if (builtinVector != -1)
+        GetGfxDevice().GetBuiltinParamValues().SetVectorParam(builtinVector, size);
 }
 
 TexEnv* PropertySheet::SetTexture(const FastPropertyName& name, Texture* texture)

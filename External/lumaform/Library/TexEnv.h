@@ -43,9 +43,10 @@ public:
     void SetTexGen(int mode);
     // Shows the id with that UV scale, leaving the texture's registration.
     void OverrideTextureInfo(TextureID id, float uvScaleX, float uvScaleY);
-    // Points the slot at the texture (its id and dimension), or at nothing for null; a built-in
-    // slot names its property. texelSize, when given, receives (1/w, 1/h, w, h).
-    void InitFromTexture(Texture* texture, Vector4f* texelSize, int builtinName);
+    // Points the slot at the texture (its id and dimension), or at nothing for null. The texture's
+    // (1/w, 1/h, w, h) goes to texelSize when given and to the device's built-in vector of index
+    // builtinVector unless that is -1.
+    void InitFromTexture(Texture* texture, Vector4f* texelSize, int builtinVector);
     // Written by the texture's user list: the texture shown and the slot's index in that list.
     void SetTextureUser(Texture* texture, int index)
     {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Filters/AABBUtility.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
@@ -397,23 +398,62 @@ TEST_F(ColliderTest, AMaterialReferenceOfAnotherClassCountsAsNone)
     EXPECT_EQ(box.GetMaterialIndex(), 0);
 }
 
-TEST_F(ColliderTest, UnloadingUnusedAssetsKeepsTheMaterialOfABoxCollider)
+// What following a collider marks: its game object, its physic material and, for a mesh collider,
+// its shared mesh. Each collider is a scene component (a root) of a game object made persistent, so
+// that only the collider keeps the game object.
+TEST_F(ColliderTest, UnloadingUnusedAssetsKeepsWhatEachColliderRefersTo)
 {
-    PhysicMaterial* materials[2];
-    for (PhysicMaterial*& material : materials)
+    for (int classID : {ClassID_BoxCollider, ClassID_MeshCollider})
     {
-        material = static_cast<PhysicMaterial*>(Object::Produce(ClassID_PhysicMaterial, 0, kMemBaseObject, kObjectCreateLocked));
-        material->Reset();
-        material->AwakeFromLoad(kDefaultAwakeFromLoad);
+        SCOPED_TRACE(Object::ClassIDToString(classID));
+        PhysicMaterial* materials[2];
+        for (PhysicMaterial*& material : materials)
+        {
+            material = static_cast<PhysicMaterial*>(Object::Produce(ClassID_PhysicMaterial, 0, kMemBaseObject, kObjectCreateLocked));
+            material->Reset();
+            material->AwakeFromLoad(kDefaultAwakeFromLoad);
+        }
+        Mesh* meshes[2];
+        for (Mesh*& mesh : meshes)
+        {
+            mesh = CreateObjectFromCode<Mesh>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+            const Vector3f quad[] = {{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}};
+            const uint32_t triangles[] = {0, 1, 2, 0, 2, 3};
+            mesh->SetVertices(quad, 4);
+            mesh->SetSubMeshCount(1);
+            mesh->SetIndices(triangles, 6, 0, kPrimitiveTriangles);
+        }
+        GameObject& gameObject = NewInactive("Collider", Vector3f(0, 0, 0));
+        Collider* collider = nullptr;
+        if (classID == ClassID_BoxCollider)
+        {
+            collider = &AddBox(gameObject, Vector3f(1, 1, 1));
+        }
+        else
+        {
+            MeshCollider& meshCollider = AddComponentOfClass<MeshCollider>(gameObject, ClassID_MeshCollider);
+            meshCollider.SetSharedMesh(meshes[0]);
+            collider = &meshCollider;
+        }
+        collider->SetMaterial(materials[0]);
+        gameObject.Activate();
+        gameObject.SetIsPersistent(true);
+        const int gameObjectID = gameObject.GetInstanceID();
+        const int used[] = {materials[0]->GetInstanceID(), meshes[0]->GetInstanceID()};
+        const int unused[] = {materials[1]->GetInstanceID(), meshes[1]->GetInstanceID()};
+
+        GarbageCollectSharedAssets(false);
+        EXPECT_NE(Object::IDToPointerNoThreadCheck(gameObjectID), nullptr);
+        EXPECT_NE(Object::IDToPointerNoThreadCheck(used[0]), nullptr);
+        EXPECT_EQ(Object::IDToPointerNoThreadCheck(used[1]) != nullptr, classID == ClassID_MeshCollider);
+        for (int id : unused)
+            EXPECT_EQ(Object::IDToPointerNoThreadCheck(id), nullptr);
+        if (Object::IDToPointerNoThreadCheck(gameObjectID) != nullptr)
+        {
+            gameObject.SetIsPersistent(false);
+            DestroyObjectHighLevel(&gameObject);
+        }
     }
-    GameObject& gameObject = NewInactive("Box", Vector3f(0, 0, 0));
-    AddBox(gameObject, Vector3f(1, 1, 1)).SetMaterial(materials[0]);
-    gameObject.Activate();
-    const int used = materials[0]->GetInstanceID();
-    const int unused = materials[1]->GetInstanceID();
-    GarbageCollectSharedAssets(false);
-    EXPECT_NE(Object::IDToPointerNoThreadCheck(used), nullptr);
-    EXPECT_EQ(Object::IDToPointerNoThreadCheck(unused), nullptr);
 }
 
 TEST_F(ColliderTest, TriggerFlagsFollowTheSettingAndAStaticCapsuleMovesItsActor)

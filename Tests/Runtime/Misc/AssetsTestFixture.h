@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ protected:
     {
         RegisterSerializedTestClasses();
         EngineBootstrapOptions options;
-        options.classIDs = GameClassIDs();
+        options.classIDs = ClassIDs();
         m_Engine = std::make_unique<ScopedEngine>(options);
         File::SetCurrentDirectory(m_DataFolder.Path());
         EnsureTestScriptManager();
@@ -40,6 +41,9 @@ protected:
         m_Engine.reset();
         File::SetCurrentDirectory(std::string());
     }
+
+    // The classes the engine registers: the game's.
+    virtual std::vector<int> ClassIDs() const { return GameClassIDs(); }
 
     // An object of the class with the given instance id (0: a run-time id).
     template<class T = Object>
