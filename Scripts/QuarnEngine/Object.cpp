@@ -210,7 +210,7 @@ void QuarnEngine::Object::Bind(ClassBuilder<Object>& c)
     c.Method("FindObjectsOfType", &Object::FindObjectsOfType).Attribute<WrapperlessIcall>();
     c.Method("FindObjectOfType", &Object::FindObjectOfType);
     c.Method("FindSceneObjectsOfType", &Object::FindSceneObjectsOfType).Attribute<WrapperlessIcall>();
-    c.Property("name", &Object::get_name, &Object::set_name);
+    c.Property("name", &Object::get_name, &Object::set_name).AccessorAttribute<WrapperlessIcall>();
     c.Method("set_hideFlags", &Object::set_hideFlags).Attribute<WrapperlessIcall>();
     c.Method("DontDestroyOnLoad", &Object::DontDestroyOnLoad).Attribute<WrapperlessIcall>();
 }
