@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Platform/Oxbind/Attribute.h"
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/ICall.h"
 #include "Platform/Oxbind/String.h"
@@ -347,6 +348,7 @@ void Terrain::ReconnectTerrainData()
 
 OXBIND_DEFINE_ENUM(QuarnEngine, TerrainChangedFlags)
 {
+    c.Attribute<System::FlagsAttribute>();
     c.Value("NoChange", TerrainChangedFlags::NoChange);
     c.Value("Heightmap", TerrainChangedFlags::Heightmap);
     c.Value("TreeInstances", TerrainChangedFlags::TreeInstances);

@@ -1,4 +1,5 @@
-// The records of the whole engine assembly: which members carry the internal-call mark.
+// The records of the whole engine assembly: which members carry the internal-call mark, and the
+// text form of its flags enumerations.
 
 #include <set>
 #include <string>
@@ -7,9 +8,12 @@
 
 #include "Platform/Oxbind/Internal/Records.h"
 #include "Platform/Oxbind/OxbindApi.h"
+#include "Platform/Oxbind/String.h"
+#include "Scripts/QuarnEngine/HideFlags.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/Markers.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
+#include "Scripts/QuarnEngine/Terrain.h"
 #include "Tests/Support/TestScripting.h"
 
 namespace
@@ -95,5 +99,34 @@ TEST(InterfaceRecords, EveryInternalCallIsAMarkedMemberAndNoOtherMemberIsMarked)
         else
             EXPECT_TRUE(marked.count(name) != 0) << "not marked: " << name;
     }
+}
+
+// The flags enumerations read as the names of the members a value is made of.
+TEST(InterfaceRecords, FlagsEnumerationsReadAsTheirMembersNames)
+{
+    ASSERT_NE(nullptr, EngineImage());
+    TypeInfo* const flags = oxbind_class_from_name(oxbind_get_corlib(), "System", "FlagsAttribute");
+    ASSERT_NE(nullptr, flags);
+    EXPECT_TRUE(oxbind_class_has_attribute(Oxbind::ClassOf<QuarnEngine::HideFlags>::Get(), flags));
+    EXPECT_TRUE(oxbind_class_has_attribute(Oxbind::ClassOf<QuarnEngine::TerrainChangedFlags>::Get(), flags));
+    using QuarnEngine::HideFlags;
+    using QuarnEngine::TerrainChangedFlags;
+    const struct
+    {
+        Oxbind::Ref<System::Object> boxed;
+        const char* text;
+    } cases[] = {
+        {Oxbind::Box(HideFlags(3)), "HideInHierarchy, HideInInspector"},
+        {Oxbind::Box(HideFlags(13)), "HideAndDontSave"},
+        {Oxbind::Box(HideFlags(15)), "HideInInspector, HideAndDontSave"},
+        {Oxbind::Box(HideFlags(0)), "None"},
+        {Oxbind::Box(HideFlags(16)), "16"},
+        {Oxbind::Box(TerrainChangedFlags(257)), "Heightmap, WillBeDestroyed"},
+        {Oxbind::Box(TerrainChangedFlags(6)), "TreeInstances, DelayedHeightmapUpdate"},
+        {Oxbind::Box(TerrainChangedFlags(0)), "NoChange"},
+        {Oxbind::Box(TerrainChangedFlags(32)), "32"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, c.boxed->ToString()->ToUTF8());
 }
 } // namespace
