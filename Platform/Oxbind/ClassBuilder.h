@@ -481,17 +481,26 @@ public:
     template <class G>
     PropertyBuilder Property(const char* name, G getter, Access access = Access::Public)
     {
-        MethodInfo* get = AddAccessor("get_", name, getter, access);
+        MethodInfo* get = AddAccessor("get_", name, getter, access, Internal::MethodKind::Normal);
         AddProperty(name, get, nullptr);
         return PropertyBuilder(get, nullptr);
     }
     template <class G, class S>
     PropertyBuilder Property(const char* name, G getter, S setter, Access access = Access::Public)
     {
-        MethodInfo* get = AddAccessor("get_", name, getter, access);
-        MethodInfo* set = AddAccessor("set_", name, setter, access);
-        AddProperty(name, get, set);
-        return PropertyBuilder(get, set);
+        return AddPropertyOfKind(name, getter, setter, access, Internal::MethodKind::Normal);
+    }
+    // `public virtual` and `public override` properties: their accessors take new slots or the
+    // slots of the base class's accessors, as Virtual and Override do for methods.
+    template <class G, class S>
+    PropertyBuilder VirtualProperty(const char* name, G getter, S setter, Access access = Access::Public)
+    {
+        return AddPropertyOfKind(name, getter, setter, access, Internal::MethodKind::Virtual);
+    }
+    template <class G, class S>
+    PropertyBuilder OverrideProperty(const char* name, G getter, S setter, Access access = Access::Public)
+    {
+        return AddPropertyOfKind(name, getter, setter, access, Internal::MethodKind::Override);
     }
 
     // A constructor with parameters, `.ctor(A...)`; the default constructor is registered on its own.
@@ -575,9 +584,18 @@ private:
     }
 
     template <class F>
-    MethodInfo* AddAccessor(const char* prefix, const char* name, F fn, Access access)
+    MethodInfo* AddAccessor(const char* prefix, const char* name, F fn, Access access, Internal::MethodKind kind)
     {
-        return AddFunction(name, fn, access, Internal::MethodKind::Normal, prefix).Record();
+        return AddFunction(name, fn, access, kind, prefix).Record();
+    }
+
+    template <class G, class S>
+    PropertyBuilder AddPropertyOfKind(const char* name, G getter, S setter, Access access, Internal::MethodKind kind)
+    {
+        MethodInfo* get = AddAccessor("get_", name, getter, access, kind);
+        MethodInfo* set = AddAccessor("set_", name, setter, access, kind);
+        AddProperty(name, get, set);
+        return PropertyBuilder(get, set);
     }
 };
 

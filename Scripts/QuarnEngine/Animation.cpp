@@ -244,7 +244,7 @@ void QuarnEngine::Motion::Bind(ClassBuilder<Motion>&) {}
 OXBIND_DEFINE_CLASS(QuarnEngine, AnimationClip)
 void AnimationClip::Bind(ClassBuilder<AnimationClip>& c)
 {
-    c.Property("length", &AnimationClip::get_length);
+    c.Property("length", &AnimationClip::get_length).AccessorAttribute<WrapperlessIcall>();
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine, RuntimeAnimatorController)
@@ -255,8 +255,8 @@ void AnimationState::Bind(ClassBuilder<AnimationState>& c)
 {
     c.Method("set_normalizedTime", &AnimationState::set_normalizedTime).Attribute<WrapperlessIcall>();
     c.Method("set_speed", &AnimationState::set_speed).Attribute<WrapperlessIcall>();
-    c.Property("length", &AnimationState::get_length);
-    c.Property("name", &AnimationState::get_name);
+    c.Property("length", &AnimationState::get_length).AccessorAttribute<WrapperlessIcall>();
+    c.Property("name", &AnimationState::get_name).AccessorAttribute<WrapperlessIcall>();
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine::Animation, Enumerator)
@@ -274,7 +274,7 @@ OXBIND_DEFINE_CLASS(QuarnEngine, Animation)
 void Animation::Bind(ClassBuilder<Animation>& c)
 {
     c.Implements<System::Collections::IEnumerable>();
-    c.Property("clip", &Animation::get_clip);
+    c.Property("clip", &Animation::get_clip).AccessorAttribute<WrapperlessIcall>();
     c.Method("Play", Overload<bool(Ref<String>, PlayMode), Animation>(&Animation::Play))
         .Attribute<WrapperlessIcall>()
         .ParameterAttribute<Internal::DefaultValueAttribute>(1, "PlayMode.StopSameLayer");
@@ -311,14 +311,17 @@ void AnimationEvent::Bind(ClassBuilder<AnimationEvent>& c)
     c.Field("m_OwnsData", &AnimationEvent::m_OwnsData, Access::Private).NotSerialized();
     c.Method("Create", &AnimationEvent::Create, Access::Private).Attribute<WrapperlessIcall>();
     c.Method("Destroy", &AnimationEvent::Destroy, Access::Private).Attribute<WrapperlessIcall>();
-    c.Property("data", &AnimationEvent::get_data, &AnimationEvent::set_data);
-    c.Property("stringParameter", &AnimationEvent::get_stringParameter, &AnimationEvent::set_stringParameter);
-    c.Property("floatParameter", &AnimationEvent::get_floatParameter, &AnimationEvent::set_floatParameter);
-    c.Property("intParameter", &AnimationEvent::get_intParameter, &AnimationEvent::set_intParameter);
+    c.Property("data", &AnimationEvent::get_data, &AnimationEvent::set_data).AccessorAttribute<WrapperlessIcall>();
+    c.Property("stringParameter", &AnimationEvent::get_stringParameter, &AnimationEvent::set_stringParameter)
+        .AccessorAttribute<WrapperlessIcall>();
+    c.Property("floatParameter", &AnimationEvent::get_floatParameter, &AnimationEvent::set_floatParameter)
+        .AccessorAttribute<WrapperlessIcall>();
+    c.Property("intParameter", &AnimationEvent::get_intParameter, &AnimationEvent::set_intParameter).AccessorAttribute<WrapperlessIcall>();
     c.Property("objectReferenceParameter", &AnimationEvent::get_objectReferenceParameter,
-               &AnimationEvent::set_objectReferenceParameter);
-    c.Property("functionName", &AnimationEvent::get_functionName, &AnimationEvent::set_functionName);
-    c.Property("time", &AnimationEvent::get_time, &AnimationEvent::set_time);
-    c.Property("messageOptions", &AnimationEvent::get_messageOptions, &AnimationEvent::set_messageOptions);
-    c.Property("animationState", &AnimationEvent::get_animationState);
+               &AnimationEvent::set_objectReferenceParameter).AccessorAttribute<WrapperlessIcall>();
+    c.Property("functionName", &AnimationEvent::get_functionName, &AnimationEvent::set_functionName).AccessorAttribute<WrapperlessIcall>();
+    c.Property("time", &AnimationEvent::get_time, &AnimationEvent::set_time).AccessorAttribute<WrapperlessIcall>();
+    c.Property("messageOptions", &AnimationEvent::get_messageOptions, &AnimationEvent::set_messageOptions)
+        .AccessorAttribute<WrapperlessIcall>();
+    c.Property("animationState", &AnimationEvent::get_animationState).AccessorAttribute<WrapperlessIcall>();
 }

@@ -147,7 +147,7 @@ void Animator::Bind(ClassBuilder<Animator>& c)
     c.Method("ResetTriggerString", &Animator::ResetTriggerString, Access::Private).Attribute<WrapperlessIcall>();
     c.Method("GetCurrentAnimatorStateInfo", &Animator::GetCurrentAnimatorStateInfo).Attribute<WrapperlessIcall>();
     c.Method("set_speed", &Animator::set_speed).Attribute<WrapperlessIcall>();
-    c.Property("runtimeAnimatorController", &Animator::get_runtimeAnimatorController);
+    c.Property("runtimeAnimatorController", &Animator::get_runtimeAnimatorController).AccessorAttribute<WrapperlessIcall>();
     c.Method("Update", &Animator::Update).Attribute<WrapperlessIcall>();
     c.Method("Play", Overload<void(Ref<String>, int32_t, float), Animator>(&Animator::Play))
         .ParameterAttribute<Internal::DefaultValueAttribute>(1, "-1")

@@ -199,24 +199,24 @@ OXBIND_DEFINE_CLASS(QuarnEngine, Application)
 void Application::Bind(ClassBuilder<Application>& c)
 {
     c.StaticField("s_LogCallback", &Application::s_LogCallback, Access::Private);
-    c.Property("loadedLevel", &Application::get_loadedLevel);
-    c.Property("loadedLevelName", &Application::get_loadedLevelName);
+    c.Property("loadedLevel", &Application::get_loadedLevel).AccessorAttribute<WrapperlessIcall>();
+    c.Property("loadedLevelName", &Application::get_loadedLevelName).AccessorAttribute<WrapperlessIcall>();
     c.Method("LoadLevel", &Application::LoadLevel);
     c.Method("LoadLevelAsync", &Application::LoadLevelAsync, Access::Private).Attribute<WrapperlessIcall>();
-    c.Property("levelCount", &Application::get_levelCount);
-    c.Property("isPlaying", &Application::get_isPlaying);
-    c.Property("isEditor", &Application::get_isEditor);
-    c.Property("isWebPlayer", &Application::get_isWebPlayer);
-    c.Property("platform", &Application::get_platform);
+    c.Property("levelCount", &Application::get_levelCount).AccessorAttribute<WrapperlessIcall>();
+    c.Property("isPlaying", &Application::get_isPlaying).AccessorAttribute<WrapperlessIcall>();
+    c.Property("isEditor", &Application::get_isEditor).AccessorAttribute<WrapperlessIcall>();
+    c.Property("isWebPlayer", &Application::get_isWebPlayer).AccessorAttribute<WrapperlessIcall>();
+    c.Property("platform", &Application::get_platform).AccessorAttribute<WrapperlessIcall>();
     c.Method("CaptureScreenshot", Overload<void(Ref<String>, int32_t)>(&Application::CaptureScreenshot)).Attribute<WrapperlessIcall>();
     c.Method("CaptureScreenshot", Overload<void(Ref<String>)>(&Application::CaptureScreenshot))
         .Attribute<Internal::ExcludeFromDocsAttribute>();
-    c.Property("persistentDataPath", &Application::get_persistentDataPath);
-    c.Property("quarnVersion", &Application::get_quarnVersion);
+    c.Property("persistentDataPath", &Application::get_persistentDataPath).AccessorAttribute<WrapperlessIcall>();
+    c.Property("quarnVersion", &Application::get_quarnVersion).AccessorAttribute<WrapperlessIcall>();
     c.Method("OpenURL", &Application::OpenURL).Attribute<WrapperlessIcall>();
     c.Method("set_targetFrameRate", &Application::set_targetFrameRate).Attribute<WrapperlessIcall>();
-    c.Property("systemLanguage", &Application::get_systemLanguage);
-    c.Property("internetReachability", &Application::get_internetReachability);
+    c.Property("systemLanguage", &Application::get_systemLanguage).AccessorAttribute<WrapperlessIcall>();
+    c.Property("internetReachability", &Application::get_internetReachability).AccessorAttribute<WrapperlessIcall>();
     c.Method("RegisterLogCallback", &Application::RegisterLogCallback);
     c.Method("SetLogCallbackDefined", &Application::SetLogCallbackDefined, Access::Private).Attribute<WrapperlessIcall>();
     c.Method("CallLogCallback", &Application::CallLogCallback, Access::Private);
@@ -251,17 +251,17 @@ void PlayerPrefs::Bind(ClassBuilder<PlayerPrefs>& c)
 OXBIND_DEFINE_CLASS(QuarnEngine, SystemInfo)
 void SystemInfo::Bind(ClassBuilder<SystemInfo>& c)
 {
-    c.Property("operatingSystem", &SystemInfo::get_operatingSystem);
-    c.Property("processorType", &SystemInfo::get_processorType);
-    c.Property("systemMemorySize", &SystemInfo::get_systemMemorySize);
-    c.Property("deviceUniqueIdentifier", &SystemInfo::get_deviceUniqueIdentifier);
-    c.Property("deviceModel", &SystemInfo::get_deviceModel);
+    c.Property("operatingSystem", &SystemInfo::get_operatingSystem).AccessorAttribute<WrapperlessIcall>();
+    c.Property("processorType", &SystemInfo::get_processorType).AccessorAttribute<WrapperlessIcall>();
+    c.Property("systemMemorySize", &SystemInfo::get_systemMemorySize).AccessorAttribute<WrapperlessIcall>();
+    c.Property("deviceUniqueIdentifier", &SystemInfo::get_deviceUniqueIdentifier).AccessorAttribute<WrapperlessIcall>();
+    c.Property("deviceModel", &SystemInfo::get_deviceModel).AccessorAttribute<WrapperlessIcall>();
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine, iPhone)
 void iPhone::Bind(ClassBuilder<iPhone>& c)
 {
-    c.Property("generation", &iPhone::get_generation);
+    c.Property("generation", &iPhone::get_generation).AccessorAttribute<WrapperlessIcall>();
     c.Method("SetNoBackupFlag", &iPhone::SetNoBackupFlag).Attribute<WrapperlessIcall>();
 }
 

@@ -75,7 +75,7 @@ void QuarnEngine::AssetBundleRequest::Bind(ClassBuilder<AssetBundleRequest>& c)
 OXBIND_DEFINE_CLASS(QuarnEngine, AssetBundleCreateRequest)
 void QuarnEngine::AssetBundleCreateRequest::Bind(ClassBuilder<AssetBundleCreateRequest>& c)
 {
-    c.Property("assetBundle", &AssetBundleCreateRequest::get_assetBundle);
+    c.Property("assetBundle", &AssetBundleCreateRequest::get_assetBundle).AccessorAttribute<WrapperlessIcall>();
     c.Method("DisableCompatibilityChecks", &AssetBundleCreateRequest::DisableCompatibilityChecks, Access::Internal)
         .Attribute<WrapperlessIcall>();
 }

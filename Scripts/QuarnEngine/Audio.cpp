@@ -115,7 +115,7 @@ void AudioClip::Bind(ClassBuilder<AudioClip>& c)
 {
     c.Field("m_PCMReaderCallback", &AudioClip::m_PCMReaderCallback, Access::Private);
     c.Field("m_PCMSetPositionCallback", &AudioClip::m_PCMSetPositionCallback, Access::Private);
-    c.Property("length", &AudioClip::get_length);
+    c.Property("length", &AudioClip::get_length).AccessorAttribute<WrapperlessIcall>();
     c.Method("InvokePCMReaderCallback_Internal", &AudioClip::InvokePCMReaderCallback_Internal, Access::Private);
     c.Method("InvokePCMSetPositionCallback_Internal", &AudioClip::InvokePCMSetPositionCallback_Internal, Access::Private);
 }
@@ -123,9 +123,9 @@ void AudioClip::Bind(ClassBuilder<AudioClip>& c)
 OXBIND_DEFINE_CLASS(QuarnEngine, AudioSource)
 void AudioSource::Bind(ClassBuilder<AudioSource>& c)
 {
-    c.Property("volume", &AudioSource::get_volume, &AudioSource::set_volume);
-    c.Property("pitch", &AudioSource::get_pitch, &AudioSource::set_pitch);
-    c.Property("clip", &AudioSource::get_clip, &AudioSource::set_clip);
+    c.Property("volume", &AudioSource::get_volume, &AudioSource::set_volume).AccessorAttribute<WrapperlessIcall>();
+    c.Property("pitch", &AudioSource::get_pitch, &AudioSource::set_pitch).AccessorAttribute<WrapperlessIcall>();
+    c.Property("clip", &AudioSource::get_clip, &AudioSource::set_clip).AccessorAttribute<WrapperlessIcall>();
     c.Method("PlayOneShot", Overload<void(Ref<AudioClip>, float), AudioSource>(&AudioSource::PlayOneShot))
         .Attribute<WrapperlessIcall>()
         .ParameterAttribute<Internal::DefaultValueAttribute>(1, "1.0F");

@@ -69,6 +69,19 @@ public:
     static int32_t GetAllCameras(Ref<Oxbind::Array<Camera>> cameras);
     void Render();
     void RenderDontRestore();
+
+private:
+    // The internal calls behind the value-type properties and methods.
+    void INTERNAL_set_backgroundColor(Color& value);
+    void INTERNAL_get_rect(Rect& value);
+    void INTERNAL_set_rect(Rect& value);
+    void INTERNAL_get_pixelRect(Rect& value);
+    static Vector3 INTERNAL_CALL_WorldToScreenPoint(Ref<Camera> self, Vector3& position);
+    static Vector3 INTERNAL_CALL_WorldToViewportPoint(Ref<Camera> self, Vector3& position);
+    static Vector3 INTERNAL_CALL_ViewportToWorldPoint(Ref<Camera> self, Vector3& position);
+    static Vector3 INTERNAL_CALL_ScreenToWorldPoint(Ref<Camera> self, Vector3& position);
+    static Vector3 INTERNAL_CALL_ScreenToViewportPoint(Ref<Camera> self, Vector3& position);
+    static Ray INTERNAL_CALL_ScreenPointToRay(Ref<Camera> self, Vector3& position);
 };
 
 class Light : public Behaviour
@@ -77,6 +90,10 @@ class Light : public Behaviour
 public:
     Color get_color();
     void set_color(Color value);
+
+private:
+    void INTERNAL_get_color(Color& value);
+    void INTERNAL_set_color(Color& value);
 };
 } // namespace QuarnEngine
 

@@ -6,6 +6,7 @@
 #include "Scripts/QuarnEngine/Markers.h"
 #include "Scripts/QuarnEngine/Terrain.h"
 
+using Oxbind::Access;
 using Oxbind::ClassBuilder;
 using Oxbind::Ref;
 using Oxbind::Overload;
@@ -40,7 +41,12 @@ void Rigidbody::set_isKinematic(bool value)
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode)
 {
-    ICalls::Rigidbody_INTERNAL_CALL_AddForce(this, &force, mode);
+    INTERNAL_CALL_AddForce(this, force, mode);
+}
+
+void Rigidbody::INTERNAL_CALL_AddForce(Ref<Rigidbody> self, Vector3& force, ForceMode mode)
+{
+    ICalls::Rigidbody_INTERNAL_CALL_AddForce(self.Get(), &force, mode);
 }
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position)
@@ -50,24 +56,44 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position)
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mode)
 {
-    ICalls::Rigidbody_INTERNAL_CALL_AddForceAtPosition(this, &force, &position, mode);
+    INTERNAL_CALL_AddForceAtPosition(this, force, position, mode);
+}
+
+void Rigidbody::INTERNAL_CALL_AddForceAtPosition(Ref<Rigidbody> self, Vector3& force, Vector3& position, ForceMode mode)
+{
+    ICalls::Rigidbody_INTERNAL_CALL_AddForceAtPosition(self.Get(), &force, &position, mode);
 }
 
 Vector3 Rigidbody::get_position()
 {
     Vector3 value;
-    ICalls::Rigidbody_INTERNAL_get_position(this, &value);
+    INTERNAL_get_position(value);
     return value;
+}
+
+void Rigidbody::INTERNAL_get_position(Vector3& value)
+{
+    ICalls::Rigidbody_INTERNAL_get_position(this, &value);
 }
 
 void Rigidbody::MovePosition(Vector3 position)
 {
-    ICalls::Rigidbody_INTERNAL_CALL_MovePosition(this, &position);
+    INTERNAL_CALL_MovePosition(this, position);
+}
+
+void Rigidbody::INTERNAL_CALL_MovePosition(Ref<Rigidbody> self, Vector3& position)
+{
+    ICalls::Rigidbody_INTERNAL_CALL_MovePosition(self.Get(), &position);
 }
 
 void Rigidbody::MoveRotation(Quaternion rot)
 {
-    ICalls::Rigidbody_INTERNAL_CALL_MoveRotation(this, &rot);
+    INTERNAL_CALL_MoveRotation(this, rot);
+}
+
+void Rigidbody::INTERNAL_CALL_MoveRotation(Ref<Rigidbody> self, Quaternion& rot)
+{
+    ICalls::Rigidbody_INTERNAL_CALL_MoveRotation(self.Get(), &rot);
 }
 
 Ref<Rigidbody> Collider::get_attachedRigidbody()
@@ -78,34 +104,50 @@ Ref<Rigidbody> Collider::get_attachedRigidbody()
 Vector3 BoxCollider::get_center()
 {
     Vector3 value;
-    ICalls::BoxCollider_INTERNAL_get_center(this, &value);
+    INTERNAL_get_center(value);
     return value;
+}
+
+void BoxCollider::INTERNAL_get_center(Vector3& value)
+{
+    ICalls::BoxCollider_INTERNAL_get_center(this, &value);
 }
 
 Vector3 BoxCollider::get_size()
 {
     Vector3 value;
-    ICalls::BoxCollider_INTERNAL_get_size(this, &value);
+    INTERNAL_get_size(value);
     return value;
+}
+
+void BoxCollider::INTERNAL_get_size(Vector3& value)
+{
+    ICalls::BoxCollider_INTERNAL_get_size(this, &value);
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine, Rigidbody)
 void Rigidbody::Bind(ClassBuilder<Rigidbody>& c)
 {
-    c.Property("useGravity", &Rigidbody::get_useGravity, &Rigidbody::set_useGravity);
-    c.Property("isKinematic", &Rigidbody::get_isKinematic, &Rigidbody::set_isKinematic);
+    c.Property("useGravity", &Rigidbody::get_useGravity, &Rigidbody::set_useGravity).AccessorAttribute<WrapperlessIcall>();
+    c.Property("isKinematic", &Rigidbody::get_isKinematic, &Rigidbody::set_isKinematic).AccessorAttribute<WrapperlessIcall>();
     c.Method("AddForce", &Rigidbody::AddForce);
     c.Method("AddForceAtPosition", Overload<void(Vector3, Vector3, ForceMode), Rigidbody>(&Rigidbody::AddForceAtPosition));
     c.Method("AddForceAtPosition", Overload<void(Vector3, Vector3), Rigidbody>(&Rigidbody::AddForceAtPosition));
     c.Property("position", &Rigidbody::get_position);
     c.Method("MovePosition", &Rigidbody::MovePosition);
     c.Method("MoveRotation", &Rigidbody::MoveRotation);
+    c.Method("INTERNAL_CALL_AddForce", &Rigidbody::INTERNAL_CALL_AddForce, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_AddForceAtPosition", &Rigidbody::INTERNAL_CALL_AddForceAtPosition, Access::Private)
+        .Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_get_position", &Rigidbody::INTERNAL_get_position, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_MovePosition", &Rigidbody::INTERNAL_CALL_MovePosition, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_MoveRotation", &Rigidbody::INTERNAL_CALL_MoveRotation, Access::Private).Attribute<WrapperlessIcall>();
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine, Collider)
 void Collider::Bind(ClassBuilder<Collider>& c)
 {
-    c.Property("attachedRigidbody", &Collider::get_attachedRigidbody);
+    c.Property("attachedRigidbody", &Collider::get_attachedRigidbody).AccessorAttribute<WrapperlessIcall>();
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine, BoxCollider)
@@ -113,6 +155,8 @@ void BoxCollider::Bind(ClassBuilder<BoxCollider>& c)
 {
     c.Property("center", &BoxCollider::get_center);
     c.Property("size", &BoxCollider::get_size);
+    c.Method("INTERNAL_get_center", &BoxCollider::INTERNAL_get_center, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_get_size", &BoxCollider::INTERNAL_get_size, Access::Private).Attribute<WrapperlessIcall>();
 }
 
 void TerrainCollider::set_terrainData(Ref<QuarnEngine::TerrainData> value)

@@ -23,6 +23,14 @@ public:
     Vector3 get_position();
     void MovePosition(Vector3 position);
     void MoveRotation(Quaternion rot);
+
+private:
+    // The internal calls behind the value-type property and methods.
+    static void INTERNAL_CALL_AddForce(Ref<Rigidbody> self, Vector3& force, ForceMode mode);
+    static void INTERNAL_CALL_AddForceAtPosition(Ref<Rigidbody> self, Vector3& force, Vector3& position, ForceMode mode);
+    void INTERNAL_get_position(Vector3& value);
+    static void INTERNAL_CALL_MovePosition(Ref<Rigidbody> self, Vector3& position);
+    static void INTERNAL_CALL_MoveRotation(Ref<Rigidbody> self, Quaternion& rot);
 };
 
 class Collider : public Component
@@ -39,6 +47,10 @@ public:
     // Local space: the centre relative to the game object, the full size.
     Vector3 get_center();
     Vector3 get_size();
+
+private:
+    void INTERNAL_get_center(Vector3& value);
+    void INTERNAL_get_size(Vector3& value);
 };
 
 class TerrainData;

@@ -3,7 +3,9 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/ICall.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
+#include "Scripts/QuarnEngine/Markers.h"
 
+using Oxbind::Access;
 using Oxbind::ClassBuilder;
 using Oxbind::Ref;
 using QuarnEngine::Collider2D;
@@ -18,7 +20,12 @@ Ref<Rigidbody2D> Collider2D::get_attachedRigidbody()
 
 bool Collider2D::OverlapPoint(Vector2 point)
 {
-    return ICalls::Collider2D_INTERNAL_CALL_OverlapPoint(this, &point);
+    return INTERNAL_CALL_OverlapPoint(this, point);
+}
+
+bool Collider2D::INTERNAL_CALL_OverlapPoint(Ref<Collider2D> self, Vector2& point)
+{
+    return ICalls::Collider2D_INTERNAL_CALL_OverlapPoint(self.Get(), &point);
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine, Rigidbody2D)
@@ -29,6 +36,7 @@ void Rigidbody2D::Bind(ClassBuilder<Rigidbody2D>&)
 OXBIND_DEFINE_CLASS(QuarnEngine, Collider2D)
 void Collider2D::Bind(ClassBuilder<Collider2D>& c)
 {
-    c.Property("attachedRigidbody", &Collider2D::get_attachedRigidbody);
+    c.Property("attachedRigidbody", &Collider2D::get_attachedRigidbody).AccessorAttribute<WrapperlessIcall>();
     c.Method("OverlapPoint", &Collider2D::OverlapPoint);
+    c.Method("INTERNAL_CALL_OverlapPoint", &Collider2D::INTERNAL_CALL_OverlapPoint, Access::Private).Attribute<WrapperlessIcall>();
 }

@@ -20,5 +20,8 @@ public:
     Ref<Rigidbody2D> get_attachedRigidbody();
     // Whether the world point lies inside the collider's shape.
     bool OverlapPoint(Vector2 point);
+
+private:
+    static bool INTERNAL_CALL_OverlapPoint(Ref<Collider2D> self, Vector2& point);
 };
 } // namespace QuarnEngine

@@ -139,14 +139,14 @@ void QuarnEngine::Component::Bind(ClassBuilder<Component>& c)
     c.Method("InternalGetTransform", &Component::InternalGetTransform, Access::Internal).Attribute<WrapperlessIcall>();
     c.Property("gameObject", &Component::get_gameObject);
     c.Method("InternalGetGameObject", &Component::InternalGetGameObject, Access::Internal).Attribute<WrapperlessIcall>();
-    c.Property("rigidbody", &Component::get_rigidbody);
-    c.Property("camera", &Component::get_camera);
-    c.Property("light", &Component::get_light);
-    c.Property("renderer", &Component::get_renderer);
-    c.Property("guiText", &Component::get_guiText);
-    c.Property("guiTexture", &Component::get_guiTexture);
-    c.Property("animation", &Component::get_animation);
-    c.Property("audio", &Component::get_audio);
+    c.Property("rigidbody", &Component::get_rigidbody).AccessorAttribute<WrapperlessIcall>();
+    c.Property("camera", &Component::get_camera).AccessorAttribute<WrapperlessIcall>();
+    c.Property("light", &Component::get_light).AccessorAttribute<WrapperlessIcall>();
+    c.Property("renderer", &Component::get_renderer).AccessorAttribute<WrapperlessIcall>();
+    c.Property("guiText", &Component::get_guiText).AccessorAttribute<WrapperlessIcall>();
+    c.Property("guiTexture", &Component::get_guiTexture).AccessorAttribute<WrapperlessIcall>();
+    c.Property("animation", &Component::get_animation).AccessorAttribute<WrapperlessIcall>();
+    c.Property("audio", &Component::get_audio).AccessorAttribute<WrapperlessIcall>();
     c.Method("GetComponent", Overload<Ref<Component>(Ref<Type>), Component>(&Component::GetComponent)).Attribute<WrapperlessIcall>();
     c.Method("GetComponentsWithCorrectReturnType", &Component::GetComponentsWithCorrectReturnType, Access::Private)
         .Attribute<WrapperlessIcall>();
@@ -158,6 +158,6 @@ void QuarnEngine::Component::Bind(ClassBuilder<Component>& c)
 OXBIND_DEFINE_CLASS(QuarnEngine, Behaviour)
 void QuarnEngine::Behaviour::Bind(ClassBuilder<Behaviour>& c)
 {
-    c.Property("enabled", &Behaviour::get_enabled, &Behaviour::set_enabled);
-    c.Property("isActiveAndEnabled", &Behaviour::get_isActiveAndEnabled);
+    c.Property("enabled", &Behaviour::get_enabled, &Behaviour::set_enabled).AccessorAttribute<WrapperlessIcall>();
+    c.Property("isActiveAndEnabled", &Behaviour::get_isActiveAndEnabled).AccessorAttribute<WrapperlessIcall>();
 }

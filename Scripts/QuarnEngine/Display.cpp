@@ -52,10 +52,10 @@ void Display::remove_onDisplaysUpdated(Ref<DisplaysUpdatedDelegate> value)
 namespace
 {
 // One of the two sizes an extent call writes, both outputs starting at 0.
-int32_t Extent(void (*impl)(void*, int32_t*, int32_t*), void* display, bool height)
+int32_t Extent(void (*impl)(void*, int32_t&, int32_t&), void* display, bool height)
 {
     int32_t w = 0, h = 0;
-    impl(display, &w, &h);
+    impl(display, w, h);
     return height ? h : w;
 }
 } // namespace
@@ -68,25 +68,25 @@ int32_t Display::get_systemHeight() { return Extent(&GetSystemExtImpl, nativeDis
 RenderBuffer Display::get_colorBuffer()
 {
     RenderBuffer color, depth;
-    GetRenderingBuffersImpl(nativeDisplay, &color, &depth);
+    GetRenderingBuffersImpl(nativeDisplay, color, depth);
     return color;
 }
 
 RenderBuffer Display::get_depthBuffer()
 {
     RenderBuffer color, depth;
-    GetRenderingBuffersImpl(nativeDisplay, &color, &depth);
+    GetRenderingBuffersImpl(nativeDisplay, color, depth);
     return depth;
 }
 
 void Display::Activate() { ActivateDisplayImpl(nativeDisplay); }
 void Display::SetRenderingResolution(int32_t w, int32_t h) { SetRenderingResolutionImpl(nativeDisplay, w, h); }
 
-void Display::GetSystemExtImpl(void* display, int32_t* w, int32_t* h) { ICalls::Display_GetSystemExtImpl(display, w, h); }
-void Display::GetRenderingExtImpl(void* display, int32_t* w, int32_t* h) { ICalls::Display_GetRenderingExtImpl(display, w, h); }
-void Display::GetRenderingBuffersImpl(void* display, RenderBuffer* color, RenderBuffer* depth)
+void Display::GetSystemExtImpl(void* display, int32_t& w, int32_t& h) { ICalls::Display_GetSystemExtImpl(display, &w, &h); }
+void Display::GetRenderingExtImpl(void* display, int32_t& w, int32_t& h) { ICalls::Display_GetRenderingExtImpl(display, &w, &h); }
+void Display::GetRenderingBuffersImpl(void* display, RenderBuffer& color, RenderBuffer& depth)
 {
-    ICalls::Display_GetRenderingBuffersImpl(display, color, depth);
+    ICalls::Display_GetRenderingBuffersImpl(display, &color, &depth);
 }
 void Display::SetRenderingResolutionImpl(void* display, int32_t w, int32_t h)
 {
@@ -144,6 +144,9 @@ void Display::Bind(ClassBuilder<Display>& c)
     c.Property("depthBuffer", &Display::get_depthBuffer);
     c.Method("Activate", &Display::Activate);
     c.Method("SetRenderingResolution", &Display::SetRenderingResolution);
+    c.Method("GetSystemExtImpl", &Display::GetSystemExtImpl, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("GetRenderingExtImpl", &Display::GetRenderingExtImpl, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("GetRenderingBuffersImpl", &Display::GetRenderingBuffersImpl, Access::Private).Attribute<WrapperlessIcall>();
     c.Method("SetRenderingResolutionImpl", &Display::SetRenderingResolutionImpl, Access::Private).Attribute<WrapperlessIcall>();
     c.Method("ActivateDisplayImpl", &Display::ActivateDisplayImpl, Access::Private).Attribute<WrapperlessIcall>();
     c.Method("RecreateDisplayList", &Display::RecreateDisplayList, Access::Private);

@@ -51,9 +51,9 @@ public:
     void* nativeDisplay = nullptr;
 
 private:
-    static void GetSystemExtImpl(void* nativeDisplay, int32_t* w, int32_t* h);
-    static void GetRenderingExtImpl(void* nativeDisplay, int32_t* w, int32_t* h);
-    static void GetRenderingBuffersImpl(void* nativeDisplay, RenderBuffer* color, RenderBuffer* depth);
+    static void GetSystemExtImpl(void* nativeDisplay, int32_t& w, int32_t& h);
+    static void GetRenderingExtImpl(void* nativeDisplay, int32_t& w, int32_t& h);
+    static void GetRenderingBuffersImpl(void* nativeDisplay, RenderBuffer& color, RenderBuffer& depth);
     static void SetRenderingResolutionImpl(void* nativeDisplay, int32_t w, int32_t h);
     static void ActivateDisplayImpl(void* nativeDisplay);
     static void RecreateDisplayList(Ref<Oxbind::Array<void*>> nativeDisplay);

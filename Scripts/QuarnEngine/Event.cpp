@@ -91,16 +91,19 @@ EventType Event::GetTypeForControl(int32_t controlID) { return ICalls::Event_Get
 Vector2 Event::get_mousePosition()
 {
     Vector2 value;
-    ICalls::Event_Internal_GetMousePosition(this, &value);
+    Internal_GetMousePosition(value);
     return value;
 }
 
 Vector2 Event::get_delta()
 {
     Vector2 value;
-    ICalls::Event_Internal_GetMouseDelta(this, &value);
+    Internal_GetMouseDelta(value);
     return value;
 }
+
+void Event::Internal_GetMousePosition(Vector2& value) { ICalls::Event_Internal_GetMousePosition(this, &value); }
+void Event::Internal_GetMouseDelta(Vector2& value) { ICalls::Event_Internal_GetMouseDelta(this, &value); }
 
 EventModifiers Event::get_modifiers() { return ICalls::Event_get_modifiers(this); }
 uint16_t Event::get_character() { return ICalls::Event_get_character(this); }
@@ -236,20 +239,22 @@ void QuarnEngine::Event::Bind(ClassBuilder<Event>& c)
     c.Method("Cleanup", &Event::Cleanup, Access::Private).Attribute<WrapperlessIcall>();
     c.Override("Finalize", &Event::Finalize, Access::Protected);
     c.Property("current", &Event::get_current);
-    c.Property("rawType", &Event::get_rawType);
-    c.Property("type", &Event::get_type);
-    c.Method("GetTypeForControl", &Event::GetTypeForControl);
+    c.Property("rawType", &Event::get_rawType).AccessorAttribute<WrapperlessIcall>();
+    c.Property("type", &Event::get_type).AccessorAttribute<WrapperlessIcall>();
+    c.Method("GetTypeForControl", &Event::GetTypeForControl).Attribute<WrapperlessIcall>();
     c.Property("mousePosition", &Event::get_mousePosition);
     c.Property("delta", &Event::get_delta);
-    c.Property("modifiers", &Event::get_modifiers);
-    c.Property("character", &Event::get_character);
-    c.Property("commandName", &Event::get_commandName);
-    c.Property("keyCode", &Event::get_keyCode);
+    c.Method("Internal_GetMousePosition", &Event::Internal_GetMousePosition, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("Internal_GetMouseDelta", &Event::Internal_GetMouseDelta, Access::Private).Attribute<WrapperlessIcall>();
+    c.Property("modifiers", &Event::get_modifiers).AccessorAttribute<WrapperlessIcall>();
+    c.Property("character", &Event::get_character).AccessorAttribute<WrapperlessIcall>();
+    c.Property("commandName", &Event::get_commandName).AccessorAttribute<WrapperlessIcall>();
+    c.Property("keyCode", &Event::get_keyCode).AccessorAttribute<WrapperlessIcall>();
     c.Property("isKey", &Event::get_isKey);
     c.Property("isMouse", &Event::get_isMouse);
-    c.Method("Use", &Event::Use);
-    c.Method("PopEvent", &Event::PopEvent);
-    c.Method("Internal_SetNativeEvent", &Event::Internal_SetNativeEvent);
+    c.Method("Use", &Event::Use).Attribute<WrapperlessIcall>();
+    c.Method("PopEvent", &Event::PopEvent).Attribute<WrapperlessIcall>();
+    c.Method("Internal_SetNativeEvent", &Event::Internal_SetNativeEvent).Attribute<WrapperlessIcall>();
     c.Method("Internal_MakeMasterEventCurrent", &Event::Internal_MakeMasterEventCurrent);
     c.Override("GetHashCode", &Event::GetHashCode);
     c.Override("Equals", Oxbind::Overload<bool(Ref<System::Object>)>(&Event::Equals));

@@ -81,6 +81,8 @@ public:
 private:
     void Init();
     void Cleanup();
+    void Internal_GetMousePosition(Vector2& value);
+    void Internal_GetMouseDelta(Vector2& value);
 
     static Ref<Event> s_Current;
     static Ref<Event> s_MasterEvent;

@@ -54,10 +54,10 @@ OXBIND_DEFINE_CLASS(QuarnEngine, Font)
 void Font::Bind(ClassBuilder<Font>& c)
 {
     c.Field("m_FontTextureRebuildCallback", &Font::m_FontTextureRebuildCallback, Access::Private).NotSerialized();
-    c.Property("material", &Font::get_material);
+    c.Property("material", &Font::get_material).AccessorAttribute<WrapperlessIcall>();
     c.Method("HasCharacter", &Font::HasCharacter).Attribute<WrapperlessIcall>();
-    c.Property("dynamic", &Font::get_dynamic);
-    c.Property("fontSize", &Font::get_fontSize);
+    c.Property("dynamic", &Font::get_dynamic).AccessorAttribute<WrapperlessIcall>();
+    c.Property("fontSize", &Font::get_fontSize).AccessorAttribute<WrapperlessIcall>();
     c.Property("textureRebuildCallback", &Font::get_textureRebuildCallback, &Font::set_textureRebuildCallback);
     c.Method("InvokeTextureRebuilt_Internal", &Font::InvokeTextureRebuilt_Internal, Access::Private);
 }

@@ -46,9 +46,9 @@ EventType CurrentType()
     return Event::get_current()->get_type();
 }
 
-intptr_t StylePtr(const Ref<GUIStyle>& style)
+void* StylePtr(const Ref<GUIStyle>& style)
 {
-    return reinterpret_cast<intptr_t>(style->m_Ptr);
+    return style->m_Ptr;
 }
 } // namespace
 
@@ -74,10 +74,20 @@ DateTime GUI::RepeatNow()
 
 void GUI::set_backgroundColor(Color value)
 {
-    ICalls::GUI_INTERNAL_set_backgroundColor(&value);
+    INTERNAL_set_backgroundColor(value);
 }
 
 void GUI::set_contentColor(Color value)
+{
+    INTERNAL_set_contentColor(value);
+}
+
+void GUI::INTERNAL_set_backgroundColor(Color& value)
+{
+    ICalls::GUI_INTERNAL_set_backgroundColor(&value);
+}
+
+void GUI::INTERNAL_set_contentColor(Color& value)
 {
     ICalls::GUI_INTERNAL_set_contentColor(&value);
 }
@@ -96,14 +106,24 @@ void GUI::InternalRepaintEditorWindow()
 
 void GUI::Label(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style)
 {
-    const intptr_t ptr = StylePtr(style);
-    ICalls::GUI_INTERNAL_CALL_DoLabel(&position, content.Get(), ptr);
+    void* const ptr = StylePtr(style);
+    INTERNAL_CALL_DoLabel(position, content, ptr);
+}
+
+void GUI::INTERNAL_CALL_DoLabel(Rect& position, Ref<GUIContent> content, void* style)
+{
+    ICalls::GUI_INTERNAL_CALL_DoLabel(&position, content.Get(), reinterpret_cast<intptr_t>(style));
 }
 
 bool GUI::Button(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style)
 {
-    const intptr_t ptr = StylePtr(style);
-    return ICalls::GUI_INTERNAL_CALL_DoButton(&position, content.Get(), ptr);
+    void* const ptr = StylePtr(style);
+    return INTERNAL_CALL_DoButton(position, content, ptr);
+}
+
+bool GUI::INTERNAL_CALL_DoButton(Rect& position, Ref<GUIContent> content, void* style)
+{
+    return ICalls::GUI_INTERNAL_CALL_DoButton(&position, content.Get(), reinterpret_cast<intptr_t>(style));
 }
 
 bool GUI::Button(Rect position, Ref<String> text)
@@ -270,6 +290,12 @@ Rect GUI::Window(int32_t id, Rect clientRect, Ref<WindowFunction> func, Ref<GUIC
 
 Rect GUI::DoWindow(int32_t id, Rect clientRect, Ref<WindowFunction> func, Ref<GUIContent> title, Ref<GUIStyle> style,
                    Ref<GUISkin> skin, bool forceRectOnLayout)
+{
+    return INTERNAL_CALL_DoWindow(id, clientRect, func, title, style, skin, forceRectOnLayout);
+}
+
+Rect GUI::INTERNAL_CALL_DoWindow(int32_t id, Rect& clientRect, Ref<WindowFunction> func, Ref<GUIContent> title, Ref<GUIStyle> style,
+                                 Ref<GUISkin> skin, bool forceRectOnLayout)
 {
     return ICalls::GUI_INTERNAL_CALL_DoWindow(id, &clientRect, func.Get(), title.Get(), style.Get(), skin.Get(),
                                               forceRectOnLayout);

@@ -50,11 +50,21 @@ Ref<Material> GUIText::get_material()
 Color GUITexture::get_color()
 {
     Color value;
-    ICalls::GUITexture_INTERNAL_get_color(this, &value);
+    INTERNAL_get_color(value);
     return value;
 }
 
 void GUITexture::set_color(Color value)
+{
+    INTERNAL_set_color(value);
+}
+
+void GUITexture::INTERNAL_get_color(Color& value)
+{
+    ICalls::GUITexture_INTERNAL_get_color(this, &value);
+}
+
+void GUITexture::INTERNAL_set_color(Color& value)
 {
     ICalls::GUITexture_INTERNAL_set_color(this, &value);
 }
@@ -117,11 +127,21 @@ void TextMesh::set_characterSize(float value)
 Color TextMesh::get_color()
 {
     Color value;
-    ICalls::TextMesh_INTERNAL_get_color(this, &value);
+    INTERNAL_get_color(value);
     return value;
 }
 
 void TextMesh::set_color(Color value)
+{
+    INTERNAL_set_color(value);
+}
+
+void TextMesh::INTERNAL_get_color(Color& value)
+{
+    ICalls::TextMesh_INTERNAL_get_color(this, &value);
+}
+
+void TextMesh::INTERNAL_set_color(Color& value)
 {
     ICalls::TextMesh_INTERNAL_set_color(this, &value);
 }
@@ -132,13 +152,15 @@ void GUIElement::Bind(ClassBuilder<GUIElement>&) {}
 OXBIND_DEFINE_CLASS(QuarnEngine, GUIText)
 void GUIText::Bind(ClassBuilder<GUIText>& c)
 {
-    c.Property("material", &GUIText::get_material);
+    c.Property("material", &GUIText::get_material).AccessorAttribute<WrapperlessIcall>();
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine, GUITexture)
 void GUITexture::Bind(ClassBuilder<GUITexture>& c)
 {
     c.Property("color", &GUITexture::get_color, &GUITexture::set_color);
+    c.Method("INTERNAL_get_color", &GUITexture::INTERNAL_get_color, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_set_color", &GUITexture::INTERNAL_set_color, Access::Private).Attribute<WrapperlessIcall>();
     c.Method("set_texture", &GUITexture::set_texture).Attribute<WrapperlessIcall>();
 }
 
@@ -152,10 +174,12 @@ void GUILayer::Bind(ClassBuilder<GUILayer>& c)
 OXBIND_DEFINE_CLASS(QuarnEngine, TextMesh)
 void TextMesh::Bind(ClassBuilder<TextMesh>& c)
 {
-    c.Property("text", &TextMesh::get_text, &TextMesh::set_text);
-    c.Property("font", &TextMesh::get_font, &TextMesh::set_font);
+    c.Property("text", &TextMesh::get_text, &TextMesh::set_text).AccessorAttribute<WrapperlessIcall>();
+    c.Property("font", &TextMesh::get_font, &TextMesh::set_font).AccessorAttribute<WrapperlessIcall>();
     c.Method("set_fontStyle", &TextMesh::set_fontStyle).Attribute<WrapperlessIcall>();
-    c.Property("anchor", &TextMesh::get_anchor);
-    c.Property("characterSize", &TextMesh::get_characterSize, &TextMesh::set_characterSize);
+    c.Property("anchor", &TextMesh::get_anchor).AccessorAttribute<WrapperlessIcall>();
+    c.Property("characterSize", &TextMesh::get_characterSize, &TextMesh::set_characterSize).AccessorAttribute<WrapperlessIcall>();
     c.Property("color", &TextMesh::get_color, &TextMesh::set_color);
+    c.Method("INTERNAL_get_color", &TextMesh::INTERNAL_get_color, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_set_color", &TextMesh::INTERNAL_set_color, Access::Private).Attribute<WrapperlessIcall>();
 }

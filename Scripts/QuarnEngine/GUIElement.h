@@ -35,6 +35,10 @@ public:
     void set_color(Color value);
     // Null clears it.
     void set_texture(Ref<Texture> value);
+
+private:
+    void INTERNAL_get_color(Color& value);
+    void INTERNAL_set_color(Color& value);
 };
 
 class GUILayer : public Behaviour
@@ -64,5 +68,9 @@ public:
     // Kept as 8-bit channels: reads back quantised to 1/255.
     Color get_color();
     void set_color(Color value);
+
+private:
+    void INTERNAL_get_color(Color& value);
+    void INTERNAL_set_color(Color& value);
 };
 } // namespace QuarnEngine

@@ -10,6 +10,7 @@
 #include "Scripts/QuarnEngine/GUISkin.h"
 #include "Scripts/QuarnEngine/GUIStateObjects.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
+#include "Scripts/QuarnEngine/Markers.h"
 #include "Scripts/QuarnEngine/Screen.h"
 
 using Oxbind::Access;
@@ -306,6 +307,11 @@ Rect GUILayoutUtility::Internal_GetWindowRect(int32_t windowID)
 
 void GUILayoutUtility::Internal_MoveWindow(int32_t windowID, Rect r)
 {
+    INTERNAL_CALL_Internal_MoveWindow(windowID, r);
+}
+
+void GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow(int32_t windowID, Rect& r)
+{
     ICalls::GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow(windowID, &r);
 }
 
@@ -321,6 +327,11 @@ int32_t GUIUtility::GetControlID(int32_t hint, FocusType focus)
 
 int32_t GUIUtility::GetControlID(int32_t hint, FocusType focus, Rect position)
 {
+    return INTERNAL_CALL_Internal_GetNextControlID2(hint, focus, position);
+}
+
+int32_t GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2(int32_t hint, FocusType focus, Rect& position)
+{
     return ICalls::GUIUtility_INTERNAL_CALL_Internal_GetNextControlID2(hint, focus, &position);
 }
 
@@ -329,15 +340,32 @@ Ref<System::Object> GUIUtility::GetStateObject(Ref<System::Type> t, int32_t cont
     return GUIStateObjects::GetStateObject(t, controlID);
 }
 
-int32_t GUIUtility::get_hotControl() { return ICalls::GUIUtility_Internal_GetHotControl(); }
-void GUIUtility::set_hotControl(int32_t value) { ICalls::GUIUtility_Internal_SetHotControl(value); }
+int32_t GUIUtility::get_hotControl() { return Internal_GetHotControl(); }
+void GUIUtility::set_hotControl(int32_t value) { Internal_SetHotControl(value); }
+int32_t GUIUtility::Internal_GetHotControl() { return ICalls::GUIUtility_Internal_GetHotControl(); }
+void GUIUtility::Internal_SetHotControl(int32_t value) { ICalls::GUIUtility_Internal_SetHotControl(value); }
 Ref<String> GUIUtility::get_systemCopyBuffer() { return ICalls::GUIUtility_get_systemCopyBuffer(); }
 void GUIUtility::set_systemCopyBuffer(Ref<String> value) { ICalls::GUIUtility_set_systemCopyBuffer(value.Get()); }
 void GUIUtility::set_mouseUsed(bool value) { ICalls::GUIUtility_set_mouseUsed(value); }
 
 Ref<GUISkin> GUIUtility::GetDefaultSkin()
 {
-    return ICalls::GUIUtility_Internal_GetDefaultSkin(s_SkinMode);
+    return Internal_GetDefaultSkin(s_SkinMode);
+}
+
+Ref<GUISkin> GUIUtility::Internal_GetDefaultSkin(int32_t skinMode)
+{
+    return ICalls::GUIUtility_Internal_GetDefaultSkin(skinMode);
+}
+
+void GUIUtility::Internal_ExitGUI()
+{
+    ICalls::GUIUtility_Internal_ExitGUI();
+}
+
+int32_t GUIUtility::Internal_GetGUIDepth()
+{
+    return ICalls::GUIUtility_Internal_GetGUIDepth();
 }
 
 void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout)
@@ -358,7 +386,7 @@ void GUIUtility::EndGUI(int32_t layoutType)
     // The exit hook runs whatever the steps before it throw.
     struct ExitHook
     {
-        ~ExitHook() { ICalls::GUIUtility_Internal_ExitGUI(); }
+        ~ExitHook() { Internal_ExitGUI(); }
     } exit;
     if (Event::get_current()->get_type() == EventType::Layout)
     {
@@ -377,19 +405,24 @@ bool GUIUtility::EndGUIFromException(Ref<System::Exception> exception)
         return false;
     if (!Oxbind::Is<ExitGUIException>(exception) && !Oxbind::Is<ExitGUIException>(exception->get_InnerException()))
         return false;
-    ICalls::GUIUtility_Internal_ExitGUI();
+    Internal_ExitGUI();
     return true;
 }
 
 void GUIUtility::CheckOnGUI()
 {
-    if (ICalls::GUIUtility_Internal_GetGUIDepth() <= 0)
+    if (Internal_GetGUIDepth() <= 0)
         Oxbind::ThrowNew<System::ArgumentException>(String::New("You can only call GUI functions from inside OnGUI."));
 }
 
 // ---- GUIClip --------------------------------------------------------------------------------------
 
 void GUIClip::Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset)
+{
+    INTERNAL_CALL_Push(screenRect, scrollOffset, renderOffset, resetOffset);
+}
+
+void GUIClip::INTERNAL_CALL_Push(Rect& screenRect, Vector2& scrollOffset, Vector2& renderOffset, bool resetOffset)
 {
     ICalls::GUIClip_INTERNAL_CALL_Push(&screenRect, &scrollOffset, &renderOffset, resetOffset);
 }
@@ -441,8 +474,10 @@ void QuarnEngine::GUILayoutUtility::Bind(ClassBuilder<GUILayoutUtility>& c)
     c.Method("BeginLayoutArea", &GUILayoutUtility::BeginLayoutArea, Access::Internal);
     c.Method("CreateGUILayoutGroupInstanceOfType", &GUILayoutUtility::CreateGUILayoutGroupInstanceOfType, Access::Internal);
     c.Property("spaceStyle", &GUILayoutUtility::get_spaceStyle, Access::Internal);
-    c.Method("Internal_GetWindowRect", &GUILayoutUtility::Internal_GetWindowRect, Access::Private);
+    c.Method("Internal_GetWindowRect", &GUILayoutUtility::Internal_GetWindowRect, Access::Private).Attribute<WrapperlessIcall>();
     c.Method("Internal_MoveWindow", &GUILayoutUtility::Internal_MoveWindow, Access::Private);
+    c.Method("INTERNAL_CALL_Internal_MoveWindow", &GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow, Access::Private)
+        .Attribute<WrapperlessIcall>();
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine, ExitGUIException)
@@ -453,22 +488,31 @@ void QuarnEngine::GUIUtility::Bind(ClassBuilder<GUIUtility>& c)
 {
     c.StaticField("s_SkinMode", &GUIUtility::s_SkinMode, Access::Internal);
     c.StaticField("s_OriginalID", &GUIUtility::s_OriginalID, Access::Internal);
-    c.Method("GetControlID", Oxbind::Overload<int32_t(int32_t, FocusType)>(&GUIUtility::GetControlID));
+    c.Method("GetControlID", Oxbind::Overload<int32_t(int32_t, FocusType)>(&GUIUtility::GetControlID)).Attribute<WrapperlessIcall>();
     c.Method("GetControlID", Oxbind::Overload<int32_t(int32_t, FocusType, Rect)>(&GUIUtility::GetControlID));
     c.Method("GetStateObject", &GUIUtility::GetStateObject);
     c.Property("hotControl", &GUIUtility::get_hotControl, &GUIUtility::set_hotControl);
-    c.Property("systemCopyBuffer", &GUIUtility::get_systemCopyBuffer, &GUIUtility::set_systemCopyBuffer);
+    c.Property("systemCopyBuffer", &GUIUtility::get_systemCopyBuffer, &GUIUtility::set_systemCopyBuffer)
+        .AccessorAttribute<WrapperlessIcall>();
     c.Method("GetDefaultSkin", &GUIUtility::GetDefaultSkin, Access::Internal);
     c.Method("BeginGUI", &GUIUtility::BeginGUI, Access::Internal);
     c.Method("EndGUI", &GUIUtility::EndGUI, Access::Internal);
     c.Method("EndGUIFromException", &GUIUtility::EndGUIFromException, Access::Internal);
     c.Method("CheckOnGUI", &GUIUtility::CheckOnGUI, Access::Internal);
-    c.Method("set_mouseUsed", &GUIUtility::set_mouseUsed, Access::Internal);
+    c.Method("set_mouseUsed", &GUIUtility::set_mouseUsed, Access::Internal).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_Internal_GetNextControlID2", &GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2, Access::Private)
+        .Attribute<WrapperlessIcall>();
+    c.Method("Internal_GetHotControl", &GUIUtility::Internal_GetHotControl, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("Internal_SetHotControl", &GUIUtility::Internal_SetHotControl, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("Internal_GetDefaultSkin", &GUIUtility::Internal_GetDefaultSkin, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("Internal_ExitGUI", &GUIUtility::Internal_ExitGUI, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("Internal_GetGUIDepth", &GUIUtility::Internal_GetGUIDepth, Access::Private).Attribute<WrapperlessIcall>();
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine, GUIClip)
 void QuarnEngine::GUIClip::Bind(ClassBuilder<GUIClip>& c)
 {
     c.Method("Push", &GUIClip::Push, Access::Internal);
-    c.Method("Pop", &GUIClip::Pop, Access::Internal);
+    c.Method("Pop", &GUIClip::Pop, Access::Internal).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_Push", &GUIClip::INTERNAL_CALL_Push, Access::Private).Attribute<WrapperlessIcall>();
 }

@@ -68,6 +68,9 @@ public:
 
     // The class constructor: the maps, the current record and the dummy rectangle.
     static void StaticConstructor();
+
+private:
+    static void INTERNAL_CALL_Internal_MoveWindow(int32_t windowID, Rect& r);
 };
 
 // Thrown to leave an OnGUI pass quietly.
@@ -96,6 +99,15 @@ public:
     static bool EndGUIFromException(Ref<System::Exception> exception);
     static void CheckOnGUI();
     static void set_mouseUsed(bool value);
+
+private:
+    // The internal calls behind the control ids, the hot control, the skin and the GUI's end.
+    static int32_t INTERNAL_CALL_Internal_GetNextControlID2(int32_t hint, FocusType focus, Rect& position);
+    static int32_t Internal_GetHotControl();
+    static void Internal_SetHotControl(int32_t value);
+    static Ref<GUISkin> Internal_GetDefaultSkin(int32_t skinMode);
+    static void Internal_ExitGUI();
+    static int32_t Internal_GetGUIDepth();
 };
 
 class GUIClip : public System::Object
@@ -104,6 +116,9 @@ class GUIClip : public System::Object
 public:
     static void Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset);
     static void Pop();
+
+private:
+    static void INTERNAL_CALL_Push(Rect& screenRect, Vector2& scrollOffset, Vector2& renderOffset, bool resetOffset);
 };
 } // namespace QuarnEngine
 

@@ -11,6 +11,7 @@
 #include "Scripts/QuarnEngine/GUILayout.h"
 #include "Scripts/QuarnEngine/GUILayoutUtility.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
+#include "Scripts/QuarnEngine/Markers.h"
 
 using Oxbind::Access;
 using Oxbind::ClassBuilder;
@@ -250,10 +251,10 @@ void QuarnEngine::GUI::Bind(ClassBuilder<GUI>& c)
     c.StaticField("scrollStepSize", &GUI::scrollStepSize, Access::Private);
     c.StaticField("scrollControlID", &GUI::scrollControlID, Access::Private);
     c.StaticField("scrollTroughSide", &GUI::scrollTroughSide, Access::Private);
-    c.Method("set_changed", &GUI::set_changed);
+    c.Method("set_changed", &GUI::set_changed).Attribute<WrapperlessIcall>();
     c.Method("set_backgroundColor", &GUI::set_backgroundColor);
     c.Method("set_contentColor", &GUI::set_contentColor);
-    c.Property("usePageScrollbars", &GUI::get_usePageScrollbars);
+    c.Property("usePageScrollbars", &GUI::get_usePageScrollbars).AccessorAttribute<WrapperlessIcall>();
     c.Property("nextScrollStepTime", &GUI::get_nextScrollStepTime, &GUI::set_nextScrollStepTime);
     c.Method("Label", &GUI::Label);
     c.Method("Box", &GUI::Box);
@@ -265,7 +266,7 @@ void QuarnEngine::GUI::Bind(ClassBuilder<GUI>& c)
     c.Method("VerticalScrollbar", &GUI::VerticalScrollbar);
     c.Method("Scroller", &GUI::Scroller, Access::Internal);
     c.Method("ScrollerRepeatButton", &GUI::ScrollerRepeatButton, Access::Internal);
-    c.Method("InternalRepaintEditorWindow", &GUI::InternalRepaintEditorWindow, Access::Internal);
+    c.Method("InternalRepaintEditorWindow", &GUI::InternalRepaintEditorWindow, Access::Internal).Attribute<WrapperlessIcall>();
     c.StaticField("s_ScrollViewStates", &GUI::s_ScrollViewStates, Access::Private);
     c.Method("BeginScrollView", &GUI::BeginScrollView);
     c.Method("EndScrollView", &GUI::EndScrollView);
@@ -276,6 +277,11 @@ void QuarnEngine::GUI::Bind(ClassBuilder<GUI>& c)
                            &GUI::Window));
     c.Method("DoWindow", &GUI::DoWindow, Access::Internal);
     c.Method("CallWindowDelegate", &GUI::CallWindowDelegate, Access::Internal);
+    c.Method("INTERNAL_set_backgroundColor", &GUI::INTERNAL_set_backgroundColor, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_set_contentColor", &GUI::INTERNAL_set_contentColor, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_DoLabel", &GUI::INTERNAL_CALL_DoLabel, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_DoButton", &GUI::INTERNAL_CALL_DoButton, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_DoWindow", &GUI::INTERNAL_CALL_DoWindow, Access::Private).Attribute<WrapperlessIcall>();
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine, GUISkin)

@@ -199,5 +199,14 @@ public:
     // The native window code's call for one window: its layout group and skin around the function.
     static void CallWindowDelegate(Ref<WindowFunction> func, int32_t id, Ref<GUISkin> skin, int32_t forceRect, float width,
                                    float height, Ref<GUIStyle> style);
+
+private:
+    // The internal calls, structures by reference and styles by their native record.
+    static void INTERNAL_set_backgroundColor(Color& value);
+    static void INTERNAL_set_contentColor(Color& value);
+    static void INTERNAL_CALL_DoLabel(Rect& position, Ref<GUIContent> content, void* style);
+    static bool INTERNAL_CALL_DoButton(Rect& position, Ref<GUIContent> content, void* style);
+    static Rect INTERNAL_CALL_DoWindow(int32_t id, Rect& clientRect, Ref<WindowFunction> func, Ref<GUIContent> title,
+                                       Ref<GUIStyle> style, Ref<GUISkin> skin, bool forceRectOnLayout);
 };
 } // namespace QuarnEngine

@@ -97,7 +97,7 @@ GUIStyleState::GUIStyleState()
 
 GUIStyleState::GUIStyleState(Ref<GUIStyle> sourceStyle, void* source) : m_Ptr(source), m_SourceStyle(sourceStyle)
 {
-    m_BackgroundInternal = ICalls::GUIStyleState_GetBackgroundInternal(this);
+    m_BackgroundInternal = GetBackgroundInternal();
 }
 
 void GUIStyleState::Init() { ICalls::GUIStyleState_Init(this); }
@@ -117,19 +117,23 @@ void GUIStyleState::Finalize()
 
 void GUIStyleState::set_background(Ref<Texture2D> value)
 {
-    ICalls::GUIStyleState_SetBackgroundInternal(this, value.Get());
+    SetBackgroundInternal(value);
     m_BackgroundInternal = value;
 }
 
 void GUIStyleState::set_textColor(Color value)
 {
-    ICalls::GUIStyleState_INTERNAL_set_textColor(this, &value);
+    INTERNAL_set_textColor(value);
 }
 
 void GUIStyleState::RefreshAssetReference()
 {
-    m_BackgroundInternal = ICalls::GUIStyleState_GetBackgroundInternal(this);
+    m_BackgroundInternal = GetBackgroundInternal();
 }
+
+Ref<Texture2D> GUIStyleState::GetBackgroundInternal() { return ICalls::GUIStyleState_GetBackgroundInternal(this); }
+void GUIStyleState::SetBackgroundInternal(Ref<Texture2D> value) { ICalls::GUIStyleState_SetBackgroundInternal(this, value.Get()); }
+void GUIStyleState::INTERNAL_set_textColor(Color& value) { ICalls::GUIStyleState_INTERNAL_set_textColor(this, &value); }
 
 // ---- RectOffset -----------------------------------------------------------------------------------
 
@@ -177,7 +181,12 @@ int32_t RectOffset::get_vertical() { return ICalls::RectOffset_get_vertical(this
 
 Rect RectOffset::Remove(Rect rect)
 {
-    return ICalls::RectOffset_INTERNAL_CALL_Remove(this, &rect);
+    return INTERNAL_CALL_Remove(this, rect);
+}
+
+Rect RectOffset::INTERNAL_CALL_Remove(Ref<RectOffset> self, Rect& rect)
+{
+    return ICalls::RectOffset_INTERNAL_CALL_Remove(self.Get(), &rect);
 }
 
 Ref<String> RectOffset::ToString()
@@ -213,22 +222,20 @@ void GUIStyle::Finalize()
 Ref<GUIStyleState> GUIStyle::State(Ref<GUIStyleState>& cached, int32_t index)
 {
     if (cached == nullptr)
-        cached = Oxbind::New<GUIStyleState>(Ref<GUIStyle>(this),
-                                            reinterpret_cast<void*>(ICalls::GUIStyle_GetStyleStatePtr(this, index)));
+        cached = Oxbind::New<GUIStyleState>(Ref<GUIStyle>(this), GetStyleStatePtr(index));
     return cached;
 }
 
 Ref<RectOffset> GUIStyle::Offset(Ref<RectOffset>& cached, int32_t index)
 {
     if (cached == nullptr)
-        cached = Oxbind::New<RectOffset>(Ref<GUIStyle>(this),
-                                         reinterpret_cast<void*>(ICalls::GUIStyle_GetRectOffsetPtr(this, index)));
+        cached = Oxbind::New<RectOffset>(Ref<GUIStyle>(this), GetRectOffsetPtr(index));
     return cached;
 }
 
 void GUIStyle::set_margin(Ref<RectOffset> value)
 {
-    ICalls::GUIStyle_AssignRectOffset(this, 1, reinterpret_cast<intptr_t>(value->m_Ptr));
+    AssignRectOffset(1, value->m_Ptr);
 }
 
 Ref<String> GUIStyle::get_name() { return ICalls::GUIStyle_get_name(this); }
@@ -237,7 +244,7 @@ ImagePosition GUIStyle::get_imagePosition() { return ICalls::GUIStyle_get_imageP
 void GUIStyle::set_alignment(TextAnchor value) { ICalls::GUIStyle_set_alignment(this, value); }
 bool GUIStyle::get_wordWrap() { return ICalls::GUIStyle_get_wordWrap(this); }
 void GUIStyle::set_wordWrap(bool value) { ICalls::GUIStyle_set_wordWrap(this, value); }
-void GUIStyle::set_contentOffset(Vector2 value) { ICalls::GUIStyle_INTERNAL_set_contentOffset(this, &value); }
+void GUIStyle::set_contentOffset(Vector2 value) { INTERNAL_set_contentOffset(value); }
 float GUIStyle::get_fixedWidth() { return ICalls::GUIStyle_get_fixedWidth(this); }
 float GUIStyle::get_fixedHeight() { return ICalls::GUIStyle_get_fixedHeight(this); }
 void GUIStyle::set_fixedHeight(float value) { ICalls::GUIStyle_set_fixedHeight(this, value); }
@@ -251,7 +258,7 @@ void GUIStyle::set_fontStyle(FontStyle value) { ICalls::GUIStyle_set_fontStyle(t
 float GUIStyle::get_lineHeight()
 {
     // Halves away from zero.
-    return std::round(ICalls::GUIStyle_Internal_GetLineHeight(reinterpret_cast<intptr_t>(m_Ptr)));
+    return std::round(Internal_GetLineHeight(m_Ptr));
 }
 
 bool GUIStyle::get_isHeightDependantOnWidth()
@@ -262,25 +269,24 @@ bool GUIStyle::get_isHeightDependantOnWidth()
 Vector2 GUIStyle::CalcSize(Ref<GUIContent> content)
 {
     Vector2 size;
-    ICalls::GUIStyle_Internal_CalcSize(reinterpret_cast<intptr_t>(m_Ptr), content.Get(), &size);
+    Internal_CalcSize(m_Ptr, content, size);
     return size;
 }
 
 float GUIStyle::CalcHeight(Ref<GUIContent> content, float width)
 {
-    return ICalls::GUIStyle_Internal_CalcHeight(reinterpret_cast<intptr_t>(m_Ptr), content.Get(), width);
+    return Internal_CalcHeight(m_Ptr, content, width);
 }
 
 void GUIStyle::CalcMinMaxWidth(Ref<GUIContent> content, float* minWidth, float* maxWidth)
 {
-    ICalls::GUIStyle_Internal_CalcMinMaxWidth(reinterpret_cast<intptr_t>(m_Ptr), content.Get(), minWidth, maxWidth);
+    Internal_CalcMinMaxWidth(m_Ptr, content, *minWidth, *maxWidth);
 }
 
 Vector2 GUIStyle::GetCursorPixelPosition(Rect position, Ref<GUIContent> content, int32_t cursorStringIndex)
 {
     Vector2 result(0.0f, 0.0f);
-    ICalls::GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(reinterpret_cast<intptr_t>(m_Ptr), &position,
-                                                                   content.Get(), cursorStringIndex, &result);
+    INTERNAL_CALL_Internal_GetCursorPixelPosition(m_Ptr, position, content, cursorStringIndex, result);
     return result;
 }
 
@@ -294,7 +300,7 @@ void GUIStyle::Draw(Rect position, bool isHover, bool isActive, bool on, bool ha
     arguments.isActive = isActive ? 1 : 0;
     arguments.on = on ? 1 : 0;
     arguments.hasKeyboardFocus = hasKeyboardFocus ? 1 : 0;
-    ICalls::GUIStyle_Internal_Draw(GUIContent::none.Get(), &arguments);
+    Internal_Draw(GUIContent::none, arguments);
 }
 
 void GUIStyle::Draw(Rect position, Ref<GUIContent> content, int32_t controlID)
@@ -309,7 +315,7 @@ void GUIStyle::Draw(Rect position, Ref<GUIContent> content, int32_t controlID, b
         Debug::LogError(String::New("Style.Draw may not be called with GUIContent that is null."));
         return;
     }
-    ICalls::GUIStyle_INTERNAL_CALL_Internal_Draw2(reinterpret_cast<intptr_t>(m_Ptr), &position, content.Get(), controlID, on);
+    INTERNAL_CALL_Internal_Draw2(m_Ptr, position, content, controlID, on);
 }
 
 void GUIStyle::SetDefaultFont(Ref<Font> font)
@@ -317,9 +323,53 @@ void GUIStyle::SetDefaultFont(Ref<Font> font)
     ICalls::GUIStyle_SetDefaultFont(font.Get());
 }
 
+void* GUIStyle::GetStyleStatePtr(int32_t index) { return reinterpret_cast<void*>(ICalls::GUIStyle_GetStyleStatePtr(this, index)); }
+void* GUIStyle::GetRectOffsetPtr(int32_t index) { return reinterpret_cast<void*>(ICalls::GUIStyle_GetRectOffsetPtr(this, index)); }
+
+void GUIStyle::AssignRectOffset(int32_t index, void* srcRectOffset)
+{
+    ICalls::GUIStyle_AssignRectOffset(this, index, reinterpret_cast<intptr_t>(srcRectOffset));
+}
+
+void GUIStyle::INTERNAL_set_contentOffset(Vector2& value) { ICalls::GUIStyle_INTERNAL_set_contentOffset(this, &value); }
+Ref<Font> GUIStyle::GetFontInternal() { return ICalls::GUIStyle_GetFontInternal(this); }
+float GUIStyle::Internal_GetLineHeight(void* target) { return ICalls::GUIStyle_Internal_GetLineHeight(reinterpret_cast<intptr_t>(target)); }
+
+void GUIStyle::Internal_Draw(Ref<GUIContent> content, Internal_DrawArguments& arguments)
+{
+    ICalls::GUIStyle_Internal_Draw(content.Get(), &arguments);
+}
+
+void GUIStyle::INTERNAL_CALL_Internal_Draw2(void* target, Rect& position, Ref<GUIContent> content, int32_t controlID, bool on)
+{
+    ICalls::GUIStyle_INTERNAL_CALL_Internal_Draw2(reinterpret_cast<intptr_t>(target), &position, content.Get(), controlID, on);
+}
+
+void GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition(void* target, Rect& position, Ref<GUIContent> content,
+                                                             int32_t cursorStringIndex, Vector2& ret)
+{
+    ICalls::GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(reinterpret_cast<intptr_t>(target), &position, content.Get(),
+                                                                   cursorStringIndex, &ret);
+}
+
+void GUIStyle::Internal_CalcSize(void* target, Ref<GUIContent> content, Vector2& ret)
+{
+    ICalls::GUIStyle_Internal_CalcSize(reinterpret_cast<intptr_t>(target), content.Get(), &ret);
+}
+
+float GUIStyle::Internal_CalcHeight(void* target, Ref<GUIContent> content, float width)
+{
+    return ICalls::GUIStyle_Internal_CalcHeight(reinterpret_cast<intptr_t>(target), content.Get(), width);
+}
+
+void GUIStyle::Internal_CalcMinMaxWidth(void* target, Ref<GUIContent> content, float& minWidth, float& maxWidth)
+{
+    ICalls::GUIStyle_Internal_CalcMinMaxWidth(reinterpret_cast<intptr_t>(target), content.Get(), &minWidth, &maxWidth);
+}
+
 void GUIStyle::CreateObjectReferences()
 {
-    m_FontInternal = ICalls::GUIStyle_GetFontInternal(this);
+    m_FontInternal = GetFontInternal();
     for (Ref<GUIStyleState> state : {get_normal(), get_hover(), get_active(), get_focused(), get_onNormal(), get_onHover(),
                                      get_onActive(), get_onFocused()})
         state->RefreshAssetReference();
@@ -391,6 +441,9 @@ void QuarnEngine::GUIStyleState::Bind(ClassBuilder<GUIStyleState>& c)
     c.Method("set_background", &GUIStyleState::set_background);
     c.Method("set_textColor", &GUIStyleState::set_textColor);
     c.Method("RefreshAssetReference", &GUIStyleState::RefreshAssetReference, Access::Internal);
+    c.Method("GetBackgroundInternal", &GUIStyleState::GetBackgroundInternal, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("SetBackgroundInternal", &GUIStyleState::SetBackgroundInternal, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_set_textColor", &GUIStyleState::INTERNAL_set_textColor, Access::Private).Attribute<WrapperlessIcall>();
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine, RectOffset)
@@ -401,13 +454,14 @@ void QuarnEngine::RectOffset::Bind(ClassBuilder<RectOffset>& c)
     c.Method("Init", &RectOffset::Init, Access::Private).Attribute<WrapperlessIcall>();
     c.Method("Cleanup", &RectOffset::Cleanup, Access::Private).Attribute<WrapperlessIcall>();
     c.Override("Finalize", &RectOffset::Finalize, Access::Protected);
-    c.Property("left", &RectOffset::get_left, &RectOffset::set_left);
-    c.Property("right", &RectOffset::get_right, &RectOffset::set_right);
-    c.Property("top", &RectOffset::get_top, &RectOffset::set_top);
-    c.Property("bottom", &RectOffset::get_bottom, &RectOffset::set_bottom);
-    c.Property("horizontal", &RectOffset::get_horizontal);
-    c.Property("vertical", &RectOffset::get_vertical);
+    c.Property("left", &RectOffset::get_left, &RectOffset::set_left).AccessorAttribute<WrapperlessIcall>();
+    c.Property("right", &RectOffset::get_right, &RectOffset::set_right).AccessorAttribute<WrapperlessIcall>();
+    c.Property("top", &RectOffset::get_top, &RectOffset::set_top).AccessorAttribute<WrapperlessIcall>();
+    c.Property("bottom", &RectOffset::get_bottom, &RectOffset::set_bottom).AccessorAttribute<WrapperlessIcall>();
+    c.Property("horizontal", &RectOffset::get_horizontal).AccessorAttribute<WrapperlessIcall>();
+    c.Property("vertical", &RectOffset::get_vertical).AccessorAttribute<WrapperlessIcall>();
     c.Method("Remove", &RectOffset::Remove);
+    c.Method("INTERNAL_CALL_Remove", &RectOffset::INTERNAL_CALL_Remove, Access::Private).Attribute<WrapperlessIcall>();
     c.Override("ToString", &RectOffset::ToString);
 }
 
@@ -443,7 +497,7 @@ void QuarnEngine::GUIStyle::Bind(ClassBuilder<GUIStyle>& c)
     c.Method("Init", &GUIStyle::Init, Access::Private).Attribute<WrapperlessIcall>();
     c.Method("Cleanup", &GUIStyle::Cleanup, Access::Private).Attribute<WrapperlessIcall>();
     c.Override("Finalize", &GUIStyle::Finalize, Access::Protected);
-    c.Property("name", &GUIStyle::get_name, &GUIStyle::set_name);
+    c.Property("name", &GUIStyle::get_name, &GUIStyle::set_name).AccessorAttribute<WrapperlessIcall>();
     c.Property("normal", &GUIStyle::get_normal);
     c.Property("hover", &GUIStyle::get_hover);
     c.Property("active", &GUIStyle::get_active);
@@ -455,16 +509,16 @@ void QuarnEngine::GUIStyle::Bind(ClassBuilder<GUIStyle>& c)
     c.Property("border", &GUIStyle::get_border);
     c.Property("margin", &GUIStyle::get_margin, &GUIStyle::set_margin);
     c.Property("padding", &GUIStyle::get_padding);
-    c.Property("imagePosition", &GUIStyle::get_imagePosition);
-    c.Method("set_alignment", &GUIStyle::set_alignment);
-    c.Property("wordWrap", &GUIStyle::get_wordWrap, &GUIStyle::set_wordWrap);
+    c.Property("imagePosition", &GUIStyle::get_imagePosition).AccessorAttribute<WrapperlessIcall>();
+    c.Method("set_alignment", &GUIStyle::set_alignment).Attribute<WrapperlessIcall>();
+    c.Property("wordWrap", &GUIStyle::get_wordWrap, &GUIStyle::set_wordWrap).AccessorAttribute<WrapperlessIcall>();
     c.Method("set_contentOffset", &GUIStyle::set_contentOffset);
-    c.Property("fixedWidth", &GUIStyle::get_fixedWidth);
-    c.Property("fixedHeight", &GUIStyle::get_fixedHeight, &GUIStyle::set_fixedHeight);
-    c.Property("stretchWidth", &GUIStyle::get_stretchWidth, &GUIStyle::set_stretchWidth);
-    c.Property("stretchHeight", &GUIStyle::get_stretchHeight, &GUIStyle::set_stretchHeight);
-    c.Method("set_fontSize", &GUIStyle::set_fontSize);
-    c.Method("set_fontStyle", &GUIStyle::set_fontStyle);
+    c.Property("fixedWidth", &GUIStyle::get_fixedWidth).AccessorAttribute<WrapperlessIcall>();
+    c.Property("fixedHeight", &GUIStyle::get_fixedHeight, &GUIStyle::set_fixedHeight).AccessorAttribute<WrapperlessIcall>();
+    c.Property("stretchWidth", &GUIStyle::get_stretchWidth, &GUIStyle::set_stretchWidth).AccessorAttribute<WrapperlessIcall>();
+    c.Property("stretchHeight", &GUIStyle::get_stretchHeight, &GUIStyle::set_stretchHeight).AccessorAttribute<WrapperlessIcall>();
+    c.Method("set_fontSize", &GUIStyle::set_fontSize).Attribute<WrapperlessIcall>();
+    c.Method("set_fontStyle", &GUIStyle::set_fontStyle).Attribute<WrapperlessIcall>();
     c.Property("lineHeight", &GUIStyle::get_lineHeight);
     c.Property("isHeightDependantOnWidth", &GUIStyle::get_isHeightDependantOnWidth);
     c.Method("CalcSize", &GUIStyle::CalcSize);
@@ -472,9 +526,22 @@ void QuarnEngine::GUIStyle::Bind(ClassBuilder<GUIStyle>& c)
     c.Method("Draw", Oxbind::Overload<void(Rect, bool, bool, bool, bool)>(&GUIStyle::Draw));
     c.Method("Draw", Oxbind::Overload<void(Rect, Ref<GUIContent>, int32_t)>(&GUIStyle::Draw));
     c.Method("Draw", Oxbind::Overload<void(Rect, Ref<GUIContent>, int32_t, bool)>(&GUIStyle::Draw));
-    c.Method("SetDefaultFont", &GUIStyle::SetDefaultFont);
+    c.Method("SetDefaultFont", &GUIStyle::SetDefaultFont).Attribute<WrapperlessIcall>();
     c.Method("CreateObjectReferences", &GUIStyle::CreateObjectReferences, Access::Internal);
     c.Property("none", &GUIStyle::get_none);
     c.Override("ToString", &GUIStyle::ToString);
     c.Method("op_Implicit", &GUIStyle::op_Implicit);
+    c.Method("GetStyleStatePtr", &GUIStyle::GetStyleStatePtr, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("GetRectOffsetPtr", &GUIStyle::GetRectOffsetPtr, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("AssignRectOffset", &GUIStyle::AssignRectOffset, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_set_contentOffset", &GUIStyle::INTERNAL_set_contentOffset, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("GetFontInternal", &GUIStyle::GetFontInternal, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("Internal_GetLineHeight", &GUIStyle::Internal_GetLineHeight, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("Internal_Draw", &GUIStyle::Internal_Draw, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_Internal_Draw2", &GUIStyle::INTERNAL_CALL_Internal_Draw2, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_Internal_GetCursorPixelPosition", &GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition, Access::Private)
+        .Attribute<WrapperlessIcall>();
+    c.Method("Internal_CalcSize", &GUIStyle::Internal_CalcSize, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("Internal_CalcHeight", &GUIStyle::Internal_CalcHeight, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("Internal_CalcMinMaxWidth", &GUIStyle::Internal_CalcMinMaxWidth, Access::Private).Attribute<WrapperlessIcall>();
 }

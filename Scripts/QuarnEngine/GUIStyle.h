@@ -73,6 +73,9 @@ public:
 private:
     void Init();
     void Cleanup();
+    Ref<Texture2D> GetBackgroundInternal();
+    void SetBackgroundInternal(Ref<Texture2D> value);
+    void INTERNAL_set_textColor(Color& value);
 };
 
 class RectOffset : public System::Object
@@ -103,6 +106,7 @@ public:
 private:
     void Init();
     void Cleanup();
+    static Rect INTERNAL_CALL_Remove(Ref<RectOffset> self, Rect& rect);
 };
 
 // Passed by reference to the flag form of drawing.
@@ -181,6 +185,20 @@ private:
     Ref<RectOffset> Offset(Ref<RectOffset>& cached, int32_t index);
     void Init();
     void Cleanup();
+    // The internal calls: the style's own, and those of its native record (m_Ptr).
+    void* GetStyleStatePtr(int32_t index);
+    void* GetRectOffsetPtr(int32_t index);
+    void AssignRectOffset(int32_t index, void* srcRectOffset);
+    void INTERNAL_set_contentOffset(Vector2& value);
+    Ref<Font> GetFontInternal();
+    static float Internal_GetLineHeight(void* target);
+    static void Internal_Draw(Ref<GUIContent> content, Internal_DrawArguments& arguments);
+    static void INTERNAL_CALL_Internal_Draw2(void* target, Rect& position, Ref<GUIContent> content, int32_t controlID, bool on);
+    static void INTERNAL_CALL_Internal_GetCursorPixelPosition(void* target, Rect& position, Ref<GUIContent> content,
+                                                              int32_t cursorStringIndex, Vector2& ret);
+    static void Internal_CalcSize(void* target, Ref<GUIContent> content, Vector2& ret);
+    static float Internal_CalcHeight(void* target, Ref<GUIContent> content, float width);
+    static void Internal_CalcMinMaxWidth(void* target, Ref<GUIContent> content, float& minWidth, float& maxWidth);
     static Ref<GUIStyle> s_None;
 };
 } // namespace QuarnEngine

@@ -95,16 +95,16 @@ void Input::Bind(ClassBuilder<Input>& c)
     c.Method("GetMouseButton", &Input::GetMouseButton).Attribute<WrapperlessIcall>();
     c.Method("GetMouseButtonDown", &Input::GetMouseButtonDown).Attribute<WrapperlessIcall>();
     c.Method("GetMouseButtonUp", &Input::GetMouseButtonUp).Attribute<WrapperlessIcall>();
-    c.Property("mousePosition", &Input::get_mousePosition);
-    c.Property("mouseScrollDelta", &Input::get_mouseScrollDelta);
+    c.Property("mousePosition", &Input::get_mousePosition).AccessorAttribute<WrapperlessIcall>();
+    c.Property("mouseScrollDelta", &Input::get_mouseScrollDelta).AccessorAttribute<WrapperlessIcall>();
     c.Property("mousePresent", &Input::get_mousePresent);
     c.Property("touchSupported", &Input::get_touchSupported);
-    c.Property("touchCount", &Input::get_touchCount);
+    c.Property("touchCount", &Input::get_touchCount).AccessorAttribute<WrapperlessIcall>();
     c.Method("GetTouch", &Input::GetTouch).Attribute<WrapperlessIcall>();
     c.Property("touches", &Input::get_touches);
-    c.Property("multiTouchEnabled", &Input::get_multiTouchEnabled);
+    c.Property("multiTouchEnabled", &Input::get_multiTouchEnabled).AccessorAttribute<WrapperlessIcall>();
     c.Method("set_imeCompositionMode", &Input::set_imeCompositionMode).Attribute<WrapperlessIcall>();
-    c.Property("compositionString", &Input::get_compositionString);
+    c.Property("compositionString", &Input::get_compositionString).AccessorAttribute<WrapperlessIcall>();
     c.Method("set_compositionCursorPos", &Input::set_compositionCursorPos);
     c.Method("INTERNAL_set_compositionCursorPos", &Input::INTERNAL_set_compositionCursorPos, Access::Private)
         .Attribute<WrapperlessIcall>();

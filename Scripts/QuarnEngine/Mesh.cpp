@@ -323,35 +323,35 @@ void Mesh::Bind(ClassBuilder<Mesh>& c)
     c.Method("Internal_Create", &Mesh::Internal_Create, Access::Private).Attribute<WrapperlessIcall>().ParameterAttribute<WritableAttribute>(0);
     c.Method("Clear", Overload<void(bool), Mesh>(&Mesh::Clear)).Attribute<WrapperlessIcall>();
     c.Method("Clear", Overload<void(), Mesh>(&Mesh::Clear));
-    c.Property("vertices", &Mesh::get_vertices, &Mesh::set_vertices);
-    c.Property("normals", &Mesh::get_normals, &Mesh::set_normals);
-    c.Property("tangents", &Mesh::get_tangents, &Mesh::set_tangents);
-    c.Property("uv", &Mesh::get_uv, &Mesh::set_uv);
-    c.Property("uv2", &Mesh::get_uv2, &Mesh::set_uv2);
+    c.Property("vertices", &Mesh::get_vertices, &Mesh::set_vertices).AccessorAttribute<WrapperlessIcall>();
+    c.Property("normals", &Mesh::get_normals, &Mesh::set_normals).AccessorAttribute<WrapperlessIcall>();
+    c.Property("tangents", &Mesh::get_tangents, &Mesh::set_tangents).AccessorAttribute<WrapperlessIcall>();
+    c.Property("uv", &Mesh::get_uv, &Mesh::set_uv).AccessorAttribute<WrapperlessIcall>();
+    c.Property("uv2", &Mesh::get_uv2, &Mesh::set_uv2).AccessorAttribute<WrapperlessIcall>();
     c.Property("bounds", &Mesh::get_bounds, &Mesh::set_bounds);
     c.Method("INTERNAL_get_bounds", &Mesh::INTERNAL_get_bounds, Access::Private).Attribute<WrapperlessIcall>();
     c.Method("INTERNAL_set_bounds", &Mesh::INTERNAL_set_bounds, Access::Private).Attribute<WrapperlessIcall>();
-    c.Property("colors", &Mesh::get_colors, &Mesh::set_colors);
-    c.Property("colors32", &Mesh::get_colors32, &Mesh::set_colors32);
+    c.Property("colors", &Mesh::get_colors, &Mesh::set_colors).AccessorAttribute<WrapperlessIcall>();
+    c.Property("colors32", &Mesh::get_colors32, &Mesh::set_colors32).AccessorAttribute<WrapperlessIcall>();
     c.Method("RecalculateBounds", &Mesh::RecalculateBounds).Attribute<WrapperlessIcall>();
     c.Method("RecalculateNormals", &Mesh::RecalculateNormals).Attribute<WrapperlessIcall>();
     c.Method("Optimize", &Mesh::Optimize).Attribute<WrapperlessIcall>();
-    c.Property("triangles", &Mesh::get_triangles, &Mesh::set_triangles);
+    c.Property("triangles", &Mesh::get_triangles, &Mesh::set_triangles).AccessorAttribute<WrapperlessIcall>();
     c.Method("GetIndices", &Mesh::GetIndices).Attribute<WrapperlessIcall>();
     c.Method("SetIndices", &Mesh::SetIndices).Attribute<WrapperlessIcall>();
     c.Method("GetTopology", &Mesh::GetTopology).Attribute<WrapperlessIcall>();
-    c.Property("vertexCount", &Mesh::get_vertexCount);
-    c.Property("subMeshCount", &Mesh::get_subMeshCount, &Mesh::set_subMeshCount);
-    c.Property("boneWeights", &Mesh::get_boneWeights, &Mesh::set_boneWeights);
-    c.Property("bindposes", &Mesh::get_bindposes, &Mesh::set_bindposes);
+    c.Property("vertexCount", &Mesh::get_vertexCount).AccessorAttribute<WrapperlessIcall>();
+    c.Property("subMeshCount", &Mesh::get_subMeshCount, &Mesh::set_subMeshCount).AccessorAttribute<WrapperlessIcall>();
+    c.Property("boneWeights", &Mesh::get_boneWeights, &Mesh::set_boneWeights).AccessorAttribute<WrapperlessIcall>();
+    c.Property("bindposes", &Mesh::get_bindposes, &Mesh::set_bindposes).AccessorAttribute<WrapperlessIcall>();
     c.Method("MarkDynamic", &Mesh::MarkDynamic).Attribute<WrapperlessIcall>();
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine, MeshFilter)
 void MeshFilter::Bind(ClassBuilder<MeshFilter>& c)
 {
-    c.Property("mesh", &MeshFilter::get_mesh);
-    c.Property("sharedMesh", &MeshFilter::get_sharedMesh, &MeshFilter::set_sharedMesh);
+    c.Property("mesh", &MeshFilter::get_mesh).AccessorAttribute<WrapperlessIcall>();
+    c.Property("sharedMesh", &MeshFilter::get_sharedMesh, &MeshFilter::set_sharedMesh).AccessorAttribute<WrapperlessIcall>();
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine, MeshRenderer)

@@ -90,6 +90,8 @@ void QuarnEngine::MonoBehaviour::StopCoroutine_Auto(Ref<Coroutine> routine)
 OXBIND_DEFINE_CLASS(QuarnEngine, MonoBehaviour)
 void QuarnEngine::MonoBehaviour::Bind(ClassBuilder<MonoBehaviour>& c)
 {
+    // The constructor is the internal call that makes the native behaviour.
+    c.Constructor<>().Attribute<WrapperlessIcall>();
     c.Method("Invoke", &MonoBehaviour::Invoke).Attribute<WrapperlessIcall>();
     c.Method("CancelInvoke", &MonoBehaviour::CancelInvoke).Attribute<WrapperlessIcall>();
     c.Method("StartCoroutine", Overload<Ref<Coroutine>(Ref<IEnumerator>)>(&MonoBehaviour::StartCoroutine));

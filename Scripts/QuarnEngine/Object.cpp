@@ -1,5 +1,6 @@
 #include "Scripts/QuarnEngine/Object.h"
 
+#include "Platform/Oxbind/Attribute.h"
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/Exception.h"
 #include "Platform/Oxbind/ICall.h"
@@ -174,6 +175,7 @@ void QuarnEngine::ReferenceData::Bind(ClassBuilder<ReferenceData>& c)
 OXBIND_DEFINE_ENUM(QuarnEngine, HideFlags)
 {
     using QuarnEngine::HideFlags;
+    c.Attribute<System::FlagsAttribute>();
     c.Value("None", HideFlags::None);
     c.Value("HideInHierarchy", HideFlags::HideInHierarchy);
     c.Value("HideInInspector", HideFlags::HideInInspector);
@@ -210,7 +212,7 @@ void QuarnEngine::Object::Bind(ClassBuilder<Object>& c)
     c.Method("FindObjectsOfType", &Object::FindObjectsOfType).Attribute<WrapperlessIcall>();
     c.Method("FindObjectOfType", &Object::FindObjectOfType);
     c.Method("FindSceneObjectsOfType", &Object::FindSceneObjectsOfType).Attribute<WrapperlessIcall>();
-    c.Property("name", &Object::get_name, &Object::set_name);
+    c.Property("name", &Object::get_name, &Object::set_name).AccessorAttribute<WrapperlessIcall>();
     c.Method("set_hideFlags", &Object::set_hideFlags).Attribute<WrapperlessIcall>();
     c.Method("DontDestroyOnLoad", &Object::DontDestroyOnLoad).Attribute<WrapperlessIcall>();
 }

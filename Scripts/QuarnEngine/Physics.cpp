@@ -39,6 +39,11 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hitInfo, fl
 
 bool Physics::Internal_Raycast(Vector3 origin, Vector3 direction, RaycastHit& hitInfo, float distance, int32_t layermask)
 {
+    return INTERNAL_CALL_Internal_Raycast(origin, direction, hitInfo, distance, layermask);
+}
+
+bool Physics::INTERNAL_CALL_Internal_Raycast(Vector3& origin, Vector3& direction, RaycastHit& hitInfo, float distance, int32_t layermask)
+{
     return ICalls::Physics_INTERNAL_CALL_Internal_Raycast(&origin, &direction, &hitInfo, distance, layermask);
 }
 
@@ -49,10 +54,20 @@ Ref<Array<RaycastHit>> Physics::RaycastAll(Ray ray, float distance, int32_t laye
 
 Ref<Array<RaycastHit>> Physics::RaycastAll(Vector3 origin, Vector3 direction, float distance, int32_t layermask)
 {
+    return INTERNAL_CALL_RaycastAll(origin, direction, distance, layermask);
+}
+
+Ref<Array<RaycastHit>> Physics::INTERNAL_CALL_RaycastAll(Vector3& origin, Vector3& direction, float distance, int32_t layermask)
+{
     return Ref<Array<RaycastHit>>::FromObject(ICalls::Physics_INTERNAL_CALL_RaycastAll(&origin, &direction, distance, layermask));
 }
 
 Ref<Array<Collider>> Physics::OverlapSphere(Vector3 position, float radius, int32_t layerMask)
+{
+    return INTERNAL_CALL_OverlapSphere(position, radius, layerMask);
+}
+
+Ref<Array<Collider>> Physics::INTERNAL_CALL_OverlapSphere(Vector3& position, float radius, int32_t layerMask)
 {
     return Ref<Array<Collider>>::FromObject(ICalls::Physics_INTERNAL_CALL_OverlapSphere(&position, radius, layerMask));
 }
@@ -90,4 +105,7 @@ void Physics::Bind(ClassBuilder<Physics>& c)
     c.Method("RaycastAll", Overload<Ref<Array<RaycastHit>>(Ray, float, int32_t)>(&Physics::RaycastAll));
     c.Method("RaycastAll", Overload<Ref<Array<RaycastHit>>(Vector3, Vector3, float, int32_t)>(&Physics::RaycastAll));
     c.Method("OverlapSphere", &Physics::OverlapSphere);
+    c.Method("INTERNAL_CALL_Internal_Raycast", &Physics::INTERNAL_CALL_Internal_Raycast, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_RaycastAll", &Physics::INTERNAL_CALL_RaycastAll, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_OverlapSphere", &Physics::INTERNAL_CALL_OverlapSphere, Access::Private).Attribute<WrapperlessIcall>();
 }

@@ -54,6 +54,10 @@ public:
 
 private:
     static bool Internal_Raycast(Vector3 origin, Vector3 direction, RaycastHit& hitInfo, float distance, int32_t layermask);
+    // The internal calls, vectors by reference.
+    static bool INTERNAL_CALL_Internal_Raycast(Vector3& origin, Vector3& direction, RaycastHit& hitInfo, float distance, int32_t layermask);
+    static Ref<Oxbind::Array<RaycastHit>> INTERNAL_CALL_RaycastAll(Vector3& origin, Vector3& direction, float distance, int32_t layermask);
+    static Ref<Oxbind::Array<Collider>> INTERNAL_CALL_OverlapSphere(Vector3& position, float radius, int32_t layerMask);
 };
 } // namespace QuarnEngine
 

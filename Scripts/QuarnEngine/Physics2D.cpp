@@ -59,16 +59,33 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
 void Physics2D::Internal_Raycast(Vector2 origin, Vector2 direction, float distance, int32_t layerMask, float minDepth,
                                  float maxDepth, RaycastHit2D& raycastHit)
 {
+    INTERNAL_CALL_Internal_Raycast(origin, direction, distance, layerMask, minDepth, maxDepth, raycastHit);
+}
+
+void Physics2D::INTERNAL_CALL_Internal_Raycast(Vector2& origin, Vector2& direction, float distance, int32_t layerMask, float minDepth,
+                                               float maxDepth, RaycastHit2D& raycastHit)
+{
     ICalls::Physics2D_INTERNAL_CALL_Internal_Raycast(&origin, &direction, distance, layerMask, minDepth, maxDepth, &raycastHit);
 }
 
 Ref<Array<RaycastHit2D>> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance, int32_t layerMask)
 {
+    return INTERNAL_CALL_RaycastAll(origin, direction, distance, layerMask, -kInfinity, kInfinity);
+}
+
+Ref<Array<RaycastHit2D>> Physics2D::INTERNAL_CALL_RaycastAll(Vector2& origin, Vector2& direction, float distance, int32_t layerMask,
+                                                             float minDepth, float maxDepth)
+{
     return Ref<Array<RaycastHit2D>>::FromObject(
-        ICalls::Physics2D_INTERNAL_CALL_RaycastAll(&origin, &direction, distance, layerMask, -kInfinity, kInfinity));
+        ICalls::Physics2D_INTERNAL_CALL_RaycastAll(&origin, &direction, distance, layerMask, minDepth, maxDepth));
 }
 
 int32_t Physics2D::GetRayIntersectionNonAlloc(Ray ray, Ref<Array<RaycastHit2D>> results, float distance, int32_t layerMask)
+{
+    return INTERNAL_CALL_GetRayIntersectionNonAlloc(ray, results, distance, layerMask);
+}
+
+int32_t Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc(Ray& ray, Ref<Array<RaycastHit2D>> results, float distance, int32_t layerMask)
 {
     return ICalls::Physics2D_INTERNAL_CALL_GetRayIntersectionNonAlloc(&ray, static_cast<System::Array*>(results.GetObject()),
                                                                       distance, layerMask);
@@ -99,4 +116,8 @@ void Physics2D::Bind(ClassBuilder<Physics2D>& c)
     c.Method("Internal_Raycast", &Physics2D::Internal_Raycast, Access::Private);
     c.Method("RaycastAll", &Physics2D::RaycastAll);
     c.Method("GetRayIntersectionNonAlloc", &Physics2D::GetRayIntersectionNonAlloc);
+    c.Method("INTERNAL_CALL_Internal_Raycast", &Physics2D::INTERNAL_CALL_Internal_Raycast, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_RaycastAll", &Physics2D::INTERNAL_CALL_RaycastAll, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_GetRayIntersectionNonAlloc", &Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc, Access::Private)
+        .Attribute<WrapperlessIcall>();
 }

@@ -50,5 +50,12 @@ public:
 private:
     static void Internal_Raycast(Vector2 origin, Vector2 direction, float distance, int32_t layerMask, float minDepth,
                                  float maxDepth, RaycastHit2D& raycastHit);
+    // The internal calls, vectors and the ray by reference.
+    static void INTERNAL_CALL_Internal_Raycast(Vector2& origin, Vector2& direction, float distance, int32_t layerMask, float minDepth,
+                                               float maxDepth, RaycastHit2D& raycastHit);
+    static Ref<Oxbind::Array<RaycastHit2D>> INTERNAL_CALL_RaycastAll(Vector2& origin, Vector2& direction, float distance, int32_t layerMask,
+                                                                     float minDepth, float maxDepth);
+    static int32_t INTERNAL_CALL_GetRayIntersectionNonAlloc(Ray& ray, Ref<Oxbind::Array<RaycastHit2D>> results, float distance,
+                                                            int32_t layerMask);
 };
 } // namespace QuarnEngine

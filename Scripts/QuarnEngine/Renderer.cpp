@@ -154,7 +154,12 @@ void Material::SetColor(Ref<String> propertyName, Color color)
 
 void Material::SetColor(int32_t nameID, Color color)
 {
-    ICalls::Material_INTERNAL_CALL_SetColor(this, nameID, &color);
+    INTERNAL_CALL_SetColor(this, nameID, color);
+}
+
+void Material::INTERNAL_CALL_SetColor(Ref<Material> self, int32_t nameID, Color& color)
+{
+    ICalls::Material_INTERNAL_CALL_SetColor(Raw(self), nameID, &color);
 }
 
 Ref<Texture> Material::GetTexture(Ref<String> propertyName)
@@ -237,14 +242,14 @@ OXBIND_DEFINE_ENUM(QuarnEngine, ColorSpace)
 OXBIND_DEFINE_CLASS(QuarnEngine, Renderer)
 void Renderer::Bind(ClassBuilder<Renderer>& c)
 {
-    c.Property("enabled", &Renderer::get_enabled, &Renderer::set_enabled);
-    c.Property("material", &Renderer::get_material, &Renderer::set_material);
-    c.Property("sharedMaterial", &Renderer::get_sharedMaterial, &Renderer::set_sharedMaterial);
-    c.Property("materials", &Renderer::get_materials);
-    c.Property("bounds", &Renderer::get_bounds);
-    c.Method("set_sortingLayerName", &Renderer::set_sortingLayerName);
-    c.Property("sortingLayerID", &Renderer::get_sortingLayerID);
-    c.Property("sortingOrder", &Renderer::get_sortingOrder, &Renderer::set_sortingOrder);
+    c.Property("enabled", &Renderer::get_enabled, &Renderer::set_enabled).AccessorAttribute<WrapperlessIcall>();
+    c.Property("material", &Renderer::get_material, &Renderer::set_material).AccessorAttribute<WrapperlessIcall>();
+    c.Property("sharedMaterial", &Renderer::get_sharedMaterial, &Renderer::set_sharedMaterial).AccessorAttribute<WrapperlessIcall>();
+    c.Property("materials", &Renderer::get_materials).AccessorAttribute<WrapperlessIcall>();
+    c.Property("bounds", &Renderer::get_bounds).AccessorAttribute<WrapperlessIcall>();
+    c.Method("set_sortingLayerName", &Renderer::set_sortingLayerName).Attribute<WrapperlessIcall>();
+    c.Property("sortingLayerID", &Renderer::get_sortingLayerID).AccessorAttribute<WrapperlessIcall>();
+    c.Property("sortingOrder", &Renderer::get_sortingOrder, &Renderer::set_sortingOrder).AccessorAttribute<WrapperlessIcall>();
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine, Shader)
@@ -273,7 +278,8 @@ void Material::Bind(ClassBuilder<Material>& c)
     c.Method("SetInt", &Material::SetInt);
     c.Method("HasProperty", Overload<bool(Ref<String>), Material>(&Material::HasProperty));
     c.Method("HasProperty", Overload<bool(int32_t), Material>(&Material::HasProperty)).Attribute<WrapperlessIcall>();
-    c.Property("renderQueue", &Material::get_renderQueue, &Material::set_renderQueue);
+    c.Property("renderQueue", &Material::get_renderQueue, &Material::set_renderQueue).AccessorAttribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_SetColor", &Material::INTERNAL_CALL_SetColor, Access::Private).Attribute<WrapperlessIcall>();
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine, Graphics)
@@ -285,6 +291,6 @@ void Graphics::Bind(ClassBuilder<Graphics>& c)
 OXBIND_DEFINE_CLASS(QuarnEngine, QualitySettings)
 void QualitySettings::Bind(ClassBuilder<QualitySettings>& c)
 {
-    c.Property("antiAliasing", &QualitySettings::get_antiAliasing);
-    c.Property("activeColorSpace", &QualitySettings::get_activeColorSpace);
+    c.Property("antiAliasing", &QualitySettings::get_antiAliasing).AccessorAttribute<WrapperlessIcall>();
+    c.Property("activeColorSpace", &QualitySettings::get_activeColorSpace).AccessorAttribute<WrapperlessIcall>();
 }

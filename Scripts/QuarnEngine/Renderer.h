@@ -79,6 +79,7 @@ public:
 
 private:
     static void Internal_CreateWithMaterial(Ref<Material> mono, Ref<Material> source);
+    static void INTERNAL_CALL_SetColor(Ref<Material> self, int32_t nameID, Color& color);
 };
 
 class Graphics : public System::Object

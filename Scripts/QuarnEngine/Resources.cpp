@@ -60,7 +60,7 @@ void QuarnEngine::AssetBundle::Bind(ClassBuilder<AssetBundle>& c)
 OXBIND_DEFINE_CLASS(QuarnEngine, TextAsset)
 void QuarnEngine::TextAsset::Bind(ClassBuilder<TextAsset>& c)
 {
-    c.Property("text", &TextAsset::get_text);
+    c.Property("text", &TextAsset::get_text).AccessorAttribute<WrapperlessIcall>();
     c.Override("ToString", &TextAsset::ToString);
 }
 

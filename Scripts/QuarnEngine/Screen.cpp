@@ -3,6 +3,7 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/ICall.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
+#include "Scripts/QuarnEngine/Markers.h"
 
 using Oxbind::ClassBuilder;
 using QuarnEngine::Screen;
@@ -14,7 +15,7 @@ float Screen::get_dpi() { return QuarnEngine::ICalls::Screen_get_dpi(); }
 OXBIND_DEFINE_CLASS(QuarnEngine, Screen)
 void Screen::Bind(ClassBuilder<Screen>& c)
 {
-    c.Property("width", &Screen::get_width);
-    c.Property("height", &Screen::get_height);
-    c.Property("dpi", &Screen::get_dpi);
+    c.Property("width", &Screen::get_width).AccessorAttribute<WrapperlessIcall>();
+    c.Property("height", &Screen::get_height).AccessorAttribute<WrapperlessIcall>();
+    c.Property("dpi", &Screen::get_dpi).AccessorAttribute<WrapperlessIcall>();
 }

@@ -109,11 +109,11 @@ void Sprite::Bind(ClassBuilder<Sprite>& c)
 {
     c.Method("Create", &Sprite::Create);
     c.Method("INTERNAL_CALL_Create", &Sprite::INTERNAL_CALL_Create, Access::Private).Attribute<WrapperlessIcall>();
-    c.Property("rect", &Sprite::get_rect);
-    c.Property("pixelsPerUnit", &Sprite::get_pixelsPerUnit);
-    c.Property("texture", &Sprite::get_texture);
-    c.Property("textureRect", &Sprite::get_textureRect);
-    c.Property("border", &Sprite::get_border);
+    c.Property("rect", &Sprite::get_rect).AccessorAttribute<WrapperlessIcall>();
+    c.Property("pixelsPerUnit", &Sprite::get_pixelsPerUnit).AccessorAttribute<WrapperlessIcall>();
+    c.Property("texture", &Sprite::get_texture).AccessorAttribute<WrapperlessIcall>();
+    c.Property("textureRect", &Sprite::get_textureRect).AccessorAttribute<WrapperlessIcall>();
+    c.Property("border", &Sprite::get_border).AccessorAttribute<WrapperlessIcall>();
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine, SpriteRenderer)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Platform/Oxbind/Attribute.h"
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/ICall.h"
 #include "Platform/Oxbind/String.h"
@@ -71,96 +72,147 @@ bool TerrainData::HasUser(Ref<GameObject> user)
 
 void* Terrain::get_InstanceObject()
 {
-    ICalls::Terrain_MakeSureObjectIsAlive(this);
+    MakeSureObjectIsAlive();
     if (m_TerrainInstance != nullptr)
         return m_TerrainInstance;
-    m_TerrainInstance = ICalls::Terrain_Construct(this);
+    m_TerrainInstance = Construct();
     void* instance = m_TerrainInstance;
-    ICalls::Terrain_Internal_SetTerrainData(this, instance, m_TerrainData.Get());
-    ICalls::Terrain_Internal_SetTreeDistance(this, instance, m_TreeDistance);
-    ICalls::Terrain_Internal_SetTreeBillboardDistance(this, instance, m_TreeBillboardDistance);
-    ICalls::Terrain_Internal_SetTreeCrossFadeLength(this, instance, m_TreeCrossFadeLength);
-    ICalls::Terrain_Internal_SetTreeMaximumFullLODCount(this, instance, m_TreeMaximumFullLODCount);
-    ICalls::Terrain_Internal_SetDetailObjectDistance(this, instance, m_DetailObjectDistance);
-    ICalls::Terrain_Internal_SetDetailObjectDensity(this, instance, m_DetailObjectDensity);
-    ICalls::Terrain_Internal_SetHeightmapPixelError(this, instance, m_HeightmapPixelError);
-    ICalls::Terrain_Internal_SetBasemapDistance(this, instance, m_SplatMapDistance);
-    ICalls::Terrain_Internal_SetHeightmapMaximumLOD(this, instance, m_HeightmapMaximumLOD);
-    ICalls::Terrain_Internal_SetCastShadows(this, instance, m_CastShadows);
-    ICalls::Terrain_Internal_SetLightmapIndex(this, instance, m_LightmapIndex);
-    ICalls::Terrain_Internal_SetLightmapSize(this, instance, m_LightmapSize);
-    ICalls::Terrain_Internal_SetDrawTreesAndFoliage(this, instance, m_DrawTreesAndFoliage);
-    ICalls::Terrain_Internal_SetCollectDetailPatches(this, instance, m_CollectDetailPatches);
-    ICalls::Terrain_Internal_SetMaterialTemplate(this, instance, m_MaterialTemplate.Get());
+    Internal_SetTerrainData(instance, m_TerrainData);
+    Internal_SetTreeDistance(instance, m_TreeDistance);
+    Internal_SetTreeBillboardDistance(instance, m_TreeBillboardDistance);
+    Internal_SetTreeCrossFadeLength(instance, m_TreeCrossFadeLength);
+    Internal_SetTreeMaximumFullLODCount(instance, m_TreeMaximumFullLODCount);
+    Internal_SetDetailObjectDistance(instance, m_DetailObjectDistance);
+    Internal_SetDetailObjectDensity(instance, m_DetailObjectDensity);
+    Internal_SetHeightmapPixelError(instance, m_HeightmapPixelError);
+    Internal_SetBasemapDistance(instance, m_SplatMapDistance);
+    Internal_SetHeightmapMaximumLOD(instance, m_HeightmapMaximumLOD);
+    Internal_SetCastShadows(instance, m_CastShadows);
+    Internal_SetLightmapIndex(instance, m_LightmapIndex);
+    Internal_SetLightmapSize(instance, m_LightmapSize);
+    Internal_SetDrawTreesAndFoliage(instance, m_DrawTreesAndFoliage);
+    Internal_SetCollectDetailPatches(instance, m_CollectDetailPatches);
+    Internal_SetMaterialTemplate(instance, m_MaterialTemplate);
     return m_TerrainInstance;
 }
 
-#define QUARN_TERRAIN_VALUE_SETTING(Type, Property, Field, Native)                                               \
+void Terrain::MakeSureObjectIsAlive()
+{
+    ICalls::Terrain_MakeSureObjectIsAlive(this);
+}
+
+void* Terrain::Construct()
+{
+    return ICalls::Terrain_Construct(this);
+}
+
+void Terrain::Cleanup(void* terrainInstance)
+{
+    ICalls::Terrain_Cleanup(this, terrainInstance);
+}
+
+// The settings: kind, type, property, field and the name their two internal calls share.
+#define QUARN_TERRAIN_SETTINGS(X)                                                                               \
+    X(OBJECT, TerrainData, terrainData, m_TerrainData, TerrainData)                                             \
+    X(VALUE, float, treeDistance, m_TreeDistance, TreeDistance)                                                 \
+    X(VALUE, float, treeBillboardDistance, m_TreeBillboardDistance, TreeBillboardDistance)                      \
+    X(VALUE, float, treeCrossFadeLength, m_TreeCrossFadeLength, TreeCrossFadeLength)                            \
+    X(VALUE, int32_t, treeMaximumFullLODCount, m_TreeMaximumFullLODCount, TreeMaximumFullLODCount)              \
+    X(VALUE, float, detailObjectDistance, m_DetailObjectDistance, DetailObjectDistance)                         \
+    X(VALUE, float, detailObjectDensity, m_DetailObjectDensity, DetailObjectDensity)                            \
+    X(VALUE, float, heightmapPixelError, m_HeightmapPixelError, HeightmapPixelError)                            \
+    X(VALUE, int32_t, heightmapMaximumLOD, m_HeightmapMaximumLOD, HeightmapMaximumLOD)                          \
+    X(VALUE, float, basemapDistance, m_SplatMapDistance, BasemapDistance)                                       \
+    X(VALUE, int32_t, lightmapIndex, m_LightmapIndex, LightmapIndex)                                            \
+    X(VALUE, int32_t, lightmapSize, m_LightmapSize, LightmapSize)                                               \
+    X(VALUE, bool, castShadows, m_CastShadows, CastShadows)                                                     \
+    X(OBJECT, Material, materialTemplate, m_MaterialTemplate, MaterialTemplate)                                 \
+    X(VALUE, bool, drawTreesAndFoliage, m_DrawTreesAndFoliage, DrawTreesAndFoliage)                             \
+    X(VALUE, bool, collectDetailPatches, m_CollectDetailPatches, CollectDetailPatches)
+
+// A setting: its property (the field reconciled with the instance) and its two internal calls.
+#define QUARN_TERRAIN_SETTING(Type, Property, Field, Native)                                                    \
     Type Terrain::get_##Property()                                                                              \
     {                                                                                                           \
         return Reconcile<Type>(                                                                                 \
-            *this, Field, [](Terrain* t, void* i) { return Type(ICalls::Terrain_Internal_Get##Native(t, i)); }, \
-            [](Terrain* t, void* i, Type v) { ICalls::Terrain_Internal_Set##Native(t, i, v); });                 \
+            *this, Field, [](Terrain* t, void* i) { return t->Internal_Get##Native(i); },                       \
+            [](Terrain* t, void* i, const Type& v) { t->Internal_Set##Native(i, v); });                         \
     }                                                                                                           \
     void Terrain::set_##Property(Type value)                                                                    \
     {                                                                                                           \
         Field = value;                                                                                          \
-        ICalls::Terrain_Internal_Set##Native(this, get_InstanceObject(), value);                                \
+        Internal_Set##Native(get_InstanceObject(), value);                                                      \
     }
-#define QUARN_TERRAIN_OBJECT_SETTING(Type, Property, Field, Native)                                              \
-    Ref<Type> Terrain::get_##Property()                                                                         \
-    {                                                                                                           \
-        return Reconcile<Ref<Type>>(                                                                            \
-            *this, Field, [](Terrain* t, void* i) { return Ref<Type>(ICalls::Terrain_Internal_Get##Native(t, i)); }, \
-            [](Terrain* t, void* i, const Ref<Type>& v) { ICalls::Terrain_Internal_Set##Native(t, i, v.Get()); }); \
-    }                                                                                                           \
-    void Terrain::set_##Property(Ref<Type> value)                                                               \
-    {                                                                                                           \
-        Field = value;                                                                                          \
-        ICalls::Terrain_Internal_Set##Native(this, get_InstanceObject(), value.Get());                          \
-    }
-QUARN_TERRAIN_OBJECT_SETTING(TerrainData, terrainData, m_TerrainData, TerrainData)
-QUARN_TERRAIN_VALUE_SETTING(float, treeDistance, m_TreeDistance, TreeDistance)
-QUARN_TERRAIN_VALUE_SETTING(float, treeBillboardDistance, m_TreeBillboardDistance, TreeBillboardDistance)
-QUARN_TERRAIN_VALUE_SETTING(float, treeCrossFadeLength, m_TreeCrossFadeLength, TreeCrossFadeLength)
-QUARN_TERRAIN_VALUE_SETTING(int32_t, treeMaximumFullLODCount, m_TreeMaximumFullLODCount, TreeMaximumFullLODCount)
-QUARN_TERRAIN_VALUE_SETTING(float, detailObjectDistance, m_DetailObjectDistance, DetailObjectDistance)
-QUARN_TERRAIN_VALUE_SETTING(float, detailObjectDensity, m_DetailObjectDensity, DetailObjectDensity)
-QUARN_TERRAIN_VALUE_SETTING(float, heightmapPixelError, m_HeightmapPixelError, HeightmapPixelError)
-QUARN_TERRAIN_VALUE_SETTING(int32_t, heightmapMaximumLOD, m_HeightmapMaximumLOD, HeightmapMaximumLOD)
-QUARN_TERRAIN_VALUE_SETTING(float, basemapDistance, m_SplatMapDistance, BasemapDistance)
-QUARN_TERRAIN_VALUE_SETTING(int32_t, lightmapIndex, m_LightmapIndex, LightmapIndex)
-QUARN_TERRAIN_VALUE_SETTING(int32_t, lightmapSize, m_LightmapSize, LightmapSize)
-QUARN_TERRAIN_VALUE_SETTING(bool, castShadows, m_CastShadows, CastShadows)
-QUARN_TERRAIN_OBJECT_SETTING(Material, materialTemplate, m_MaterialTemplate, MaterialTemplate)
-QUARN_TERRAIN_VALUE_SETTING(bool, drawTreesAndFoliage, m_DrawTreesAndFoliage, DrawTreesAndFoliage)
-QUARN_TERRAIN_VALUE_SETTING(bool, collectDetailPatches, m_CollectDetailPatches, CollectDetailPatches)
-#undef QUARN_TERRAIN_VALUE_SETTING
+// The internal calls of a value setting and of an object setting.
+#define QUARN_TERRAIN_VALUE_CALLS(Type, Native)                                                                 \
+    Type Terrain::Internal_Get##Native(void* i) { return Type(ICalls::Terrain_Internal_Get##Native(this, i)); } \
+    void Terrain::Internal_Set##Native(void* i, Type v) { ICalls::Terrain_Internal_Set##Native(this, i, v); }
+#define QUARN_TERRAIN_OBJECT_CALLS(Type, Native)                                                                \
+    Ref<Type> Terrain::Internal_Get##Native(void* i) { return Ref<Type>(ICalls::Terrain_Internal_Get##Native(this, i)); } \
+    void Terrain::Internal_Set##Native(void* i, Ref<Type> v) { ICalls::Terrain_Internal_Set##Native(this, i, v.Get()); }
+#define QUARN_TERRAIN_VALUE_SETTING(Type, Property, Field, Native)                                              \
+    QUARN_TERRAIN_SETTING(Type, Property, Field, Native)                                                        \
+    QUARN_TERRAIN_VALUE_CALLS(Type, Native)
+#define QUARN_TERRAIN_OBJECT_SETTING(Type, Property, Field, Native)                                             \
+    QUARN_TERRAIN_SETTING(Ref<Type>, Property, Field, Native)                                                   \
+    QUARN_TERRAIN_OBJECT_CALLS(Type, Native)
+#define QUARN_TERRAIN_DEFINE_SETTING(Kind, Type, Property, Field, Native) QUARN_TERRAIN_##Kind##_SETTING(Type, Property, Field, Native)
+QUARN_TERRAIN_SETTINGS(QUARN_TERRAIN_DEFINE_SETTING)
+#undef QUARN_TERRAIN_DEFINE_SETTING
 #undef QUARN_TERRAIN_OBJECT_SETTING
+#undef QUARN_TERRAIN_VALUE_SETTING
+#undef QUARN_TERRAIN_OBJECT_CALLS
+#undef QUARN_TERRAIN_VALUE_CALLS
+#undef QUARN_TERRAIN_SETTING
 
 TerrainRenderFlags Terrain::get_editorRenderFlags()
 {
-    return TerrainRenderFlags(ICalls::Terrain_GetEditorRenderFlags(this, get_InstanceObject()));
+    return TerrainRenderFlags(GetEditorRenderFlags(get_InstanceObject()));
 }
 
 void Terrain::set_editorRenderFlags(TerrainRenderFlags value)
 {
-    ICalls::Terrain_SetEditorRenderFlags(this, get_InstanceObject(), int32_t(value));
+    SetEditorRenderFlags(get_InstanceObject(), int32_t(value));
+}
+
+int32_t Terrain::GetEditorRenderFlags(void* terrainInstance)
+{
+    return ICalls::Terrain_GetEditorRenderFlags(this, terrainInstance);
+}
+
+void Terrain::SetEditorRenderFlags(void* terrainInstance, int32_t flags)
+{
+    ICalls::Terrain_SetEditorRenderFlags(this, terrainInstance, flags);
 }
 
 float Terrain::SampleHeight(Vector3 worldPosition)
 {
-    return ICalls::Terrain_INTERNAL_CALL_Internal_SampleHeight(this, get_InstanceObject(), &worldPosition);
+    return INTERNAL_CALL_Internal_SampleHeight(this, get_InstanceObject(), worldPosition);
+}
+
+float Terrain::INTERNAL_CALL_Internal_SampleHeight(Ref<Terrain> self, void* terrainInstance, Vector3& worldPosition)
+{
+    return ICalls::Terrain_INTERNAL_CALL_Internal_SampleHeight(self.Get(), terrainInstance, &worldPosition);
 }
 
 void Terrain::ApplyDelayedHeightmapModification()
 {
-    ICalls::Terrain_Internal_ApplyDelayedHeightmapModification(this, get_InstanceObject());
+    Internal_ApplyDelayedHeightmapModification(get_InstanceObject());
+}
+
+void Terrain::Internal_ApplyDelayedHeightmapModification(void* terrainInstance)
+{
+    ICalls::Terrain_Internal_ApplyDelayedHeightmapModification(this, terrainInstance);
 }
 
 void Terrain::AddTreeInstance(TreeInstance instance)
 {
-    ICalls::Terrain_INTERNAL_CALL_Internal_AddTreeInstance(this, get_InstanceObject(), &instance);
+    INTERNAL_CALL_Internal_AddTreeInstance(this, get_InstanceObject(), instance);
+}
+
+void Terrain::INTERNAL_CALL_Internal_AddTreeInstance(Ref<Terrain> self, void* terrainInstance, TreeInstance& instance)
+{
+    ICalls::Terrain_INTERNAL_CALL_Internal_AddTreeInstance(self.Get(), terrainInstance, &instance);
 }
 
 void Terrain::SetNeighbors(Ref<Terrain> left, Ref<Terrain> top, Ref<Terrain> right, Ref<Terrain> bottom)
@@ -171,43 +223,79 @@ void Terrain::SetNeighbors(Ref<Terrain> left, Ref<Terrain> top, Ref<Terrain> rig
     void* tp = handle(top);
     void* r = handle(right);
     void* b = handle(bottom);
-    ICalls::Terrain_Internal_SetNeighbors(this, self, l, tp, r, b);
+    Internal_SetNeighbors(self, l, tp, r, b);
+}
+
+void Terrain::Internal_SetNeighbors(void* terrainInstance, void* left, void* top, void* right, void* bottom)
+{
+    ICalls::Terrain_Internal_SetNeighbors(this, terrainInstance, left, top, right, bottom);
 }
 
 Vector3 Terrain::GetPosition()
 {
-    return ICalls::Terrain_Internal_GetPosition(this, get_InstanceObject());
+    return Internal_GetPosition(get_InstanceObject());
+}
+
+Vector3 Terrain::Internal_GetPosition(void* terrainInstance)
+{
+    return ICalls::Terrain_Internal_GetPosition(this, terrainInstance);
 }
 
 void Terrain::Flush()
 {
-    ICalls::Terrain_Internal_Flush(this, get_InstanceObject());
+    Internal_Flush(get_InstanceObject());
+}
+
+void Terrain::Internal_Flush(void* terrainInstance)
+{
+    ICalls::Terrain_Internal_Flush(this, terrainInstance);
 }
 
 void Terrain::RemoveTrees(Vector2 position, float radius, int32_t prototypeIndex)
 {
-    ICalls::Terrain_INTERNAL_CALL_Internal_RemoveTrees(this, get_InstanceObject(), &position, radius, prototypeIndex);
+    INTERNAL_CALL_Internal_RemoveTrees(this, get_InstanceObject(), position, radius, prototypeIndex);
+}
+
+void Terrain::INTERNAL_CALL_Internal_RemoveTrees(Ref<Terrain> self, void* terrainInstance, Vector2& position, float radius,
+                                                 int32_t prototypeIndex)
+{
+    ICalls::Terrain_INTERNAL_CALL_Internal_RemoveTrees(self.Get(), terrainInstance, &position, radius, prototypeIndex);
 }
 
 void Terrain::OnTerrainChanged(TerrainChangedFlags flags)
 {
-    ICalls::Terrain_Internal_OnTerrainChanged(this, get_InstanceObject(), flags);
+    Internal_OnTerrainChanged(get_InstanceObject(), flags);
+}
+
+void Terrain::Internal_OnTerrainChanged(void* terrainInstance, TerrainChangedFlags flags)
+{
+    ICalls::Terrain_Internal_OnTerrainChanged(this, terrainInstance, flags);
 }
 
 void Terrain::OnEnable()
 {
-    ICalls::Terrain_Internal_OnEnable(this, get_InstanceObject());
+    Internal_OnEnable(get_InstanceObject());
+}
+
+void Terrain::Internal_OnEnable(void* terrainInstance)
+{
+    ICalls::Terrain_Internal_OnEnable(this, terrainInstance);
 }
 
 void Terrain::OnDisable()
 {
-    ICalls::Terrain_Internal_OnDisable(this, get_InstanceObject());
+    Internal_OnDisable(get_InstanceObject());
+}
+
+void Terrain::Internal_OnDisable(void* terrainInstance)
+{
+    ICalls::Terrain_Internal_OnDisable(this, terrainInstance);
 }
 
 void Terrain::OnDestroy()
 {
     OnDisable();
-    ICalls::Terrain_Cleanup(this, m_TerrainInstance);
+    Cleanup(m_TerrainInstance);
     m_TerrainInstance = nullptr;
 }
 
@@ -260,6 +348,7 @@ void Terrain::ReconnectTerrainData()
 
 OXBIND_DEFINE_ENUM(QuarnEngine, TerrainChangedFlags)
 {
+    c.Attribute<System::FlagsAttribute>();
     c.Value("NoChange", TerrainChangedFlags::NoChange);
     c.Value("Heightmap", TerrainChangedFlags::Heightmap);
     c.Value("TreeInstances", TerrainChangedFlags::TreeInstances);
@@ -353,8 +442,33 @@ void Terrain::Bind(ClassBuilder<Terrain>& c)
     c.Method("OnEnable", &Terrain::OnEnable, Access::Internal);
     c.Method("OnDisable", &Terrain::OnDisable, Access::Internal);
     c.Method("OnDestroy", &Terrain::OnDestroy, Access::Private);
-    c.Property("activeTerrain", &Terrain::get_activeTerrain);
-    c.Property("activeTerrains", &Terrain::get_activeTerrains);
+    c.Property("activeTerrain", &Terrain::get_activeTerrain).AccessorAttribute<WrapperlessIcall>();
+    c.Property("activeTerrains", &Terrain::get_activeTerrains).AccessorAttribute<WrapperlessIcall>();
     c.Method("CreateTerrainGameObject", &Terrain::CreateTerrainGameObject);
     c.Method("ReconnectTerrainData", &Terrain::ReconnectTerrainData, Access::Private);
+    c.Method("MakeSureObjectIsAlive", &Terrain::MakeSureObjectIsAlive, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("Construct", &Terrain::Construct, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("Cleanup", &Terrain::Cleanup, Access::Private).Attribute<WrapperlessIcall>();
+#define QUARN_TERRAIN_REGISTER_CALLS(Kind, Type, Property, Field, Native)                                            \
+    c.Method("Internal_Get" #Native, &Terrain::Internal_Get##Native, Access::Private).Attribute<WrapperlessIcall>(); \
+    c.Method("Internal_Set" #Native, &Terrain::Internal_Set##Native, Access::Private).Attribute<WrapperlessIcall>();
+    QUARN_TERRAIN_SETTINGS(QUARN_TERRAIN_REGISTER_CALLS)
+#undef QUARN_TERRAIN_REGISTER_CALLS
+    c.Method("GetEditorRenderFlags", &Terrain::GetEditorRenderFlags, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("SetEditorRenderFlags", &Terrain::SetEditorRenderFlags, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_Internal_SampleHeight", &Terrain::INTERNAL_CALL_Internal_SampleHeight, Access::Private)
+        .Attribute<WrapperlessIcall>();
+    c.Method("Internal_ApplyDelayedHeightmapModification", &Terrain::Internal_ApplyDelayedHeightmapModification, Access::Private)
+        .Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_Internal_AddTreeInstance", &Terrain::INTERNAL_CALL_Internal_AddTreeInstance, Access::Private)
+        .Attribute<WrapperlessIcall>();
+    c.Method("Internal_SetNeighbors", &Terrain::Internal_SetNeighbors, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("Internal_GetPosition", &Terrain::Internal_GetPosition, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("Internal_Flush", &Terrain::Internal_Flush, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_Internal_RemoveTrees", &Terrain::INTERNAL_CALL_Internal_RemoveTrees, Access::Private)
+        .Attribute<WrapperlessIcall>();
+    c.Method("Internal_OnTerrainChanged", &Terrain::Internal_OnTerrainChanged, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("Internal_OnEnable", &Terrain::Internal_OnEnable, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("Internal_OnDisable", &Terrain::Internal_OnDisable, Access::Private).Attribute<WrapperlessIcall>();
 }
+#undef QUARN_TERRAIN_SETTINGS

@@ -121,6 +121,58 @@ public:
     void OnDestroy();
     static void ReconnectTerrainData();
 
+private:
+    // The internal calls: the component's own, then those of its native instance.
+    void MakeSureObjectIsAlive();
+    void* Construct();
+    void Cleanup(void* terrainInstance);
+    Ref<TerrainData> Internal_GetTerrainData(void* terrainInstance);
+    void Internal_SetTerrainData(void* terrainInstance, Ref<TerrainData> value);
+    float Internal_GetTreeDistance(void* terrainInstance);
+    void Internal_SetTreeDistance(void* terrainInstance, float value);
+    float Internal_GetTreeBillboardDistance(void* terrainInstance);
+    void Internal_SetTreeBillboardDistance(void* terrainInstance, float value);
+    float Internal_GetTreeCrossFadeLength(void* terrainInstance);
+    void Internal_SetTreeCrossFadeLength(void* terrainInstance, float value);
+    int32_t Internal_GetTreeMaximumFullLODCount(void* terrainInstance);
+    void Internal_SetTreeMaximumFullLODCount(void* terrainInstance, int32_t value);
+    float Internal_GetDetailObjectDistance(void* terrainInstance);
+    void Internal_SetDetailObjectDistance(void* terrainInstance, float value);
+    float Internal_GetDetailObjectDensity(void* terrainInstance);
+    void Internal_SetDetailObjectDensity(void* terrainInstance, float value);
+    float Internal_GetHeightmapPixelError(void* terrainInstance);
+    void Internal_SetHeightmapPixelError(void* terrainInstance, float value);
+    int32_t Internal_GetHeightmapMaximumLOD(void* terrainInstance);
+    void Internal_SetHeightmapMaximumLOD(void* terrainInstance, int32_t value);
+    float Internal_GetBasemapDistance(void* terrainInstance);
+    void Internal_SetBasemapDistance(void* terrainInstance, float value);
+    int32_t Internal_GetLightmapIndex(void* terrainInstance);
+    void Internal_SetLightmapIndex(void* terrainInstance, int32_t value);
+    int32_t Internal_GetLightmapSize(void* terrainInstance);
+    void Internal_SetLightmapSize(void* terrainInstance, int32_t value);
+    bool Internal_GetCastShadows(void* terrainInstance);
+    void Internal_SetCastShadows(void* terrainInstance, bool value);
+    Ref<Material> Internal_GetMaterialTemplate(void* terrainInstance);
+    void Internal_SetMaterialTemplate(void* terrainInstance, Ref<Material> value);
+    bool Internal_GetDrawTreesAndFoliage(void* terrainInstance);
+    void Internal_SetDrawTreesAndFoliage(void* terrainInstance, bool value);
+    bool Internal_GetCollectDetailPatches(void* terrainInstance);
+    void Internal_SetCollectDetailPatches(void* terrainInstance, bool value);
+    int32_t GetEditorRenderFlags(void* terrainInstance);
+    void SetEditorRenderFlags(void* terrainInstance, int32_t flags);
+    static float INTERNAL_CALL_Internal_SampleHeight(Ref<Terrain> self, void* terrainInstance, Vector3& worldPosition);
+    void Internal_ApplyDelayedHeightmapModification(void* terrainInstance);
+    static void INTERNAL_CALL_Internal_AddTreeInstance(Ref<Terrain> self, void* terrainInstance, TreeInstance& instance);
+    void Internal_SetNeighbors(void* terrainInstance, void* left, void* top, void* right, void* bottom);
+    Vector3 Internal_GetPosition(void* terrainInstance);
+    void Internal_Flush(void* terrainInstance);
+    static void INTERNAL_CALL_Internal_RemoveTrees(Ref<Terrain> self, void* terrainInstance, Vector2& position, float radius,
+                                                   int32_t prototypeIndex);
+    void Internal_OnTerrainChanged(void* terrainInstance, TerrainChangedFlags flags);
+    void Internal_OnEnable(void* terrainInstance);
+    void Internal_OnDisable(void* terrainInstance);
+
+public:
     Ref<TerrainData> m_TerrainData;
     float m_TreeDistance = 5000.0f;
     float m_TreeBillboardDistance = 50.0f;

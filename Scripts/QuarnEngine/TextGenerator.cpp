@@ -162,8 +162,20 @@ bool TextGenerator::Populate_Internal_cpp(Ref<String> str, Ref<Font> font, Color
                                           bool updateBounds, TextAnchor anchor, float extentsX, float extentsY, float pivotX,
                                           float pivotY, bool generateOutOfBounds)
 {
+    return INTERNAL_CALL_Populate_Internal_cpp(this, str, font, color, fontSize, lineSpacing, style, richText, resizeTextForBestFit,
+                                               resizeTextMinSize, resizeTextMaxSize, verticalOverFlow, horizontalOverflow, updateBounds,
+                                               anchor, extentsX, extentsY, pivotX, pivotY, generateOutOfBounds);
+}
+
+bool TextGenerator::INTERNAL_CALL_Populate_Internal_cpp(Ref<TextGenerator> self, Ref<String> str, Ref<Font> font, Color& color,
+                                                        int32_t fontSize, float lineSpacing, FontStyle style, bool richText,
+                                                        bool resizeTextForBestFit, int32_t resizeTextMinSize, int32_t resizeTextMaxSize,
+                                                        int32_t verticalOverFlow, int32_t horizontalOverflow, bool updateBounds,
+                                                        TextAnchor anchor, float extentsX, float extentsY, float pivotX, float pivotY,
+                                                        bool generateOutOfBounds)
+{
     return ICalls::TextGenerator_INTERNAL_CALL_Populate_Internal_cpp(
-        this, str.Get(), Raw(font), &color, fontSize, lineSpacing, style, richText, resizeTextForBestFit, resizeTextMinSize,
+        self.Get(), str.Get(), Raw(font), &color, fontSize, lineSpacing, style, richText, resizeTextForBestFit, resizeTextMinSize,
         resizeTextMaxSize, verticalOverFlow, horizontalOverflow, updateBounds, anchor, extentsX, extentsY, pivotX, pivotY,
         generateOutOfBounds);
 }
@@ -217,15 +229,30 @@ Ref<TextGenerator::LineList> TextGenerator::get_lines()
 
 void TextGenerator::GetVertices(Ref<VertexList> vertices)
 {
-    ICalls::TextGenerator_GetVerticesInternal(this, vertices.GetObject());
+    GetVerticesInternal(vertices);
 }
 
 void TextGenerator::GetCharacters(Ref<CharacterList> characters)
 {
-    ICalls::TextGenerator_GetCharactersInternal(this, characters.GetObject());
+    GetCharactersInternal(characters);
 }
 
 void TextGenerator::GetLines(Ref<LineList> lines)
+{
+    GetLinesInternal(lines);
+}
+
+void TextGenerator::GetVerticesInternal(Ref<System::Object> vertices)
+{
+    ICalls::TextGenerator_GetVerticesInternal(this, vertices.GetObject());
+}
+
+void TextGenerator::GetCharactersInternal(Ref<System::Object> characters)
+{
+    ICalls::TextGenerator_GetCharactersInternal(this, characters.GetObject());
+}
+
+void TextGenerator::GetLinesInternal(Ref<System::Object> lines)
 {
     ICalls::TextGenerator_GetLinesInternal(this, lines.GetObject());
 }
@@ -359,6 +386,8 @@ void TextGenerator::Bind(ClassBuilder<TextGenerator>& c)
     c.Method("ValidatedSettings", &TextGenerator::ValidatedSettings, Access::Private);
     c.Method("Populate_Internal", &TextGenerator::Populate_Internal, Access::Private);
     c.Method("Populate_Internal_cpp", &TextGenerator::Populate_Internal_cpp, Access::Private);
+    c.Method("INTERNAL_CALL_Populate_Internal_cpp", &TextGenerator::INTERNAL_CALL_Populate_Internal_cpp, Access::Private)
+        .Attribute<WrapperlessIcall>();
     c.Method("GetPreferredWidth", &TextGenerator::GetPreferredWidth);
     c.Method("GetPreferredHeight", &TextGenerator::GetPreferredHeight);
     c.Method("Invalidate", &TextGenerator::Invalidate);
@@ -368,13 +397,16 @@ void TextGenerator::Bind(ClassBuilder<TextGenerator>& c)
     c.Method("GetVertices", &TextGenerator::GetVertices);
     c.Method("GetCharacters", &TextGenerator::GetCharacters);
     c.Method("GetLines", &TextGenerator::GetLines);
+    c.Method("GetVerticesInternal", &TextGenerator::GetVerticesInternal, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("GetCharactersInternal", &TextGenerator::GetCharactersInternal, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("GetLinesInternal", &TextGenerator::GetLinesInternal, Access::Private).Attribute<WrapperlessIcall>();
     c.Method("GetVerticesArray", &TextGenerator::GetVerticesArray).Attribute<WrapperlessIcall>();
     c.Method("GetCharactersArray", &TextGenerator::GetCharactersArray).Attribute<WrapperlessIcall>();
     c.Method("GetLinesArray", &TextGenerator::GetLinesArray).Attribute<WrapperlessIcall>();
-    c.Property("rectExtents", &TextGenerator::get_rectExtents);
-    c.Property("vertexCount", &TextGenerator::get_vertexCount);
-    c.Property("characterCount", &TextGenerator::get_characterCount);
-    c.Property("lineCount", &TextGenerator::get_lineCount);
-    c.Property("fontSizeUsedForBestFit", &TextGenerator::get_fontSizeUsedForBestFit);
+    c.Property("rectExtents", &TextGenerator::get_rectExtents).AccessorAttribute<WrapperlessIcall>();
+    c.Property("vertexCount", &TextGenerator::get_vertexCount).AccessorAttribute<WrapperlessIcall>();
+    c.Property("characterCount", &TextGenerator::get_characterCount).AccessorAttribute<WrapperlessIcall>();
+    c.Property("lineCount", &TextGenerator::get_lineCount).AccessorAttribute<WrapperlessIcall>();
+    c.Property("fontSizeUsedForBestFit", &TextGenerator::get_fontSizeUsedForBestFit).AccessorAttribute<WrapperlessIcall>();
     c.Property("characterCountVisible", &TextGenerator::get_characterCountVisible);
 }

@@ -137,6 +137,16 @@ private:
                                FontStyle style, bool richText, bool resizeTextForBestFit, int32_t resizeTextMinSize,
                                int32_t resizeTextMaxSize, int32_t verticalOverFlow, int32_t horizontalOverflow, bool updateBounds,
                                TextAnchor anchor, float extentsX, float extentsY, float pivotX, float pivotY, bool generateOutOfBounds);
+    // The internal calls: the layout with the colour by reference, and the lists filled natively.
+    static bool INTERNAL_CALL_Populate_Internal_cpp(Ref<TextGenerator> self, Ref<System::String> str, Ref<Font> font, Color& color,
+                                                    int32_t fontSize, float lineSpacing, FontStyle style, bool richText,
+                                                    bool resizeTextForBestFit, int32_t resizeTextMinSize, int32_t resizeTextMaxSize,
+                                                    int32_t verticalOverFlow, int32_t horizontalOverflow, bool updateBounds,
+                                                    TextAnchor anchor, float extentsX, float extentsY, float pivotX, float pivotY,
+                                                    bool generateOutOfBounds);
+    void GetVerticesInternal(Ref<System::Object> vertices);
+    void GetCharactersInternal(Ref<System::Object> characters);
+    void GetLinesInternal(Ref<System::Object> lines);
 
     Ref<System::String> m_LastString;
     TextGenerationSettings m_LastSettings;

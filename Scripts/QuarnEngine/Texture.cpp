@@ -76,18 +76,18 @@ int32_t Texture::Internal_GetHeight(Ref<Texture> mono)
 
 Texture2D::Texture2D(int32_t width, int32_t height)
 {
-    Internal_Create(this, width, height, TextureFormat::ARGB32, true, false, 0);
+    Internal_Create(this, width, height, TextureFormat::ARGB32, true, false, nullptr);
 }
 
 Texture2D::Texture2D(int32_t width, int32_t height, TextureFormat format, bool mipmap)
 {
-    Internal_Create(this, width, height, format, mipmap, false, 0);
+    Internal_Create(this, width, height, format, mipmap, false, nullptr);
 }
 
 void Texture2D::Internal_Create(Ref<Texture2D> mono, int32_t width, int32_t height, TextureFormat format, bool mipmap, bool linear,
-                                intptr_t nativeTex)
+                                void* nativeTex)
 {
-    ICalls::Texture2D_Internal_Create(Raw(mono), width, height, format, mipmap, linear, nativeTex);
+    ICalls::Texture2D_Internal_Create(Raw(mono), width, height, format, mipmap, linear, reinterpret_cast<intptr_t>(nativeTex));
 }
 
 Ref<Texture2D> Texture2D::get_whiteTexture()
@@ -97,7 +97,12 @@ Ref<Texture2D> Texture2D::get_whiteTexture()
 
 void Texture2D::SetPixel(int32_t x, int32_t y, Color color)
 {
-    ICalls::Texture2D_INTERNAL_CALL_SetPixel(this, x, y, &color);
+    INTERNAL_CALL_SetPixel(this, x, y, color);
+}
+
+void Texture2D::INTERNAL_CALL_SetPixel(Ref<Texture2D> self, int32_t x, int32_t y, Color& color)
+{
+    ICalls::Texture2D_INTERNAL_CALL_SetPixel(Raw(self), x, y, &color);
 }
 
 Color Texture2D::GetPixelBilinear(float u, float v)
@@ -134,7 +139,12 @@ void Texture2D::Apply()
 
 void Texture2D::ReadPixels(Rect source, int32_t destX, int32_t destY, bool recalculateMipMaps)
 {
-    ICalls::Texture2D_INTERNAL_CALL_ReadPixels(this, &source, destX, destY, recalculateMipMaps);
+    INTERNAL_CALL_ReadPixels(this, source, destX, destY, recalculateMipMaps);
+}
+
+void Texture2D::INTERNAL_CALL_ReadPixels(Ref<Texture2D> self, Rect& source, int32_t destX, int32_t destY, bool recalculateMipMaps)
+{
+    ICalls::Texture2D_INTERNAL_CALL_ReadPixels(Raw(self), &source, destX, destY, recalculateMipMaps);
 }
 
 void Texture2D::ReadPixels(Rect source, int32_t destX, int32_t destY)
@@ -287,8 +297,8 @@ void RenderBuffer::Bind(ClassBuilder<RenderBuffer>& c)
 OXBIND_DEFINE_CLASS(QuarnEngine, Texture)
 void Texture::Bind(ClassBuilder<Texture>& c)
 {
-    c.Property("width", &Texture::get_width, &Texture::set_width);
-    c.Property("height", &Texture::get_height, &Texture::set_height);
+    c.VirtualProperty("width", &Texture::get_width, &Texture::set_width);
+    c.VirtualProperty("height", &Texture::get_height, &Texture::set_height);
     c.Method("Internal_GetWidth", &Texture::Internal_GetWidth, Access::Private).Attribute<WrapperlessIcall>();
     c.Method("Internal_GetHeight", &Texture::Internal_GetHeight, Access::Private).Attribute<WrapperlessIcall>();
 }
@@ -299,7 +309,7 @@ void Texture2D::Bind(ClassBuilder<Texture2D>& c)
     c.Constructor<int32_t, int32_t>();
     c.Constructor<int32_t, int32_t, TextureFormat, bool>();
     c.Method("Internal_Create", &Texture2D::Internal_Create, Access::Private).Attribute<WrapperlessIcall>();
-    c.Property("whiteTexture", &Texture2D::get_whiteTexture);
+    c.Property("whiteTexture", &Texture2D::get_whiteTexture).AccessorAttribute<WrapperlessIcall>();
     c.Method("SetPixel", &Texture2D::SetPixel);
     c.Method("GetPixelBilinear", &Texture2D::GetPixelBilinear).Attribute<WrapperlessIcall>();
     c.Method("SetPixels", Overload<void(Ref<Array<Color>>), Texture2D>(&Texture2D::SetPixels));
@@ -311,6 +321,8 @@ void Texture2D::Bind(ClassBuilder<Texture2D>& c)
     c.Method("ReadPixels", Overload<void(Rect, int32_t, int32_t, bool), Texture2D>(&Texture2D::ReadPixels));
     c.Method("ReadPixels", Overload<void(Rect, int32_t, int32_t), Texture2D>(&Texture2D::ReadPixels));
     c.Method("EncodeToPNG", &Texture2D::EncodeToPNG).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_SetPixel", &Texture2D::INTERNAL_CALL_SetPixel, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_ReadPixels", &Texture2D::INTERNAL_CALL_ReadPixels, Access::Private).Attribute<WrapperlessIcall>();
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine, RenderTexture)
@@ -318,8 +330,8 @@ void RenderTexture::Bind(ClassBuilder<RenderTexture>& c)
 {
     c.Constructor<int32_t, int32_t, int32_t, RenderTextureFormat>();
     c.Constructor<int32_t, int32_t, int32_t>();
-    c.Property("width", &RenderTexture::get_width, &RenderTexture::set_width);
-    c.Property("height", &RenderTexture::get_height, &RenderTexture::set_height);
+    c.OverrideProperty("width", &RenderTexture::get_width, &RenderTexture::set_width);
+    c.OverrideProperty("height", &RenderTexture::get_height, &RenderTexture::set_height);
     c.Method("set_depth", &RenderTexture::set_depth).Attribute<WrapperlessIcall>();
     c.Method("set_format", &RenderTexture::set_format).Attribute<WrapperlessIcall>();
     c.Method("Create", &RenderTexture::Create);

@@ -129,7 +129,10 @@ public:
 
 private:
     static void Internal_Create(Ref<Texture2D> mono, int32_t width, int32_t height, TextureFormat format, bool mipmap, bool linear,
-                                intptr_t nativeTex);
+                                void* nativeTex);
+    // The internal calls, structures by reference.
+    static void INTERNAL_CALL_SetPixel(Ref<Texture2D> self, int32_t x, int32_t y, Color& color);
+    static void INTERNAL_CALL_ReadPixels(Ref<Texture2D> self, Rect& source, int32_t destX, int32_t destY, bool recalculateMipMaps);
 };
 
 class RenderTexture : public Texture

@@ -19,10 +19,10 @@ float Time::get_realtimeSinceStartup() { return ICalls::Time_get_realtimeSinceSt
 OXBIND_DEFINE_CLASS(QuarnEngine, Time)
 void Time::Bind(ClassBuilder<Time>& c)
 {
-    c.Property("time", &Time::get_time);
-    c.Property("deltaTime", &Time::get_deltaTime);
-    c.Property("unscaledTime", &Time::get_unscaledTime);
-    c.Property("unscaledDeltaTime", &Time::get_unscaledDeltaTime);
+    c.Property("time", &Time::get_time).AccessorAttribute<WrapperlessIcall>();
+    c.Property("deltaTime", &Time::get_deltaTime).AccessorAttribute<WrapperlessIcall>();
+    c.Property("unscaledTime", &Time::get_unscaledTime).AccessorAttribute<WrapperlessIcall>();
+    c.Property("unscaledDeltaTime", &Time::get_unscaledDeltaTime).AccessorAttribute<WrapperlessIcall>();
     c.Method("set_timeScale", &Time::set_timeScale).Attribute<WrapperlessIcall>();
-    c.Property("realtimeSinceStartup", &Time::get_realtimeSinceStartup);
+    c.Property("realtimeSinceStartup", &Time::get_realtimeSinceStartup).AccessorAttribute<WrapperlessIcall>();
 }

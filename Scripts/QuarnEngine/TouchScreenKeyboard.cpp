@@ -25,7 +25,7 @@ TouchScreenKeyboard::TouchScreenKeyboard(Ref<String> text, TouchScreenKeyboardTy
     arguments.multiline = multiline ? 1 : 0;
     arguments.secure = secure ? 1 : 0;
     arguments.alert = alert ? 1 : 0;
-    TouchScreenKeyboard_InternalConstructorHelper(Ref<TouchScreenKeyboard>(this), arguments, text, textPlaceholder);
+    TouchScreenKeyboard_InternalConstructorHelper(arguments, text, textPlaceholder);
 }
 
 Ref<TouchScreenKeyboard> TouchScreenKeyboard::Open(Ref<String> text, TouchScreenKeyboardType keyboardType, bool autocorrection, bool multiline,
@@ -51,11 +51,10 @@ bool TouchScreenKeyboard::get_isSupported()
     return offset <= 15u && ((0xE009u >> offset) & 1u) != 0;
 }
 
-void TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper(Ref<TouchScreenKeyboard> self,
-                                                                        TouchScreenKeyboard_InternalConstructorHelperArguments& arguments,
+void TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper(TouchScreenKeyboard_InternalConstructorHelperArguments& arguments,
                                                                         Ref<String> text, Ref<String> textPlaceholder)
 {
-    ICalls::TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper(self.Get(), &arguments, text.Get(), textPlaceholder.Get());
+    ICalls::TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper(this, &arguments, text.Get(), textPlaceholder.Get());
 }
 
 void TouchScreenKeyboard::Destroy() { ICalls::TouchScreenKeyboard_Destroy(this); }
@@ -107,11 +106,11 @@ void TouchScreenKeyboard::Bind(ClassBuilder<TouchScreenKeyboard>& c)
     c.Method("Open", Overload<Ref<TouchScreenKeyboard>(Ref<String>, TouchScreenKeyboardType, bool, bool)>(&TouchScreenKeyboard::Open))
         .Attribute<Internal::ExcludeFromDocsAttribute>();
     c.Property("isSupported", &TouchScreenKeyboard::get_isSupported);
-    c.Property("text", &TouchScreenKeyboard::get_text, &TouchScreenKeyboard::set_text);
+    c.Property("text", &TouchScreenKeyboard::get_text, &TouchScreenKeyboard::set_text).AccessorAttribute<WrapperlessIcall>();
     c.Method("set_hideInput", &TouchScreenKeyboard::set_hideInput).Attribute<WrapperlessIcall>();
-    c.Property("active", &TouchScreenKeyboard::get_active, &TouchScreenKeyboard::set_active);
-    c.Property("done", &TouchScreenKeyboard::get_done);
-    c.Property("wasCanceled", &TouchScreenKeyboard::get_wasCanceled);
+    c.Property("active", &TouchScreenKeyboard::get_active, &TouchScreenKeyboard::set_active).AccessorAttribute<WrapperlessIcall>();
+    c.Property("done", &TouchScreenKeyboard::get_done).AccessorAttribute<WrapperlessIcall>();
+    c.Property("wasCanceled", &TouchScreenKeyboard::get_wasCanceled).AccessorAttribute<WrapperlessIcall>();
     c.Method("Destroy", &TouchScreenKeyboard::Destroy, Access::Private).Attribute<WrapperlessIcall>();
     c.Method("TouchScreenKeyboard_InternalConstructorHelper", &TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper,
              Access::Private)

@@ -62,8 +62,9 @@ public:
 
 private:
     void Destroy();
-    static void TouchScreenKeyboard_InternalConstructorHelper(Ref<TouchScreenKeyboard> self, TouchScreenKeyboard_InternalConstructorHelperArguments& arguments,
-                                                              Ref<System::String> text, Ref<System::String> textPlaceholder);
+    // Its internal call's name lists no keyboard, which goes as the receiver.
+    void TouchScreenKeyboard_InternalConstructorHelper(TouchScreenKeyboard_InternalConstructorHelperArguments& arguments,
+                                                       Ref<System::String> text, Ref<System::String> textPlaceholder);
 };
 } // namespace QuarnEngine
 

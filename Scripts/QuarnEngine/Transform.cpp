@@ -34,18 +34,17 @@ Transform* Raw(const Ref<Transform>& transform)
 } // namespace
 
 // ---- Values by address ---------------------------------------------------------------------------
-#define QUARN_TRANSFORM_VALUE(Type, name)                           \
-    Type Transform::get_##name()                                    \
-    {                                                               \
-        Type value;                                                 \
-        ICalls::Transform_INTERNAL_get_##name(this, &value);        \
-        return value;                                               \
-    }
-#define QUARN_TRANSFORM_SETTER(Type, name)                          \
-    void Transform::set_##name(Type value)                          \
-    {                                                               \
-        ICalls::Transform_INTERNAL_set_##name(this, &value);        \
-    }
+#define QUARN_TRANSFORM_VALUE(Type, name)                                                              \
+    Type Transform::get_##name()                                                                       \
+    {                                                                                                  \
+        Type value;                                                                                    \
+        INTERNAL_get_##name(value);                                                                    \
+        return value;                                                                                  \
+    }                                                                                                  \
+    void Transform::INTERNAL_get_##name(Type& value) { ICalls::Transform_INTERNAL_get_##name(this, &value); }
+#define QUARN_TRANSFORM_SETTER(Type, name)                                                             \
+    void Transform::set_##name(Type value) { INTERNAL_set_##name(value); }                             \
+    void Transform::INTERNAL_set_##name(Type& value) { ICalls::Transform_INTERNAL_set_##name(this, &value); }
 QUARN_TRANSFORM_VALUE(Vector3, position)
 QUARN_TRANSFORM_SETTER(Vector3, position)
 QUARN_TRANSFORM_VALUE(Vector3, localPosition)
@@ -178,10 +177,11 @@ void Transform::Enumerator::Reset()
 }
 
 // ---- Conversions and movement --------------------------------------------------------------------
-#define QUARN_TRANSFORM_CONVERSION(Name)                                   \
-    Vector3 Transform::Name(Vector3 value)                                 \
-    {                                                                      \
-        return ICalls::Transform_INTERNAL_CALL_##Name(this, &value);       \
+#define QUARN_TRANSFORM_CONVERSION(Name)                                                               \
+    Vector3 Transform::Name(Vector3 value) { return INTERNAL_CALL_##Name(this, value); }               \
+    Vector3 Transform::INTERNAL_CALL_##Name(Ref<Transform> self, Vector3& value)                       \
+    {                                                                                                  \
+        return ICalls::Transform_INTERNAL_CALL_##Name(Raw(self), &value);                              \
     }
 QUARN_TRANSFORM_CONVERSION(TransformDirection)
 QUARN_TRANSFORM_CONVERSION(InverseTransformDirection)
@@ -231,7 +231,12 @@ void Transform::Rotate(Vector3 axis, float angle, Space relativeTo)
 
 void Transform::RotateAroundInternal(Vector3 axis, float angle)
 {
-    ICalls::Transform_INTERNAL_CALL_RotateAroundInternal(this, &axis, angle);
+    INTERNAL_CALL_RotateAroundInternal(this, axis, angle);
+}
+
+void Transform::INTERNAL_CALL_RotateAroundInternal(Ref<Transform> self, Vector3& axis, float angle)
+{
+    ICalls::Transform_INTERNAL_CALL_RotateAroundInternal(Raw(self), &axis, angle);
 }
 
 void Transform::LookAt(Ref<Transform> target, Vector3 worldUp)
@@ -242,7 +247,12 @@ void Transform::LookAt(Ref<Transform> target, Vector3 worldUp)
 
 void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp)
 {
-    ICalls::Transform_INTERNAL_CALL_LookAt(this, &worldPosition, &worldUp);
+    INTERNAL_CALL_LookAt(this, worldPosition, worldUp);
+}
+
+void Transform::INTERNAL_CALL_LookAt(Ref<Transform> self, Vector3& worldPosition, Vector3& worldUp)
+{
+    ICalls::Transform_INTERNAL_CALL_LookAt(Raw(self), &worldPosition, &worldUp);
 }
 
 OXBIND_DEFINE_ENUM(QuarnEngine, Space)
@@ -281,8 +291,9 @@ void Transform::Bind(ClassBuilder<Transform>& c)
     c.Property("worldToLocalMatrix", &Transform::get_worldToLocalMatrix);
     c.Property("localToWorldMatrix", &Transform::get_localToWorldMatrix);
     c.Property("parent", &Transform::get_parent, &Transform::set_parent);
-    c.Property("parentInternal", &Transform::get_parentInternal, &Transform::set_parentInternal, Access::Internal);
-    c.Property("childCount", &Transform::get_childCount);
+    c.Property("parentInternal", &Transform::get_parentInternal, &Transform::set_parentInternal, Access::Internal)
+        .AccessorAttribute<WrapperlessIcall>();
+    c.Property("childCount", &Transform::get_childCount).AccessorAttribute<WrapperlessIcall>();
     c.Method("SetParent", Overload<void(Ref<Transform>), Transform>(&Transform::SetParent));
     c.Method("SetParent", Overload<void(Ref<Transform>, bool), Transform>(&Transform::SetParent)).Attribute<WrapperlessIcall>();
     c.Method("Translate", &Transform::Translate);
@@ -304,4 +315,34 @@ void Transform::Bind(ClassBuilder<Transform>& c)
     c.Method("GetSiblingIndex", &Transform::GetSiblingIndex).Attribute<WrapperlessIcall>();
     c.Method("GetChild", &Transform::GetChild).Attribute<WrapperlessIcall>();
     c.Method("GetEnumerator", &Transform::GetEnumerator);
+    c.Method("INTERNAL_get_position", &Transform::INTERNAL_get_position, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_set_position", &Transform::INTERNAL_set_position, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_get_localPosition", &Transform::INTERNAL_get_localPosition, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_set_localPosition", &Transform::INTERNAL_set_localPosition, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_get_localEulerAngles", &Transform::INTERNAL_get_localEulerAngles, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_set_localEulerAngles", &Transform::INTERNAL_set_localEulerAngles, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_get_rotation", &Transform::INTERNAL_get_rotation, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_set_rotation", &Transform::INTERNAL_set_rotation, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_get_localRotation", &Transform::INTERNAL_get_localRotation, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_set_localRotation", &Transform::INTERNAL_set_localRotation, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_get_localScale", &Transform::INTERNAL_get_localScale, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_set_localScale", &Transform::INTERNAL_set_localScale, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_get_lossyScale", &Transform::INTERNAL_get_lossyScale, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_get_worldToLocalMatrix", &Transform::INTERNAL_get_worldToLocalMatrix, Access::Private)
+        .Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_get_localToWorldMatrix", &Transform::INTERNAL_get_localToWorldMatrix, Access::Private)
+        .Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_TransformDirection", &Transform::INTERNAL_CALL_TransformDirection, Access::Private)
+        .Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_InverseTransformDirection", &Transform::INTERNAL_CALL_InverseTransformDirection, Access::Private)
+        .Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_TransformVector", &Transform::INTERNAL_CALL_TransformVector, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_InverseTransformVector", &Transform::INTERNAL_CALL_InverseTransformVector, Access::Private)
+        .Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_TransformPoint", &Transform::INTERNAL_CALL_TransformPoint, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_InverseTransformPoint", &Transform::INTERNAL_CALL_InverseTransformPoint, Access::Private)
+        .Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_LookAt", &Transform::INTERNAL_CALL_LookAt, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("INTERNAL_CALL_RotateAroundInternal", &Transform::INTERNAL_CALL_RotateAroundInternal, Access::Private)
+        .Attribute<WrapperlessIcall>();
 }

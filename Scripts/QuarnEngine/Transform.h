@@ -91,6 +91,32 @@ public:
     void set_parentInternal(Ref<Transform> value);
     // radians about a world axis.
     void RotateAroundInternal(Vector3 axis, float angle);
+
+private:
+    // The internal calls behind the value-type properties and methods.
+    void INTERNAL_get_position(Vector3& value);
+    void INTERNAL_set_position(Vector3& value);
+    void INTERNAL_get_localPosition(Vector3& value);
+    void INTERNAL_set_localPosition(Vector3& value);
+    void INTERNAL_get_localEulerAngles(Vector3& value);
+    void INTERNAL_set_localEulerAngles(Vector3& value);
+    void INTERNAL_get_rotation(Quaternion& value);
+    void INTERNAL_set_rotation(Quaternion& value);
+    void INTERNAL_get_localRotation(Quaternion& value);
+    void INTERNAL_set_localRotation(Quaternion& value);
+    void INTERNAL_get_localScale(Vector3& value);
+    void INTERNAL_set_localScale(Vector3& value);
+    void INTERNAL_get_lossyScale(Vector3& value);
+    void INTERNAL_get_worldToLocalMatrix(Matrix4x4& value);
+    void INTERNAL_get_localToWorldMatrix(Matrix4x4& value);
+    static Vector3 INTERNAL_CALL_TransformDirection(Ref<Transform> self, Vector3& direction);
+    static Vector3 INTERNAL_CALL_InverseTransformDirection(Ref<Transform> self, Vector3& direction);
+    static Vector3 INTERNAL_CALL_TransformVector(Ref<Transform> self, Vector3& vector);
+    static Vector3 INTERNAL_CALL_InverseTransformVector(Ref<Transform> self, Vector3& vector);
+    static Vector3 INTERNAL_CALL_TransformPoint(Ref<Transform> self, Vector3& position);
+    static Vector3 INTERNAL_CALL_InverseTransformPoint(Ref<Transform> self, Vector3& position);
+    static void INTERNAL_CALL_LookAt(Ref<Transform> self, Vector3& worldPosition, Vector3& worldUp);
+    static void INTERNAL_CALL_RotateAroundInternal(Ref<Transform> self, Vector3& axis, float angle);
 };
 } // namespace QuarnEngine
 OXBIND_ENUM(QuarnEngine::Space)

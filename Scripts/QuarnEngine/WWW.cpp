@@ -30,10 +30,10 @@ void QuarnEngine::WWW::Bind(ClassBuilder<WWW>& c)
     c.Field("m_Ptr", &WWW::m_Ptr, Access::Internal).NotSerialized().Attribute<NotRenamedAttribute>();
     c.Method("Dispose", &WWW::Dispose);
     c.Override("Finalize", &WWW::Finalize, Access::Protected);
-    c.Property("isDone", &WWW::get_isDone);
-    c.Property("error", &WWW::get_error);
-    c.Property("bytes", &WWW::get_bytes);
-    c.Property("responseHeadersString", &WWW::get_responseHeadersString);
+    c.Property("isDone", &WWW::get_isDone).AccessorAttribute<WrapperlessIcall>();
+    c.Property("error", &WWW::get_error).AccessorAttribute<WrapperlessIcall>();
+    c.Property("bytes", &WWW::get_bytes).AccessorAttribute<WrapperlessIcall>();
+    c.Property("responseHeadersString", &WWW::get_responseHeadersString).AccessorAttribute<WrapperlessIcall>();
     c.Property("responseHeaders", &WWW::get_responseHeaders);
     c.Property("text", &WWW::get_text);
     c.Property("texture", &WWW::get_texture);

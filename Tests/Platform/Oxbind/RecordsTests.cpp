@@ -25,7 +25,37 @@ int32_t OffsetOf(System::Object* object, const void* member)
 {
     return static_cast<int32_t>(static_cast<const char*>(member) - reinterpret_cast<const char*>(object));
 }
+
+// A virtual property and its override.
+class Gauge : public System::Object
+{
+    OXBIND_CLASS(Gauge, System::Object)
+public:
+    virtual int32_t get_level() { return level; }
+    virtual void set_level(int32_t value) { level = value; }
+    int32_t level = 0;
+};
+
+class DoubledGauge : public Gauge
+{
+    OXBIND_CLASS(DoubledGauge, Gauge)
+public:
+    int32_t get_level() override { return level / 2; }
+    void set_level(int32_t value) override { level = value * 2; }
+};
 } // namespace
+
+OXBIND_DEFINE_CLASS(OxbindTests, Gauge)
+void Gauge::Bind(ClassBuilder<Gauge>& c)
+{
+    c.VirtualProperty("level", &Gauge::get_level, &Gauge::set_level);
+}
+
+OXBIND_DEFINE_CLASS(OxbindTests, DoubledGauge)
+void DoubledGauge::Bind(ClassBuilder<DoubledGauge>& c)
+{
+    c.OverrideProperty("level", &DoubledGauge::get_level, &DoubledGauge::set_level);
+}
 
 TEST_F(RecordsTest, FieldsAreListedInDeclarationOrderWithTheirRealOffsetsAndTypes)
 {
@@ -184,6 +214,33 @@ TEST_F(RecordsTest, VirtualAndInterfaceLookupsFindOverrides)
     EXPECT_FALSE(As<IDrawable>(Ref<System::Object>(New<Tracked>())));
     EXPECT_EQ(big, As<Square>(drawable));
     EXPECT_THROW(Cast<Tracked>(drawable), ScriptException);
+}
+
+// A virtual property's accessors take new slots a derived class can override (not final), and
+// the override's accessors take them over, whichever class's records are made first.
+TEST_F(RecordsTest, AnOverridingPropertyTakesTheSlotsOfTheVirtualOne)
+{
+    MethodInfo* get = FindMethod(Gauge::StaticClass(), "get_level", 0);
+    MethodInfo* set = FindMethod(Gauge::StaticClass(), "set_level", 1);
+    ASSERT_NE(nullptr, get);
+    ASSERT_NE(nullptr, set);
+    constexpr uint32_t kFinal = 0x20, kVirtual = 0x40, kNewSlot = 0x100;
+    EXPECT_EQ(kVirtual | kNewSlot, oxbind_method_get_flags(get) & (kFinal | kVirtual | kNewSlot));
+    EXPECT_EQ(kVirtual | kNewSlot, oxbind_method_get_flags(set) & (kFinal | kVirtual | kNewSlot));
+
+    MethodInfo* overridingGet = FindMethod(DoubledGauge::StaticClass(), "get_level", 0);
+    ASSERT_NE(nullptr, overridingGet);
+    EXPECT_EQ(kVirtual, oxbind_method_get_flags(overridingGet) & (kFinal | kVirtual | kNewSlot));
+    Ref<DoubledGauge> gauge = New<DoubledGauge>();
+    EXPECT_EQ(overridingGet, oxbind_object_get_virtual_method(gauge.GetObject(), get));
+
+    int32_t value = 5;
+    void* params[] = {&value};
+    OxbindException* exception = nullptr;
+    oxbind_runtime_invoke(set, gauge.GetObject(), params, &exception);
+    EXPECT_EQ(nullptr, exception);
+    EXPECT_EQ(10, gauge->level) << "the base record's setter runs the override";
+    EXPECT_EQ(5, *static_cast<int32_t*>(oxbind_object_unbox(oxbind_runtime_invoke(get, gauge.GetObject(), nullptr, &exception))));
 }
 
 TEST_F(RecordsTest, SubclassTestsCountInterfacesOnRequest)

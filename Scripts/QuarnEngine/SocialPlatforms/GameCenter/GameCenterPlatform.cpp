@@ -4,6 +4,7 @@
 #include "Platform/Oxbind/ICall.h"
 #include "Scripts/QuarnEngine/Debug.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
+#include "Scripts/QuarnEngine/Markers.h"
 
 using Oxbind::Access;
 using Oxbind::ClassBuilder;
@@ -51,10 +52,10 @@ void GcLeaderboard::Bind(ClassBuilder<GcLeaderboard>& c)
     c.Method("SetLocalScore", &GcLeaderboard::SetLocalScore, Access::Internal);
     c.Method("SetMaxRange", &GcLeaderboard::SetMaxRange, Access::Internal);
     c.Method("SetTitle", &GcLeaderboard::SetTitle, Access::Internal);
-    c.Method("Internal_LoadScores", &GcLeaderboard::Internal_LoadScores, Access::Internal);
-    c.Method("Internal_LoadScoresWithUsers", &GcLeaderboard::Internal_LoadScoresWithUsers, Access::Internal);
-    c.Method("Loading", &GcLeaderboard::Loading, Access::Internal);
-    c.Method("Dispose", &GcLeaderboard::Dispose, Access::Internal);
+    c.Method("Internal_LoadScores", &GcLeaderboard::Internal_LoadScores, Access::Internal).Attribute<WrapperlessIcall>();
+    c.Method("Internal_LoadScoresWithUsers", &GcLeaderboard::Internal_LoadScoresWithUsers, Access::Internal).Attribute<WrapperlessIcall>();
+    c.Method("Loading", &GcLeaderboard::Loading, Access::Internal).Attribute<WrapperlessIcall>();
+    c.Method("Dispose", &GcLeaderboard::Dispose, Access::Internal).Attribute<WrapperlessIcall>();
 }
 
 GcLeaderboard::GcLeaderboard(Ref<Impl::Leaderboard> board) : m_GenericLeaderboard(board)
@@ -190,6 +191,29 @@ void GameCenterPlatform::Bind(ClassBuilder<GameCenterPlatform>& c)
     c.Method("ShowLeaderboardUI", Overload<void(Ref<String>, TimeScope)>(&GameCenterPlatform::ShowLeaderboardUI));
     c.Method("VerifyAuthentication", &GameCenterPlatform::VerifyAuthentication, Access::Private);
     c.Method("PopulateLocalUser", &GameCenterPlatform::PopulateLocalUser, Access::Private);
+    c.Method("Internal_Authenticate", &GameCenterPlatform::Internal_Authenticate, Access::Internal).Attribute<WrapperlessIcall>();
+    c.Method("Internal_Authenticated", &GameCenterPlatform::Internal_Authenticated, Access::Internal).Attribute<WrapperlessIcall>();
+    c.Method("Internal_UserName", &GameCenterPlatform::Internal_UserName, Access::Internal).Attribute<WrapperlessIcall>();
+    c.Method("Internal_UserID", &GameCenterPlatform::Internal_UserID, Access::Internal).Attribute<WrapperlessIcall>();
+    c.Method("Internal_Underage", &GameCenterPlatform::Internal_Underage, Access::Internal).Attribute<WrapperlessIcall>();
+    c.Method("Internal_UserImage", &GameCenterPlatform::Internal_UserImage, Access::Internal).Attribute<WrapperlessIcall>();
+    c.Method("Internal_LoadFriends", &GameCenterPlatform::Internal_LoadFriends, Access::Internal).Attribute<WrapperlessIcall>();
+    c.Method("Internal_LoadAchievementDescriptions", &GameCenterPlatform::Internal_LoadAchievementDescriptions, Access::Internal)
+        .Attribute<WrapperlessIcall>();
+    c.Method("Internal_LoadAchievements", &GameCenterPlatform::Internal_LoadAchievements, Access::Internal).Attribute<WrapperlessIcall>();
+    c.Method("Internal_ReportProgress", &GameCenterPlatform::Internal_ReportProgress, Access::Internal).Attribute<WrapperlessIcall>();
+    c.Method("Internal_ReportScore", &GameCenterPlatform::Internal_ReportScore, Access::Internal).Attribute<WrapperlessIcall>();
+    c.Method("Internal_LoadScores", &GameCenterPlatform::Internal_LoadScores, Access::Internal).Attribute<WrapperlessIcall>();
+    c.Method("Internal_ShowAchievementsUI", &GameCenterPlatform::Internal_ShowAchievementsUI, Access::Internal)
+        .Attribute<WrapperlessIcall>();
+    c.Method("Internal_ShowLeaderboardUI", &GameCenterPlatform::Internal_ShowLeaderboardUI, Access::Internal).Attribute<WrapperlessIcall>();
+    c.Method("Internal_LoadUsers", &GameCenterPlatform::Internal_LoadUsers, Access::Internal).Attribute<WrapperlessIcall>();
+    c.Method("Internal_ResetAllAchievements", &GameCenterPlatform::Internal_ResetAllAchievements, Access::Internal)
+        .Attribute<WrapperlessIcall>();
+    c.Method("Internal_ShowDefaultAchievementBanner", &GameCenterPlatform::Internal_ShowDefaultAchievementBanner, Access::Internal)
+        .Attribute<WrapperlessIcall>();
+    c.Method("Internal_ShowSpecificLeaderboardUI", &GameCenterPlatform::Internal_ShowSpecificLeaderboardUI, Access::Internal)
+        .Attribute<WrapperlessIcall>();
 
     c.Method("AuthenticateCallbackWrapper", &GameCenterPlatform::AuthenticateCallbackWrapper, Access::Private);
     c.Method("ClearFriends", &GameCenterPlatform::ClearFriends, Access::Private);
@@ -254,7 +278,7 @@ Ref<Impl::LocalUser> GameCenterPlatform::LocalUserRecord()
 Ref<ILocalUser> GameCenterPlatform::get_localUser()
 {
     Ref<Impl::LocalUser> user = LocalUserRecord();
-    if (ICalls::GameCenterPlatform_Internal_Authenticated() && user->get_id() == "0"_s)
+    if (Internal_Authenticated() && user->get_id() == "0"_s)
         PopulateLocalUser();
     return user;
 }
@@ -270,11 +294,11 @@ bool GameCenterPlatform::VerifyAuthentication()
 void GameCenterPlatform::PopulateLocalUser()
 {
     Ref<Impl::LocalUser> user = LocalUserRecord();
-    user->SetAuthenticated(ICalls::GameCenterPlatform_Internal_Authenticated());
-    user->SetUserName(ICalls::GameCenterPlatform_Internal_UserName());
-    user->SetUserID(ICalls::GameCenterPlatform_Internal_UserID());
-    user->SetUnderage(ICalls::GameCenterPlatform_Internal_Underage());
-    user->SetImage(Oxbind::Cast<Texture2D>(Ref<QuarnEngine::Object>(ICalls::GameCenterPlatform_Internal_UserImage())));
+    user->SetAuthenticated(Internal_Authenticated());
+    user->SetUserName(Internal_UserName());
+    user->SetUserID(Internal_UserID());
+    user->SetUnderage(Internal_Underage());
+    user->SetImage(Internal_UserImage());
 }
 
 void GameCenterPlatform::ReportProgress(Ref<String> id, double progress, Ref<Action<bool>> callback)
@@ -285,7 +309,7 @@ void GameCenterPlatform::ReportProgress(Ref<String> id, double progress, Ref<Act
         return;
     }
     s_ProgressCallback = callback;
-    ICalls::GameCenterPlatform_Internal_ReportProgress(id.Get(), progress);
+    Internal_ReportProgress(id, progress);
 }
 
 void GameCenterPlatform::LoadAchievements(Ref<Action<Array<IAchievement>>> callback)
@@ -296,7 +320,7 @@ void GameCenterPlatform::LoadAchievements(Ref<Action<Array<IAchievement>>> callb
         return;
     }
     s_AchievementLoaderCallback = callback;
-    ICalls::GameCenterPlatform_Internal_LoadAchievements();
+    Internal_LoadAchievements();
 }
 
 void GameCenterPlatform::ReportScore(int64_t score, Ref<String> board, Ref<Action<bool>> callback)
@@ -307,29 +331,29 @@ void GameCenterPlatform::ReportScore(int64_t score, Ref<String> board, Ref<Actio
         return;
     }
     s_ScoreCallback = callback;
-    ICalls::GameCenterPlatform_Internal_ReportScore(score, board.Get());
+    Internal_ReportScore(score, board);
 }
 
 void GameCenterPlatform::ShowAchievementsUI()
 {
-    ICalls::GameCenterPlatform_Internal_ShowAchievementsUI();
+    Internal_ShowAchievementsUI();
 }
 
 void GameCenterPlatform::ShowLeaderboardUI()
 {
-    ICalls::GameCenterPlatform_Internal_ShowLeaderboardUI();
+    Internal_ShowLeaderboardUI();
 }
 
 void GameCenterPlatform::Authenticate(Ref<ILocalUser>, Ref<Action<bool>> callback)
 {
     s_AuthenticateCallback = callback;
-    ICalls::GameCenterPlatform_Internal_Authenticate();
+    Internal_Authenticate();
 }
 
 void GameCenterPlatform::LoadFriends(Ref<ILocalUser>, Ref<Action<bool>> callback)
 {
     s_FriendsCallback = callback;
-    ICalls::GameCenterPlatform_Internal_LoadFriends();
+    Internal_LoadFriends();
 }
 
 void GameCenterPlatform::LoadAchievementDescriptions(Ref<Action<Array<IAchievementDescription>>> callback)
@@ -340,7 +364,7 @@ void GameCenterPlatform::LoadAchievementDescriptions(Ref<Action<Array<IAchieveme
         return;
     }
     s_AchievementDescriptionLoaderCallback = callback;
-    ICalls::GameCenterPlatform_Internal_LoadAchievementDescriptions();
+    Internal_LoadAchievementDescriptions();
 }
 
 void GameCenterPlatform::LoadScores(Ref<String> category, Ref<Action<Array<IScore>>> callback)
@@ -351,7 +375,7 @@ void GameCenterPlatform::LoadScores(Ref<String> category, Ref<Action<Array<IScor
         return;
     }
     s_ScoreLoaderCallback = callback;
-    ICalls::GameCenterPlatform_Internal_LoadScores(category.Get());
+    Internal_LoadScores(category);
 }
 
 void GameCenterPlatform::LoadScores(Ref<ILeaderboard> board, Ref<Action<bool>> callback)
@@ -394,7 +418,7 @@ void GameCenterPlatform::LoadUsers(Ref<Array<String>> userIds, Ref<Action<Array<
         return;
     }
     s_UsersCallback = callback;
-    ICalls::GameCenterPlatform_Internal_LoadUsers(ArrayArgument(userIds));
+    Internal_LoadUsers(userIds);
 }
 
 Ref<ILeaderboard> GameCenterPlatform::CreateLeaderboard()
@@ -410,17 +434,107 @@ Ref<IAchievement> GameCenterPlatform::CreateAchievement()
 void GameCenterPlatform::ResetAllAchievements(Ref<Action<bool>> callback)
 {
     s_ResetAchievements = callback;
-    ICalls::GameCenterPlatform_Internal_ResetAllAchievements();
+    Internal_ResetAllAchievements();
 }
 
 void GameCenterPlatform::ShowDefaultAchievementCompletionBanner(bool value)
 {
-    ICalls::GameCenterPlatform_Internal_ShowDefaultAchievementBanner(value);
+    Internal_ShowDefaultAchievementBanner(value);
 }
 
 void GameCenterPlatform::ShowLeaderboardUI(Ref<String> leaderboardID, TimeScope timeScope)
 {
-    ICalls::GameCenterPlatform_Internal_ShowSpecificLeaderboardUI(leaderboardID.Get(), int32_t(timeScope));
+    Internal_ShowSpecificLeaderboardUI(leaderboardID, int32_t(timeScope));
+}
+
+void GameCenterPlatform::Internal_Authenticate()
+{
+    ICalls::GameCenterPlatform_Internal_Authenticate();
+}
+
+bool GameCenterPlatform::Internal_Authenticated()
+{
+    return ICalls::GameCenterPlatform_Internal_Authenticated();
+}
+
+Ref<String> GameCenterPlatform::Internal_UserName()
+{
+    return ICalls::GameCenterPlatform_Internal_UserName();
+}
+
+Ref<String> GameCenterPlatform::Internal_UserID()
+{
+    return ICalls::GameCenterPlatform_Internal_UserID();
+}
+
+bool GameCenterPlatform::Internal_Underage()
+{
+    return ICalls::GameCenterPlatform_Internal_Underage();
+}
+
+Ref<QuarnEngine::Texture2D> GameCenterPlatform::Internal_UserImage()
+{
+    return Oxbind::Cast<Texture2D>(Ref<QuarnEngine::Object>(ICalls::GameCenterPlatform_Internal_UserImage()));
+}
+
+void GameCenterPlatform::Internal_LoadFriends()
+{
+    ICalls::GameCenterPlatform_Internal_LoadFriends();
+}
+
+void GameCenterPlatform::Internal_LoadAchievementDescriptions()
+{
+    ICalls::GameCenterPlatform_Internal_LoadAchievementDescriptions();
+}
+
+void GameCenterPlatform::Internal_LoadAchievements()
+{
+    ICalls::GameCenterPlatform_Internal_LoadAchievements();
+}
+
+void GameCenterPlatform::Internal_ReportProgress(Ref<String> id, double progress)
+{
+    ICalls::GameCenterPlatform_Internal_ReportProgress(id.Get(), progress);
+}
+
+void GameCenterPlatform::Internal_ReportScore(int64_t score, Ref<String> category)
+{
+    ICalls::GameCenterPlatform_Internal_ReportScore(score, category.Get());
+}
+
+void GameCenterPlatform::Internal_LoadScores(Ref<String> category)
+{
+    ICalls::GameCenterPlatform_Internal_LoadScores(category.Get());
+}
+
+void GameCenterPlatform::Internal_ShowAchievementsUI()
+{
+    ICalls::GameCenterPlatform_Internal_ShowAchievementsUI();
+}
+
+void GameCenterPlatform::Internal_ShowLeaderboardUI()
+{
+    ICalls::GameCenterPlatform_Internal_ShowLeaderboardUI();
+}
+
+void GameCenterPlatform::Internal_LoadUsers(Ref<Array<String>> userIds)
+{
+    ICalls::GameCenterPlatform_Internal_LoadUsers(ArrayArgument(userIds));
+}
+
+void GameCenterPlatform::Internal_ResetAllAchievements()
+{
+    ICalls::GameCenterPlatform_Internal_ResetAllAchievements();
+}
+
+void GameCenterPlatform::Internal_ShowDefaultAchievementBanner(bool value)
+{
+    ICalls::GameCenterPlatform_Internal_ShowDefaultAchievementBanner(value);
+}
+
+void GameCenterPlatform::Internal_ShowSpecificLeaderboardUI(Ref<String> leaderboardID, int32_t timeScope)
+{
+    ICalls::GameCenterPlatform_Internal_ShowSpecificLeaderboardUI(leaderboardID.Get(), timeScope);
 }
 
 // An array that scripts already hold is never rewritten: a later answer gets a new one.

@@ -71,6 +71,26 @@ private:
     static void SafeSetUserImage(Ref<Array<Impl::UserProfile>>& array, Ref<Texture2D> texture, int32_t number);
     static void RemoveFinishedBoards();
 
+    // The internal calls into the Game Center layer.
+    static void Internal_Authenticate();
+    static bool Internal_Authenticated();
+    static Ref<System::String> Internal_UserName();
+    static Ref<System::String> Internal_UserID();
+    static bool Internal_Underage();
+    static Ref<Texture2D> Internal_UserImage();
+    static void Internal_LoadFriends();
+    static void Internal_LoadAchievementDescriptions();
+    static void Internal_LoadAchievements();
+    static void Internal_ReportProgress(Ref<System::String> id, double progress);
+    static void Internal_ReportScore(int64_t score, Ref<System::String> category);
+    static void Internal_LoadScores(Ref<System::String> category);
+    static void Internal_ShowAchievementsUI();
+    static void Internal_ShowLeaderboardUI();
+    static void Internal_LoadUsers(Ref<Array<System::String>> userIds);
+    static void Internal_ResetAllAchievements();
+    static void Internal_ShowDefaultAchievementBanner(bool value);
+    static void Internal_ShowSpecificLeaderboardUI(Ref<System::String> leaderboardID, int32_t timeScope);
+
     // Called by the native layer by name.
     static void AuthenticateCallbackWrapper(int32_t result);
     static void ClearFriends(int32_t size);
