@@ -409,6 +409,12 @@ void UserDefaults::StopPeriodicWrites()
         thread.join();
 }
 
+bool UserDefaults::WritesPeriodically() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_Writer && !m_Writer->stopping;
+}
+
 void UserDefaults::Changed()
 {
     if (m_Writer && m_Changes == m_Taken)

@@ -94,6 +94,8 @@ public:
     // Ends the periodic writes for good, without writing; waits for one under way. Not from a
     // reporter.
     void StopPeriodicWrites();
+    // Whether changes still reach the file by themselves (periodic writes set up and not stopped).
+    bool WritesPeriodically() const;
 
     struct Value;
 

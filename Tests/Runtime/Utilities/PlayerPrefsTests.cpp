@@ -7,6 +7,7 @@
 
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryPreferences.h"
 
@@ -75,6 +76,9 @@ void RunEarlierProcess(bool sync)
     ASSERT_GE(child, 0);
     if (child == 0)
     {
+        // A run that ends before the platform's own write comes.
+        if (!sync)
+            GetEngineUserDefaults().StopPeriodicWrites();
         PlayerPrefs::SetInt("best", 42);
         PlayerPrefs::SetString("name", "ann");
         if (sync)
@@ -84,6 +88,20 @@ void RunEarlierProcess(bool sync)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The engine's clean-up (at termination, on the quit path before its exit, at exit) ends the
+// periodic writes, so none runs while the process goes.
+TEST_F(PlayerPrefsTest, TheEnginesCleanUpEndsThePeriodicWrites)
+{
+    EXPECT_EXIT(
+        {
+            PlayerPrefs::SetInt("best", 3);
+            const bool before = GetEngineUserDefaults().WritesPeriodically();
+            RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+            _exit(before && !GetEngineUserDefaults().WritesPeriodically() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PlayerPrefsTest, ValuesSurviveARestartAfterSync)
