@@ -11,7 +11,7 @@
 # Platform stand-ins: below the whole engine.
 quarn_module(QuarnPlatformSearchPaths FOLDERS Platform/SearchPaths)
 quarn_module(PlatformSystemLog FOLDERS Platform/SystemLog)
-quarn_module(Oxbind FOLDERS Platform/Oxbind)
+quarn_module(Oxbind FOLDERS Platform/Oxbind USES QuarnPlatformSearchPaths)
 quarn_module(QuarnPlatformUserDefaults FOLDERS Platform/UserDefaults USES QuarnPlatformSearchPaths)
 quarn_module(PlatformProphecySDK FOLDERS Platform/ProphecySDK)
 quarn_module(PlatformUIKit FOLDERS Platform/UIKit)

@@ -1,6 +1,5 @@
 #include "Platform/Oxbind/File.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -12,6 +11,7 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/Internal/Unicode.h"
+#include "Platform/SearchPaths/SearchPaths.h"
 
 using namespace Oxbind;
 using System::String;
@@ -404,9 +404,7 @@ void System::IO::File::ReplaceAllBytes(Ref<String> path, Ref<String> tempPath, R
 
 void System::IO::File::ReplaceAllBytes(Ref<String> path, Ref<Oxbind::Array<uint8_t>> bytes)
 {
-    static std::atomic<unsigned> s_Writes{0};
-    const std::string temp = NativePath(path) + ".writing." + std::to_string(::getpid()) + "." + std::to_string(++s_Writes);
-    ReplaceAllBytes(path, String::New(temp), bytes);
+    ReplaceAllBytes(path, String::New(WriterTemporaryPath(NativePath(path))), bytes);
 }
 
 bool System::IO::Directory::Exists(Ref<String> path)

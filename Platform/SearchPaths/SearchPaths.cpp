@@ -1,5 +1,6 @@
 #include "Platform/SearchPaths/SearchPaths.h"
 
+#include <atomic>
 #include <mutex>
 #include <string.h>
 #include <pwd.h>
@@ -155,4 +156,10 @@ std::string GetSearchPathApplicationName()
     if (gApplicationName.empty())
         gApplicationName = ExecutableName();
     return gApplicationName;
+}
+
+std::string WriterTemporaryPath(const std::string& path)
+{
+    static std::atomic<unsigned> s_Writes{0};
+    return path + ".writing." + std::to_string(getpid()) + "." + std::to_string(++s_Writes);
 }

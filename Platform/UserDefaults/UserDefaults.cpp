@@ -280,21 +280,13 @@ std::string FolderToFlush(const std::string& path)
     return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-// A name beside the file that no other writer uses: this process's id and its count of writes. Only
-// the leftover of an ended process with the same id can be there, and it is written over.
-std::string TemporaryName(const std::string& path)
-{
-    static std::atomic<unsigned> s_Writes{0};
-    return path + ".writing." + std::to_string(getpid()) + "." + std::to_string(++s_Writes);
-}
-
 // Writes the bytes to a temporary file beside the path, flushes them to the device and renames the
 // file over the path: 0, or the reason, with the temporary file removed.
 int ReplaceFile(const std::string& path, const std::string& data)
 {
     if (!MakeFolders(FolderOf(path)))
         return errno;
-    const std::string temporary = TemporaryName(path);
+    const std::string temporary = WriterTemporaryPath(path);
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return errno;

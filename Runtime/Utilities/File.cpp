@@ -1,10 +1,10 @@
 #include "Runtime/Utilities/File.h"
 
+#include "Platform/SearchPaths/SearchPaths.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
-#include <atomic>
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -284,9 +284,8 @@ bool WriteBytesToFile(const void* data, int size, const std::string& path)
 {
     // Written to a file of the process's own beside the target and renamed over it: a write that
     // fails (a full disk) leaves the earlier file, or none, never part of the new one.
-    static std::atomic<unsigned> s_Writes{0};
     const std::string target = PathToAbsolutePath(path);
-    const std::string temporary = target + ".writing." + std::to_string(getpid()) + "." + std::to_string(++s_Writes);
+    const std::string temporary = WriterTemporaryPath(target);
     if (size < 0)
     {
         errno = EINVAL;
