@@ -232,14 +232,16 @@ std::string PlainText(const char* cell)
     return text;
 }
 
-// The option's name, and whether a value follows it in the next argument ("--frames N").
-std::string OptionName(const PlayerOptionRow& row, bool* takesValue = nullptr)
+std::string OptionName(const PlayerOptionRow& row)
 {
     const std::string option = PlainText(row.option);
-    const size_t space = option.find(' ');
-    if (takesValue != nullptr)
-        *takesValue = space != std::string::npos;
-    return option.substr(0, space);
+    return option.substr(0, option.find(' '));
+}
+
+// Whether a value follows the option in the next argument ("--frames N").
+bool TakesValue(const PlayerOptionRow& row)
+{
+    return PlainText(row.option).find(' ') != std::string::npos;
 }
 
 const PlayerOptionRow* FindOption(const std::string& name)
@@ -387,13 +389,10 @@ bool CheckEngineArguments(int argc, char** argv, std::string& error)
         {
             const size_t equals = arg.find('=');
             const std::string name = arg.substr(0, equals);
-            bool takesValue = false;
             const PlayerOptionRow* option = equals != std::string::npos ? FindOption(name) : nullptr;
-            if (option != nullptr)
-                OptionName(*option, &takesValue);
             if (option == nullptr)
                 error = arg + ": not an option of the player (--help lists them)";
-            else if (takesValue)
+            else if (TakesValue(*option))
                 error = arg + ": the value goes in the next argument: " + name + " " + arg.substr(equals + 1);
             else
                 error = arg + ": " + name + " takes no value";

@@ -21,6 +21,7 @@
 #include "Platform/Oxbind/HashSet.h"
 #include "Platform/Oxbind/Encoding.h"
 #include "Platform/Oxbind/Hashtable.h"
+#include "Platform/Oxbind/OxbindApi.h"
 #include "Platform/Oxbind/Internal/Gc.h"
 #include "Platform/Oxbind/Internal/NumberFormat.h"
 #include "Platform/Oxbind/Internal/Runtime.h"
@@ -243,14 +244,6 @@ Ref<System::String> DefaultValueToString(TypeInfo* klass, const void*)
 
 namespace
 {
-bool IsFlagsEnum(TypeInfo* klass)
-{
-    for (uint32_t handle : klass->attributes)
-        if (System::Object* a = HandleTarget(handle); a != nullptr && a->GetClass() == System::FlagsAttribute::StaticClass())
-            return true;
-    return false;
-}
-
 // C#'s reading of a [Flags] value: the members, largest (unsigned) first, each taken out of what is
 // left while all its bits are; listed from the smallest. Empty when bits no member has are left.
 std::string FlagNames(TypeInfo* klass, int64_t v)
@@ -286,7 +279,7 @@ Ref<System::String> EnumToString(TypeInfo* klass, const void* value)
     for (const auto& [name, number] : klass->enumValues)
         if (number == v)
             return String::New(name);
-    if (v != 0 && IsFlagsEnum(klass))
+    if (v != 0 && oxbind_class_has_attribute(klass, System::FlagsAttribute::StaticClass()))
         if (std::string names = FlagNames(klass, v); !names.empty())
             return String::New(names);
     return String::New(FormatInteger(v, ""));

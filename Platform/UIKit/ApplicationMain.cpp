@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <fcntl.h>
@@ -43,10 +44,11 @@ int s_FrameCount = 0;
 // Set by SIGINT, SIGTERM or SIGHUP; the run loop ends on it as on a closed window. The handler gives
 // SIGINT and SIGTERM back their default actions, so a second one of those ends the process at once;
 // SIGHUP keeps the handler, since a closing terminal sends it more than once.
-constexpr int kTerminationSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kTerminationSignalCount = int(std::size(kTerminationSignals));
 constexpr int kSignalsEndingAtOnce = 2;
 volatile std::sig_atomic_t s_TerminationSignal = 0;
-bool s_TerminationHandled[3] = {};
+bool s_TerminationHandled[kTerminationSignalCount] = {};
 
 extern "C" void OnTerminationSignal(int signal)
 {
@@ -73,7 +75,7 @@ public:
         for (int signal : kTerminationSignals)
             sigaddset(&action.sa_mask, signal);
         action.sa_flags = SA_RESTART;
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < kTerminationSignalCount; ++i)
         {
             sigaction(kTerminationSignals[i], nullptr, &m_Previous[i]);
             s_TerminationHandled[i] = m_Previous[i].sa_handler != SIG_IGN;
@@ -83,14 +85,14 @@ public:
     }
     ~TerminationSignals()
     {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < kTerminationSignalCount; ++i)
             sigaction(kTerminationSignals[i], &m_Previous[i], nullptr);
     }
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
 private:
-    struct sigaction m_Previous[3];
+    struct sigaction m_Previous[kTerminationSignalCount];
 };
 
 bool ParseCount(const char* text, int& value)
