@@ -3,13 +3,22 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace
 {
 std::atomic<int> gLiveObjects{0};
 std::atomic<bool> gHeld{false};
+
+// The GPU runs one buffer after another, so completions are seen in the order buffers started
+// completing: each completion thread waits for its ticket's turn.
+std::mutex gCompletionLock;
+std::condition_variable gCompletionTurn;
+unsigned long long gCompletionsStarted = 0;
+unsigned long long gCompletionsDone = 0;
 
 bool IsByteChannels(MTLPixelFormat format)
 {
@@ -890,9 +899,20 @@ void MTLCommandBuffer::Complete()
     // The GPU may read the draws' bytes until it completes.
     CheckHazards();
     m_Reads.clear();
-    m_Completion = std::thread([this] {
+    unsigned long long ticket;
+    {
+        std::lock_guard<std::mutex> lock(gCompletionLock);
+        ticket = gCompletionsStarted++;
+    }
+    m_Completion = std::thread([this, ticket] {
+        std::unique_lock<std::mutex> lock(gCompletionLock);
+        gCompletionTurn.wait(lock, [ticket] { return gCompletionsDone == ticket; });
+        lock.unlock();
         for (const auto& handler : m_Handlers)
             handler(this);
+        lock.lock();
+        ++gCompletionsDone;
+        gCompletionTurn.notify_all();
     });
 }
 

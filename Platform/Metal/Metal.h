@@ -471,7 +471,8 @@ public:
     void AddCompletedHandler(std::function<void(MTLCommandBuffer*)> handler);
     void PresentDrawable(CAMetalDrawable* drawable);
     // Executes the recorded work, then the handlers run on a thread of the buffer's own (in held
-    // mode they wait for Complete or WaitUntilCompleted).
+    // mode they wait for Complete or WaitUntilCompleted), after those of every buffer that started
+    // completing before it.
     void Commit();
     void WaitUntilCompleted();
     // Held mode: a test completes committed buffers itself.

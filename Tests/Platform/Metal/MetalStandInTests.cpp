@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -160,6 +163,57 @@ TEST(MetalStandIn, HeldBuffersCompleteWhenTheTestSaysOnTheirOwnThread)
     EXPECT_NE(handlerThread, std::this_thread::get_id());
     MTLCommandBuffer::SetHeld(false);
     MTLRelease(buffer);
+    MTLRelease(queue);
+}
+
+TEST(MetalStandIn, BuffersCompleteInTheOrderTheyStartedCompleting)
+{
+    // The first buffer's handler is held until the second buffer has started completing: the
+    // second's handler must still come after it, as the engine's safe frame relies on.
+    MTLDevice device;
+    MTLCommandQueue* queue = device.NewCommandQueue();
+    MTLCommandBuffer::SetHeld(true);
+    std::mutex lock;
+    std::condition_variable changed;
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::vector<std::string> seen;
+        bool firstStarted = false;
+        bool release = false;
+        MTLCommandBuffer* first = queue->CommandBuffer();
+        MTLCommandBuffer* second = queue->CommandBuffer();
+        first->AddCompletedHandler([&](MTLCommandBuffer*) {
+            std::unique_lock<std::mutex> held(lock);
+            firstStarted = true;
+            changed.notify_all();
+            changed.wait(held, [&] { return release; });
+            seen.push_back("first");
+        });
+        second->AddCompletedHandler([&](MTLCommandBuffer*) {
+            std::lock_guard<std::mutex> held(lock);
+            seen.push_back("second");
+        });
+        first->Commit();
+        second->Commit();
+        first->Complete();
+        {
+            std::unique_lock<std::mutex> held(lock);
+            changed.wait(held, [&] { return firstStarted; });
+        }
+        second->Complete();
+        {
+            std::lock_guard<std::mutex> held(lock);
+            release = true;
+        }
+        changed.notify_all();
+        second->WaitUntilCompleted();
+        first->WaitUntilCompleted();
+        EXPECT_EQ(seen, (std::vector<std::string>{"first", "second"}));
+        MTLRelease(first);
+        MTLRelease(second);
+    }
+    MTLCommandBuffer::SetHeld(false);
     MTLRelease(queue);
 }
 
