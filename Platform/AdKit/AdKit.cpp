@@ -1,5 +1,7 @@
 #include "Platform/AdKit/AdKit.h"
 
+#include "Platform/UIKit/ViewController.h"
+
 namespace
 {
 int s_LiveInterstitials = 0;
@@ -55,6 +57,22 @@ ADInterstitialAd* ADInterstitialAd::Last() { return s_LastInterstitial; }
 void ADInterstitialAd::PresentFromViewController(UIViewController* controller)
 {
     m_Presenter = controller;
+    if (controller == nullptr)
+        return;
+    m_Shown = std::make_shared<UIViewController>();
+    controller->PresentModalViewController(m_Shown, true);
+}
+
+UIViewController* ADInterstitialAd::Shown() const
+{
+    return m_Shown && m_Shown->PresentingViewController() != nullptr ? m_Shown.get() : nullptr;
+}
+
+void ADInterstitialAd::SimulateClose()
+{
+    if (UIViewController* shown = Shown())
+        shown->PresentingViewController()->DismissModalViewController(true);
+    m_Shown.reset();
 }
 
 void ADInterstitialAd::SimulateLoad()

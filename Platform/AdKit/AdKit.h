@@ -4,9 +4,11 @@
 // loads, failures and the user's actions, which reach the delegates.
 //
 // Implements: banner creation by ad type, its fitting size, interstitial presentation from a
-// view controller, delegate messages.
+// view controller (a full-screen controller presented modally, so the presenting one disappears
+// behind it), delegate messages.
 // Does not implement: ad content, networking, rotation of the ad itself.
 
+#include <memory>
 #include <string>
 
 #include "Platform/UIKit/View.h"
@@ -69,6 +71,8 @@ public:
     ADInterstitialAdDelegate* delegate = nullptr;
     void PresentFromViewController(UIViewController* controller);
     UIViewController* Presenter() const { return m_Presenter; }
+    // The ad's full-screen controller while it is presented, or null.
+    UIViewController* Shown() const;
 
     static int LiveCount(); // interstitials that exist
     static ADInterstitialAd* Last(); // the last one made, or null after its release
@@ -77,7 +81,10 @@ public:
     void SimulateFailure(const std::string& description);
     void SimulateActionFinish();
     void SimulateUnload();
+    // The user closes the presented ad: its controller is dismissed.
+    void SimulateClose();
 
 private:
     UIViewController* m_Presenter = nullptr;
+    std::shared_ptr<UIViewController> m_Shown;
 };

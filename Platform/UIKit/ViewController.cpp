@@ -69,9 +69,16 @@ void UIViewController::PresentModalViewController(std::shared_ptr<UIViewControll
         UIConsoleLine("UIKit: a view controller is already presented here; the new one is not shown");
         return;
     }
+    // A presenting controller on screen goes behind the presented one (it is full screen) and
+    // comes back when it is dismissed, in the order a root controller swap runs them.
+    const bool covers = IsOnScreen();
     m_Presented = std::move(controller);
     m_Presented->m_Presenting = this;
+    if (covers)
+        ViewWillDisappear(animated);
     m_Presented->ViewWillAppear(animated);
+    if (covers)
+        ViewDidDisappear(animated);
     m_Presented->ViewDidAppear(animated);
     QueuePersonClose(m_Presented);
 }
@@ -104,8 +111,18 @@ void UIViewController::DismissModalViewController(bool animated)
         return;
     std::shared_ptr<UIViewController> presented = std::move(m_Presented);
     presented->m_Presenting = nullptr;
+    const bool uncovers = IsOnScreen();
     presented->ViewWillDisappear(animated);
+    if (uncovers)
+        ViewWillAppear(animated);
     presented->ViewDidDisappear(animated);
+    if (uncovers)
+        ViewDidAppear(animated);
+}
+
+bool UIViewController::IsOnScreen() const
+{
+    return m_View && m_View->Window() != nullptr;
 }
 
 void UIViewController::AdoptSupportedOrientation()
@@ -157,6 +174,9 @@ bool UIViewController::RotateTo(int orientation)
     const int from = m_Orientation;
     WillRotateToInterfaceOrientation(orientation, 0.3);
     m_Orientation = orientation;
+    // The interface turned: controllers made from now on find it in the new orientation.
+    if (UIWindow* key = UIWindow::KeyWindow(); key != nullptr && key->RootViewController() == this)
+        UIApplication::SharedApplication().SetStatusBarOrientation(orientation);
     if (m_View && IsLandscape(from) != IsLandscape(orientation))
     {
         CGRect bounds = m_View->Bounds();

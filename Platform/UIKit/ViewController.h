@@ -58,7 +58,8 @@ public:
 
     // The system rotating the interface: when the controller supports the orientation, the
     // will-rotate callback, the new orientation (a quarter turn swaps the view's width and
-    // height), a layout pass, the did-rotate callback. Returns whether it rotated.
+    // height; the key window's root controller turns the status bar with it), a layout pass, the
+    // did-rotate callback. Returns whether it rotated.
     bool RotateTo(int orientation);
     // Sets the orientation without callbacks (what the controller finds at creation).
     void SetInterfaceOrientation(int orientation) { m_Orientation = orientation; }
@@ -68,7 +69,8 @@ public:
     void AdoptSupportedOrientation();
 
     // Modal presentation: the presented controller appears (its appearance methods run) and is
-    // held until dismissed, when it disappears. A controller presents one at a time.
+    // held until dismissed, when it disappears. A presenting controller whose view is in a window
+    // disappears behind it meanwhile. A controller presents one at a time.
     void PresentModalViewController(std::shared_ptr<UIViewController> controller, bool animated);
     void DismissModalViewController(bool animated);
     UIViewController* ModalViewController() const { return m_Presented.get(); }
@@ -89,6 +91,8 @@ public:
     static int AttemptRotationCount();
 
 private:
+    // Whether the controller's view is in a window.
+    bool IsOnScreen() const;
     static void QueuePersonClose(const std::shared_ptr<UIViewController>& shown);
 
     std::shared_ptr<UIView> m_View;

@@ -1,6 +1,8 @@
 // Banner layouts, the pause around an advertisement's action, and the interstitial's states.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Classes/AdViews.h"
 #include "Classes/Quarn/EngineEntryPoints.h"
 #include "Classes/UI/QuarnView.h"
@@ -119,5 +121,35 @@ TEST_F(AdViewsTest, InterstitialPausesWhileOnScreenAndReloadsOrUnloads)
     once.view()->SimulateUnload();
     EXPECT_EQ(once.view(), nullptr);
     EXPECT_EQ(ADInterstitialAd::LiveCount(), 1);
+}
+
+// Presented from the game's controller, the interstitial covers the main view: the game is paused
+// from the main view's disappearance until it is about to appear again, when the ad is closed.
+TEST_F(AdViewsTest, AnInterstitialOverTheGamePausesItUntilTheMainViewReturns)
+{
+    Launch(3, false);
+    app.CreateViewHierarchy();
+    InitGraphics();
+    app.ShowGameUI();
+    UIViewController* game = QuarnGetGLViewController();
+    ASSERT_NE(game, nullptr);
+    QuarnInterstitialAd ad(game, false);
+    std::vector<int> pauseAtAppearance;
+    int observer = 0;
+    NSNotificationCenter::DefaultCenter().AddObserver(&observer, "kQuarnMainViewWillAppear", nullptr,
+                                                      [&](const NSNotification&) { pauseAtAppearance.push_back(Engine().pauseState); });
+
+    ad.show();
+    ASSERT_NE(ad.view()->Shown(), nullptr);
+    EXPECT_EQ(game->ModalViewController(), ad.view()->Shown());
+    EXPECT_EQ(gAdState, 2);
+    EXPECT_EQ(Engine().pauseState, 2);
+
+    ad.view()->SimulateClose();
+    EXPECT_EQ(game->ModalViewController(), nullptr);
+    EXPECT_EQ(gAdState, 0);
+    EXPECT_EQ(Engine().pauseState, 0);
+    EXPECT_EQ(pauseAtAppearance, std::vector<int>{0}) << "resumed when the main view is about to appear";
+    NSNotificationCenter::DefaultCenter().RemoveObserver(&observer);
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "Platform/UIKit/Touch.h"
 #include "Platform/UIKit/View.h"
 #include "Platform/UIKit/ViewController.h"
+#include "Platform/UIKit/Window.h"
 
 namespace
 {
@@ -64,6 +65,47 @@ TEST(UIViewController, PresentsOneModalControllerAtATimeWithItsAppearanceCallbac
     EXPECT_EQ(root.ModalViewController(), nullptr);
     EXPECT_EQ(first->PresentingViewController(), nullptr);
     EXPECT_EQ(first->calls, (std::vector<std::string>{"willAppear", "didAppear", "willDisappear", "didDisappear"}));
+}
+
+// A presenting controller on screen disappears behind the presented one and appears again at the
+// dismissal, interleaved as a root controller swap is; one whose view is in no window hears nothing.
+TEST(UIViewController, APresentingControllerOnScreenDisappearsBehindThePresentedOne)
+{
+    struct Named : UIViewController
+    {
+        Named(std::vector<std::string>* log, const char* name) : log(log), name(name) {}
+        std::vector<std::string>* log;
+        const char* name;
+        void ViewWillAppear(bool) override { log->push_back(std::string(name) + " will appear"); }
+        void ViewDidAppear(bool) override { log->push_back(std::string(name) + " did appear"); }
+        void ViewWillDisappear(bool) override { log->push_back(std::string(name) + " will disappear"); }
+        void ViewDidDisappear(bool) override { log->push_back(std::string(name) + " did disappear"); }
+    };
+    const struct
+    {
+        bool inWindow;
+        std::vector<std::string> presented, dismissed;
+    } cases[] = {
+        {true,
+         {"root will disappear", "sheet will appear", "root did disappear", "sheet did appear"},
+         {"sheet will disappear", "root will appear", "sheet did disappear", "root did appear"}},
+        {false, {"sheet will appear", "sheet did appear"}, {"sheet will disappear", "sheet did disappear"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.inWindow);
+        std::vector<std::string> log;
+        UIWindow screen(CGRectMake(0, 0, 320, 568));
+        Named root(&log, "root");
+        if (c.inWindow)
+            screen.AddSubview(root.ViewPtr());
+        root.PresentModalViewController(std::make_shared<Named>(&log, "sheet"), true);
+        EXPECT_EQ(log, c.presented);
+        log.clear();
+        root.DismissModalViewController(true);
+        EXPECT_EQ(log, c.dismissed);
+        root.View()->RemoveFromSuperview();
+    }
 }
 
 // The person at the device, as the application's main loop has one: each system view shown is

@@ -179,6 +179,31 @@ TEST(UIViewController, RotatesOnlyToSupportedOrientationsSwappingTheViewOnQuarte
     EXPECT_EQ(controller.log, (std::vector<std::string>{"will 3", "did 1", "will 4", "did 3"}));
 }
 
+// The interface the key window's root turned is where the next controller starts; a rotation of
+// any other controller leaves the status bar alone.
+TEST(UIViewController, TheKeyWindowsRootTurnsTheStatusBarWithIt)
+{
+    const struct
+    {
+        bool keyRoot;
+        int statusBar;
+    } cases[] = {{true, 3}, {false, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.keyRoot);
+        UIApplication::SharedApplication().SetStatusBarOrientation(1);
+        UIWindow window(CGRectMake(0, 0, 320, 480));
+        window.MakeKeyAndVisible();
+        auto root = std::make_shared<UIViewController>();
+        if (c.keyRoot)
+            window.SetRootViewController(root);
+        ASSERT_TRUE(root->RotateTo(3));
+        EXPECT_EQ(UIApplication::SharedApplication().StatusBarOrientation(), c.statusBar);
+        EXPECT_EQ(UIViewController().InterfaceOrientation(), c.statusBar);
+    }
+    UIApplication::SharedApplication().SetStatusBarOrientation(1);
+}
+
 TEST(UIWindow, RootControllerSwapRunsAppearanceAndAdoptsASupportedOrientation)
 {
     struct Recording : UIViewController
