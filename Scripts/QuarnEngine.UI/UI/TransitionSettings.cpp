@@ -113,6 +113,7 @@ void AnimationTriggers::Bind(ClassBuilder<AnimationTriggers>& c)
 
 OXBIND_DEFINE_ENUM(QuarnEngine::UI::Navigation, Mode)
 {
+    c.Attribute<System::FlagsAttribute>();
     c.Value("None", Navigation::Mode::None);
     c.Value("Horizontal", Navigation::Mode::Horizontal);
     c.Value("Vertical", Navigation::Mode::Vertical);
