@@ -4,6 +4,7 @@
 
 #include "External/lumaform/Library/PropertySheet.h"
 #include "External/lumaform/Library/ShaderProps.h"
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -220,7 +221,7 @@ void CanvasManager::RenderOverlays()
 
 void InitializeCanvasManager()
 {
-    gManager = new CanvasManager();
+    gManager = QUARN_NEW(CanvasManager, kMemRenderer)();
     for (const Hook& hook : kHooks)
         gPlayerLoopCallbacks[hook.slot] = hook.callback;
     SetStandaloneRenderHook(&StandaloneCameraRender);
@@ -233,8 +234,7 @@ void CleanupCanvasManager()
         if (gPlayerLoopCallbacks[hook.slot] == hook.callback)
             gPlayerLoopCallbacks[hook.slot] = nullptr;
     SetStandaloneRenderHook(nullptr);
-    delete gManager;
-    gManager = nullptr;
+    QUARN_DELETE(gManager, kMemRenderer);
 }
 
 CanvasManager& GetCanvasManager()

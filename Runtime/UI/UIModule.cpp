@@ -7,8 +7,8 @@
 
 void RegisterUIClasses(ClassRegistrationContext&)
 {
-    RegisterClass_RectTransform();
-    RegisterClass_Canvas();
     RegisterClass_CanvasRenderer();
     RegisterClass_CanvasGroup();
+    RegisterClass_RectTransform();
+    RegisterClass_Canvas();
 }

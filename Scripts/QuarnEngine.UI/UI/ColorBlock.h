@@ -24,6 +24,7 @@ struct ColorBlock
 
     // White, then 245, 200 and 200 with alpha 128 as bytes over 255; multiplier 1, fade 0.1 s.
     static ColorBlock get_defaultColorBlock();
+    // Field by field as the value types compare: a NaN multiplier or fade equals a NaN.
     bool Equals(const ColorBlock& other) const;
 
     OXBIND_STRUCT(ColorBlock)

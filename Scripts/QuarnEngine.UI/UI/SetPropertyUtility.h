@@ -4,9 +4,9 @@
 // SetColor alone is in the class record.
 #pragma once
 
-#include <cmath>
 #include <type_traits>
 
+#include "Platform/Oxbind/Equality.h"
 #include "Scripts/QuarnEngine/Color.h"
 
 namespace QuarnEngine::UI
@@ -19,7 +19,7 @@ template <class T>
 bool ValueEquals(const T& current, const T& newValue)
 {
     if constexpr (std::is_floating_point_v<T>)
-        return current == newValue || (std::isnan(current) && std::isnan(newValue));
+        return Oxbind::DefaultEquals<T>(current, newValue);
     else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>)
         return current == newValue;
     else

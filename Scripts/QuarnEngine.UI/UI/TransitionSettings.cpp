@@ -1,6 +1,7 @@
 // The records of the transition settings: ColorBlock, AnimationTriggers, Navigation, SpriteState.
 #include "Platform/Oxbind/Attribute.h"
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Platform/Oxbind/Equality.h"
 #include "Scripts/QuarnEngine.UI/UI/AnimationTriggers.h"
 #include "Scripts/QuarnEngine.UI/UI/ColorBlock.h"
 #include "Scripts/QuarnEngine.UI/UI/Navigation.h"
@@ -32,7 +33,8 @@ bool ColorBlock::Equals(const ColorBlock& other) const
 {
     return m_NormalColor.Equals(other.m_NormalColor) && m_HighlightedColor.Equals(other.m_HighlightedColor) &&
            m_PressedColor.Equals(other.m_PressedColor) && m_DisabledColor.Equals(other.m_DisabledColor) &&
-           m_ColorMultiplier == other.m_ColorMultiplier && m_FadeDuration == other.m_FadeDuration;
+           Oxbind::DefaultEquals<float>(m_ColorMultiplier, other.m_ColorMultiplier) &&
+           Oxbind::DefaultEquals<float>(m_FadeDuration, other.m_FadeDuration);
 }
 
 AnimationTriggers::AnimationTriggers()
@@ -113,6 +115,7 @@ void AnimationTriggers::Bind(ClassBuilder<AnimationTriggers>& c)
 
 OXBIND_DEFINE_ENUM(QuarnEngine::UI::Navigation, Mode)
 {
+    c.Attribute<System::FlagsAttribute>();
     c.Value("None", Navigation::Mode::None);
     c.Value("Horizontal", Navigation::Mode::Horizontal);
     c.Value("Vertical", Navigation::Mode::Vertical);

@@ -5,9 +5,12 @@
 
 #include "External/lumaform/Library/PropertySheet.h"
 #include "External/lumaform/Library/ShaderProps.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Tests/Runtime/UI/UITestSupport.h"
+#include "Tests/Support/LogCapture.h"
 
 using ::testing::ElementsAre;
 using UI::Canvas;
@@ -169,4 +172,26 @@ TEST_F(CanvasManagerTest, RemovingACanvasDropsItsDirtyRenderers)
     EXPECT_EQ(manager.FindDirtyRenderers(&canvas)->size(), 1u);
     canvas.SetEnabled(false);
     EXPECT_EQ(manager.FindDirtyRenderers(&canvas), nullptr);
+}
+
+// The manager lives under the renderer's memory label.
+TEST_F(CanvasManagerTest, TheManagerIsAllocatedUnderTheRendererLabel)
+{
+    MemoryManager& memory = GetMemoryManager();
+    BaseAllocator* owner = memory.GetAllocatorContainingPtr(UI::GetCanvasManagerPtr());
+    EXPECT_EQ(owner, memory.GetAllocator(kMemRenderer)) << (owner != nullptr ? owner->GetName() : "no allocator");
+}
+
+// The module registers its classes in a fixed order: renderer, group, rect transform, canvas. A
+// second registration reports each class in that order.
+TEST_F(CanvasManagerTest, TheModuleRegistersItsClassesInOrder)
+{
+    LogCapture log;
+    ClassRegistrationContext context;
+    RegisterUIClasses(context);
+    const auto reported = [](int classID) {
+        return "ClassID: " + std::to_string(classID) + " is already registered. ClassID's have to be unique";
+    };
+    EXPECT_THAT(log.Messages(), ElementsAre(reported(ClassID_CanvasRenderer), reported(ClassID_CanvasGroup),
+                                            reported(ClassID_RectTransform), reported(ClassID_Canvas)));
 }

@@ -250,6 +250,29 @@ TEST_F(CanvasRendererTest, SyncWritesTheRecordInStepOrder)
     EXPECT_EQ(record.canvasRect, Rectf(0, 0, 0, 0));
 }
 
+// A renderer that its sync leaves dirty (its object inactive) stays listed for the next draw: once
+// the object is active again, the waiting colour reaches the record with no setter called between.
+TEST_F(CanvasRendererTest, ARendererLeftDirtyStaysListedForTheNextDraw)
+{
+    RectTransform& root = NewRect("Root");
+    Canvas& canvas = AddCanvas(root);
+    RectTransform& rect = NewRect("e", root);
+    CanvasRenderer& renderer = Add<CanvasRenderer>(rect, ClassID_CanvasRenderer);
+    canvas.UpdateBatch();
+    rect.GetGameObject().SetSelfActive(false);
+    renderer.SetColor(ColorRGBAf(0, 0, 0, 1));
+    canvas.UpdateBatch();
+    const std::set<CanvasRenderer*>* dirty = UI::GetCanvasManager().FindDirtyRenderers(&canvas);
+    ASSERT_NE(dirty, nullptr);
+    EXPECT_EQ(dirty->count(&renderer), 1u);
+
+    rect.GetGameObject().SetSelfActive(true);
+    canvas.UpdateBatch();
+    EXPECT_EQ(renderer.GetDirtyFlags(), 0);
+    EXPECT_EQ(canvas.GetCanvasData().instructions[renderer.GetHandle().instructionIndex].color[0], 0.0F);
+    EXPECT_TRUE(dirty->empty());
+}
+
 // Vertices are copied; the same count reuses the array, 0 or a negative count frees it.
 TEST_F(CanvasRendererTest, SetVerticesCopiesAndCountsNegativeAsNothing)
 {
@@ -416,6 +439,9 @@ TEST_F(CanvasRendererTest, RenderersFollowCanvasesThatComeAndGo)
     rect.SetLocalPosition(Vector3f(3, 0, 0));
     renderer.SetColor(ColorRGBAf(0, 1, 0, 1));
     EXPECT_EQ(renderer.GetAbsoluteDepth(), -1);
+    // Leaving them, the renderer makes no entry in the manager for a canvas that is gone.
+    EXPECT_EQ(UI::GetCanvasManager().FindDirtyRenderers(&inner), nullptr);
+    EXPECT_EQ(UI::GetCanvasManager().FindDirtyRenderers(&canvas), nullptr);
     DestroyObjectHighLevel(&rect.GetGameObject());
     RunFrame(0.02);
 }

@@ -5,6 +5,7 @@
 #include "Scripts/QuarnEngine.UI/UI/Button.h"
 #include "Scripts/QuarnEngine.UI/UI/CoroutineTween/ColorTween.h"
 #include "Scripts/QuarnEngine.UI/UI/InputField.h"
+#include "Scripts/QuarnEngine.UI/UI/Navigation.h"
 #include "Scripts/QuarnEngine.UI/UI/ScrollRect.h"
 #include "Scripts/QuarnEngine.UI/UI/Scrollbar.h"
 #include "Scripts/QuarnEngine.UI/UI/Slider.h"
@@ -74,6 +75,30 @@ TEST_F(UIAssemblyTest, UIBehaviourIsAnAbstractScriptComponent)
                                 "OnCanvasGroupChanged", "IsDestroyed"})
         EXPECT_NE(nullptr, oxbind_class_get_method_from_name(behaviour, message, 0)) << message;
 }
+
+// The navigation mode is a flags enumeration: a combination reads as its members' names, as a
+// script printing it sees it.
+TEST_F(UIAssemblyTest, NavigationModesReadAsTheirMembersNames)
+{
+    using Mode = QuarnEngine::UI::Navigation::Mode;
+    TypeInfo* flags = oxbind_class_from_name(oxbind_get_corlib(), "System", "FlagsAttribute");
+    ASSERT_NE(nullptr, flags);
+    EXPECT_TRUE(oxbind_class_has_attribute(oxbind_class_from_name(UIImage(), "QuarnEngine.UI.Navigation", "Mode"), flags));
+    const struct
+    {
+        int32_t value;
+        const char* text;
+    } cases[] = {
+        {5, "Horizontal, Explicit"}, {7, "Automatic, Explicit"}, {6, "Vertical, Explicit"},
+        {3, "Automatic"},            {0, "None"},                {8, "8"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.text, Oxbind::Box(Mode(c.value))->ToString()->ToUTF8()) << c.value;
+        EXPECT_EQ(c.text, System::String::Format("{0}", Oxbind::Box(Mode(c.value)))->ToUTF8()) << c.value;
+    }
+}
+
 // The controls' event classes are plain nested classes over the persistent events: game code may
 // derive its own from them. The validation delegate stays sealed, as every delegate is.
 TEST_F(UIAssemblyTest, TheEventClassesAreNotSealed)

@@ -36,6 +36,12 @@ void Clicker::OnDeselect(Ref<BaseEventData> eventData)
     Selectable::OnDeselect(eventData);
 }
 
+void Clicker::DoStateTransition(SelectionState state, bool instant)
+{
+    ++m_Transitions;
+    Selectable::DoStateTransition(state, instant);
+}
+
 void ToggleWatcher::Awake()
 {
     GetComponent<UI::Toggle>()->onValueChanged->AddListener(Oxbind::NewDelegate<Events::QuarnAction<bool>>(Ref<ToggleWatcher>(this), &ToggleWatcher::Changed));
@@ -73,6 +79,7 @@ void Clicker::Bind(Oxbind::ClassBuilder<Clicker>& c)
     c.Method("OnPointerClick", &Clicker::OnPointerClick);
     c.Override("OnSelect", &Clicker::OnSelect);
     c.Override("OnDeselect", &Clicker::OnDeselect);
+    c.Override("DoStateTransition", &Clicker::DoStateTransition, Oxbind::Access::Protected);
 }
 
 OXBIND_DEFINE_CLASS(ControlSceneScripts, ToggleWatcher)

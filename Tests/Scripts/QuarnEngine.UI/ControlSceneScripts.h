@@ -20,7 +20,8 @@ namespace ControlSceneScripts
 using namespace QuarnEngine;
 using namespace QuarnEngine::EventSystems;
 
-// "<frame> <object> click", "... select", "... deselect"; the state as the control tracks it.
+// "<frame> <object> click", "... select", "... deselect"; the state as the control tracks it, and
+// how many state transitions it has run.
 class Clicker : public UI::Selectable, public IPointerClickHandler
 {
     OXBIND_CLASS(Clicker, UI::Selectable)
@@ -30,6 +31,13 @@ public:
     void OnDeselect(Ref<BaseEventData> eventData) override;
     SelectionState State() { return get_currentSelectionState(); }
     bool Pressed() { return IsPressed(); }
+    int32_t Transitions() const { return m_Transitions; }
+
+protected:
+    void DoStateTransition(SelectionState state, bool instant) override;
+
+private:
+    int32_t m_Transitions = 0;
 };
 
 // Notes "<frame> <object> <value>" for each value-changed event of the toggle beside it.

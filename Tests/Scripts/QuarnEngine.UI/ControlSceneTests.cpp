@@ -4,6 +4,7 @@
 // and read the tint each control's canvas renderer shows.
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,41 @@ TEST_F(States, PressesAndDisabling)
     EXPECT_EQ(SelectionState::Normal, a->State());
     EXPECT_FALSE(a->Pressed());
     EXPECT_EQ("0.000 0.000 1.000 1.000", ColourOf("A"));
+}
+
+// A colour block holding NaN equals itself: assigning it again is no change, so the control runs no
+// state transition and its tint does not fade again.
+TEST_F(States, AssigningTheSameColourBlockWithNaNChangesNothing)
+{
+    using QuarnEngine::UI::ColorBlock;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* field;
+        std::function<void(ColorBlock&)> set;
+    } rows[] = {
+        {"colorMultiplier", [nan](ColorBlock& block) { block.set_colorMultiplier(nan); }},
+        {"fadeDuration", [nan](ColorBlock& block) { block.set_fadeDuration(nan); }},
+        {"normalColor", [nan](ColorBlock& block) { block.set_normalColor(QuarnEngine::Color(nan, 1, 1, 1)); }},
+    };
+    Begin();
+    Ref<Clicker> a = Control<Clicker>("A");
+    UI::CanvasRenderer& renderer = *FindGameObject("A")->QueryComponent<UI::CanvasRenderer>();
+    for (const auto& row : rows)
+    {
+        // A NaN tint stays NaN through any fade: each row starts from white.
+        renderer.SetColor(ColorRGBAf(1, 1, 1, 1));
+        ColorBlock block = ColorBlock::get_defaultColorBlock();
+        row.set(block);
+        a->set_colors(block);
+        Frames(10);
+        ASSERT_EQ(0, renderer.GetDirtyFlags()) << row.field << ": the first fade is over";
+        const int32_t transitions = a->Transitions();
+        a->set_colors(block);
+        a->set_colors(a->get_colors());
+        EXPECT_EQ(transitions, a->Transitions()) << row.field;
+        EXPECT_EQ(0, renderer.GetDirtyFlags() & UI::CanvasRenderer::kDirtyColor) << row.field << ": the fade started again";
+    }
 }
 
 // The sprite swap shows the state's sprite as the image's override sprite; Normal clears it.

@@ -7,6 +7,7 @@
 
 #include "Scripts/QuarnEngine.UI/UI/ColorBlock.h"
 #include "Scripts/QuarnEngine.UI/UI/SetPropertyUtility.h"
+#include "Scripts/QuarnEngine.UI/UI/SpriteState.h"
 #include "Scripts/QuarnEngine/Sprite.h"
 #include "Scripts/QuarnEngine/Vector2.h"
 #include "Tests/Scripts/QuarnEngine.UI/UIScriptTestSupport.h"
@@ -19,6 +20,7 @@ using Oxbind::Ref;
 using QuarnEngine::Color;
 using QuarnEngine::UI::ColorBlock;
 using QuarnEngine::UI::SetPropertyUtility;
+using QuarnEngine::UI::SpriteState;
 using SetPropertyUtilityTest = UIScriptTest;
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -119,9 +121,53 @@ TEST_F(SetPropertyUtilityTest, WhatCountsAsAChangeAndWhatIsStored)
              return Results({SetPropertyUtility::SetClass(field, Ref<QuarnEngine::Sprite>()), field == sprite});
          },
          "false true"},
+        // Inside a structure an object field compares by identity.
+        {"a sprite state: the same again, then none over its destroyed sprite, which goes",
+         [] {
+             Ref<QuarnEngine::Sprite> sprite = Oxbind::New<QuarnEngine::Sprite>();
+             SpriteState field;
+             field.set_pressedSprite(sprite);
+             const SpriteState same = field;
+             UIScriptTest::Destroyed().push_back(sprite.Get());
+             return Results({SetPropertyUtility::SetStruct(field, same), SetPropertyUtility::SetStruct(field, SpriteState()),
+                             field.get_pressedSprite() == nullptr});
+         },
+         "false true true"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(row.expected, row.run()) << row.what;
+}
+
+// A colour block compares field by field as the value types do: NaN in any field equals NaN, so a
+// block equals a copy of itself and storing it again is no change; -0 over +0 is none either.
+TEST_F(SetPropertyUtilityTest, AColourBlockHoldingNaNEqualsItself)
+{
+    const struct
+    {
+        const char* field;
+        std::function<void(ColorBlock&, float)> set;
+    } rows[] = {
+        {"colorMultiplier", [](ColorBlock& block, float value) { block.set_colorMultiplier(value); }},
+        {"fadeDuration", [](ColorBlock& block, float value) { block.set_fadeDuration(value); }},
+        {"normalColor", [](ColorBlock& block, float value) { block.set_normalColor(Color(value, 1, 1, 1)); }},
+        {"disabledColor", [](ColorBlock& block, float value) { block.set_disabledColor(Color(1, 1, 1, value)); }},
+    };
+    for (const auto& row : rows)
+    {
+        ColorBlock block = ColorBlock::get_defaultColorBlock();
+        row.set(block, kNaN);
+        const ColorBlock copy = block;
+        EXPECT_TRUE(block.Equals(copy)) << row.field;
+        ColorBlock field = block;
+        EXPECT_FALSE(SetPropertyUtility::SetStruct(field, copy)) << row.field;
+
+        ColorBlock positive = ColorBlock::get_defaultColorBlock();
+        row.set(positive, 0.0f);
+        ColorBlock negative = ColorBlock::get_defaultColorBlock();
+        row.set(negative, -0.0f);
+        EXPECT_FALSE(SetPropertyUtility::SetStruct(positive, negative)) << row.field << ": -0 over +0";
+        EXPECT_TRUE(SetPropertyUtility::SetStruct(field, positive)) << row.field << ": a number over NaN";
+    }
 }
 } // namespace
 } // namespace UIScriptTests
