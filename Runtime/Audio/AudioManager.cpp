@@ -248,7 +248,9 @@ void AudioManager::CloseFMOD()
         Object::FindObjectsOfType(ClassID_AudioListener, &objects, false);
         for (Object* listener : objects)
             static_cast<AudioListener*>(listener)->Cleanup();
-        // Every filter and zone, enabled or not, lets go of its kit object before the kit closes.
+        // Every filter, script filter and zone, wherever it is and enabled or not, lets go of its
+        // kit object before the kit closes: a source's clean-up reaches only the filters beside it,
+        // a listener's only the built-in ones beside it.
         objects.clear();
         Object::FindObjectsOfType(ClassID_AudioFilter, &objects, false);
         for (Object* filter : objects)
@@ -257,7 +259,7 @@ void AudioManager::CloseFMOD()
         Object::FindObjectsOfType(ClassID_AudioReverbZone, &objects, false);
         for (Object* zone : objects)
             static_cast<AudioReverbZone*>(zone)->Cleanup();
-    AudioCustomFilterDSP::CleanupAll();
+        AudioCustomFilterDSP::CleanupAll();
         AudioKit::ChannelGroup** groups[] = {&m_GroupFXIgnoreVol, &m_GroupNoFXIgnoreVol, &m_GroupFXUseVol, &m_GroupNoFXUseVol};
         for (AudioKit::ChannelGroup** group : groups)
         {
@@ -271,9 +273,9 @@ void AudioManager::CloseFMOD()
         for (Object* clip : clips)
             static_cast<AudioClip*>(clip)->Cleanup();
         m_FMODSystem->close();
-        delete m_ScriptBufferManager;
-        m_ScriptBufferManager = nullptr;
     }
+    delete m_ScriptBufferManager;
+    m_ScriptBufferManager = nullptr;
 }
 
 AudioScriptBufferManager* AudioManager::GetScriptBufferManager()

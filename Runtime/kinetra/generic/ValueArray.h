@@ -6,9 +6,10 @@
 //
 // The operations report no errors: arrays, masks and constants combined in one call come from the
 // same constant (or from constants with at least the walked counts per group), and mappings hold
-// −1 or valid entry positions. An output may also be an input of the same call: an operation reads
-// an element of its inputs before it writes that element (the mapped copies go entry by entry, in
-// entry order), and a blend gives what it gives into an array of its own.
+// −1 or valid entry positions. Except in the two mapped copies, an output may also be one of the
+// inputs of the same call and gets what an output of its own would: an element is written only
+// after the input elements it comes from were read (a blend of more than eight inputs into a later
+// input or into its defaults sums each element over every input at once).
 #include <cstdint>
 
 #include "Runtime/kinetra/math/Float4.h"
@@ -121,6 +122,8 @@ void InvertValueMask(ValueArrayMask* mask);
 // ---- Copies ---------------------------------------------------------------------------------------
 // The first min(source, destination) elements of every group.
 void ValueArrayCopy(const ValueArray* source, ValueArray* destination);
+// The two mapped copies go entry by entry, so an entry written early could be read later as a
+// source: an output must not be one of the inputs of the same call.
 // Per destination entry i, the value of source entry mapping[i]; skipped for −1 and where the two
 // entries differ in type.
 void ValueArrayCopy(const ValueArrayConstant* sourceConstant, const ValueArray* source, const ValueArrayConstant* destinationConstant,

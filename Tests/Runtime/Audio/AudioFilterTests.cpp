@@ -517,6 +517,35 @@ TEST_F(AudioFilterTest, AZoneWithANaNDistanceLeavesTheReverbOfTheOthersFinite)
     DestroyObjectHighLevel(&other);
 }
 
+// Wherever a filter is, and whatever its state, it lets go of its unit when the kit closes: a
+// unit kept would belong to a kit that no longer exists.
+TEST_F(AudioFilterTest, TheKitsShutDownLetsGoOfEveryFilterUnit)
+{
+    Quarn::GameObject& own = NewGameObject("filter");
+    m_Objects.push_back(&own);
+    Quarn::GameObject& inactive = NewGameObject("inactive");
+    m_Objects.push_back(&inactive);
+    AudioEchoFilter& disabled = AddComponentOfClass<AudioEchoFilter>(own, ClassID_AudioEchoFilter);
+    const struct
+    {
+        const char* where;
+        AudioFilter& filter;
+    } filters[] = {
+        {"beside a source", Add<AudioLowPassFilter>(Source(nullptr), ClassID_AudioLowPassFilter)},
+        {"beside the listener", Add<AudioEchoFilter>(Listener(), ClassID_AudioEchoFilter)},
+        {"on an object of its own", AddComponentOfClass<AudioLowPassFilter>(own, ClassID_AudioLowPassFilter)},
+        {"disabled", disabled},
+        {"on an inactive object", AddComponentOfClass<AudioHighPassFilter>(inactive, ClassID_AudioHighPassFilter)},
+    };
+    disabled.SetEnabled(false);
+    inactive.SetSelfActive(false);
+    for (const auto& f : filters)
+        ASSERT_NE(nullptr, f.filter.GetDSPIfAny()) << f.where;
+    m_Manager->CloseFMOD();
+    for (const auto& f : filters)
+        EXPECT_EQ(nullptr, f.filter.GetDSPIfAny()) << f.where;
+}
+
 TEST_F(AudioFilterTest, AKitRestartRemakesFilterUnitsAndZoneReverbs)
 {
     AudioSource& source = Source(&Clip(MakeSineWav(10000, 48000, 48000)));

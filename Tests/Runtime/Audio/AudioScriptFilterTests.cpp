@@ -16,6 +16,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioEffectFilters.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -82,11 +83,11 @@ protected:
         return script;
     }
 
-    // One 1024-frame block mixed on another thread, as the kit's mixer thread would.
-    std::vector<float> PullOnMixerThread()
+    // One stereo block mixed on another thread, as the kit's mixer thread would.
+    std::vector<float> PullOnMixerThread(unsigned frames = 1024)
     {
-        std::vector<float> out(2048);
-        std::thread mixer([&] { m_Manager->GetFMODSystem()->mix(out.data(), 1024); });
+        std::vector<float> out(size_t(frames) * 2);
+        std::thread mixer([&] { m_Manager->GetFMODSystem()->mix(out.data(), frames); });
         mixer.join();
         return out;
     }
@@ -250,5 +251,54 @@ TEST_F(AudioScriptFilterTest, ASourcesCleanupReleasesTheScriptFilterOfItsGameObj
     EXPECT_EQ(nullptr, script.GetDSP());
     EXPECT_EQ(nullptr, m_Source->GetDryGroup());
     EXPECT_FALSE(m_Source->IsPlaying());
+}
+} // namespace
+
+namespace
+{
+// The arrays a script was handed in two blocks, where the collector sees them.
+Oxbind::Ref<Oxbind::Array<float>> g_HandedArrays[2];
+
+TEST_F(AudioScriptFilterTest, TheKitsShutDownLetsGoOfEveryScriptFilterAndOfTheSharedArray)
+{
+    SourceWithScriptFilter();
+    int handed = 0;
+    g_OnAudioFilterRead = [&](Oxbind::Array<float>& data, int32_t) {
+        if (handed < 2)
+            g_HandedArrays[handed] = &data;
+        ++handed;
+    };
+    // Stereo blocks of the shared array's length (the kit's buffer length times its widest input,
+    // 1024 x 6 samples) are all handed that one array.
+    auto twoBlocks = [&](unsigned frames) {
+        handed = 0;
+        g_HandedArrays[0] = g_HandedArrays[1] = nullptr;
+        PullOnMixerThread(frames);
+        PullOnMixerThread(frames);
+        EXPECT_EQ(2, handed);
+    };
+    twoBlocks(3072);
+    ASSERT_NE(nullptr, g_HandedArrays[0].Get());
+    EXPECT_EQ(g_HandedArrays[0].Get(), g_HandedArrays[1].Get());
+
+    // A script filter beside the listener, which no source's clean-up reaches.
+    Quarn::GameObject& ears = NewGameObject("Ears");
+    AddComponentOfClass<AudioListener>(ears, ClassID_AudioListener);
+    MonoBehaviour& heard = *static_cast<MonoBehaviour*>(AddComponent(ears, ClassID_MonoBehaviour, Filter::StaticClass()));
+    ASSERT_NE(nullptr, heard.GetDSP());
+    m_Manager->CloseFMOD();
+    EXPECT_EQ(nullptr, heard.GetDSP());
+
+    // The restarted kit mixes 512 frames a buffer: the shared array is made anew for that length.
+    m_Manager->SetDSPBufferSize(512);
+    m_Manager->ReloadFMODSounds();
+    m_Source->Play();
+    m_Manager->Update();
+    twoBlocks(1536);
+    ASSERT_NE(nullptr, g_HandedArrays[0].Get());
+    EXPECT_EQ(3072, g_HandedArrays[0]->get_Length());
+    EXPECT_EQ(g_HandedArrays[0].Get(), g_HandedArrays[1].Get()) << "the array of the closed kit's length was kept";
+    g_HandedArrays[0] = g_HandedArrays[1] = nullptr;
+    DestroyObjectHighLevel(&ears);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -568,6 +569,114 @@ TEST_F(ValueArrayTest, SubtractionAndLoop)
     ValueArray* moved = Array(constant);
     ValueArrayLoop(start, stop, moved, 1.0f, Mask(constant, true));
     ExpectSample(Sample{float4(3.0f, 0.0f, 0.0f, 0.0f), float4(0.0f, 0.0f, h, h), float4(5.0f, 5.0f, 5.0f, 1.0f), 9.0f, 0}, moved, 0);
+}
+
+namespace
+{
+// Whether two arrays of one constant hold the same bits in every group.
+testing::AssertionResult SameValues(const ValueArray* expected, const ValueArray* actual)
+{
+    auto same = [](uint32_t count, const auto* a, const auto* b) { return count == 0 || std::memcmp(a, b, count * sizeof(*a)) == 0; };
+    const struct
+    {
+        const char* group;
+        bool same;
+    } groups[] = {
+        {"bools", same(expected->m_BoolCount, expected->m_BoolValues.Get(), actual->m_BoolValues.Get())},
+        {"ints", same(expected->m_IntCount, expected->m_IntValues.Get(), actual->m_IntValues.Get())},
+        {"floats", same(expected->m_FloatCount, expected->m_FloatValues.Get(), actual->m_FloatValues.Get())},
+        {"positions", same(expected->m_PositionCount, expected->m_PositionValues.Get(), actual->m_PositionValues.Get())},
+        {"quaternions", same(expected->m_QuaternionCount, expected->m_QuaternionValues.Get(), actual->m_QuaternionValues.Get())},
+        {"scales", same(expected->m_ScaleCount, expected->m_ScaleValues.Get(), actual->m_ScaleValues.Get())},
+    };
+    for (const auto& g : groups)
+        if (!g.same)
+            return testing::AssertionFailure() << "the " << g.group << " differ";
+    return testing::AssertionSuccess();
+}
+} // namespace
+
+TEST_F(ValueArrayTest, AnOutputThatIsAlsoAnInputGetsWhatAnOutputOfItsOwnWould)
+{
+    // Every call but the mapped copies may write into one of its inputs (the blend has its own
+    // test above). Each case runs its call twice over the same values: into an output apart from
+    // the input that starts as a copy of it, and into the input itself. Slots 0 to 2 are arrays,
+    // 3 and 4 masks.
+    const ValueArrayConstant* constant = Constant({kValuePosition, kValuePosition, kValueQuaternion, kValueQuaternion, kValueScale, kValueScale,
+                                                   kValueFloat, kValueFloat, kValueInt, kValueInt, kValueBool, kValueBool});
+    constexpr int kArrays = 3, kSlots = 5;
+    using Call = std::function<void(ValueArray* const* a, ValueArrayMask* const* m)>;
+    const struct
+    {
+        const char* name;
+        Call call;
+        int output, input;
+    } cases[] = {
+        {"whole copy", [](ValueArray* const* a, ValueArrayMask* const*) { ValueArrayCopy(a[0], a[1]); }, 1, 0},
+        {"masked copy", [](ValueArray* const* a, ValueArrayMask* const* m) { ValueArrayCopy(a[0], a[1], m[0]); }, 1, 0},
+        {"a layer added onto itself",
+         [](ValueArray* const* a, ValueArrayMask* const* m) { ValueArrayAdd(a[0], a[1], m[0], 0.6f, true, a[2], m[1]); }, 2, 1},
+        {"a layer laid over itself",
+         [](ValueArray* const* a, ValueArrayMask* const* m) { ValueArrayAdd(a[0], a[1], m[0], 0.4f, false, a[2], m[1]); }, 2, 1},
+        {"a layer added onto its defaults",
+         [](ValueArray* const* a, ValueArrayMask* const* m) { ValueArrayAdd(a[0], a[1], m[0], 0.6f, true, a[2], m[1]); }, 2, 0},
+        {"a layer whose mask is the unwritten flags",
+         [](ValueArray* const* a, ValueArrayMask* const* m) { ValueArrayAdd(a[0], a[1], m[0], 0.4f, false, a[2], m[1]); }, 4, 3},
+        {"subtraction of the values' own copy", [](ValueArray* const* a, ValueArrayMask* const* m) { ValueArraySub(a[0], a[1], m[0]); }, 1, 0},
+        {"loop onto its start", [](ValueArray* const* a, ValueArrayMask* const* m) { ValueArrayLoop(a[0], a[1], a[2], 0.7f, m[0]); }, 2, 0},
+        {"loop onto its stop", [](ValueArray* const* a, ValueArrayMask* const* m) { ValueArrayLoop(a[0], a[1], a[2], 0.7f, m[0]); }, 2, 1},
+        {"mask copy", [](ValueArray* const*, ValueArrayMask* const* m) { CopyValueMask(m[1], m[0]); }, 4, 3},
+        {"mask or", [](ValueArray* const*, ValueArrayMask* const* m) { OrValueMask(m[1], m[0]); }, 4, 3},
+        {"mask and", [](ValueArray* const*, ValueArrayMask* const* m) { AndValueMask(m[1], m[0]); }, 4, 3},
+    };
+    // Slot k's values: every element different, rotations of both hemispheres, flags of both kinds.
+    auto fill = [](ValueArray* array, int k) {
+        for (uint32_t i = 0; i < 2; ++i)
+        {
+            const float a = float(k + 1) + 0.5f * float(i), sign = (k + i) % 2 ? -1.0f : 1.0f;
+            array->m_PositionValues[i] = float4(a, -2.0f * a, 0.25f * a, 0.0f);
+            array->m_QuaternionValues[i] = Normalized(float4(0.1f * a, -0.2f, 0.05f * a, 0.8f)) * sign;
+            array->m_ScaleValues[i] = float4(1.0f + 0.1f * a, 2.0f - 0.2f * a, a, 1.0f);
+            array->m_FloatValues[i] = -3.0f * a;
+            array->m_IntValues[i] = 10 * k + int32_t(i);
+            array->m_BoolValues[i] = (k + i) % 2 == 0;
+        }
+    };
+    const char* const kFlags[] = {"1011010110", "1101101001"};
+    auto build = [&](ValueArray** arrays, ValueArrayMask** masks, int output, int input) {
+        for (int k = 0; k < kArrays; ++k)
+            fill(arrays[k] = Array(constant), k == output ? input : k);
+        for (int k = kArrays; k < kSlots; ++k)
+            SetFlags(masks[k - kArrays] = Mask(constant, false), kFlags[(k == output ? input : k) - kArrays]);
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ValueArray* separate[kArrays];
+        ValueArrayMask* separateMasks[kSlots - kArrays];
+        build(separate, separateMasks, c.output, c.input);
+        c.call(separate, separateMasks);
+
+        ValueArray* aliased[kArrays];
+        ValueArrayMask* aliasedMasks[kSlots - kArrays];
+        build(aliased, aliasedMasks, c.output, c.input);
+        if (c.output < kArrays)
+            aliased[c.output] = aliased[c.input];
+        else
+            aliasedMasks[c.output - kArrays] = aliasedMasks[c.input - kArrays];
+        c.call(aliased, aliasedMasks);
+
+        // The output, and every other slot, as apart; only the input itself is what the output became.
+        for (int k = 0; k < kSlots; ++k)
+        {
+            if (k == c.input)
+                continue;
+            if (k < kArrays)
+                EXPECT_TRUE(SameValues(separate[k], aliased[k])) << "slot " << k;
+            else
+                EXPECT_EQ(Flags(separateMasks[k - kArrays]), Flags(aliasedMasks[k - kArrays])) << "slot " << k;
+        }
+    }
 }
 
 TEST_F(ValueArrayTest, CreateGivesBackWhatItTookWhenRefused)
