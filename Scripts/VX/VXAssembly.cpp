@@ -59,6 +59,8 @@ void RegisterVXAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<vx::vxReference_OneOwner_Object>()
         .Class<vx::vxSpriteContainer>()
         .Class(vx::vxMultiValueDictionaryDefinition())
+        // The instance in use, findable by name as the interpolation's is.
+        .Class<vxTouchUsageManager::Users>()
         .Class<vx::vxComponentBuilderUtility>()
         .Class<ActivateOnAwake>()
         .Class<DelayedActivation>()

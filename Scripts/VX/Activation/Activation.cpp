@@ -187,6 +187,7 @@ void ActivationGroupSelection::Bind(ClassBuilder<ActivationGroupSelection>& c)
     c.Field("selector", &ActivationGroupSelection::selector);
     c.Field("indexToSelect", &ActivationGroupSelection::indexToSelect);
     c.Field("savedIndex", &ActivationGroupSelection::savedIndex, Access::Private);
+    c.Constructor<int32_t>();
     c.Method("Select", &ActivationGroupSelection::Select);
     c.Method("SaveCurrentIndex", &ActivationGroupSelection::SaveCurrentIndex);
     c.Method("RestoreSavedIndex", &ActivationGroupSelection::RestoreSavedIndex);

@@ -20,7 +20,7 @@ public:
     using Value = Oxbind::ElementOf<TValue>;
 
     static Oxbind::TypeInfo* StaticClass();
-    static void Bind(Oxbind::ClassBuilder<vxMultiValueDictionary>&) {}
+    static void Bind(Oxbind::ClassBuilder<vxMultiValueDictionary>& c);
     static constexpr bool OxbindDeclaresFinalize() { return false; }
 
     vxMultiValueDictionary() = default;
@@ -83,6 +83,19 @@ public:
     using Super::ContainsValue;
     using Super::Remove;
 };
+
+// RemoveWhere stays C++ only: its predicate is a C++ callable, the run time has no Predicate<T>.
+template <class TKey, class TValue>
+void vxMultiValueDictionary<TKey, TValue>::Bind(Oxbind::ClassBuilder<vxMultiValueDictionary>& c)
+{
+    using D = vxMultiValueDictionary;
+    c.Method("Add", Oxbind::Overload<void(Key, Value)>(&D::Add));
+    c.Method("ContainsValue", Oxbind::Overload<bool(Key, Value)>(&D::ContainsValue));
+    c.Method("Remove", Oxbind::Overload<void(Key, Value)>(&D::Remove));
+    c.Method("Merge", &D::Merge);
+    c.Method("GetValues", Oxbind::Overload<Oxbind::Ref<Set>(Key, bool)>(&D::GetValues));
+    c.Method("GetValues", Oxbind::Overload<Oxbind::Ref<Set>(Key)>(&D::GetValues));
+}
 
 template <class TKey, class TValue>
 Oxbind::TypeInfo* vxMultiValueDictionary<TKey, TValue>::StaticClass()

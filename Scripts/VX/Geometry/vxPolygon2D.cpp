@@ -466,6 +466,7 @@ void vx::vxPolygon2D::Bind(ClassBuilder<vxPolygon2D>& c)
     using L = Ref<VertexList>;
     c.Serializable();
     c.Field("vertices", &P::vertices, Access::Private).Attribute<QuarnEngine::SerializeField>();
+    c.Constructor<EPolygonPrimitive>();
     c.Method("MakeInto", &P::MakeInto);
     c.Method("MakeIntoASquare", &P::MakeIntoASquare);
     c.Property("Vertices", &P::get_Vertices);

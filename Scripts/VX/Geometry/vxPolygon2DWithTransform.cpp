@@ -325,6 +325,7 @@ void vx::vxPolygon2DWithTransform::Bind(ClassBuilder<vxPolygon2DWithTransform>& 
     c.Serializable();
     c.Field("polygonXYPlaneTransform", &P::polygonXYPlaneTransform);
     c.Field("polygon2D", &P::polygon2D);
+    c.Constructor<EPolygonPrimitive>();
     c.Property("VertexCount", &P::get_VertexCount);
     c.Method("ClearVertices", &P::ClearVertices);
     c.Method("AddLocalVertex", &P::AddLocalVertex);
@@ -364,7 +365,6 @@ void vx::vxPolygon2DWithTransform::Bind(ClassBuilder<vxPolygon2DWithTransform>& 
     c.Method("DisplayLinesGizmos", &P::DisplayLinesGizmos);
     c.Method("DisplayVerticesGizmos", &P::DisplayVerticesGizmos);
     c.Method("DrawNormalGizmo", &P::DrawNormalGizmo);
-    c.Method("ComputePlane", &P::ComputePlane, Access::Private);
 }
 
 OXBIND_DEFINE_CLASS(vx, vxPolygonShape)

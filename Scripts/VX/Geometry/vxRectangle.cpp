@@ -380,6 +380,7 @@ void vx::vxRectangle::Bind(ClassBuilder<vxRectangle>& c)
     c.Field("y", &R::y);
     c.Field("width", &R::width);
     c.Field("height", &R::height);
+    c.Constructor<float, float, float, float>();
     c.Property("VertexCount", &R::get_VertexCount);
     c.Property("Size", &R::get_Size, &R::set_Size);
     c.Property("Extent", &R::get_Extent);

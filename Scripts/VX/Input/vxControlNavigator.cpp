@@ -292,6 +292,7 @@ void vx::vxControlNavigator_Control::Transition::Bind(ClassBuilder<Transition>& 
     c.Serializable();
     c.Field("control", &Transition::control);
     c.Field("transitionName", &Transition::transitionName);
+    c.Constructor<Ref<System::String>, Ref<vxControlNavigator_Control>>();
 }
 
 OXBIND_DEFINE_CLASS(vx, vxControlNavigator_Control)
@@ -342,8 +343,8 @@ void vx::vxControlNavigator::TransitionInput::Bind(ClassBuilder<TransitionInput>
     c.Field("transitionName", &TransitionInput::transitionName);
     c.Field("input", &TransitionInput::input);
     c.Field("m_rNavigator", &TransitionInput::m_rNavigator, Access::Private);
+    c.Constructor<Ref<System::String>, Ref<vxButton>>();
     c.Method("Initialize", &TransitionInput::Initialize);
-    c.Method("Uninitialize", &TransitionInput::Uninitialize);
     c.Method("OnInput", &TransitionInput::OnInput);
 }
 

@@ -166,5 +166,4 @@ void vx::vxControlNavigator_UnselectOnPress::Bind(ClassBuilder<vxControlNavigato
     c.Field("controlNavigator", &vxControlNavigator_UnselectOnPress::controlNavigator);
     c.Method("Awake", &vxControlNavigator_UnselectOnPress::Awake, Access::Private);
     c.Method("OnDestroy", &vxControlNavigator_UnselectOnPress::OnDestroy, Access::Private);
-    c.Method("OnPress", &vxControlNavigator_UnselectOnPress::OnPress, Access::Private);
 }

@@ -445,6 +445,17 @@ void vx::vxAnimationTransition::Bind(ClassBuilder<vxAnimationTransition>& c)
     c.Override("UpdateTransitionTime", &vxAnimationTransition::UpdateTransitionTime, Access::Protected);
     c.Override("OnInitializeTransition", &vxAnimationTransition::OnInitializeTransition, Access::Protected);
     c.Method("CreateTransition", &vxAnimationTransition::CreateTransition);
+    using T = vxAnimationTransition;
+    using Component = Ref<Animation>;
+    using Clip = Ref<AnimationClip>;
+    c.Method("InitializeTransition", Overload<void(float)>(&T::InitializeTransition));
+    c.Method("InitializeTransition", Overload<void(float, float)>(&T::InitializeTransition));
+    c.Method("InitializeTransition", Overload<void(float, Component)>(&T::InitializeTransition));
+    c.Method("InitializeTransition", Overload<void(float, float, Component)>(&T::InitializeTransition));
+    c.Method("InitializeTransition", Overload<void(float, float, Component, Clip)>(&T::InitializeTransition));
+    c.Method("InitializeTransition", Overload<void(float, float, Ref<AnimationList>)>(&T::InitializeTransition));
+    c.Method("InitializeTransition", Overload<void(float, float, Ref<AnimationList>, Ref<ClipList>)>(&T::InitializeTransition));
+    c.Method("InitializeAtStartPercent", &T::InitializeAtStartPercent, Access::Private);
 }
 
 OXBIND_DEFINE_CLASS(vx, vxAnimatorTransition)
@@ -466,6 +477,19 @@ void vx::vxAnimatorTransition::Bind(ClassBuilder<vxAnimatorTransition>& c)
     c.Override("UpdateTransitionTime", &vxAnimatorTransition::UpdateTransitionTime, Access::Protected);
     c.Override("OnInitializeTransition", &vxAnimatorTransition::OnInitializeTransition, Access::Protected);
     c.Method("CreateTransition", &vxAnimatorTransition::CreateTransition);
+    using T = vxAnimatorTransition;
+    using Component = Ref<Animator>;
+    using Clip = Ref<AnimationClip>;
+    c.Method("InitializeTransition", Overload<void(float, Clip)>(&T::InitializeTransition));
+    c.Method("InitializeTransition", Overload<void(float, Component, Clip)>(&T::InitializeTransition));
+    c.Method("InitializeTransition", Overload<void(float, Component, Clip, float)>(&T::InitializeTransition));
+    c.Method("InitializeTransition", Overload<void(float, Clip, float)>(&T::InitializeTransition));
+    c.Method("InitializeTransition", Overload<void(float, Component)>(&T::InitializeTransition));
+    c.Method("InitializeTransition", Overload<void(float, float, Component)>(&T::InitializeTransition));
+    c.Method("InitializeTransition", Overload<void(float, float, Component, Clip)>(&T::InitializeTransition));
+    c.Method("InitializeTransition", Overload<void(float, float, Ref<AnimatorList>)>(&T::InitializeTransition));
+    c.Method("InitializeTransition", Overload<void(float, float, Ref<AnimatorList>, Ref<ClipList>)>(&T::InitializeTransition));
+    c.Method("InitializeAtStartPercent", &T::InitializeAtStartPercent, Access::Private);
 }
 
 OXBIND_DEFINE_CLASS(vx, vxVolumeTransition_AudioSource)
@@ -479,6 +503,10 @@ void vx::vxVolumeTransition_AudioSource::Bind(ClassBuilder<vxVolumeTransition_Au
                Access::Protected);
     c.Override("OnPlayTransition", &vxVolumeTransition_AudioSource::OnPlayTransition, Access::Protected);
     c.Override("OnStopTransition", &vxVolumeTransition_AudioSource::OnStopTransition, Access::Protected);
+    using T = vxVolumeTransition_AudioSource;
+    c.Method("CreateTransition", Overload<Ref<T>(Ref<AudioSource>, Ref<GameObject>, bool)>(&T::CreateTransition));
+    c.Method("CreateTransition", Overload<Ref<T>(Ref<AudioSourceList>, Ref<GameObject>, bool)>(&T::CreateTransition));
     c.Property("Volume", &vxVolumeTransition_AudioSource::get_Volume, Access::Private);
+    c.Method("UpdateVolume", &vxVolumeTransition_AudioSource::UpdateVolume, Access::Private);
     c.Method("LateUpdate", &vxVolumeTransition_AudioSource::LateUpdate, Access::Private);
 }

@@ -446,4 +446,21 @@ void vx::vxInterpolate::Bind(ClassBuilder<vxInterpolate>& c)
     c.Method("CatmullRom", &vxInterpolate::CatmullRom);
     c.Method("NewTimer", &vxInterpolate::NewTimer);
     c.Method("NewCounter", &vxInterpolate::NewCounter);
+    using E = Ref<EaseFunction>;
+    using Sequence = Ref<IEnumerator>;
+    using Transforms = Ref<TransformArray>;
+    using Points = Ref<Vector3Array>;
+    c.Method("NewEase", Overload<Sequence(E, Vector3, Vector3, float, Sequence)>(&vxInterpolate::NewEase));
+    c.Method("NewEase", Overload<Sequence(E, Vector3, Vector3, float)>(&vxInterpolate::NewEase));
+    c.Method("NewEase", Overload<Sequence(E, Vector3, Vector3, int32_t)>(&vxInterpolate::NewEase));
+    c.Method("NewBezier", Overload<Sequence(E, Transforms, Ref<TransformToPositionFunction>, float, Sequence)>(&vxInterpolate::NewBezier));
+    c.Method("NewBezier", Overload<Sequence(E, Points, Ref<PositionToPositionFunction>, float, Sequence)>(&vxInterpolate::NewBezier));
+    c.Method("NewBezier", Overload<Sequence(E, Transforms, float)>(&vxInterpolate::NewBezier));
+    c.Method("NewBezier", Overload<Sequence(E, Points, float)>(&vxInterpolate::NewBezier));
+    c.Method("NewBezier", Overload<Sequence(E, Transforms, int32_t)>(&vxInterpolate::NewBezier));
+    c.Method("NewBezier", Overload<Sequence(E, Points, int32_t)>(&vxInterpolate::NewBezier));
+    c.Method("NewCatmullRom", Overload<Sequence(Transforms, Ref<TransformToPositionFunction>, int32_t, bool)>(&vxInterpolate::NewCatmullRom));
+    c.Method("NewCatmullRom", Overload<Sequence(Points, Ref<PositionToPositionFunction>, int32_t, bool)>(&vxInterpolate::NewCatmullRom));
+    c.Method("NewCatmullRom", Overload<Sequence(Transforms, int32_t, bool)>(&vxInterpolate::NewCatmullRom));
+    c.Method("NewCatmullRom", Overload<Sequence(Points, int32_t, bool)>(&vxInterpolate::NewCatmullRom));
 }

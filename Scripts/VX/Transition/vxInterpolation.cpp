@@ -93,6 +93,8 @@ void vx::vxInterpolator::Bind(ClassBuilder<vxInterpolator>& c)
     c.Virtual("UpdateInterpolatedValue", &vxInterpolator::UpdateInterpolatedValue, Access::Protected);
     c.Property("InterpolationPercent", &vxInterpolator::get_InterpolationPercent, &vxInterpolator::set_InterpolationPercent);
     c.Method("InitializeInterpolation", Overload<void(float, vxInterpolate::EaseType)>(&vxInterpolator::InitializeInterpolation));
+    c.Method("InitializeInterpolatedValue", &vxInterpolator::InitializeInterpolatedValue, Access::Private);
+    c.Method("OnInterpolatedValueChange", &vxInterpolator::OnInterpolatedValueChange, Access::Private);
 }
 
 OXBIND_DEFINE_CLASS(vx, vxFloatInterpolator)
@@ -105,6 +107,7 @@ void vx::vxFloatInterpolator::Bind(ClassBuilder<vxFloatInterpolator>& c)
     c.Property("InterpolatedValue", &vxFloatInterpolator::get_InterpolatedValue);
     c.Method("InitializeInterpolation",
              Overload<void(float, float, float, vxInterpolate::EaseType)>(&vxFloatInterpolator::InitializeInterpolation));
+    c.Method("ComputeInterpolatedValue", &vxFloatInterpolator::ComputeInterpolatedValue, Access::Private);
 }
 
 OXBIND_DEFINE_CLASS(vx, vxInterpolatorTemplate)

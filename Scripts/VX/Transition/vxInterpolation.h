@@ -137,6 +137,8 @@ void vxInterpolation<T>::Bind(Oxbind::ClassBuilder<vxInterpolation>& c)
     c.Override("UpdateTransitionTime", &vxInterpolation::UpdateTransitionTime, Oxbind::Access::Protected);
     c.Override("OnInitializeTransition", &vxInterpolation::OnInitializeTransition, Oxbind::Access::Protected);
     c.Virtual("OnInterpolatedValueChange", &vxInterpolation::OnInterpolatedValueChange, Oxbind::Access::Protected);
+    c.Method("SetInterpolationTime", &vxInterpolation::SetInterpolationTime, Oxbind::Access::Private);
+    c.Method("UpdateInterpolationTime", &vxInterpolation::UpdateInterpolationTime, Oxbind::Access::Private);
 }
 
 class vxFloatInterpolation : public vxInterpolation<vxFloatInterpolator>

@@ -178,10 +178,15 @@ void vx::vxTransition::Bind(ClassBuilder<vxTransition>& c)
     c.Property("TransitionPercent", &vxTransition::get_TransitionPercent, &vxTransition::set_TransitionPercent);
     c.Property("IsPlaying", &vxTransition::get_IsPlaying);
     c.Method("InitializeTransitionBase", &vxTransition::InitializeTransitionBase, Access::Protected);
+    c.Method("PlayTransition", Overload<void(Ref<EndHandler>)>(&vxTransition::PlayTransition));
+    c.Method("PlayTransition", Overload<void(float, Ref<EndHandler>)>(&vxTransition::PlayTransition));
     c.Method("PlayTransitionInReverse", &vxTransition::PlayTransitionInReverse);
     c.Method("PlayTransitionFromStart", &vxTransition::PlayTransitionFromStart);
     c.Method("PlayTransitionTo", &vxTransition::PlayTransitionTo);
     c.Method("StopInterpolation", &vxTransition::StopInterpolation);
+    c.Method("PlayTransition", Overload<void(float, float, Ref<EndHandler>)>(&vxTransition::PlayTransition), Access::Private);
+    c.Method("UpdateTransition", &vxTransition::UpdateTransition, Access::Private);
+    c.Method("TransitionPlayEnd", &vxTransition::TransitionPlayEnd, Access::Private);
 }
 
 OXBIND_DEFINE_CLASS(vx, vxTransitionTemplate)

@@ -255,7 +255,6 @@ void vx::vxButton::RepeatParameters::Bind(ClassBuilder<RepeatParameters>& c)
     c.Field("m_fPressedTimeRemainingBeforeNextRepeat", &RepeatParameters::m_fPressedTimeRemainingBeforeNextRepeat, Access::Private);
     c.Method("OnDown", &RepeatParameters::OnDown);
     c.Method("Update", &RepeatParameters::Update);
-    c.Method("OnRepeat", &RepeatParameters::OnRepeat);
 }
 
 OXBIND_DEFINE_CLASS(vx::vxButton, CancelParameters)
