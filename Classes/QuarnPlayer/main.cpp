@@ -26,6 +26,7 @@
 #include "Platform/NativeDialogs/NativeDialogs.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Platform/SearchPaths/SearchPaths.h"
+#include "Platform/SearchPaths/WriterFiles.h"
 #include "Platform/SystemLog/SystemLog.h"
 #include "Platform/UIKit/ApplicationMain.h"
 #include "Platform/UIKit/Bundle.h"
@@ -243,6 +244,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
         return 1;
     }
+    // What a killed run's whole-file writes left there goes; a fresh one may be another run's write
+    // under way.
+    RemoveStaleWriterLeftovers(SearchPathForDirectory(kSearchPathDocumentDirectory));
     ApplyPlayerRunOptions(runOptions, options);
     NSBundle::MainBundle().SetBundlePath(options.bundle);
 

@@ -1,6 +1,7 @@
 #include "Platform/UserDefaults/UserDefaults.h"
 
 #include "Platform/SearchPaths/SearchPaths.h"
+#include "Platform/SearchPaths/WriterFiles.h"
 
 #include <atomic>
 #include <cerrno>
@@ -234,24 +235,6 @@ int ReadWholeFile(const std::string& path, std::string* data)
     return 0;
 }
 
-// 0, or the reason the bytes could not all be written.
-int WriteAll(int fd, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size())
-    {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return EIO;
-        done += size_t(n);
-    }
-    return 0;
-}
-
 // Creates the folder and its parents.
 bool MakeFolders(const std::string& folder)
 {
@@ -286,11 +269,11 @@ int ReplaceFile(const std::string& path, const std::string& data)
 {
     if (!MakeFolders(FolderOf(path)))
         return errno;
-    const std::string temporary = WriterTemporaryPath(path);
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string temporary;
+    const int fd = CreateWriterTemporaryFile(path, &temporary, 0644);
     if (fd < 0)
         return errno;
-    int error = WriteAll(fd, data);
+    int error = WriteAllTo(fd, data.data(), data.size());
     if (error == 0 && fsync(fd) != 0)
         error = errno;
     if (close(fd) != 0 && error == 0)

@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1210,6 +1212,41 @@ bool ReadWhileWaitingFor(PlayerProcess& player, const std::function<bool()>& con
             poll(nullptr, 0, 20);
     }
     return true;
+}
+
+// At its start the player removes from the persistent data folder what whole-file writes of killed
+// runs left there, once it is a minute old, in the writers' form and the earlier one; a fresh one
+// (another run's write under way) and every other file stay.
+TEST(PlayerProgram, AtItsStartThePlayerRemovesLeftoversOfKilledWritesOnceAMinuteOld)
+{
+    const fs::path home = fs::temp_directory_path() / ("player-leftovers-" + std::to_string(getpid()));
+    const fs::path folder = home / ".local/share/QuarnPlayer";
+    fs::create_directories(folder);
+    const struct
+    {
+        const char* name;
+        int ageSeconds;
+        bool removed;
+    } cases[] = {
+        {"UserDefaults.dat.writing.0123456789abcdef", 120, true},
+        {"Screenshot.png_3_01-02-24.png.writing.4242.7", 3600, true},
+        {"Screenshot.png.writing.fedcba9876543210", 0, false},
+        {"frame-4.png", 3600, false},
+    };
+    const time_t now = time(nullptr);
+    for (const auto& c : cases)
+    {
+        std::ofstream(folder / c.name) << "x";
+        const timespec times[2] = {{now - c.ageSeconds, 0}, {now - c.ageSeconds, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (folder / c.name).c_str(), times, 0), 0) << c.name;
+    }
+    {
+        PlayerProcess player({"--headless", "--frames", "1"}, "", QUARN_PLAYER_PATH, {}, home);
+        EXPECT_EQ(player.Wait(), 0) << player.Text();
+    }
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(folder / c.name), !c.removed) << c.name;
+    fs::remove_all(home);
 }
 
 // Killed once its best score has reached the file (the user defaults write their changes by

@@ -1,6 +1,9 @@
-#include <filesystem>
 #include <algorithm>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 #include "Platform/Oxbind/File.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/FileStore.h"
@@ -89,6 +92,48 @@ TEST_F(FileStoreTest, ItemsAndSubStoresOnTheDevice)
     store->PutItem("after"_s, "1"_s); // no folder: nothing happens
     EXPECT_FALSE(fs::exists(root));
     EXPECT_EQ(0u, Failure([&] { store->Delete(); }).rfind("System.IO.DirectoryNotFoundException", 0));
+}
+
+// Opening a store removes what writes cut short left in its folder once it is a minute old, in the
+// store's form (".~<name>.<random>.tmp") and the earlier one (".~<name>.tmp"); a fresh one may be
+// another run's write under way and stays, and so does every other file.
+TEST_F(FileStoreTest, OpeningAStoreRemovesLeftoversOfCutWritesOnceAMinuteOld)
+{
+    const struct
+    {
+        const char* name;
+        int ageSeconds;
+        bool removed;
+    } cases[] = {
+        {".~values.0123456789abcdef.tmp", 61, true},
+        {".~e1704067200000.tmp", 3600, true},
+        {".~config.fedcba9876543210.tmp", 0, false},
+        {".~config.tmp", 30, false},
+        {"values", 3600, false},
+        {"values.tmp", 3600, false},
+        {"values.writing.0123456789abcdef", 3600, false},
+    };
+    const std::string root = m_Folder.Path() + "/root";
+    fs::create_directories(root);
+    const time_t now = time(nullptr);
+    std::vector<std::string> kept;
+    for (const auto& c : cases)
+    {
+        const std::string path = root + "/" + c.name;
+        WriteFileBytes(path, "x");
+        const timespec times[2] = {{now - c.ageSeconds, 0}, {now - c.ageSeconds, 0}};
+        ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, 0)) << c.name;
+        if (!c.removed)
+            kept.push_back(path);
+    }
+    std::sort(kept.begin(), kept.end());
+    DeviceStore();
+    Ref<Array<String>> files = New<FileSystem>()->GetFiles(String::New(root));
+    std::vector<std::string> left;
+    for (const Ref<String>& file : *files)
+        left.push_back(Utf8(file));
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(kept, left);
 }
 
 TEST_F(FileStoreTest, NamesThatWouldLeaveTheStoreAreRefused)
