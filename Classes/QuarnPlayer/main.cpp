@@ -262,8 +262,9 @@ int main(int argc, char** argv)
     CapturePausedFrames(runOptions, options);
     std::signal(SIGPIPE, SIG_IGN);
 
-    // 0 after termination; 1 when no delegate class has the name; 2 when a capture was not written,
-    // or when the preferences' last write at termination failed (it said why).
+    // 0 after termination; 1 when no delegate class has the name; 2 when a capture was not written, or
+    // when the preferences' last write (at the run time's clean-up, after termination) failed: each
+    // printed a line naming the file and the reason.
     const int status = UIApplicationMain(argc, argv, AppControllerClassName, options);
-    return status == 0 && (PlayerCaptureFailures() > 0 || StandardUserDefaultsHaveUnsavedChanges()) ? 2 : status;
+    return status == 0 && (PlayerCaptureFailures() > 0 || StandardUserDefaultsWriteFailed()) ? 2 : status;
 }
