@@ -6,7 +6,6 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,6 +30,7 @@
 
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Tests/Classes/ClipSearch.h"
+#include "Tests/Support/FolderFiles.h"
 #include "Tests/Support/LoopbackHTTPServer.h"
 #include "Tests/Support/XvfbServer.h"
 #include "Tools/DataBuilder/GameScene.h"
@@ -1233,12 +1232,10 @@ TEST(PlayerProgram, AtItsStartThePlayerRemovesLeftoversOfKilledWritesOnceAMinute
         {"Screenshot.png.writing.fedcba9876543210", 0, false},
         {"frame-4.png", 3600, false},
     };
-    const time_t now = time(nullptr);
     for (const auto& c : cases)
     {
         std::ofstream(folder / c.name) << "x";
-        const timespec times[2] = {{now - c.ageSeconds, 0}, {now - c.ageSeconds, 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, (folder / c.name).c_str(), times, 0), 0) << c.name;
+        ASSERT_TRUE(SetFileAge(folder / c.name, c.ageSeconds)) << c.name;
     }
     {
         PlayerProcess player({"--headless", "--frames", "1"}, "", QUARN_PLAYER_PATH, {}, home);

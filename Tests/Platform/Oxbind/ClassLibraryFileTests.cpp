@@ -1,5 +1,4 @@
 // The file functions: text decoding with byte-order marks, line splitting, and the failure kinds.
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include "Platform/Oxbind/File.h"
 #include "Platform/SearchPaths/WriterFiles.h"
 #include "Tests/Platform/Oxbind/OxbindTestSupport.h"
+#include "Tests/Support/FolderFiles.h"
 
 using namespace Oxbind;
 
@@ -49,15 +49,6 @@ std::string Describe(const Ref<Array<String>>& lines)
 Ref<String> TemporaryBeside(Ref<String> path, Ref<String> random)
 {
     return String::New(path->ToUTF8() + "." + random->ToUTF8() + ".tmp");
-}
-
-std::vector<std::string> Names(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 std::string FileText(const std::string& path)
@@ -133,7 +124,7 @@ TEST_F(ClassLibraryFileTest, FailuresHaveTheClassLibrarysKinds)
     EXPECT_EQ("System.UnauthorizedAccessException", Kind([&] { File::ReplaceAllBytes(target, Array<uint8_t>::New({1}), &TemporaryBeside); }));
     EXPECT_EQ("System.UnauthorizedAccessException", Kind([&] { File::ReplaceAllBytesUnflushed(target, Array<uint8_t>::New({1})); }));
     EXPECT_TRUE(Directory::Exists(target));
-    EXPECT_EQ(Names(m_Folder), std::vector<std::string>{"a"});
+    EXPECT_EQ(SortedNames(m_Folder), std::vector<std::string>{"a"});
 }
 
 uint64_t s_Draws = 0;
@@ -170,7 +161,7 @@ TEST_F(ClassLibraryFileTest, AReplacingWritePassesOverATemporaryNameAnotherWrite
         EXPECT_EQ(s_Draws, 2u);
         EXPECT_EQ(FileText(target->ToUTF8()), "new");
         EXPECT_EQ(FileText(c.taken), "another writer's");
-        EXPECT_EQ(Names(m_Folder), (std::vector<std::string>{"picture.png", std::filesystem::path(c.taken).filename().string()}));
+        EXPECT_EQ(SortedNames(m_Folder), (std::vector<std::string>{"picture.png", std::filesystem::path(c.taken).filename().string()}));
         std::filesystem::remove(c.taken);
     }
     SetWriterRandomSource(nullptr);

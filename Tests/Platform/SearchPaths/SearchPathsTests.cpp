@@ -2,18 +2,16 @@
 
 #include "Platform/SearchPaths/SearchPaths.h"
 #include "Platform/SearchPaths/WriterFiles.h"
+#include "Tests/Support/FolderFiles.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -113,14 +111,6 @@ protected:
         SetWriterRandomSource(nullptr);
         std::filesystem::remove_all(m_Folder);
     }
-    std::vector<std::string> Names(const std::string& folder) const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     std::string m_Folder;
 };
 
@@ -209,22 +199,19 @@ TEST_F(WriterFilesTest, LeftoversOfKilledWritesGoWhenAMinuteOldAndNothingElse)
         {".writing.0123456789abcdef", 3600, false},
         {".~values.tmp", 3600, false},
     };
-    const time_t now = time(nullptr);
     for (const auto& c : cases)
     {
         const std::string path = m_Folder + "/" + c.name;
         std::ofstream(path) << "x";
-        const timespec times[2] = {{now - c.ageSeconds, 0}, {now - c.ageSeconds, 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << c.name;
+        ASSERT_TRUE(SetFileAge(path, c.ageSeconds)) << c.name;
     }
     // A folder and a link of the form, and a leftover in a folder below, all old.
-    const timespec old[2] = {{now - 3600, 0}, {now - 3600, 0}};
     std::filesystem::create_directory(m_Folder + "/folder.png.writing.0123456789abcdef");
     std::filesystem::create_directory(m_Folder + "/below");
     std::ofstream(m_Folder + "/below/shot.png.writing.0123456789abcdef") << "x";
     std::filesystem::create_symlink(m_Folder + "/UserDefaults.dat", m_Folder + "/link.writing.0123456789abcdef");
     for (const char* name : {"/folder.png.writing.0123456789abcdef", "/below/shot.png.writing.0123456789abcdef", "/link.writing.0123456789abcdef"})
-        ASSERT_EQ(utimensat(AT_FDCWD, (m_Folder + name).c_str(), old, AT_SYMLINK_NOFOLLOW), 0) << name;
+        ASSERT_TRUE(SetFileAge(m_Folder + name, 3600)) << name;
 
     std::vector<std::string> kept = {"below", "folder.png.writing.0123456789abcdef", "link.writing.0123456789abcdef"};
     int removed = 0;
@@ -237,8 +224,8 @@ TEST_F(WriterFilesTest, LeftoversOfKilledWritesGoWhenAMinuteOldAndNothingElse)
     }
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(RemoveStaleWriterLeftovers(m_Folder), removed);
-    EXPECT_EQ(Names(m_Folder), kept);
-    EXPECT_EQ(Names(m_Folder + "/below"), std::vector<std::string>{"shot.png.writing.0123456789abcdef"});
+    EXPECT_EQ(SortedNames(m_Folder), kept);
+    EXPECT_EQ(SortedNames(m_Folder + "/below"), std::vector<std::string>{"shot.png.writing.0123456789abcdef"});
     EXPECT_EQ(RemoveStaleWriterLeftovers(m_Folder + "/no such folder"), 0);
 }
 } // namespace

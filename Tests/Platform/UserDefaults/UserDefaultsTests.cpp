@@ -17,6 +17,7 @@
 #include "Platform/SearchPaths/WriterFiles.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Tests/Support/FileSizeLimit.h"
+#include "Tests/Support/FolderFiles.h"
 #include "Tests/Support/TemporaryPreferences.h"
 
 namespace
@@ -35,16 +36,6 @@ void WriteFile(const std::string& path, const std::string& data)
 std::string U32(uint32_t v)
 {
     return std::string(reinterpret_cast<const char*>(&v), 4);
-}
-
-// The names in the folder, the file's own among them.
-std::vector<std::string> Names(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A clock the test moves by hand. The writer's waits end only when the clock reaches their deadline
@@ -228,7 +219,7 @@ TEST_F(UserDefaultsTest, PendingChangesReachTheFileByThemselvesADelayAfterTheFir
     EXPECT_EQ(stored("a"), 4) << "at once";
     clock.Advance(kDelay);
     EXPECT_EQ(clock.NextSleep(), UserDefaultsClock::kNever) << "nothing left to write";
-    EXPECT_EQ(Names(m_Folder.GetFolder()), std::vector<std::string>{kUserDefaultsFileName});
+    EXPECT_EQ(SortedNames(m_Folder.GetFolder()), std::vector<std::string>{kUserDefaultsFileName});
 
     // Stopped, the writer writes nothing more, however long it waits.
     defaults.SetInteger("a", 5);
@@ -359,7 +350,7 @@ TEST_F(UserDefaultsTest, AWriteCutShortLeavesTheEarlierFileWholeAndNothingBeside
     }
     EXPECT_EQ(defaults.GetSyncError(), "The user defaults could not be written to '" + Path() + "': File too large");
     EXPECT_EQ(ReadFile(Path()), earlier);
-    EXPECT_EQ(Names(m_Folder.GetFolder()), std::vector<std::string>{kUserDefaultsFileName});
+    EXPECT_EQ(SortedNames(m_Folder.GetFolder()), std::vector<std::string>{kUserDefaultsFileName});
     ASSERT_TRUE(defaults.Synchronize()) << "room again";
     std::string text;
     EXPECT_TRUE(UserDefaults(Path()).GetString("key", &text));
@@ -417,7 +408,7 @@ TEST_F(UserDefaultsTest, WritersOfOneFileNeverBreakEachOthersWrites)
         ASSERT_TRUE(loaded.GetInteger("write", &write));
         ASSERT_TRUE(loaded.GetString("text", &text));
         EXPECT_EQ(text, std::string(size_t(100 + writer * 50 + write), char('a' + writer)));
-        EXPECT_EQ(Names(m_Folder.GetFolder()), std::vector<std::string>{kUserDefaultsFileName});
+        EXPECT_EQ(SortedNames(m_Folder.GetFolder()), std::vector<std::string>{kUserDefaultsFileName});
     }
 }
 

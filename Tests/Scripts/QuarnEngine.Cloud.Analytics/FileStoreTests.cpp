@@ -1,9 +1,6 @@
 #include <algorithm>
-#include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <sys/stat.h>
 
 #include "Platform/Oxbind/File.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/FileStore.h"
@@ -11,6 +8,7 @@
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnLogger.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/VirtualFileSystem.h"
 #include "Tests/Scripts/QuarnEngine.Cloud.Analytics/StorageTestSupport.h"
+#include "Tests/Support/FolderFiles.h"
 
 using namespace Oxbind;
 using namespace AnalyticsTests;
@@ -115,25 +113,18 @@ TEST_F(FileStoreTest, OpeningAStoreRemovesLeftoversOfCutWritesOnceAMinuteOld)
     };
     const std::string root = m_Folder.Path() + "/root";
     fs::create_directories(root);
-    const time_t now = time(nullptr);
     std::vector<std::string> kept;
     for (const auto& c : cases)
     {
         const std::string path = root + "/" + c.name;
         WriteFileBytes(path, "x");
-        const timespec times[2] = {{now - c.ageSeconds, 0}, {now - c.ageSeconds, 0}};
-        ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, 0)) << c.name;
+        ASSERT_TRUE(SetFileAge(path, c.ageSeconds)) << c.name;
         if (!c.removed)
-            kept.push_back(path);
+            kept.push_back(c.name);
     }
     std::sort(kept.begin(), kept.end());
     DeviceStore();
-    Ref<Array<String>> files = New<FileSystem>()->GetFiles(String::New(root));
-    std::vector<std::string> left;
-    for (const Ref<String>& file : *files)
-        left.push_back(Utf8(file));
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(kept, left);
+    EXPECT_EQ(kept, SortedNames(root));
 }
 
 TEST_F(FileStoreTest, NamesThatWouldLeaveTheStoreAreRefused)

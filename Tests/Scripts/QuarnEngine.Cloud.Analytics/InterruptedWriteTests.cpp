@@ -1,11 +1,8 @@
 #include <csignal>
-#include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -13,6 +10,7 @@
 #include "Scripts/QuarnEngine.Cloud.Analytics/SessionValues.h"
 #include "Tests/Scripts/QuarnEngine.Cloud.Analytics/InterruptedWriteScenario.h"
 #include "Tests/Scripts/QuarnEngine.Cloud.Analytics/StorageTestSupport.h"
+#include "Tests/Support/FolderFiles.h"
 
 extern char** environ;
 
@@ -110,8 +108,7 @@ TEST_F(InterruptedWriteTest, AKillDuringAnyWriteLeavesEveryItemOldOrNewAndNoLeft
                 if (!IsLeftoverName(fs::path(name).filename().string()))
                     continue;
                 ++leftovers;
-                const timespec old[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
-                EXPECT_EQ(0, utimensat(AT_FDCWD, (root + "/" + name).c_str(), old, 0)) << name;
+                EXPECT_TRUE(SetFileAge(root + "/" + name, 120)) << name;
             }
             EXPECT_EQ(1, leftovers) << "kill at " << killAt;
         }

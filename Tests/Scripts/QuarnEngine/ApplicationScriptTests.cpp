@@ -214,15 +214,21 @@ protected:
         m_Script = "PrefsUser";
         ApplicationScripts::SetUp();
     }
+    // Ends the player as the shell does, up to the run time's clean-up.
+    void CleanUpThePlayer()
+    {
+        ASSERT_TRUE(PlayerCleanup(true, true));
+        m_Started = false;
+        SetGfxDevice(nullptr);
+        m_Device.ReleaseEngineCopies();
+    }
 };
 
 TEST_F(PreferenceScripts, PreferencesStoredByOneRunAreReadByTheNext)
 {
     QuarnEngineTests::PrefsMode() = 1;
     RunFrames(1);
-    ASSERT_TRUE(PlayerCleanup(true, true));
-    m_Started = false;
-    SetGfxDevice(nullptr);
+    CleanUpThePlayer();
     RuntimeCleanup();
     ResetStandardUserDefaults();
 
@@ -240,10 +246,7 @@ TEST_F(PreferenceScripts, WhatAScriptStoresAsTheEngineIsCleanedUpReachesTheFile)
 {
     QuarnEngineTests::PrefsMode() = 3;
     RunFrames(1);
-    ASSERT_TRUE(PlayerCleanup(true, true));
-    m_Started = false;
-    SetGfxDevice(nullptr);
-    m_Device.ReleaseEngineCopies();
+    CleanUpThePlayer();
     EXPECT_TRUE(StandardUserDefaults().HasUnsavedChanges()) << "stored after the clean-up's write";
     RuntimeCleanup();
     EXPECT_FALSE(StandardUserDefaults().HasUnsavedChanges());
