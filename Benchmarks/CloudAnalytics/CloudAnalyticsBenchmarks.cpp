@@ -80,7 +80,6 @@ void BM_ArchiveFlush(benchmark::State& state)
     std::copy(joined.begin(), joined.end(), bytes->Data());
     Ref<FileStore> store = New<FileStore>(New<FileSystem>(), String::New(Folder()));
     Ref<String> plainPath = String::New(Folder() + "/plain");
-    Ref<String> plainTemp = String::New(Folder() + "/.~plain.tmp");
 
     using Clock = std::chrono::steady_clock;
     std::vector<double> ratios;
@@ -95,7 +94,7 @@ void BM_ArchiveFlush(benchmark::State& state)
         },
         [&] {
             const Clock::time_point start = Clock::now();
-            System::IO::File::ReplaceAllBytes(plainPath, plainTemp, bytes);
+            System::IO::File::ReplaceAllBytes(plainPath, bytes, &FileSystem::InterruptedWritePath);
             return std::chrono::duration<double>(Clock::now() - start).count();
         });
     BenchmarkReport::RunPaired(state, sides, [&](const BenchmarkReport::PairedSeconds& seconds) {

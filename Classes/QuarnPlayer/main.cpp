@@ -26,6 +26,7 @@
 #include "Platform/NativeDialogs/NativeDialogs.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Platform/SearchPaths/SearchPaths.h"
+#include "Platform/SearchPaths/WriterFiles.h"
 #include "Platform/SystemLog/SystemLog.h"
 #include "Platform/UIKit/ApplicationMain.h"
 #include "Platform/UIKit/Bundle.h"
@@ -243,6 +244,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
         return 1;
     }
+    // What a killed run's whole-file writes left there goes; a fresh one may be another run's write
+    // under way.
+    RemoveStaleWriterLeftovers(SearchPathForDirectory(kSearchPathDocumentDirectory));
     ApplyPlayerRunOptions(runOptions, options);
     NSBundle::MainBundle().SetBundlePath(options.bundle);
 
@@ -258,8 +262,9 @@ int main(int argc, char** argv)
     CapturePausedFrames(runOptions, options);
     std::signal(SIGPIPE, SIG_IGN);
 
-    // 0 after termination; 1 when no delegate class has the name; 2 when a capture was not written,
-    // or when the preferences' last write at termination failed (it said why).
+    // 0 after termination; 1 when no delegate class has the name; 2 when a capture was not written, or
+    // when the preferences' last write (at the run time's clean-up, after termination) failed: each
+    // printed a line naming the file and the reason.
     const int status = UIApplicationMain(argc, argv, AppControllerClassName, options);
-    return status == 0 && (PlayerCaptureFailures() > 0 || StandardUserDefaultsHaveUnsavedChanges()) ? 2 : status;
+    return status == 0 && (PlayerCaptureFailures() > 0 || StandardUserDefaultsWriteFailed()) ? 2 : status;
 }

@@ -11,7 +11,7 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/Internal/Unicode.h"
-#include "Platform/SearchPaths/SearchPaths.h"
+#include "Platform/SearchPaths/WriterFiles.h"
 
 using namespace Oxbind;
 using System::String;
@@ -368,31 +368,37 @@ void System::IO::File::WriteAllLines(Ref<String> path, Ref<Oxbind::Array<String>
     WriteAllBytes(path, LinesAsBytes(contents));
 }
 
-void System::IO::File::ReplaceAllBytes(Ref<String> path, Ref<String> tempPath, Ref<Oxbind::Array<uint8_t>> bytes)
+namespace
+{
+void Replace(const Ref<String>& path, const Ref<Oxbind::Array<uint8_t>>& bytes, const WriterTemporaryNamer& namer, bool flush)
 {
     const std::string target = NativePath(path);
-    const std::string temp = NativePath(tempPath);
     if (bytes == nullptr)
-        ThrowNew<ArgumentNullException>("bytes");
-    Descriptor fd(OpenForWriting(temp, path));
+        ThrowNew<System::ArgumentNullException>("bytes");
+    std::string temp;
+    Descriptor fd(CreateUniqueFile(namer, &temp));
+    if (fd.Get() < 0)
+        System::IO::ThrowIOError(errno, path);
     try
     {
         const uint8_t* data = bytes->Data();
         const size_t size = static_cast<size_t>(bytes->get_Length());
-        if (s_ReplaceWriteHook != nullptr)
-            s_ReplaceWriteHook(fd.Get(), data, size);
+        if (System::IO::File::s_ReplaceWriteHook != nullptr)
+            System::IO::File::s_ReplaceWriteHook(fd.Get(), data, size);
         else
             WriteFully(fd.Get(), data, size, path);
-        if (::fsync(fd.Get()) != 0 || ::close(fd.Release()) != 0)
-            ThrowIOError(errno, path);
+        if ((flush && ::fsync(fd.Get()) != 0) || ::close(fd.Release()) != 0)
+            System::IO::ThrowIOError(errno, path);
         if (::rename(temp.c_str(), target.c_str()) != 0)
-            ThrowIOError(errno, path);
+            System::IO::ThrowIOError(errno, path);
     }
     catch (...)
     {
         ::unlink(temp.c_str());
         throw;
     }
+    if (!flush)
+        return;
     // The rename itself reaches the device with its folder.
     const int folder = ::open(ParentOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0)
@@ -401,10 +407,22 @@ void System::IO::File::ReplaceAllBytes(Ref<String> path, Ref<String> tempPath, R
         ::close(folder);
     }
 }
+} // namespace
 
-void System::IO::File::ReplaceAllBytes(Ref<String> path, Ref<Oxbind::Array<uint8_t>> bytes)
+void System::IO::File::ReplaceAllBytes(Ref<String> path, Ref<Oxbind::Array<uint8_t>> bytes, TemporaryNamer namer)
 {
-    ReplaceAllBytes(path, String::New(WriterTemporaryPath(NativePath(path))), bytes);
+    Replace(path, bytes, [&](const std::string& random) { return NativePath(namer(path, String::New(random))); }, true);
+}
+
+void System::IO::File::ReplaceAllBytesUnflushed(Ref<String> path, Ref<Oxbind::Array<uint8_t>> bytes)
+{
+    const std::string target = NativePath(path);
+    Replace(path, bytes, [&](const std::string& random) { return WriterTemporaryName(target, random); }, false);
+}
+
+bool System::IO::File::IsStaleLeftover(Ref<String> path)
+{
+    return ::IsStaleLeftover(NativePath(path));
 }
 
 bool System::IO::Directory::Exists(Ref<String> path)

@@ -43,13 +43,21 @@ struct File
     static void WriteAllText(Oxbind::Ref<String> path, Oxbind::Ref<String> contents);
     static void WriteAllLines(Oxbind::Ref<String> path, Oxbind::Ref<Oxbind::Array<String>> contents);
 
-    // Writes `bytes` to `tempPath` (beside the target, in the same folder), flushes it to the device and
-    // renames it over `path`, so a write cut short leaves the old content or a leftover temporary file,
-    // never a torn target. Failures as WriteAllBytes; the temporary file is removed when one is raised.
-    static void ReplaceAllBytes(Oxbind::Ref<String> path, Oxbind::Ref<String> tempPath, Oxbind::Ref<Oxbind::Array<uint8_t>> bytes);
-    // The same through a temporary file of the process's own beside the target, named after it with
-    // ".writing.", the process id and a count: writers in other processes never share it.
-    static void ReplaceAllBytes(Oxbind::Ref<String> path, Oxbind::Ref<Oxbind::Array<uint8_t>> bytes);
+    // The temporary file of a replacing write of `path`, beside it, for a random part (hex digits).
+    using TemporaryNamer = Oxbind::Ref<String> (*)(Oxbind::Ref<String> path, Oxbind::Ref<String> random);
+    // Writes `bytes` to a new temporary file named by `namer`, created exclusively (no other writer, in
+    // this process or another, holds it: another random part is drawn while a name is taken), flushes
+    // it to the device and renames it over `path`, the folder flushed too; so a write cut short leaves
+    // the old content or a leftover temporary file, never a torn target. Failures as WriteAllBytes;
+    // the temporary file is removed when one is raised.
+    static void ReplaceAllBytes(Oxbind::Ref<String> path, Oxbind::Ref<Oxbind::Array<uint8_t>> bytes, TemporaryNamer namer);
+    // The same through "<path>.writing.<random>" and without the flushes, for a write in a frame, which
+    // waiting for the device would hold up: the rename still makes the file whole, but a crash of the
+    // machine soon after may lose it.
+    static void ReplaceAllBytesUnflushed(Oxbind::Ref<String> path, Oxbind::Ref<Oxbind::Array<uint8_t>> bytes);
+    // Whether `path` is what a replacing write cut short left: a regular file last changed a minute ago
+    // or earlier (a fresher one may be another process's write under way).
+    static bool IsStaleLeftover(Oxbind::Ref<String> path);
     // Tests only: when set, ReplaceAllBytes hands each of its writes to this function instead of
     // writing itself (a test can write part of the bytes and end the process there).
     using WriteHook = void (*)(int fd, const uint8_t* data, size_t size);

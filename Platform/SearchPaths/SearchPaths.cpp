@@ -1,6 +1,5 @@
 #include "Platform/SearchPaths/SearchPaths.h"
 
-#include <atomic>
 #include <mutex>
 #include <string.h>
 #include <pwd.h>
@@ -158,8 +157,3 @@ std::string GetSearchPathApplicationName()
     return gApplicationName;
 }
 
-std::string WriterTemporaryPath(const std::string& path)
-{
-    static std::atomic<unsigned> s_Writes{0};
-    return path + ".writing." + std::to_string(getpid()) + "." + std::to_string(++s_Writes);
-}

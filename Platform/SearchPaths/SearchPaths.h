@@ -4,8 +4,8 @@
 // host program may set; unset roots fall back to XDG-style folders under the user's home.
 //
 // Implements: the user-domain search for the folder kinds the engine asks for, settable
-// roots, XDG defaults, the name of a writer's own temporary file beside a file. Does not implement: other domains, other folder kinds, creating
-// the folders (callers create what they use).
+// roots, XDG defaults, the temporary files of whole-file writes (WriterFiles.h). Does not implement:
+// other domains, other folder kinds, creating the folders (callers create what they use).
 
 #include <string>
 
@@ -39,11 +39,6 @@ void ResetSearchPathRoots();
 // The folder name the defaults use for this application: the executable's name unless set.
 void SetSearchPathApplicationName(const std::string& name);
 std::string GetSearchPathApplicationName();
-
-// A path beside `path` that no other write uses, for a whole-file write renamed over it afterwards:
-// "<path>.writing.<process id>.<count>", counted over every such path of the process. Only the
-// leftover of an ended process with the same id can be there, and it is written over.
-std::string WriterTemporaryPath(const std::string& path);
 
 // The XDG-style defaults for the given environment. Environment values that are not
 // absolute paths are ignored, as XDG prescribes; a field stays empty when neither the

@@ -1,6 +1,7 @@
 #include "Platform/UserDefaults/UserDefaults.h"
 
 #include "Platform/SearchPaths/SearchPaths.h"
+#include "Platform/SearchPaths/WriterFiles.h"
 
 #include <atomic>
 #include <cerrno>
@@ -201,6 +202,23 @@ std::string Encode(const std::map<std::string, UserDefaults::Value>& values)
     return out;
 }
 
+// Whether the two would be stored as the same bytes: a real by its bits, so the same NaN is the same
+// value and -0 is not 0.
+bool IsSameStoredValue(const UserDefaults::Value& a, const UserDefaults::Value& b)
+{
+    if (a.type != b.type)
+        return false;
+    switch (a.type)
+    {
+        case UserDefaults::kIntegerValue: return a.integer == b.integer;
+        case UserDefaults::kRealValue: return std::memcmp(&a.real, &b.real, sizeof a.real) == 0;
+        case UserDefaults::kStringValue: return a.text == b.text;
+        case UserDefaults::kStringListValue: return a.list == b.list;
+        case UserDefaults::kNoValue: return false;
+    }
+    return false;
+}
+
 // 0: read whole; ENOENT or ENOTDIR: no file; another errno: could not be read.
 int ReadWholeFile(const std::string& path, std::string* data)
 {
@@ -231,24 +249,6 @@ int ReadWholeFile(const std::string& path, std::string* data)
         data->append(buffer, size_t(n));
     }
     close(fd);
-    return 0;
-}
-
-// 0, or the reason the bytes could not all be written.
-int WriteAll(int fd, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size())
-    {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return EIO;
-        done += size_t(n);
-    }
     return 0;
 }
 
@@ -286,11 +286,11 @@ int ReplaceFile(const std::string& path, const std::string& data)
 {
     if (!MakeFolders(FolderOf(path)))
         return errno;
-    const std::string temporary = WriterTemporaryPath(path);
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string temporary;
+    const int fd = CreateWriterTemporaryFile(path, &temporary, 0644);
     if (fd < 0)
         return errno;
-    int error = WriteAll(fd, data);
+    int error = WriteAllTo(fd, data.data(), data.size());
     if (error == 0 && fsync(fd) != 0)
         error = errno;
     if (close(fd) != 0 && error == 0)
@@ -528,7 +528,11 @@ bool UserDefaults::GetStringList(const std::string& key, std::vector<std::string
 void UserDefaults::Put(const std::string& key, Value&& value)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
-    m_Values->values[key] = std::move(value);
+    Value& held = m_Values->values[key];
+    // The value held already is no change: a setting kept in step every frame starts no write.
+    if (IsSameStoredValue(held, value))
+        return;
+    held = std::move(value);
     Changed();
 }
 
@@ -671,19 +675,21 @@ void ResetStandardUserDefaults()
     }
 }
 
-void StopStandardUserDefaultsWrites()
+void EndStandardUserDefaultsWrites()
 {
     UserDefaults* standard = nullptr;
     {
         std::lock_guard<std::mutex> lock(gStandardLock);
         standard = gStandard.get();
     }
-    if (standard != nullptr)
-        standard->StopPeriodicWrites();
+    if (standard == nullptr)
+        return;
+    standard->StopPeriodicWrites();
+    standard->Synchronize();
 }
 
-bool StandardUserDefaultsHaveUnsavedChanges()
+bool StandardUserDefaultsWriteFailed()
 {
     std::lock_guard<std::mutex> lock(gStandardLock);
-    return gStandard && gStandard->HasUnsavedChanges();
+    return gStandard && !gStandard->GetSyncError().empty();
 }

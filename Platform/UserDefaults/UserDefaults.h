@@ -2,9 +2,9 @@
 // The application's user defaults: small typed values by key (integers, reals, strings, string
 // lists), kept in memory and written to one file under the persistent data folder when
 // synchronised, and by themselves a while after a change. The file is replaced atomically (written
-// to a temporary file of the writer's own beside it, then renamed), so a crash leaves either the old
-// or the new contents, and processes sharing the file never break each other's writes (the last
-// write wins).
+// to a temporary file beside it that no other writer can hold, then renamed), so a crash leaves either
+// the old or the new contents, and processes sharing the file never break each other's writes (the
+// last write wins). Storing the value a key holds already is no change.
 //
 // Implements: the standard instance, typed reads that never convert between types, explicit
 // synchronisation, the periodic write (on a writer thread of the instance, kUserDefaultsWriteDelayNs
@@ -146,8 +146,10 @@ UserDefaults& StandardUserDefaults();
 // Forgets the standard instance without writing it (its periodic writes end first); the next use
 // loads the file again (tests, after changing the search-path roots).
 void ResetStandardUserDefaults();
-// Ends the standard instance's periodic writes, when it exists (the engine's clean-up, before the
-// process exits).
-void StopStandardUserDefaultsWrites();
-// Whether the standard instance exists and holds changes that have not reached its file.
-bool StandardUserDefaultsHaveUnsavedChanges();
+// Ends the standard instance's periodic writes, when it exists, with a last write of what is still
+// pending, as the platform writes its defaults at exit (the engine's run-time clean-up, before the
+// process exits): what was stored after the last write, while the engine's objects were destroyed,
+// reaches the file too. A failure is reported as any other.
+void EndStandardUserDefaultsWrites();
+// Whether the standard instance exists and its last write failed (and was reported).
+bool StandardUserDefaultsWriteFailed();

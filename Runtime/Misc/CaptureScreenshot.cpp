@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -90,6 +91,9 @@ void* WriteImageAsyncThread(void* userData)
     {
         const int reason = errno;
         ErrorString("Failed to store screen shot");
+        // That names nothing: the file and the system's reason follow, as every other failed write says.
+        ErrorString("The screen shot could not be written to '" + job->path +
+                    "': " + (reason != 0 ? std::strerror(reason) : "the picture could not be encoded"));
         TellFailure(job->path, reason);
     }
     delete job->image;

@@ -1,6 +1,6 @@
 #include "Runtime/Utilities/File.h"
 
-#include "Platform/SearchPaths/SearchPaths.h"
+#include "Platform/SearchPaths/WriterFiles.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -282,41 +282,34 @@ bool ReadStringFromFile(TempString* out, const std::string& path)
 
 bool WriteBytesToFile(const void* data, int size, const std::string& path)
 {
-    // Written to a file of the process's own beside the target and renamed over it: a write that
+    // Written to a file beside the target that no other writer holds and renamed over it: a write that
     // fails (a full disk) leaves the earlier file, or none, never part of the new one.
-    const std::string target = PathToAbsolutePath(path);
-    const std::string temporary = WriterTemporaryPath(target);
     if (size < 0)
     {
         errno = EINVAL;
         return false;
     }
-    FILE* stream = fopen(temporary.c_str(), "wb");
-    if (stream == nullptr)
+    const std::string target = PathToAbsolutePath(path);
+    std::string temporary;
+    const int fd = CreateWriterTemporaryFile(target, &temporary);
+    if (fd < 0)
     {
         const int reason = errno;
         ErrorString("Failed to open file at path: " + path);
         errno = reason;
         return false;
     }
-    bool ok = size == 0 || fwrite(data, 1, size_t(size), stream) == size_t(size);
-    int reason = ok ? 0 : errno;
-    if (fclose(stream) != 0 && ok)
-    {
-        ok = false;
+    int reason = WriteAllTo(fd, data, size_t(size));
+    if (close(fd) != 0 && reason == 0)
         reason = errno;
-    }
-    if (ok && rename(temporary.c_str(), target.c_str()) != 0)
-    {
-        ok = false;
+    if (reason == 0 && rename(temporary.c_str(), target.c_str()) != 0)
         reason = errno;
-    }
-    if (!ok)
+    if (reason != 0)
     {
         unlink(temporary.c_str());
         errno = reason;
     }
-    return ok;
+    return reason == 0;
 }
 
 int GetFileLength(const std::string& path)

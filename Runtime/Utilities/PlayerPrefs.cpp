@@ -15,10 +15,12 @@ void ReportThroughLog(const std::string& message)
 }
 
 // The periodic writes end with the run time, before the process exits (the quit path included) and
-// before static destruction, so no write runs into the engine's log as it goes.
+// before static destruction, so no write runs into the engine's log as it goes. Their last write takes
+// what scripts stored after the player's clean-up wrote the preferences (in OnDisable or OnDestroy, as
+// the engine's objects were destroyed); a failure is reported through the log still.
 void EndUserDefaultsWrites()
 {
-    StopStandardUserDefaultsWrites();
+    EndStandardUserDefaultsWrites();
     SetUserDefaultsReporter(nullptr);
 }
 

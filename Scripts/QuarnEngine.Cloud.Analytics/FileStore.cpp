@@ -87,8 +87,9 @@ FileStore::FileStore(Ref<IFileSystem> fileSystem, Ref<String> cachePath) : m_Cac
 
 void FileStore::RemoveInterruptedWrites()
 {
+    // Only a leftover a minute old: a fresher one may be another run's write under way.
     for (const Ref<String>& path : *m_FileSystem->GetFiles(GetCachePath()))
-        if (FileSystem::IsInterruptedWrite(System::IO::Path::GetFileName(path)))
+        if (FileSystem::IsInterruptedWrite(System::IO::Path::GetFileName(path)) && System::IO::File::IsStaleLeftover(path))
             m_FileSystem->FileDelete(path);
 }
 

@@ -2,7 +2,8 @@
 // it and whose sub-stores are its folders. Every file system failure is absorbed into an empty result,
 // except a refused name in the writing operations and the listing of DeleteAll and Delete. Names are
 // single path components: one holding "/" or naming "." or ".." is refused, so no item or sub-store
-// lies outside its store's folder. Opening a store removes leftovers of writes that were cut short.
+// lies outside its store's folder. Opening a store removes leftovers of writes that were cut short, once
+// they are a minute old.
 #pragma once
 
 #include "Scripts/QuarnEngine.Cloud.Analytics/FileSystem.h"

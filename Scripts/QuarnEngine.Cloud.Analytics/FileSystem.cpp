@@ -102,20 +102,19 @@ Ref<String> FileSystem::ReadAllText(Ref<String> path)
 void FileSystem::WriteAllBytes(Ref<String> path, Ref<Array<uint8_t>> bytes)
 {
     IO::CheckPath(path);
-    IO::File::ReplaceAllBytes(path, InterruptedWritePath(path), bytes);
+    IO::File::ReplaceAllBytes(path, bytes, &InterruptedWritePath);
 }
 
 void FileSystem::WriteAllLines(Ref<String> path, Ref<Array<String>> lines)
 {
     IO::CheckPath(path);
-    IO::File::ReplaceAllBytes(path, InterruptedWritePath(path), IO::File::LinesAsBytes(lines));
+    IO::File::ReplaceAllBytes(path, IO::File::LinesAsBytes(lines), &InterruptedWritePath);
 }
 
 void FileSystem::WriteAllText(Ref<String> path, Ref<String> text)
 {
     IO::CheckPath(path);
-    IO::File::ReplaceAllBytes(path, InterruptedWritePath(path),
-                              System::Text::UTF8Encoding::GetBytes(text != nullptr ? text : String::get_Empty()));
+    IO::File::ReplaceAllBytes(path, System::Text::UTF8Encoding::GetBytes(text != nullptr ? text : String::get_Empty()), &InterruptedWritePath);
 }
 
 Ref<String> FileSystem::PathCombine(Ref<Array<String>> paths)
@@ -123,10 +122,10 @@ Ref<String> FileSystem::PathCombine(Ref<Array<String>> paths)
     return CombinePaths(paths);
 }
 
-Ref<String> FileSystem::InterruptedWritePath(Ref<String> path)
+Ref<String> FileSystem::InterruptedWritePath(Ref<String> path, Ref<String> random)
 {
     const int32_t slash = path->LastIndexOf(u'/');
-    return String::Concat(path->Substring(0, slash + 1), ".~"_s, String::Concat(path->Substring(slash + 1), ".tmp"_s));
+    return String::Concat(path->Substring(0, slash + 1), ".~"_s, String::Concat(path->Substring(slash + 1), "."_s, String::Concat(random, ".tmp"_s)));
 }
 
 bool FileSystem::IsInterruptedWrite(Ref<String> fileName)

@@ -1,7 +1,8 @@
 // QuarnEngine.Cloud.Analytics.IFileSystem and FileSystem: the fourteen file and folder operations the
 // analytics client uses, and their implementation over the device's files. The device's failures reach
-// the caller. Writes replace a file atomically (a temporary file beside it, then a rename), so a write
-// cut short leaves the old content and at most a leftover that IsInterruptedWrite recognises.
+// the caller. Writes replace a file atomically (a temporary file beside it that no other writer holds,
+// then a rename), so a write cut short leaves the old content and at most a leftover that
+// IsInterruptedWrite recognises.
 #pragma once
 
 #include "Platform/Oxbind/Array.h"
@@ -53,9 +54,11 @@ public:
     void WriteAllText(Ref<System::String> path, Ref<System::String> text) override;
     Ref<System::String> PathCombine(Ref<Array<System::String>> paths) override;
 
-    // The name of the temporary file a write of `path` goes through before its rename.
-    static Ref<System::String> InterruptedWritePath(Ref<System::String> path);
-    // Whether a file name is such a temporary file (left behind by a write that was cut short).
+    // The name of the temporary file a write of `path` goes through before its rename, for a random
+    // part: ".~<name>.<random>.tmp" beside it.
+    static Ref<System::String> InterruptedWritePath(Ref<System::String> path, Ref<System::String> random);
+    // Whether a file name is such a temporary file (left behind by a write that was cut short), or one
+    // of the form ".~<name>.tmp" that earlier runs wrote through.
     static bool IsInterruptedWrite(Ref<System::String> fileName);
 };
 

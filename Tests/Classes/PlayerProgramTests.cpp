@@ -30,6 +30,7 @@
 
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Tests/Classes/ClipSearch.h"
+#include "Tests/Support/FolderFiles.h"
 #include "Tests/Support/LoopbackHTTPServer.h"
 #include "Tests/Support/XvfbServer.h"
 #include "Tools/DataBuilder/GameScene.h"
@@ -1212,6 +1213,39 @@ bool ReadWhileWaitingFor(PlayerProcess& player, const std::function<bool()>& con
     return true;
 }
 
+// At its start the player removes from the persistent data folder what whole-file writes of killed
+// runs left there, once it is a minute old, in the writers' form and the earlier one; a fresh one
+// (another run's write under way) and every other file stay.
+TEST(PlayerProgram, AtItsStartThePlayerRemovesLeftoversOfKilledWritesOnceAMinuteOld)
+{
+    const fs::path home = fs::temp_directory_path() / ("player-leftovers-" + std::to_string(getpid()));
+    const fs::path folder = home / ".local/share/QuarnPlayer";
+    fs::create_directories(folder);
+    const struct
+    {
+        const char* name;
+        int ageSeconds;
+        bool removed;
+    } cases[] = {
+        {"UserDefaults.dat.writing.0123456789abcdef", 120, true},
+        {"Screenshot.png_3_01-02-24.png.writing.4242.7", 3600, true},
+        {"Screenshot.png.writing.fedcba9876543210", 0, false},
+        {"frame-4.png", 3600, false},
+    };
+    for (const auto& c : cases)
+    {
+        std::ofstream(folder / c.name) << "x";
+        ASSERT_TRUE(SetFileAge(folder / c.name, c.ageSeconds)) << c.name;
+    }
+    {
+        PlayerProcess player({"--headless", "--frames", "1"}, "", QUARN_PLAYER_PATH, {}, home);
+        EXPECT_EQ(player.Wait(), 0) << player.Text();
+    }
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(folder / c.name), !c.removed) << c.name;
+    fs::remove_all(home);
+}
+
 // Killed once its best score has reached the file (the user defaults write their changes by
 // themselves about a second after them), the run leaves that file whole: nothing at its end was needed.
 TEST(PlayerProgram, ARunKilledAfterTheGameOverLeftItsBestScoreOnDisk)
@@ -1710,6 +1744,13 @@ TEST(PlayerProgram, ADiskThatFillsAfterTheGameOverKeepsTheStoredFileAndEndsTheRu
     EXPECT_EQ(MissingInOrder(text, {"UIKit: the share sheet shows \"I scored 2 on Ramsel! Can you beat me?\\nhttps://apps.apple.com/app/id1000000001?mt=8\"\n"}), "")
         << "the text alone\n" << text;
     EXPECT_EQ(Count(text, "libpng error"), 0) << text;
+    // The share's capture is named with the reason beside the engine's own words.
+    const std::string capture = "The screen shot could not be written to '" + (file.parent_path() / "Screenshot.png_1_").string();
+    EXPECT_EQ(Count(text, "Failed to store screen shot\n"), 1) << text;
+    ASSERT_EQ(Count(text, capture), 1) << text;
+    const size_t at = text.find(capture);
+    const std::string line = text.substr(at, text.find('\n', at) - at);
+    EXPECT_EQ(line.substr(line.size() - 21), ".png': File too large") << line;
     for (const auto& entry : fs::directory_iterator(file.parent_path()))
         EXPECT_EQ(entry.path().filename().string().rfind("Screenshot.png", 0), std::string::npos) << entry.path();
 }
@@ -1795,9 +1836,10 @@ TEST(PlayerProgram, ArgumentsTheEngineDoesNotReadEndThePlayerNamingThem)
     EXPECT_EQ(batch.Wait(), 0) << batch.Text();
 }
 
-// A capture due where a folder stands keeps the engine's line, adds one naming --capture, the frame,
-// the file and the reason, and the run ends with status 2 though the last frame's write comes at the
-// shut-down; the other captures are written, and the failed one leaves nothing beside the folder.
+// A capture due where a folder stands keeps the engine's lines (the second names the file and the
+// reason), adds one naming --capture, the frame, the file and the reason, and the run ends with
+// status 2 though the last frame's write comes at the shut-down; the other captures are written, and
+// the failed one leaves nothing beside the folder.
 TEST(PlayerProgram, ACaptureThatCannotBeWrittenIsNamedAndTheRunEndsWithStatus2)
 {
     const fs::path home = fs::temp_directory_path() / ("player-capture-home-" + std::to_string(getpid()));
@@ -1806,7 +1848,7 @@ TEST(PlayerProgram, ACaptureThatCannotBeWrittenIsNamedAndTheRunEndsWithStatus2)
     {
         PlayerProcess player({"--headless", "--frames", "5", "--capture", "1,4"}, "", QUARN_PLAYER_PATH, {}, home);
         EXPECT_EQ(player.Wait(), 2) << player.Text();
-        ExpectLinesInOrder(player.Text(), {"Failed to store screen shot"});
+        ExpectLinesInOrder(player.Text(), {"Failed to store screen shot", "The screen shot could not be written to '" + due.string() + "': Is a directory"});
         ExpectLinesInOrder(player.Text(), {std::string(QUARN_PLAYER_PATH) + ": --capture: frame 4: cannot write " + due.string() + ": Is a directory"});
         EXPECT_EQ(DecodePng(FileBytes(home / ".local/share/QuarnPlayer/frame-1.png")).width, 640);
         EXPECT_EQ(LeftBeside(due), std::vector<std::string>{});

@@ -68,11 +68,12 @@ void GeneralSharing::Share(Ref<String> title, Ref<String> message, Ref<QuarnEngi
     this->message = message;
     this->image = image;
     // Written beside and renamed over the earlier picture: one that cannot be written whole leaves no
-    // part of itself, is named, and the share goes on to the screen capture and the sheet.
+    // part of itself, is named, and the share goes on to the screen capture and the sheet. Not flushed
+    // to the device: this runs in the frame of the press.
     const Ref<String> picture = Application::get_persistentDataPath() + "/Screenshot.png";
     try
     {
-        System::IO::File::ReplaceAllBytes(picture, image->EncodeToPNG());
+        System::IO::File::ReplaceAllBytesUnflushed(picture, image->EncodeToPNG());
     }
     catch (const Oxbind::ScriptException& failure)
     {

@@ -42,6 +42,7 @@
 #include "Tests/Runtime/Mono/MonoTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/SceneBuilder.h"
+#include "Tests/Support/TemporaryPreferences.h"
 
 using Quarn::GameObject;
 
@@ -352,6 +353,9 @@ std::string Registered(const char* scriptName)
 
 class InternalCallTable : public MonoTest
 {
+protected:
+    // The preference bindings store what they are called with; the engine's clean-up writes it.
+    TemporaryPreferences m_Preferences;
 };
 
 TEST_F(InternalCallTable, RegistersExactlyTheManifestOnceEachWithAFunction)

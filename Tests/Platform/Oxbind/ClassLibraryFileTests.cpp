@@ -3,10 +3,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <unistd.h>
+#include <vector>
 
 #include "Platform/Oxbind/File.h"
+#include "Platform/SearchPaths/WriterFiles.h"
 #include "Tests/Platform/Oxbind/OxbindTestSupport.h"
+#include "Tests/Support/FolderFiles.h"
 
 using namespace Oxbind;
 
@@ -39,6 +43,18 @@ std::string Describe(const Ref<Array<String>>& lines)
     for (const Ref<String>& line : *lines)
         text += "[" + line->ToUTF8() + "]";
     return text;
+}
+
+// A caller's temporary name: "<path>.<random>.tmp".
+Ref<String> TemporaryBeside(Ref<String> path, Ref<String> random)
+{
+    return String::New(path->ToUTF8() + "." + random->ToUTF8() + ".tmp");
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string Kind(const std::function<void()>& f)
@@ -102,12 +118,53 @@ TEST_F(ClassLibraryFileTest, FailuresHaveTheClassLibrarysKinds)
     EXPECT_EQ("none", Kind([&] { Directory::CreateDirectory(String::New(m_Folder + "/a/b")); }));
     EXPECT_FALSE(File::Exists(folder) || File::Exists(nullptr) || Directory::Exists(nullptr));
 
-    // A replacing write leaves no temporary file and keeps the target when the rename fails.
+    // A replacing write, flushed or not, leaves no temporary file and keeps the target when the rename
+    // fails.
     const Ref<String> target = String::New(m_Folder + "/a");
-    EXPECT_EQ("System.UnauthorizedAccessException",
-              Kind([&] { File::ReplaceAllBytes(target, String::New(m_Folder + "/tmp"), Array<uint8_t>::New({1})); }));
+    EXPECT_EQ("System.UnauthorizedAccessException", Kind([&] { File::ReplaceAllBytes(target, Array<uint8_t>::New({1}), &TemporaryBeside); }));
+    EXPECT_EQ("System.UnauthorizedAccessException", Kind([&] { File::ReplaceAllBytesUnflushed(target, Array<uint8_t>::New({1})); }));
     EXPECT_TRUE(Directory::Exists(target));
-    EXPECT_FALSE(std::filesystem::exists(m_Folder + "/tmp"));
+    EXPECT_EQ(SortedNames(m_Folder), std::vector<std::string>{"a"});
+}
+
+uint64_t s_Draws = 0;
+uint64_t CountedDraw()
+{
+    return ++s_Draws;
+}
+
+// A replacing write goes through a temporary file no other writer holds: a name already taken (as by
+// another process's write under way, which drew the same random part) is passed over, its file left as
+// it was, and the next draw's name is written and renamed over the target. Both forms: the run time's
+// own ("<name>.writing.<random>") and a caller's.
+TEST_F(ClassLibraryFileTest, AReplacingWritePassesOverATemporaryNameAnotherWriterHolds)
+{
+    using namespace System::IO;
+    const Ref<String> target = String::New(m_Folder + "/picture.png");
+    const struct
+    {
+        const char* name;
+        std::string taken;
+        std::function<void(Ref<Oxbind::Array<uint8_t>>)> write;
+    } cases[] = {
+        {"unflushed", m_Folder + "/picture.png.writing.0000000000000001", [&](Ref<Oxbind::Array<uint8_t>> b) { File::ReplaceAllBytesUnflushed(target, b); }},
+        {"flushed, named by the caller", m_Folder + "/picture.png.0000000000000001.tmp",
+         [&](Ref<Oxbind::Array<uint8_t>> b) { File::ReplaceAllBytes(target, b, &TemporaryBeside); }},
+    };
+    SetWriterRandomSource(&CountedDraw);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_Draws = 0;
+        std::ofstream(c.taken, std::ios::binary) << "another writer's";
+        c.write(Array<uint8_t>::New({'n', 'e', 'w'}));
+        EXPECT_EQ(s_Draws, 2u);
+        EXPECT_EQ(FileText(target->ToUTF8()), "new");
+        EXPECT_EQ(FileText(c.taken), "another writer's");
+        EXPECT_EQ(SortedNames(m_Folder), (std::vector<std::string>{"picture.png", std::filesystem::path(c.taken).filename().string()}));
+        std::filesystem::remove(c.taken);
+    }
+    SetWriterRandomSource(nullptr);
 }
 } // namespace
 } // namespace OxbindTests

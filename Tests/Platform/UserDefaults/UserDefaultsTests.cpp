@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <algorithm>
 #include <iterator>
 #include <mutex>
@@ -12,8 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/SearchPaths/WriterFiles.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Tests/Support/FileSizeLimit.h"
+#include "Tests/Support/FolderFiles.h"
 #include "Tests/Support/TemporaryPreferences.h"
 
 namespace
@@ -32,16 +36,6 @@ void WriteFile(const std::string& path, const std::string& data)
 std::string U32(uint32_t v)
 {
     return std::string(reinterpret_cast<const char*>(&v), 4);
-}
-
-// The names in the folder, the file's own among them.
-std::vector<std::string> Names(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A clock the test moves by hand. The writer's waits end only when the clock reaches their deadline
@@ -225,7 +219,7 @@ TEST_F(UserDefaultsTest, PendingChangesReachTheFileByThemselvesADelayAfterTheFir
     EXPECT_EQ(stored("a"), 4) << "at once";
     clock.Advance(kDelay);
     EXPECT_EQ(clock.NextSleep(), UserDefaultsClock::kNever) << "nothing left to write";
-    EXPECT_EQ(Names(m_Folder.GetFolder()), std::vector<std::string>{kUserDefaultsFileName});
+    EXPECT_EQ(SortedNames(m_Folder.GetFolder()), std::vector<std::string>{kUserDefaultsFileName});
 
     // Stopped, the writer writes nothing more, however long it waits.
     defaults.SetInteger("a", 5);
@@ -356,42 +350,133 @@ TEST_F(UserDefaultsTest, AWriteCutShortLeavesTheEarlierFileWholeAndNothingBeside
     }
     EXPECT_EQ(defaults.GetSyncError(), "The user defaults could not be written to '" + Path() + "': File too large");
     EXPECT_EQ(ReadFile(Path()), earlier);
-    EXPECT_EQ(Names(m_Folder.GetFolder()), std::vector<std::string>{kUserDefaultsFileName});
+    EXPECT_EQ(SortedNames(m_Folder.GetFolder()), std::vector<std::string>{kUserDefaultsFileName});
     ASSERT_TRUE(defaults.Synchronize()) << "room again";
     std::string text;
     EXPECT_TRUE(UserDefaults(Path()).GetString("key", &text));
     EXPECT_EQ(text, std::string(4096, 'x'));
 }
 
+// Each thread draws 1, 2, 3 ... for its temporary names: what processes with equal ids (each one
+// process 1 of a PID namespace of its own) and equal counts gave every writer.
+uint64_t AlikeInEveryThread()
+{
+    thread_local uint64_t draws = 0;
+    return ++draws;
+}
+
 // Writers of one file in several processes (here instances on threads of their own) never break each
-// other's writes: each writes through a temporary file of its own, every write succeeds, and the
-// file is always one writer's whole write.
+// other's writes: each writes through a temporary file no other writer holds, every write succeeds,
+// and the file is always one writer's whole write; also when their temporary names come out alike,
+// where a name another writer holds is passed over. Each write stores new values, so each is a write.
 TEST_F(UserDefaultsTest, WritersOfOneFileNeverBreakEachOthersWrites)
 {
+    const struct
+    {
+        const char* name;
+        WriterRandomSource source;
+    } sources[] = {{"the system's random source", nullptr}, {"names alike in every writer", &AlikeInEveryThread}};
     constexpr int kWriters = 4, kWrites = 100;
-    std::vector<std::thread> writers;
-    std::vector<int> failures(kWriters, 0);
-    for (int w = 0; w < kWriters; ++w)
-        writers.emplace_back([&, w] {
-            UserDefaults defaults(Path());
-            for (int i = 0; i < kWrites; ++i)
-            {
-                defaults.SetInteger("writer", w);
-                defaults.SetString("text", std::string(size_t(100 + w * 50), char('a' + w)));
-                failures[size_t(w)] += defaults.Synchronize() ? 0 : 1;
-            }
-        });
-    for (std::thread& writer : writers)
-        writer.join();
-    EXPECT_EQ(failures, std::vector<int>(kWriters, 0)) << Reports().size() << " reports, the first: " << (Reports().empty() ? "" : Reports()[0]);
-    UserDefaults loaded(Path());
-    EXPECT_EQ(loaded.GetLoadError(), "");
-    int64_t writer = -1;
-    std::string text;
-    ASSERT_TRUE(loaded.GetInteger("writer", &writer));
-    ASSERT_TRUE(loaded.GetString("text", &text));
-    EXPECT_EQ(text, std::string(size_t(100 + writer * 50), char('a' + writer)));
-    EXPECT_EQ(Names(m_Folder.GetFolder()), std::vector<std::string>{kUserDefaultsFileName});
+    for (const auto& source : sources)
+    {
+        SCOPED_TRACE(source.name);
+        m_Folder.Clear();
+        s_Reports.clear();
+        SetWriterRandomSource(source.source);
+        std::vector<std::thread> writers;
+        std::vector<int> failures(kWriters, 0);
+        for (int w = 0; w < kWriters; ++w)
+            writers.emplace_back([&, w] {
+                UserDefaults defaults(Path());
+                for (int i = 0; i < kWrites; ++i)
+                {
+                    defaults.SetInteger("writer", w);
+                    defaults.SetInteger("write", i);
+                    defaults.SetString("text", std::string(size_t(100 + w * 50 + i), char('a' + w)));
+                    failures[size_t(w)] += defaults.Synchronize() ? 0 : 1;
+                }
+            });
+        for (std::thread& writer : writers)
+            writer.join();
+        SetWriterRandomSource(nullptr);
+        EXPECT_EQ(failures, std::vector<int>(kWriters, 0)) << Reports().size() << " reports, the first: " << (Reports().empty() ? "" : Reports()[0]);
+        UserDefaults loaded(Path());
+        EXPECT_EQ(loaded.GetLoadError(), "");
+        int64_t writer = -1, write = -1;
+        std::string text;
+        ASSERT_TRUE(loaded.GetInteger("writer", &writer));
+        ASSERT_TRUE(loaded.GetInteger("write", &write));
+        ASSERT_TRUE(loaded.GetString("text", &text));
+        EXPECT_EQ(text, std::string(size_t(100 + writer * 50 + write), char('a' + writer)));
+        EXPECT_EQ(SortedNames(m_Folder.GetFolder()), std::vector<std::string>{kUserDefaultsFileName});
+    }
+}
+
+// Storing the value a key holds (the same kind and the same stored bytes) is no change: nothing is
+// pending, so no write follows, synchronised or periodic. A real is the same by its bits: the same NaN
+// is the same value, -0 is not 0.
+TEST_F(UserDefaultsTest, AValueStoredEqualToTheOneHeldIsNoChange)
+{
+    using Store = std::function<void(UserDefaults&)>;
+    const auto integer = [](int64_t v) { return Store([v](UserDefaults& d) { d.SetInteger("k", v); }); };
+    const auto real = [](double v) { return Store([v](UserDefaults& d) { d.SetReal("k", v); }); };
+    const auto text = [](const char* v) { return Store([v](UserDefaults& d) { d.SetString("k", v); }); };
+    const auto list = [](std::vector<std::string> v) { return Store([v](UserDefaults& d) { d.SetStringList("k", v); }); };
+    double otherNaN = std::nan("");
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &otherNaN, sizeof bits);
+        bits ^= 1;
+        std::memcpy(&otherNaN, &bits, sizeof bits);
+    }
+    const struct
+    {
+        const char* name;
+        Store held;
+        Store stored;
+        bool changed;
+    } cases[] = {
+        {"the same integer", integer(5), integer(5), false},
+        {"another integer", integer(5), integer(6), true},
+        {"the integer as a real", integer(5), real(5.0), true},
+        {"the same real", real(0.25), real(0.25), false},
+        {"the same NaN", real(std::nan("")), real(std::nan("")), false},
+        {"another NaN", real(std::nan("")), real(otherNaN), true},
+        {"-0 for 0", real(0.0), real(-0.0), true},
+        {"the same string", text("caf\xC3\xA9"), text("caf\xC3\xA9"), false},
+        {"the empty string", text(""), text(""), false},
+        {"a string as a list", text("a"), list({"a"}), true},
+        {"the same list", list({"a", ""}), list({"a", ""}), false},
+        {"a list one item longer", list({"a", ""}), list({"a", "", ""}), true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Folder.Clear();
+        UserDefaults defaults(Path());
+        c.held(defaults);
+        ASSERT_TRUE(defaults.Synchronize());
+        std::filesystem::remove(Path());
+        c.stored(defaults);
+        EXPECT_EQ(defaults.HasUnsavedChanges(), c.changed);
+        ASSERT_TRUE(defaults.Synchronize());
+        EXPECT_EQ(std::filesystem::exists(Path()), c.changed) << "written again";
+    }
+
+    // A setting kept in step every frame starts no periodic write: the delay runs from the first real
+    // change only.
+    m_Folder.Clear();
+    StepClock clock;
+    UserDefaults defaults(Path(), kDelay, &clock);
+    defaults.SetInteger("volume", 5);
+    EXPECT_EQ(clock.NextSleep(), kDelay);
+    clock.Advance(kDelay);
+    EXPECT_EQ(clock.NextSleep(), UserDefaultsClock::kNever) << "written";
+    defaults.SetInteger("volume", 5);
+    clock.Advance(kDelay / 2);
+    defaults.SetInteger("volume", 5);
+    defaults.SetInteger("best", 3);
+    EXPECT_EQ(clock.NextSleep(), kDelay + kDelay / 2 + kDelay) << "a delay after the new best, not after the same volume";
 }
 
 // Changes made while the periodic writer writes, and synchronisations between its writes, all reach
@@ -426,12 +511,35 @@ TEST_F(UserDefaultsTest, ChangesWhileThePeriodicWriterWritesAllReachTheFile)
 
 TEST_F(UserDefaultsTest, TheStandardInstanceLivesInThePersistentDataFolder)
 {
-    EXPECT_FALSE(StandardUserDefaultsHaveUnsavedChanges()) << "none made, none loaded";
-    StopStandardUserDefaultsWrites();
+    EndStandardUserDefaultsWrites();
+    EXPECT_FALSE(StandardUserDefaultsWriteFailed()) << "none made by the end, none loaded";
     StandardUserDefaults().SetString("k", "v");
     ASSERT_TRUE(StandardUserDefaults().Synchronize());
     EXPECT_EQ(StandardUserDefaults().GetPath(), m_Folder.GetFolder() + "/" + kUserDefaultsFileName);
     EXPECT_TRUE(std::filesystem::exists(Path()));
-    EXPECT_FALSE(StandardUserDefaultsHaveUnsavedChanges());
+    EXPECT_FALSE(StandardUserDefaultsWriteFailed());
+}
+
+// The standard instance's end (the engine's run-time clean-up, at the end of every run) writes what is
+// still pending before the process goes and ends the periodic writes; a last write that fails is
+// reported and is what StandardUserDefaultsWriteFailed tells.
+TEST_F(UserDefaultsTest, TheStandardInstancesEndWritesWhatIsStillPending)
+{
+    StandardUserDefaults().SetInteger("stored at the end", 1);
+    EndStandardUserDefaultsWrites();
+    EXPECT_FALSE(StandardUserDefaults().WritesPeriodically());
+    EXPECT_FALSE(StandardUserDefaultsWriteFailed());
+    EXPECT_EQ(UserDefaults(Path()).GetType("stored at the end"), UserDefaults::kIntegerValue);
+    EXPECT_EQ(Reports(), std::vector<std::string>{});
+
+    ResetStandardUserDefaults();
+    StandardUserDefaults().SetString("too large", std::string(4096, 'x'));
+    {
+        FileSizeLimit full(64);
+        EndStandardUserDefaultsWrites();
+    }
+    EXPECT_TRUE(StandardUserDefaultsWriteFailed());
+    EXPECT_EQ(Reports(), std::vector<std::string>{"The user defaults could not be written to '" + Path() + "': File too large"});
+    EXPECT_EQ(UserDefaults(Path()).GetType("too large"), UserDefaults::kNoValue) << "the earlier file whole";
 }
 } // namespace

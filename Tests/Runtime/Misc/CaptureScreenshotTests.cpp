@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <string>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -223,7 +224,9 @@ TEST_F(CaptureScreenshotTest, FailuresAreLoggedAndConsumeTheRequest)
         log.Clear();
         GetRenderManager().SetWindowRect(empty.window);
         Shoot("empty.png", empty.superSize);
-        EXPECT_THAT(log.Messages(), ::testing::ElementsAre("Failed to store screen shot"))
+        EXPECT_THAT(log.Messages(), ::testing::ElementsAre("Failed to store screen shot", "The screen shot could not be written to '" +
+                                                                                              InFolder("empty.png") +
+                                                                                              "': the picture could not be encoded"))
             << empty.window.width << " x " << empty.window.height << " at super size " << empty.superSize;
         EXPECT_FALSE(Exists(InFolder("empty.png")));
     }
@@ -243,29 +246,37 @@ void RecordFailure(const std::string& path, int errorNumber)
     s_Told.emplace_back(path, errorNumber);
 }
 
-// Each request that left no file is told once with its path and the failing call's reason; a stored
-// one is not told at all.
+// Each request that left no file is told once with its path and the failing call's reason, and the log
+// names the file and the reason beside the engine's own words; a stored one is not told at all.
 TEST_F(CaptureScreenshotTest, TheFailureHookIsToldThePathAndTheSystemsReasonOfEachRequestWithoutAFile)
 {
     LogCapture log;
     ASSERT_EQ(mkdir(InFolder("folder.png").c_str(), 0755), 0);
     SetScreenshotFailureHook(&RecordFailure);
+    const auto notWritten = [this](const char* name, const char* reason) {
+        return "The screen shot could not be written to '" + InFolder(name) + "': " + reason;
+    };
     const struct
     {
         const char* name;
         bool readBack;
         int errorNumber; // -1: stored, nothing told
+        std::vector<std::string> logged;
     } cases[] = {
-        {"stored.png", true, -1},
-        {"folder.png", true, EISDIR},
-        {"no such folder/shot.png", true, ENOENT},
-        {"unread.png", false, 0},
+        {"stored.png", true, -1, {}},
+        {"folder.png", true, EISDIR, {"Failed to store screen shot", notWritten("folder.png", "Is a directory")}},
+        {"no such folder/shot.png", true, ENOENT,
+         {"Failed to open file at path: " + InFolder("no such folder/shot.png"), "Failed to store screen shot",
+          notWritten("no such folder/shot.png", "No such file or directory")}},
+        {"unread.png", false, 0, {"Failed to capture screen shot"}},
     };
     for (const auto& c : cases)
     {
         s_Told.clear();
+        log.Clear();
         Device().readBack = c.readBack ? &FillRed : nullptr;
         Shoot(c.name, 0);
+        EXPECT_EQ(log.Messages(), c.logged) << c.name;
         std::lock_guard<std::mutex> lock(s_ToldLock);
         if (c.errorNumber < 0)
             EXPECT_TRUE(s_Told.empty()) << c.name;
@@ -296,6 +307,8 @@ TEST_F(CaptureScreenshotTest, ACaptureThatTheDiskHasNoRoomForLeavesNoPartOfItsel
     }
     SetScreenshotFailureHook(nullptr);
     EXPECT_EQ(s_Told, (std::vector<std::pair<std::string, int>>{{InFolder("shot.png"), EFBIG}, {InFolder("new.png"), EFBIG}}));
+    EXPECT_THAT(log.Messages(), ::testing::ElementsAre("Failed to store screen shot", "The screen shot could not be written to '" + InFolder("shot.png") + "': File too large",
+                                                       "Failed to store screen shot", "The screen shot could not be written to '" + InFolder("new.png") + "': File too large"));
     EXPECT_EQ(ReadBytes(InFolder("shot.png")), earlier);
     EXPECT_FALSE(Exists(InFolder("new.png")));
     std::vector<std::string> names;

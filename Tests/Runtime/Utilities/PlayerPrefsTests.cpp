@@ -91,7 +91,7 @@ void RunEarlierProcess(bool sync)
 }
 
 // The engine's clean-up (at termination, on the quit path before its exit, at exit) ends the
-// periodic writes, so none runs while the process goes.
+// periodic writes, so none runs while the process goes, with a last write of what is pending.
 TEST_F(PlayerPrefsTest, TheEnginesCleanUpEndsThePeriodicWrites)
 {
     EXPECT_EXIT(
@@ -99,7 +99,9 @@ TEST_F(PlayerPrefsTest, TheEnginesCleanUpEndsThePeriodicWrites)
             PlayerPrefs::SetInt("best", 3);
             const bool before = GetEngineUserDefaults().WritesPeriodically();
             RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
-            _exit(before && !GetEngineUserDefaults().WritesPeriodically() ? 0 : 1);
+            int64_t stored = 0;
+            const bool written = UserDefaults(m_Preferences.GetFilePath()).GetInteger("best", &stored) && stored == 3;
+            _exit(before && !GetEngineUserDefaults().WritesPeriodically() && written ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }

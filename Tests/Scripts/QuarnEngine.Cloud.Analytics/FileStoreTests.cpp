@@ -1,5 +1,5 @@
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "Platform/Oxbind/File.h"
@@ -8,6 +8,7 @@
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnLogger.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/VirtualFileSystem.h"
 #include "Tests/Scripts/QuarnEngine.Cloud.Analytics/StorageTestSupport.h"
+#include "Tests/Support/FolderFiles.h"
 
 using namespace Oxbind;
 using namespace AnalyticsTests;
@@ -89,6 +90,41 @@ TEST_F(FileStoreTest, ItemsAndSubStoresOnTheDevice)
     store->PutItem("after"_s, "1"_s); // no folder: nothing happens
     EXPECT_FALSE(fs::exists(root));
     EXPECT_EQ(0u, Failure([&] { store->Delete(); }).rfind("System.IO.DirectoryNotFoundException", 0));
+}
+
+// Opening a store removes what writes cut short left in its folder once it is a minute old, in the
+// store's form (".~<name>.<random>.tmp") and the earlier one (".~<name>.tmp"); a fresh one may be
+// another run's write under way and stays, and so does every other file.
+TEST_F(FileStoreTest, OpeningAStoreRemovesLeftoversOfCutWritesOnceAMinuteOld)
+{
+    const struct
+    {
+        const char* name;
+        int ageSeconds;
+        bool removed;
+    } cases[] = {
+        {".~values.0123456789abcdef.tmp", 61, true},
+        {".~e1704067200000.tmp", 3600, true},
+        {".~config.fedcba9876543210.tmp", 0, false},
+        {".~config.tmp", 30, false},
+        {"values", 3600, false},
+        {"values.tmp", 3600, false},
+        {"values.writing.0123456789abcdef", 3600, false},
+    };
+    const std::string root = m_Folder.Path() + "/root";
+    fs::create_directories(root);
+    std::vector<std::string> kept;
+    for (const auto& c : cases)
+    {
+        const std::string path = root + "/" + c.name;
+        WriteFileBytes(path, "x");
+        ASSERT_TRUE(SetFileAge(path, c.ageSeconds)) << c.name;
+        if (!c.removed)
+            kept.push_back(c.name);
+    }
+    std::sort(kept.begin(), kept.end());
+    DeviceStore();
+    EXPECT_EQ(kept, SortedNames(root));
 }
 
 TEST_F(FileStoreTest, NamesThatWouldLeaveTheStoreAreRefused)

@@ -1,6 +1,7 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "Scripts/QuarnEngine.Cloud.Analytics/SessionValues.h"
 #include "Tests/Scripts/QuarnEngine.Cloud.Analytics/InterruptedWriteScenario.h"
 #include "Tests/Scripts/QuarnEngine.Cloud.Analytics/StorageTestSupport.h"
+#include "Tests/Support/FolderFiles.h"
 
 extern char** environ;
 
@@ -77,6 +79,13 @@ std::vector<std::string> FilesBelow(const std::string& folder)
     return names;
 }
 
+// ".~" + an item's name + "." + 16 lower-case hex digits + ".tmp".
+bool IsLeftoverName(const std::string& name)
+{
+    static const std::regex form(R"(\.~[^/]+\.[0-9a-f]{16}\.tmp)");
+    return std::regex_match(name, form);
+}
+
 TEST_F(InterruptedWriteTest, AKillDuringAnyWriteLeavesEveryItemOldOrNewAndNoLeftoverIsTakenForAnItem)
 {
     const int writes = static_cast<int>(std::size(kInterruptedWriteScenario));
@@ -91,11 +100,17 @@ TEST_F(InterruptedWriteTest, AKillDuringAnyWriteLeavesEveryItemOldOrNewAndNoLeft
         const std::map<std::string, std::string> after = StateAfter(std::min(killAt, writes));
         if (killed)
         {
-            // The cut write went to a temporary file beside its item.
-            bool leftover = false;
+            // The cut write went to a temporary file beside its item, ".~<item>.<random>.tmp"; it is
+            // aged past the minute after which a leftover is taken for one.
+            int leftovers = 0;
             for (const std::string& name : FilesBelow(root))
-                leftover = leftover || fs::path(name).filename().string().rfind(".~", 0) == 0;
-            EXPECT_TRUE(leftover) << "kill at " << killAt;
+            {
+                if (!IsLeftoverName(fs::path(name).filename().string()))
+                    continue;
+                ++leftovers;
+                EXPECT_TRUE(SetFileAge(root + "/" + name, 120)) << name;
+            }
+            EXPECT_EQ(1, leftovers) << "kill at " << killAt;
         }
 
         // Opening the stores again removes the leftovers; each item is its old or its new content.

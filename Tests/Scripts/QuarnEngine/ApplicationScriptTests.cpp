@@ -214,15 +214,21 @@ protected:
         m_Script = "PrefsUser";
         ApplicationScripts::SetUp();
     }
+    // Ends the player as the shell does, up to the run time's clean-up.
+    void CleanUpThePlayer()
+    {
+        ASSERT_TRUE(PlayerCleanup(true, true));
+        m_Started = false;
+        SetGfxDevice(nullptr);
+        m_Device.ReleaseEngineCopies();
+    }
 };
 
 TEST_F(PreferenceScripts, PreferencesStoredByOneRunAreReadByTheNext)
 {
     QuarnEngineTests::PrefsMode() = 1;
     RunFrames(1);
-    ASSERT_TRUE(PlayerCleanup(true, true));
-    m_Started = false;
-    SetGfxDevice(nullptr);
+    CleanUpThePlayer();
     RuntimeCleanup();
     ResetStandardUserDefaults();
 
@@ -231,6 +237,26 @@ TEST_F(PreferenceScripts, PreferencesStoredByOneRunAreReadByTheNext)
     QuarnEngineTests::PrefsMode() = 2;
     RunFrames(1);
     EXPECT_THAT(ScriptNotes(), ElementsAre("best -1", "name caf\xC3\xA9", "best 5", "name caf\xC3\xA9"));
+}
+
+// What a script stores as the engine's objects go (OnDisable, OnDestroy: after the player's clean-up
+// wrote the preferences) reaches the file with the run time's clean-up, the platform's last write, at
+// every end of a run; nothing is left unwritten and no write failed, so the player ends with status 0.
+TEST_F(PreferenceScripts, WhatAScriptStoresAsTheEngineIsCleanedUpReachesTheFile)
+{
+    QuarnEngineTests::PrefsMode() = 3;
+    RunFrames(1);
+    CleanUpThePlayer();
+    EXPECT_TRUE(StandardUserDefaults().HasUnsavedChanges()) << "stored after the clean-up's write";
+    RuntimeCleanup();
+    EXPECT_FALSE(StandardUserDefaults().HasUnsavedChanges());
+    EXPECT_FALSE(StandardUserDefaultsWriteFailed());
+    UserDefaults stored(m_Preferences.GetFilePath());
+    int64_t disabled = 0, destroyed = 0;
+    EXPECT_TRUE(stored.GetInteger("disabled", &disabled));
+    EXPECT_TRUE(stored.GetInteger("destroyed", &destroyed));
+    EXPECT_EQ(disabled, 1);
+    EXPECT_EQ(destroyed, 2);
 }
 } // namespace
 

@@ -76,6 +76,18 @@ void PrefsUser::Start()
     Note("name " + Text(PlayerPrefs::GetString("name"_s, ""_s)));
 }
 
+void PrefsUser::OnDisable()
+{
+    if (PrefsMode() == 3)
+        PlayerPrefs::SetInt("disabled"_s, 1);
+}
+
+void PrefsUser::OnDestroy()
+{
+    if (PrefsMode() == 3)
+        PlayerPrefs::SetInt("destroyed"_s, 2);
+}
+
 void LogListener::Start()
 {
     Application::RegisterLogCallback(Oxbind::NewDelegate<Application::LogCallback>(Ref<LogListener>(this), &LogListener::A));
@@ -159,6 +171,8 @@ OXBIND_DEFINE_CLASS(QuarnEngineTests, PrefsUser)
 void QuarnEngineTests::PrefsUser::Bind(Oxbind::ClassBuilder<PrefsUser>& c)
 {
     c.Method("Start", &PrefsUser::Start, Oxbind::Access::Private);
+    c.Method("OnDisable", &PrefsUser::OnDisable, Oxbind::Access::Private);
+    c.Method("OnDestroy", &PrefsUser::OnDestroy, Oxbind::Access::Private);
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngineTests, LogListener)

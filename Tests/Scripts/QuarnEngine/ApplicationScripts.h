@@ -31,6 +31,9 @@ class PrefsUser : public MonoBehaviour
     OXBIND_CLASS(PrefsUser, MonoBehaviour)
 public:
     void Start();
+    // In mode 3: store "disabled" 1 and "destroyed" 2, as a game saving as it ends would.
+    void OnDisable();
+    void OnDestroy();
 };
 
 // Registers handler A then B in Start; removes its handler in its third Update. Handlers note

@@ -2,7 +2,11 @@
 // save, which goes on to the sheet when the gallery keeps refusing.
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -22,6 +26,14 @@ using ::testing::HasSubstr;
 using Oxbind::New;
 using Oxbind::Ref;
 using namespace Oxbind::Literals;
+
+// The test program's fsync stands before the C library's: it counts each thread's calls.
+thread_local int t_Flushes = 0;
+extern "C" int fsync(int fd)
+{
+    ++t_Flushes;
+    return static_cast<int>(syscall(SYS_fsync, fd));
+}
 
 namespace
 {
@@ -70,6 +82,17 @@ protected:
         return count;
     }
 
+    static std::vector<uint8_t> PngBytes(const Ref<QuarnEngine::Texture2D>& image)
+    {
+        const Ref<Oxbind::Array<uint8_t>> bytes = image->EncodeToPNG();
+        return std::vector<uint8_t>(bytes->Data(), bytes->Data() + bytes->get_Length());
+    }
+    static std::vector<uint8_t> FileBytes(const std::filesystem::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
     std::shared_ptr<UIWindow> m_Window;
 };
 
@@ -95,6 +118,24 @@ TEST_F(SharingScripts, AGalleryThatNeverSavesIsAskedTenTimesThenTheSheetStillOpe
     EXPECT_EQ(Sheet()->ActivityItems().at(0).text, "the text");
     EXPECT_EQ(PlayerPrefs::GetInt("screenShotNumber", 0), 1);
     EXPECT_THAT(ScreenshotHandler::savedImagePath->ToUTF8(), HasSubstr((folder / "Screenshot.png_1_").string()));
+}
+
+// The picture is written in the frame of the press: it is renamed whole into place, with nothing left
+// beside it, but that frame never waits for the device (no flush on the thread that shares).
+TEST_F(SharingScripts, ThePictureIsWrittenWholeWithoutAFlushInTheFrame)
+{
+    gGalleryAnswer = 1;
+    Start();
+    Ref<GeneralSharing> sharing = Sharing();
+    const std::filesystem::path folder = systeminfo::GetPersistentDataPath();
+    const Ref<QuarnEngine::Texture2D> image = New<QuarnEngine::Texture2D>(4, 2);
+    const std::vector<uint8_t> png = PngBytes(image);
+    t_Flushes = 0;
+    sharing->Share("Ramsel"_s, "the text"_s, image);
+    EXPECT_EQ(t_Flushes, 0);
+    EXPECT_EQ(FileBytes(folder / "Screenshot.png"), png);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().rfind("Screenshot.png.", 0), std::string::npos) << entry.path();
 }
 
 // Without an image the share only logs; a gallery that saves at once gives the sheet 0.5 s and a frame on.
