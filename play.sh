@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the player and the data builder (not the test programs and
 # benchmarks: ./test.sh builds everything), writes the data folder and runs the player with the
-# options given: in a window when a display is there, else headless. What a run shows and the
-# player's options: README, "What a run shows".
+# options given: in a window when a display is there, else headless. What a run shows: README, "What
+# a run shows"; the player's options: docs/player.md.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh

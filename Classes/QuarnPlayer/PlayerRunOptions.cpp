@@ -190,8 +190,8 @@ struct PlayerOptionRow
     const char* what;
 };
 
-// The player's options, the host's among them, as the README's table shows them: Markdown cells,
-// `code` in back-ticks and "|" escaped.
+// The player's options, the host's among them, as the table of docs/player.md shows them: Markdown
+// cells, `code` in back-ticks and "|" escaped.
 const PlayerOptionRow kPlayerOptions[] = {
     {"`--bundle <folder>`", "the folder above the executable's (`build/`)",
      "the folder that holds `Data/` (one without it is an error naming the path looked at); a relative path is taken from where the "

@@ -27,9 +27,9 @@ struct PlayerRunOptions
     bool help = false; // "--help": the option table, and nothing run
 };
 
-// Every option of the player, the host's among them: the README's Markdown table (a test keeps the
-// README's copy the same), and the same rows as "--help" prints them, plain text in lines of at most
-// `columns` columns.
+// Every option of the player, the host's among them: the Markdown table of docs/player.md (a test
+// keeps that copy the same), and the same rows as "--help" prints them, plain text in lines of at
+// most `columns` columns.
 std::string PlayerOptionTable();
 std::string PlayerOptionHelp(size_t columns);
 

@@ -160,6 +160,12 @@ const char** QuarnFontDirs()
 
 namespace
 {
+bool HasValue(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != 0;
+}
+
 // The script assemblies are native classes on our run time, which learns them here: the engine's
 // first, which the script manager opens by name when it loads, then the game's with the plug-ins'
 // native functions.
@@ -206,9 +212,13 @@ void QuarnInitTrampoline()
     setenv("XDG_CONFIG_HOME", SearchPathForDirectory(kSearchPathDocumentDirectory).c_str(), 1);
     // Without a session's runtime folder that client makes a new one in the temp folder at every
     // start, and leaves it there; the player's caches hold one that each run reuses instead.
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if ((runtime == nullptr || *runtime == 0) && std::getenv("PULSE_RUNTIME_PATH") == nullptr)
+    if (!HasValue("XDG_RUNTIME_DIR") && std::getenv("PULSE_RUNTIME_PATH") == nullptr)
         setenv("PULSE_RUNTIME_PATH", (SearchPathForDirectory(kSearchPathCachesDirectory) + "/pulse").c_str(), 1);
+    // The GL driver keeps its shader cache by XDG_CACHE_HOME, else in the password database's home
+    // whatever HOME says: it goes into the player's caches ("mesa_shader_cache" there) unless the
+    // user named a folder. Set before the first EGL display, which reads it.
+    if (!HasValue("MESA_SHADER_CACHE_DIR") && !HasValue("MESA_GLSL_CACHE_DIR"))
+        setenv("MESA_SHADER_CACHE_DIR", SearchPathForDirectory(kSearchPathCachesDirectory).c_str(), 1);
 
     QuarnInitJoysticks();
 }

@@ -67,7 +67,8 @@ public:
         m_Home = m_OwnsHome ? fs::temp_directory_path() / ("player-home-" + std::to_string(getpid()) + "-" + std::to_string(s_Count++)) : home;
         fs::create_directories(m_Home);
         std::vector<std::string> env;
-        // A variable the caller gives replaces the inherited one (the test main's audio driver among them).
+        // A variable the caller gives replaces the inherited one (the test main's audio driver and shader
+        // cache folder among them).
         const auto given = [&extraEnv](const char* entry) {
             const size_t name = std::strcspn(entry, "=");
             return std::any_of(extraEnv.begin(), extraEnv.end(),
@@ -441,12 +442,14 @@ TEST(PlayerProgram, SeededFixedStepRunsCaptureTheAskedFramesIdentically)
 }
 
 // A start in an empty home with SDL choosing its own sound driver (the sound server's client, then
-// ALSA): nothing on stderr but what ALSA prints without a card, and nothing written outside the
-// player's data and cache folders, the libraries' settings included.
+// ALSA) and no folder named for the GL driver's shader cache: nothing on stderr but what ALSA prints
+// without a card, and nothing written outside the player's data and cache folders, the libraries'
+// settings included; the driver's cache is in the player's cache folder, so not in the account's
+// home, where the driver would keep it otherwise.
 TEST(PlayerProgram, AStartInAnEmptyHomePrintsNothingOfItsOwnOnStderrAndWritesOnlyInItsFolders)
 {
     const fs::path errors = fs::temp_directory_path() / ("player-stderr-" + std::to_string(getpid()));
-    PlayerProcess player({"--headless", "--frames", "30"}, "", QUARN_PLAYER_PATH, {"SDL_AUDIODRIVER="}, {}, errors);
+    PlayerProcess player({"--headless", "--frames", "30"}, "", QUARN_PLAYER_PATH, {"SDL_AUDIODRIVER=", "MESA_SHADER_CACHE_DIR="}, {}, errors);
     ASSERT_EQ(player.Wait(), 0) << player.Text();
     std::istringstream lines(FileBytes(errors));
     fs::remove(errors);
@@ -469,6 +472,8 @@ TEST(PlayerProgram, AStartInAnEmptyHomePrintsNothingOfItsOwnOnStderrAndWritesOnl
         written += inside(entry.path(), data) ? 1 : 0;
     }
     EXPECT_GT(written, 0) << "the data folder made and used";
+    const fs::path driverCache = cache / "mesa_shader_cache";
+    EXPECT_TRUE(fs::is_directory(driverCache) && !fs::is_empty(driverCache)) << driverCache;
 }
 
 // An int the player's preference file stores under the key (-1 when it holds none): the key's bytes

@@ -199,20 +199,20 @@ std::vector<std::string> Words(const std::string& text)
     return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
 }
 
-// "--help" is the player's own and asks for nothing else. The README holds the player's table; the
-// help has its words row by row (the option, what it does, "default:" and the default) as plain text
-// in lines a terminal of that width shows whole.
-TEST(PlayerRunOptions, HelpPrintsTheREADMEsOptionTableAsPlainText)
+// "--help" is the player's own and asks for nothing else. docs/player.md holds the player's table;
+// the help has its words row by row (the option, what it does, "default:" and the default) as plain
+// text in lines a terminal of that width shows whole.
+TEST(PlayerRunOptions, HelpPrintsTheDocumentedOptionTableAsPlainText)
 {
     PlayerRunOptions options = Take({"--help", "--paced", "--frames", "9"});
     EXPECT_TRUE(options.help);
-    std::ifstream readme(QUARN_README_PATH);
-    ASSERT_TRUE(readme) << QUARN_README_PATH;
+    std::ifstream document(QUARN_PLAYER_DOC_PATH);
+    ASSERT_TRUE(document) << QUARN_PLAYER_DOC_PATH;
     std::stringstream text;
-    text << readme.rdbuf();
+    text << document.rdbuf();
     const std::string table = PlayerOptionTable();
     const size_t at = text.str().find("\n" + table + "\n");
-    ASSERT_NE(at, std::string::npos) << "the README's table differs from the player's:\n" << table;
+    ASSERT_NE(at, std::string::npos) << "docs/player.md's table differs from the player's:\n" << table;
     // Every option the player and its host take has its row.
     for (const char* option : {"--bundle", "--frames", "--resign-at", "--become-active-at", "--touches", "--headless", "--seed", "--frame-time",
                                "--paced", "--capture", "--analytics-host", "--describe-views-at-launch", "--help"})

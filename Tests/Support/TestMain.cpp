@@ -25,6 +25,8 @@ namespace
 // tests make, which end without their clean-up (they inherit the variable and make their folders
 // inside). A child made by fork has the object too, but only the process that made the folder
 // removes it.
+// The application folders (XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME) are made inside it as
+// well, so no test writes under HOME and none finds what an earlier run left there.
 class ProcessTemporaryFolder
 {
 public:
@@ -38,6 +40,13 @@ public:
         m_Folder = pattern;
         m_Owner = getpid();
         setenv("TMPDIR", m_Folder.c_str(), 1);
+        for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        {
+            const std::filesystem::path folder = std::filesystem::path(m_Folder) / variable;
+            std::error_code ignored;
+            std::filesystem::create_directory(folder, ignored);
+            setenv(variable, folder.c_str(), 1);
+        }
     }
     ~ProcessTemporaryFolder()
     {
@@ -63,6 +72,12 @@ int main(int argc, char** argv)
     // the players they start) SDL is given a driver that does not exist, so autodetect finds no
     // device on any machine and mixes to the null output. A test that wants a device names a driver.
     setenv("SDL_AUDIODRIVER", "no-device-in-tests", 1);
+    // The GL driver keeps its shader cache by MESA_SHADER_CACHE_DIR, else XDG_CACHE_HOME, else in
+    // the password database's home (never HOME). The build's tests share one in the build folder,
+    // kept between runs: compiled afresh, the built-in shaders alone cost seconds. The players the
+    // tests start, which get a HOME of their own and no XDG folders, inherit it.
+    setenv("MESA_SHADER_CACHE_DIR", QUARN_TEST_DRIVER_CACHE, 1);
+    unsetenv("MESA_GLSL_CACHE_DIR");
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
