@@ -79,18 +79,8 @@ private:
 
 void WriteFully(int fd, const uint8_t* data, size_t size, const Ref<String>& path)
 {
-    while (size > 0)
-    {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            System::IO::ThrowIOError(errno, path);
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
+    if (const int reason = WriteAllTo(fd, data, size); reason != 0)
+        System::IO::ThrowIOError(reason, path);
 }
 
 int OpenForWriting(const std::string& native, const Ref<String>& path)
