@@ -158,7 +158,10 @@ int RemoveStaleWriterLeftovers(const std::string& folder)
     closedir(dir);
     int removed = 0;
     for (const std::string& name : names)
-        if (IsStaleLeftover(folder + "/" + name) && unlink((folder + "/" + name).c_str()) == 0)
+    {
+        const std::string path = folder + "/" + name;
+        if (IsStaleLeftover(path) && unlink(path.c_str()) == 0)
             ++removed;
+    }
     return removed;
 }
